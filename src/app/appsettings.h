@@ -1,0 +1,50 @@
+#pragma once
+
+#include "languages/colorprofile.h"
+
+#include <QLocale>
+#include <QString>
+
+class QSettings;
+
+namespace velnora {
+
+// Every preference the program applies, with its default. Loaded with defaults for
+// absent keys and repaired ranges; the main window holds the record in force.
+struct AppSettings
+{
+    bool dark = true;
+    QString fontFamily; // empty: chosen automatically
+    int fontSize = 11;
+    bool wrap = false;
+    bool whitespace = false;
+    bool indentGuides = true;
+    bool caretLine = true;
+    bool lineNumbers = true;
+    ColorProfile colorProfile;
+    int tabWidth = 4;
+    bool useSpaces = true;
+    bool autoIndent = true;
+    QString language = QStringLiteral("auto");
+    bool autoReload = true;
+    int snapshotDelayMs = 1500;
+    QString newEncoding = QStringLiteral("UTF-8|0");
+    int newEol = -1; // -1: platform default
+    bool keepFormat = true;
+    bool saveAsAsks = true;
+    int liveIntervalMs = 500;
+    bool liveAutoScroll = true;
+    bool recentEnabled = true;
+    int recentCount = 10;
+
+    void load(QSettings &settings);
+    void save(QSettings &settings) const;
+    void normalize();
+
+    bool operator==(const AppSettings &other) const = default;
+};
+
+// "de" or "en": the setting when it names one, else the system locale's language.
+QString resolveUiLanguage(const QString &setting, const QLocale &systemLocale);
+
+} // namespace velnora

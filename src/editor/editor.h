@@ -1,0 +1,142 @@
+#pragma once
+
+#include "languages/colorprofile.h"
+#include "mainwindow/texttools.h"
+#include "textfile/tailreader.h"
+#include "textfile/textcodec.h"
+#include "ui/themepalette.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QFont>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace velnora {
+
+struct AppSettings;
+
+enum class DiskState { Unchanged = 0, Changed = 1, Missing = 2 };
+
+// The editing widget of one tab: the text plus everything that makes it a document
+// (its file, format, language, disk stamp, session flags and live mode). It never shows
+// a dialog; failures come back as results and error texts for the main window to show.
+class Editor : public QsciScintilla
+{
+    Q_OBJECT
+
+public:
+    using Transformation = std::function<TextTools::Result(const QString &)>;
+
+    explicit Editor(QWidget *parent = nullptr);
+    ~Editor() override;
+
+    // Documents of this size or more cannot be held by the editing component.
+    static constexpr qint64 maxDocumentBytes = 0x7ff00000;
+
+    QString bufferId() const { return m_bufferId; }
+    void setBufferId(const QString &id) { m_bufferId = id; }
+    QString filePath() const { return m_filePath; }
+    void setFilePath(const QString &path);
+    int untitledNumber() const { return m_untitledNumber; }
+    void setUntitledNumber(int number) { m_untitledNumber = number; }
+    QString encodingName() const { return m_encodingName; }
+    bool hasBom() const { return m_hasBom; }
+    void setEncoding(const QString &name, bool bom);
+    LineEnding eolMode() const { return m_eolMode; }
+    void setLineEnding(LineEnding mode, bool convert);
+    QString languageOverride() const { return m_languageOverride; }
+    void setLanguageOverride(const QString &id);
+    QString contentLanguage() const { return m_contentLanguage; }
+    qint64 diskMTimeMs() const { return m_diskMTimeMs; }
+    qint64 diskSize() const { return m_diskSize; }
+    void setDiskStamp(qint64 mtimeMs, qint64 size);
+    bool missingReported() const { return m_missingReported; }
+    void setMissingReported(bool reported) { m_missingReported = reported; }
+    bool showLineNumbers() const { return m_showLineNumbers; }
+    bool snapshotDirty() const { return m_snapshotDirty; }
+    void setSnapshotDirty(bool dirty) { m_snapshotDirty = dirty; }
+    bool autoScroll() const { return m_autoScroll; }
+    const ThemePalette &textAreaPalette() const { return m_palette; }
+    const QFont &editorFont() const { return m_editorFont; }
+    const ColorProfile &colorProfile() const { return m_colorProfile; }
+
+    QString displayName() const;
+    QString languageId() const;
+    void applySettings(const AppSettings &settings);
+    void setAppearance(const ThemePalette &palette, const QFont &font, const ColorProfile &profile);
+    void updateLineNumberMargin();
+
+    bool loadFile(const QString &path, QString *errorText = nullptr);
+    bool reloadFromDisk(QString *errorText = nullptr);
+    bool saveToFile(const QString &path, QString *errorText = nullptr);
+    void rememberDiskStamp();
+    DiskState diskState() const;
+    QString firstUnencodableCharacter() const;
+
+    void setTextSilently(const QString &text);
+    void replaceAllText(const QString &text);
+    void replaceRange(int from, int to, const QString &text);
+    int transformLines(const Transformation &transformation);
+    int transformSelection(const Transformation &transformation);
+    bool insertText(const QString &text);
+    bool convertCodePointBeforeCursor();
+    uint codePointAtCursor() const;
+
+    // The whole document as UTF-8 bytes, read from the component in one piece.
+    QByteArray utf8Text() const;
+    int documentLength() const;
+
+    bool startLive(QString *errorText = nullptr);
+    void stopLive();
+    TailStatus pollLive();
+    void setAutoScroll(bool on);
+    void scrollToEnd();
+    bool isLive() const { return m_tailReader != nullptr; }
+
+Q_SIGNALS:
+    void contentChanged();
+    void contextMenuRequested(QPoint globalPos);
+    void filesDropped(QStringList paths);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void onTextChanged();
+    void setLiveText(const QString &text, bool replace);
+    void setLiveStamp();
+    void restyleIfLanguageChanged(const QString &languageBefore);
+    // Puts bytes into the component whole, NUL bytes included, with no undo history.
+    void setUtf8Silently(const char *data, qsizetype length);
+
+    QString m_bufferId;
+    QString m_filePath;
+    int m_untitledNumber = 0;
+    QString m_encodingName = TextCodec::Utf8;
+    bool m_hasBom = false;
+    LineEnding m_eolMode = EolCrLf;
+    QString m_languageOverride;
+    QString m_contentLanguage;
+    qint64 m_diskMTimeMs = 0;
+    qint64 m_diskSize = -1;
+    bool m_missingReported = false;
+    bool m_showLineNumbers = true;
+    int m_lineNumberDigits = 0;
+    bool m_snapshotDirty = true;
+    bool m_silentChange = false;
+    std::unique_ptr<TailReader> m_tailReader;
+    bool m_autoScroll = true;
+    ThemePalette m_palette;
+    QFont m_editorFont;
+    ColorProfile m_colorProfile;
+};
+
+} // namespace velnora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QsciLexer;
+
+namespace velnora {
+
+class Editor;
+
+// The 24 supported languages and the two detectors that pick one automatically.
+namespace Languages {
+
+struct LanguageDef
+{
+    const char *id;
+    const char *displayName; // source text, translated in the context "Languages"
+    QsciLexer *(*createLexer)(Editor *editor);
+    const char *extensions; // lower case, without dots, separated by single spaces
+};
+
+// The table, in language-menu order.
+const QList<LanguageDef> &table();
+const LanguageDef *find(const QString &id);
+QsciLexer *createLexer(const QString &id, Editor *editor);
+QString displayName(const QString &id);
+QList<QPair<QString, QString>> menuEntries();
+QString forFileName(const QString &path);
+QString forFirstLine(const QString &line);
+
+} // namespace Languages
+} // namespace velnora

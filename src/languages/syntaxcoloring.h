@@ -1,0 +1,26 @@
+#pragma once
+
+#include "languages/colorprofile.h"
+#include "ui/themepalette.h"
+
+#include <QString>
+
+namespace velnora {
+
+class Editor;
+
+// The colour role of a lexer style, found from the words of its description;
+// empty when the style keeps the lexer's own colour.
+QString roleForStyle(const QString &description);
+
+// The text-area palette: the theme palette with the profile's colours on top.
+ThemePalette editorPalette(const ThemePalette &theme, const ColorProfile &profile);
+
+// Caret, selection, margins, braces, guides and paper from the editor's palette.
+void applyEditorColors(Editor *editor);
+
+// A new lexer for the editor's language, coloured and given the editor's font;
+// the previous lexer is deleted after the switch.
+void styleLexer(Editor *editor);
+
+} // namespace velnora

@@ -1,0 +1,260 @@
+#pragma once
+
+#include "app/appsettings.h"
+#include "ui/themepalette.h"
+
+#include <QFileSystemWatcher>
+#include <QFont>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSettings>
+#include <QStringList>
+#include <QTimer>
+
+class QAction;
+class QActionGroup;
+class QDockWidget;
+class QFileSystemModel;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QToolBar;
+class QTreeView;
+
+namespace velnora {
+
+class Editor;
+class SearchPanel;
+class SymbolDialog;
+
+// The program's only top-level window. It coordinates tabs, files, session, search and
+// commands; each concern lives in its own source file (mainwindow_<concern>.cpp).
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(const QString &dataDir, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Core (mainwindow.cpp)
+    Editor *createEditor();
+    void newTab();
+    void addEditorTab(Editor *editor);
+    bool closeTab(int index);
+    Editor *currentEditor() const;
+    QList<Editor *> editors() const;
+    Editor *findEditor(const QString &path) const;
+    void updateTabTitle(Editor *editor);
+    void updateStatus();
+    void chooseEditorFont();
+    void openFiles(const QStringList &paths);
+    void openPaths(const QStringList &paths);
+    void bringToFront();
+
+    QString dataDir() const { return m_dataDir; }
+    const AppSettings &appSettings() const { return m_appSettings; }
+    const ThemePalette &themePalette() const { return m_themePalette; }
+    const QFont &editorFont() const { return m_editorFont; }
+    QTabWidget *tabWidget() const { return m_tabs; }
+
+    // Opening and saving (mainwindow_files.cpp)
+    void openWithDialog();
+    bool openFile(const QString &path);
+    void openRecent(const QString &path);
+    bool saveEditor(Editor *editor, bool saveAs);
+    bool askSaveTarget(Editor *editor, const QString &proposedPath, QString *path);
+    void saveAll();
+
+    // External changes (mainwindow_external.cpp)
+    void syncWatcher();
+    void checkExternalChanges();
+    void handleExternalChange(Editor *editor);
+    void reloadEditor(Editor *editor, const QString &displayName);
+
+    // Live mode (mainwindow_live.cpp)
+    void setLive(Editor *editor, bool on);
+    void pollLiveTabs();
+    void updateLiveTimer();
+    void syncLiveAction(Editor *editor);
+
+    // Session (mainwindow_session.cpp)
+    void scheduleSnapshot();
+    void takeSnapshot();
+    bool restoreSession();
+    // Set by the language-change prompt: start the program again after closing.
+    void setRestartRequested(bool requested) { m_restartRequested = requested; }
+
+    // Recent files (mainwindow_recent.cpp)
+    void addRecentFile(const QString &path);
+    void forgetRecentFile(const QString &path);
+    void rebuildRecentMenu();
+
+    // Docks and search (mainwindow_docks.cpp)
+    void setSidebarRoot(const QString &folder);
+    void chooseSidebarFolder();
+    void showSearch(bool replace, bool allTabs);
+
+    // Text tools (mainwindow_texttools.cpp)
+    void removeBlankLines();
+    void collapseBlankLines();
+    void removeLineBreaks(bool withSpaces);
+    void convertCodePointBeforeCursor();
+
+    // Theme (mainwindow_theme.cpp)
+    void applyTheme();
+
+    // Settings dialog (mainwindow_settings.cpp)
+    void openSettings();
+    void adoptSettings(const AppSettings &settings);
+
+    // Symbol picker (mainwindow_symbols.cpp)
+    void showSymbolDialog();
+    void insertSymbol(const QString &text);
+
+    // Commands (mainwindow_actions.cpp)
+    void syncDocumentMenus();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    QMenu *createPopupMenu() override;
+
+private:
+    // Construction steps, in the order the constructor runs them.
+    void createTabWidget();
+    void createDocks();
+    void createActions();
+    void createMenus();
+    void createToolbar();
+    void createStatusBar();
+    void createTimers();
+
+    // Commands (mainwindow_actions.cpp)
+    QAction *makeAction(const QString &text, const QKeySequence &shortcut = {});
+    void showEditorContextMenu(Editor *editor, const QPoint &globalPos);
+    void goToLine();
+    void cycleTab(int step);
+    void showAbout();
+    void openDataFolder();
+    void sendEditorCommand(int message);
+    void applySettingToggle(bool AppSettings::*field, bool checked);
+    void postOpenPaths(const QStringList &paths);
+
+    // Toolbar (mainwindow_toolbar.cpp)
+    QStringList toolbarItems() const;
+    void rebuildToolbar();
+    void recolorToolbarIcons();
+    void toggleToolbarItem(const QString &id, bool checked);
+
+    // Theme (mainwindow_theme.cpp)
+    void applyDarkTitleBar();
+
+    QString m_dataDir;
+    QString m_sessionDir;
+    QSettings m_settings;
+    AppSettings m_appSettings;
+    QString m_uiLanguage;
+    ThemePalette m_themePalette;
+    ThemePalette m_textAreaPalette;
+    QFont m_editorFont;
+    int m_nextUntitledNumber = 1;
+    bool m_restoringSession = false;
+    bool m_restartRequested = false;
+    bool m_firstShow = true;
+    bool m_checkingExternal = false;
+    QFileSystemWatcher m_watcher;
+    QTimer m_externalCheckTimer;
+    QTimer m_snapshotTimer;
+    QTimer m_liveTimer;
+    QTabWidget *m_tabs = nullptr;
+
+    QLabel *m_sessionLabel = nullptr;
+    QLabel *m_liveLabel = nullptr;
+    QLabel *m_codePointLabel = nullptr;
+    QLabel *m_positionLabel = nullptr;
+    QLabel *m_encodingLabel = nullptr;
+    QLabel *m_eolLabel = nullptr;
+    QLabel *m_languageLabel = nullptr;
+
+    QDockWidget *m_sideDock = nullptr;
+    QFileSystemModel *m_fileModel = nullptr;
+    QTreeView *m_fileTree = nullptr;
+    QDockWidget *m_searchDock = nullptr;
+    SearchPanel *m_searchPanel = nullptr;
+
+    // One member per command; the toolbar and the context menu share these objects.
+    struct Actions
+    {
+        QAction *newTab = nullptr;
+        QAction *open = nullptr;
+        QAction *save = nullptr;
+        QAction *saveAs = nullptr;
+        QAction *saveAll = nullptr;
+        QAction *openFolder = nullptr;
+        QAction *closeTab = nullptr;
+        QAction *quit = nullptr;
+        QAction *undo = nullptr;
+        QAction *redo = nullptr;
+        QAction *cut = nullptr;
+        QAction *copy = nullptr;
+        QAction *paste = nullptr;
+        QAction *selectAll = nullptr;
+        QAction *duplicateLine = nullptr;
+        QAction *deleteLine = nullptr;
+        QAction *upperCase = nullptr;
+        QAction *lowerCase = nullptr;
+        QAction *insertSymbol = nullptr;
+        QAction *convertCodePoint = nullptr;
+        QAction *removeBlankLines = nullptr;
+        QAction *collapseBlankLines = nullptr;
+        QAction *removeLineBreaks = nullptr;
+        QAction *lineBreaksToSpaces = nullptr;
+        QAction *find = nullptr;
+        QAction *replace = nullptr;
+        QAction *replaceInTabs = nullptr;
+        QAction *findNext = nullptr;
+        QAction *findPrevious = nullptr;
+        QAction *goToLine = nullptr;
+        QAction *sidebar = nullptr;
+        QAction *darkTheme = nullptr;
+        QAction *wordWrap = nullptr;
+        QAction *whitespace = nullptr;
+        QAction *lineNumbers = nullptr;
+        QAction *live = nullptr;
+        QAction *autoScroll = nullptr;
+        QAction *zoomIn = nullptr;
+        QAction *zoomOut = nullptr;
+        QAction *zoomReset = nullptr;
+        QAction *nextTab = nullptr;
+        QAction *previousTab = nullptr;
+        QAction *settings = nullptr;
+        QAction *openDataFolder = nullptr;
+        QAction *about = nullptr;
+    } m_actions;
+    QActionGroup *m_encodingGroup = nullptr;
+    QActionGroup *m_eolGroup = nullptr;
+    QActionGroup *m_languageGroup = nullptr;
+    QMenu *m_recentMenu = nullptr;
+
+    struct ToolbarItem
+    {
+        QString id;
+        QAction *action = nullptr;
+        int group = 0;
+        bool shownByDefault = true;
+    };
+    QToolBar *m_toolbar = nullptr;
+    QList<ToolbarItem> m_toolbarRegistry;
+    QList<QPair<QAction *, QString>> m_toolbarIcons;
+
+    QPointer<SymbolDialog> m_symbolDialog;
+};
+
+} // namespace velnora

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace velnora::TextTools {
+
+// The text a transformation produced and how many changes it made (0: nothing to do).
+struct Result
+{
+    QString text;
+    int count = 0;
+};
+
+// One line of a text in UTF-16 offsets: [start, contentEnd) is the content,
+// [contentEnd, end) its line break (CR LF, LF or a lone CR).
+struct LineSpan
+{
+    qsizetype start = 0;
+    qsizetype contentEnd = 0;
+    qsizetype end = 0;
+};
+
+QList<LineSpan> splitLines(const QString &text);
+Result limitBlankLineRuns(const QString &text, int keep, bool whitespaceIsBlank);
+Result dropBlankLines(const QString &text, bool whitespaceIsBlank);
+Result stripLineBreaks(const QString &text, bool withSpaces);
+// The character written as a hexadecimal code point at the end of text ("U+2192",
+// "1F600"), and in length the number of characters that notation occupies.
+QString parseCodePointBefore(const QString &text, int *length);
+
+} // namespace velnora::TextTools

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "textfile/textcodec.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace velnora {
+
+enum class TailStatus { Unchanged = 0, Missing = 1, Reloaded = 2, Appended = 3 };
+
+struct TailResult
+{
+    TailStatus status = TailStatus::Unchanged;
+    QString text;
+};
+
+// Follows a growing file like "tail -f": a full read, then only the appended bytes,
+// decoded without breaking multi-byte sequences across polls.
+class TailReader
+{
+public:
+    explicit TailReader(const QString &path);
+    ~TailReader();
+
+    TailResult reload(QString *errorText = nullptr);
+    TailResult poll();
+
+    QString path() const { return m_path; }
+    QString encoding() const { return m_encoding; }
+    bool bom() const { return m_bom; }
+    LineEnding eol() const { return m_eol; }
+    qint64 knownSize() const { return m_knownSize; }
+    bool missing() const { return m_missing; }
+
+    static constexpr qint64 maxBytesPerPoll = 8 * 1024 * 1024;
+    static constexpr int headSize = 64;
+
+private:
+    QString m_path;
+    QString m_encoding = TextCodec::Utf8;
+    bool m_bom = false;
+    LineEnding m_eol = EolLf;
+    qint64 m_knownSize = 0;
+    QByteArray m_head;
+    bool m_missing = false;
+    std::unique_ptr<TextCodec::StreamDecoder> m_decoder;
+};
+
+} // namespace velnora

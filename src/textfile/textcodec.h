@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringConverter>
+#include <QStringList>
+#include <QStringView>
+
+#include <memory>
+#include <optional>
+
+namespace velnora {
+
+// A line ending in the program's own numbering (documents, settings and the session
+// file all use it). The setting for new documents also allows -1: the platform default.
+using LineEnding = int;
+inline constexpr LineEnding EolCrLf = 0;
+inline constexpr LineEnding EolLf = 1;
+inline constexpr LineEnding EolCr = 2;
+
+namespace TextCodec {
+
+// The six encoding names, compared exactly.
+inline const QString Utf8 = QStringLiteral("UTF-8");
+inline const QString Utf16LE = QStringLiteral("UTF-16LE");
+inline const QString Utf16BE = QStringLiteral("UTF-16BE");
+inline const QString Utf32LE = QStringLiteral("UTF-32LE");
+inline const QString Utf32BE = QStringLiteral("UTF-32BE");
+inline const QString Ansi = QStringLiteral("ANSI");
+
+struct Decoded
+{
+    QString text;             // without the BOM
+    QString encoding = Utf8;  // always one of the six names
+    bool bom = false;         // set only by a real BOM
+    LineEnding eol = EolCrLf; // first line break found, CRLF when there is none
+};
+
+// Where the text of a file that decode() would take as UTF-8 lies in its bytes, so a
+// caller can hand the bytes on without building a QString first.
+struct Utf8Layout
+{
+    bool bom = false;
+    qsizetype textOffset = 0; // 3 with a BOM, else 0
+    LineEnding eol = EolCrLf;
+};
+
+// An encoding key: name, "|", and "1" or "0" for the BOM.
+struct EncodingKey
+{
+    QString name;
+    bool bom = false;
+};
+
+// The seven valid keys, in menu order.
+const QStringList &encodingKeys();
+// The translated menu label of one of the seven keys (context velnora::TextCodec).
+QString encodingKeyLabel(const QString &key);
+EncodingKey parseEncodingKey(const QString &key);
+QString makeEncodingKey(const QString &name, bool bom);
+// The translated menu label of a line ending (context velnora::TextCodec).
+QString lineEndingLabel(LineEnding eol);
+
+Decoded decode(const QByteArray &bytes);
+std::optional<Utf8Layout> asUtf8(const QByteArray &bytes);
+bool isValidUtf8(QByteArrayView bytes);
+LineEnding detectLineEnding(QStringView text);
+LineEnding detectLineEnding(QByteArrayView asciiCompatibleBytes);
+
+QStringConverter::Encoding converterFor(const QString &name);
+int bomLength(const QString &name);
+int incompleteUtf8Tail(QByteArrayView bytes);
+LineEnding platformDefaultEol();
+
+// Decodes a byte stream piece by piece, keeping an unfinished multi-byte sequence
+// pending until the next piece completes it.
+class StreamDecoder
+{
+public:
+    virtual ~StreamDecoder() = default;
+    virtual QString decode(QByteArrayView bytes) = 0;
+};
+std::unique_ptr<StreamDecoder> makeStreamDecoder(const QString &name);
+
+QByteArray encode(const QString &text, const QString &encoding, bool writeBom);
+bool canEncode(const QString &text, const QString &encoding);
+QString firstUnencodable(const QString &text, const QString &encoding);
+QString eolName(int eol);
+QString encodingLabel(const QString &encoding, bool bom);
+
+} // namespace TextCodec
+} // namespace velnora

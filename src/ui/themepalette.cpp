@@ -1,0 +1,57 @@
+#include "ui/themepalette.h"
+
+namespace velnora {
+
+ThemePalette darkPalette()
+{
+    ThemePalette p;
+    p.dark = true;
+    p.bg = QColor(QRgb(0x1b1d21u));
+    p.chrome = QColor(QRgb(0x23262bu));
+    p.chromeDark = QColor(QRgb(0x16181bu));
+    p.input = QColor(QRgb(0x14161au));
+    p.inputBorder = QColor(QRgb(0x3a3f47u));
+    p.border = QColor(QRgb(0x2c3036u));
+    p.text = QColor(QRgb(0xd4d7dcu));
+    p.bright = QColor(QRgb(0xffffffu));
+    p.muted = QColor(QRgb(0xaab0bau));
+    p.lineNumbers = QColor(QRgb(0x7d8591u));
+    p.accent = QColor(QRgb(0x3ecf8eu));
+    p.accentText = QColor(QRgb(0x0b2a1fu));
+    p.currentLine = QColor(QRgb(0x252930u));
+    p.selection = QColor(QRgb(0x35507au));
+    p.match = QColor(QRgb(0x2f5d4au));
+    p.statusBg = QColor(QRgb(0x14604au));
+    p.statusText = QColor(QRgb(0xf0fff8u));
+    p.caret = QColor(QRgb(0xffffffu));
+    p.darkSurface = true;
+    return p;
+}
+
+ThemePalette lightPalette()
+{
+    ThemePalette p;
+    p.dark = false;
+    p.bg = QColor(QRgb(0xffffffu));
+    p.chrome = QColor(QRgb(0xf0f1f3u));
+    p.chromeDark = QColor(QRgb(0xe4e6e9u));
+    p.input = QColor(QRgb(0xffffffu));
+    p.inputBorder = QColor(QRgb(0xb9bec5u));
+    p.border = QColor(QRgb(0xd0d4d9u));
+    p.text = QColor(QRgb(0x1e2124u));
+    p.bright = QColor(QRgb(0x000000u));
+    p.muted = QColor(QRgb(0x4a515au));
+    p.lineNumbers = QColor(QRgb(0x6b737du));
+    p.accent = QColor(QRgb(0x0f8a5fu));
+    p.accentText = QColor(QRgb(0xffffffu));
+    p.currentLine = QColor(QRgb(0xeef3f8u));
+    p.selection = QColor(QRgb(0xb7d4f5u));
+    p.match = QColor(QRgb(0xbfe8d3u));
+    p.statusBg = QColor(QRgb(0x14604au));
+    p.statusText = QColor(QRgb(0xf0fff8u));
+    p.caret = QColor(QRgb(0x000000u));
+    p.darkSurface = false;
+    return p;
+}
+
+} // namespace velnora

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+
+namespace velnora {
+
+// The colours of one theme. The main window holds the theme palette and the text-area
+// palette derived from it and the colour profile; every editor holds a copy of the latter.
+struct ThemePalette
+{
+    bool dark = true;
+    QColor bg;
+    QColor chrome;
+    QColor chromeDark;
+    QColor input;
+    QColor inputBorder;
+    QColor border;
+    QColor text;
+    QColor bright;
+    QColor muted;
+    QColor lineNumbers;
+    QColor accent;
+    QColor accentText;
+    QColor currentLine;
+    QColor selection;
+    QColor match;
+    QColor statusBg;
+    QColor statusText;
+    QColor caret;
+    bool darkSurface = true;
+
+    bool operator==(const ThemePalette &other) const = default;
+};
+
+ThemePalette darkPalette();
+ThemePalette lightPalette();
+
+} // namespace velnora
