@@ -1,0 +1,349 @@
+#include "mainwindow/mainwindow.h"
+
+#include "editor/editor.h"
+#include "languages/languages.h"
+#include "mainwindow/promptbox.h"
+#include "textfile/textcodec.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace velnora {
+
+MainWindow::MainWindow(const QString &dataDir, QWidget *parent)
+    : QMainWindow(parent)
+    , m_dataDir(dataDir)
+    , m_sessionDir(dataDir + QLatin1String("/session"))
+    , m_settings(dataDir + QLatin1String("/settings.ini"), QSettings::IniFormat)
+{
+    setWindowTitle(QStringLiteral("Velnora"));
+    resize(1200, 780);
+    setAcceptDrops(true);
+
+    m_appSettings.load(m_settings);
+    m_uiLanguage = resolveUiLanguage(m_appSettings.language, QLocale::system());
+    chooseEditorFont();
+    // No tab and no toolbar exist yet, so this only sets the palettes and the application look.
+    applyTheme();
+
+    createTabWidget();
+    createDocks();
+    createActions();
+    createMenus();
+    createToolbar();
+    createStatusBar();
+    recolorToolbarIcons();
+    createTimers();
+
+    restoreGeometry(m_settings.value(QStringLiteral("window/geometry")).toByteArray());
+
+    if (!restoreSession())
+        newTab();
+    updateStatus();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createTabWidget()
+{
+    m_tabs = new QTabWidget(this);
+    m_tabs->setDocumentMode(true);
+    m_tabs->setMovable(true);
+    m_tabs->setTabsClosable(true);
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->tabBar()->setExpanding(false);
+    m_tabs->tabBar()->installEventFilter(this);
+    setCentralWidget(m_tabs);
+    connect(m_tabs, &QTabWidget::tabCloseRequested, this, [this](int index) { closeTab(index); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        updateStatus();
+        scheduleSnapshot();
+    });
+}
+
+void MainWindow::createStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    auto makeLabel = [this](const char *objectName) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QLatin1String(objectName));
+        return label;
+    };
+    m_sessionLabel = makeLabel("sessionLabel");
+    bar->addWidget(m_sessionLabel, 1);
+    m_liveLabel = makeLabel("liveLabel");
+    m_codePointLabel = makeLabel("codePointLabel");
+    m_codePointLabel->setToolTip(tr("Unicode-Codepunkt des Zeichens rechts vom Cursor"));
+    m_positionLabel = makeLabel("positionLabel");
+    m_encodingLabel = makeLabel("encodingLabel");
+    m_eolLabel = makeLabel("eolLabel");
+    m_languageLabel = makeLabel("languageLabel");
+    for (QLabel *label :
+         {m_liveLabel, m_codePointLabel, m_positionLabel, m_encodingLabel, m_eolLabel, m_languageLabel})
+        bar->addPermanentWidget(label);
+}
+
+void MainWindow::createTimers()
+{
+    m_snapshotTimer.setSingleShot(true);
+    connect(&m_snapshotTimer, &QTimer::timeout, this, &MainWindow::takeSnapshot);
+    m_externalCheckTimer.setSingleShot(true);
+    m_externalCheckTimer.setInterval(300);
+    connect(&m_externalCheckTimer, &QTimer::timeout, this, &MainWindow::checkExternalChanges);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { m_externalCheckTimer.start(300); });
+    connect(&m_liveTimer, &QTimer::timeout, this, &MainWindow::pollLiveTabs);
+}
+
+void MainWindow::chooseEditorFont()
+{
+    QString family = m_appSettings.fontFamily;
+    if (family.isEmpty() && QFontDatabase::families().contains(QStringLiteral("Consolas")))
+        family = QStringLiteral("Consolas");
+    if (family.isEmpty())
+        family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    QFont font(family);
+    font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
+    font.setPointSize(m_appSettings.fontSize);
+    m_editorFont = font;
+}
+
+Editor *MainWindow::createEditor()
+{
+    auto *editor = new Editor();
+    editor->setAppearance(m_textAreaPalette, m_editorFont, m_appSettings.colorProfile);
+    editor->applySettings(m_appSettings);
+    editor->setAutoScroll(m_appSettings.liveAutoScroll);
+
+    connect(editor, &Editor::contentChanged, this, &MainWindow::scheduleSnapshot);
+    connect(editor, &QsciScintilla::modificationChanged, this, [this, editor] {
+        updateTabTitle(editor);
+        if (editor == currentEditor())
+            updateStatus();
+    });
+    connect(editor, &Editor::filesDropped, this, &MainWindow::postOpenPaths);
+    connect(editor, &Editor::contextMenuRequested, this,
+            [this, editor](const QPoint &globalPos) { showEditorContextMenu(editor, globalPos); });
+    connect(editor, &QsciScintilla::cursorPositionChanged, this, [this, editor] {
+        if (editor == currentEditor())
+            updateStatus();
+    });
+    return editor;
+}
+
+void MainWindow::addEditorTab(Editor *editor)
+{
+    const int index = m_tabs->addTab(editor, QString());
+    updateTabTitle(editor);
+    m_tabs->setCurrentIndex(index);
+    syncWatcher();
+}
+
+void MainWindow::newTab()
+{
+    Editor *editor = createEditor();
+    editor->setUntitledNumber(m_nextUntitledNumber++);
+    const TextCodec::EncodingKey format = TextCodec::parseEncodingKey(m_appSettings.newEncoding);
+    editor->setEncoding(format.name, format.bom);
+    if (m_appSettings.newEol >= 0)
+        editor->setLineEnding(m_appSettings.newEol, false);
+    addEditorTab(editor);
+    editor->setFocus();
+    scheduleSnapshot();
+}
+
+bool MainWindow::closeTab(int index)
+{
+    auto *editor = qobject_cast<Editor *>(m_tabs->widget(index));
+    if (!editor)
+        return false;
+    if (editor->isModified()) {
+        m_tabs->setCurrentIndex(index);
+        PromptBox box(QMessageBox::Question, tr("Ungespeicherte Änderungen"),
+                      tr("„%1“ wurde geändert. Änderungen speichern?").arg(editor->displayName()), this);
+        QPushButton *save = box.addButton(tr("&Speichern"), QMessageBox::AcceptRole);
+        QPushButton *discard = box.addButton(tr("&Verwerfen"), QMessageBox::DestructiveRole);
+        QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
+        box.setDefaultButton(save);
+        box.setEscapeButton(cancel);
+        box.exec();
+        QAbstractButton *clicked = box.clickedButton();
+        if (clicked == save) {
+            if (!saveEditor(editor, false))
+                return false;
+        } else if (clicked != discard) {
+            return false;
+        }
+        // The prompt ran its own event loop; the tab may have moved meanwhile.
+        index = m_tabs->indexOf(editor);
+        if (index < 0)
+            return false;
+    }
+    m_tabs->removeTab(index);
+    editor->deleteLater();
+    syncWatcher();
+    if (m_tabs->count() == 0) {
+        m_nextUntitledNumber = 1;
+        newTab();
+    }
+    scheduleSnapshot();
+    return true;
+}
+
+Editor *MainWindow::currentEditor() const
+{
+    return qobject_cast<Editor *>(m_tabs->currentWidget());
+}
+
+QList<Editor *> MainWindow::editors() const
+{
+    QList<Editor *> list;
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        if (auto *editor = qobject_cast<Editor *>(m_tabs->widget(i)))
+            list.append(editor);
+    }
+    return list;
+}
+
+Editor *MainWindow::findEditor(const QString &path) const
+{
+    const QFileInfo wanted(path);
+    for (Editor *editor : editors()) {
+        if (!editor->filePath().isEmpty() && QFileInfo(editor->filePath()) == wanted)
+            return editor;
+    }
+    return nullptr;
+}
+
+void MainWindow::updateTabTitle(Editor *editor)
+{
+    const int index = m_tabs->indexOf(editor);
+    if (index < 0)
+        return;
+    QString text = editor->displayName().replace(QLatin1Char('&'), QLatin1String("&&"));
+    if (editor->isModified())
+        text += QStringLiteral("  \u25CF");
+    else if (editor->isLive())
+        text += QStringLiteral("  \u25B6");
+    m_tabs->setTabText(index, text);
+    m_tabs->setTabToolTip(index, editor->filePath().isEmpty() ? editor->displayName()
+                                                              : QDir::toNativeSeparators(editor->filePath()));
+}
+
+void MainWindow::updateStatus()
+{
+    Editor *editor = currentEditor();
+    if (!editor) {
+        for (QLabel *label :
+             {m_liveLabel, m_codePointLabel, m_positionLabel, m_encodingLabel, m_eolLabel, m_languageLabel})
+            label->clear();
+        setWindowTitle(QStringLiteral("Velnora"));
+        return;
+    }
+    int line = 0;
+    int index = 0;
+    editor->getCursorPosition(&line, &index);
+    m_positionLabel->setText(tr("Zeile %1, Spalte %2").arg(line + 1).arg(index + 1));
+    m_encodingLabel->setText(TextCodec::encodingLabel(editor->encodingName(), editor->hasBom()));
+    m_eolLabel->setText(TextCodec::eolName(editor->eolMode()));
+    m_languageLabel->setText(Languages::displayName(editor->languageId()));
+    const uint codePoint = editor->codePointAtCursor();
+    m_codePointLabel->setText(
+        codePoint ? QStringLiteral("U+%1").arg(codePoint, 4, 16, QLatin1Char('0')).toUpper() : QString());
+    if (editor->isLive()) {
+        m_liveLabel->setText(editor->autoScroll() ? tr("● LIVE") : tr("● LIVE (Auto-Scroll aus)"));
+        m_liveLabel->setStyleSheet(
+            QStringLiteral("color: %1; font-weight: bold;")
+                .arg(m_themePalette.dark ? QStringLiteral("#3fb950") : QStringLiteral("#1a7f37")));
+    } else {
+        m_liveLabel->clear();
+    }
+    setWindowTitle(
+        QStringLiteral("%1%2 – Velnora")
+            .arg(editor->displayName(), editor->isModified() ? QStringLiteral(" \u25CF") : QString()));
+    syncDocumentMenus();
+}
+
+void MainWindow::openFiles(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        openFile(path);
+    if (Editor *editor = currentEditor())
+        editor->setFocus();
+}
+
+void MainWindow::openPaths(const QStringList &paths)
+{
+    QString folder;
+    QStringList files;
+    for (const QString &path : paths) {
+        if (QFileInfo(path).isDir())
+            folder = path;
+        else
+            files.append(path);
+    }
+    if (!folder.isEmpty()) {
+        setSidebarRoot(folder);
+        if (m_sideDock)
+            m_sideDock->show();
+    }
+    for (const QString &file : std::as_const(files))
+        openFile(file);
+    if (Editor *editor = currentEditor())
+        editor->setFocus();
+    activateWindow();
+}
+
+void MainWindow::bringToFront()
+{
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    applyDarkTitleBar();
+    if (m_firstShow) {
+        m_firstShow = false;
+        m_externalCheckTimer.start(300);
+    }
+    if (Editor *editor = currentEditor())
+        editor->setFocus();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_externalCheckTimer.start(300);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    m_snapshotTimer.stop();
+    takeSnapshot();
+    m_settings.setValue(QStringLiteral("window/geometry"), saveGeometry());
+    m_settings.setValue(QStringLiteral("sidebar/visible"), m_sideDock && !m_sideDock->isHidden());
+    m_appSettings.save(m_settings);
+    m_settings.sync();
+    if (m_restartRequested)
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    event->accept();
+}
+
+} // namespace velnora

@@ -1,0 +1,13 @@
+#include "mainwindow/mainwindow.h"
+
+namespace velnora {
+
+void MainWindow::createDocks() {}
+
+void MainWindow::setSidebarRoot(const QString &) {}
+
+void MainWindow::chooseSidebarFolder() {}
+
+void MainWindow::showSearch(bool, bool) {}
+
+} // namespace velnora
