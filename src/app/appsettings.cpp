@@ -1,24 +1,115 @@
-// Placeholder until the settings model lands: defaults only.
 #include "app/appsettings.h"
+
+#include "textfile/textcodec.h"
 
 #include <QSettings>
 
 namespace velnora {
 
-void AppSettings::load(QSettings &)
+namespace {
+
+const QString languageGerman = QStringLiteral("de");
+const QString languageEnglish = QStringLiteral("en");
+const QString languageAuto = QStringLiteral("auto");
+
+bool readBool(QSettings &settings, const QString &key, bool fallback)
 {
-    *this = AppSettings();
+    return settings.value(key, fallback).toBool();
 }
 
-void AppSettings::save(QSettings &) const {}
+int readInt(QSettings &settings, const QString &key, int fallback)
+{
+    return settings.value(key, fallback).toInt();
+}
 
-void AppSettings::normalize() {}
+QString readString(QSettings &settings, const QString &key, const QString &fallback)
+{
+    return settings.value(key, fallback).toString();
+}
+
+} // namespace
+
+// Works only on the QSettings it is given and never syncs, so the owner of that object
+// decides when and how the file is written.
+void AppSettings::load(QSettings &settings)
+{
+    const AppSettings defaults;
+    *this = defaults;
+
+    dark = readBool(settings, QStringLiteral("view/dark"), defaults.dark);
+    wrap = readBool(settings, QStringLiteral("view/wrap"), defaults.wrap);
+    whitespace = readBool(settings, QStringLiteral("view/whitespace"), defaults.whitespace);
+    indentGuides = readBool(settings, QStringLiteral("view/indentGuides"), defaults.indentGuides);
+    caretLine = readBool(settings, QStringLiteral("view/caretLine"), defaults.caretLine);
+    lineNumbers = readBool(settings, QStringLiteral("view/lineNumbers"), defaults.lineNumbers);
+    colorProfile.loadFrom(settings);
+    fontFamily = readString(settings, QStringLiteral("editor/fontFamily"), defaults.fontFamily);
+    fontSize = readInt(settings, QStringLiteral("editor/fontSize"), defaults.fontSize);
+    tabWidth = readInt(settings, QStringLiteral("editor/tabWidth"), defaults.tabWidth);
+    useSpaces = readBool(settings, QStringLiteral("editor/useSpaces"), defaults.useSpaces);
+    autoIndent = readBool(settings, QStringLiteral("editor/autoIndent"), defaults.autoIndent);
+    language = readString(settings, QStringLiteral("ui/language"), defaults.language);
+    autoReload = readBool(settings, QStringLiteral("files/autoReload"), defaults.autoReload);
+    snapshotDelayMs = readInt(settings, QStringLiteral("files/snapshotDelayMs"), defaults.snapshotDelayMs);
+    newEncoding = readString(settings, QStringLiteral("files/newEncoding"), defaults.newEncoding);
+    newEol = readInt(settings, QStringLiteral("files/newEol"), defaults.newEol);
+    keepFormat = readBool(settings, QStringLiteral("files/keepFormat"), defaults.keepFormat);
+    saveAsAsks = readBool(settings, QStringLiteral("files/saveAsAsks"), defaults.saveAsAsks);
+    liveIntervalMs = readInt(settings, QStringLiteral("live/intervalMs"), defaults.liveIntervalMs);
+    liveAutoScroll = readBool(settings, QStringLiteral("live/autoScroll"), defaults.liveAutoScroll);
+    recentEnabled = readBool(settings, QStringLiteral("files/recentEnabled"), defaults.recentEnabled);
+    recentCount = readInt(settings, QStringLiteral("files/recentCount"), defaults.recentCount);
+
+    normalize();
+}
+
+void AppSettings::save(QSettings &settings) const
+{
+    settings.setValue(QStringLiteral("view/dark"), dark);
+    settings.setValue(QStringLiteral("view/wrap"), wrap);
+    settings.setValue(QStringLiteral("view/whitespace"), whitespace);
+    settings.setValue(QStringLiteral("view/indentGuides"), indentGuides);
+    settings.setValue(QStringLiteral("view/caretLine"), caretLine);
+    settings.setValue(QStringLiteral("view/lineNumbers"), lineNumbers);
+    colorProfile.saveTo(settings);
+    settings.setValue(QStringLiteral("editor/fontFamily"), fontFamily);
+    settings.setValue(QStringLiteral("editor/fontSize"), fontSize);
+    settings.setValue(QStringLiteral("editor/tabWidth"), tabWidth);
+    settings.setValue(QStringLiteral("editor/useSpaces"), useSpaces);
+    settings.setValue(QStringLiteral("editor/autoIndent"), autoIndent);
+    settings.setValue(QStringLiteral("ui/language"), language);
+    settings.setValue(QStringLiteral("files/autoReload"), autoReload);
+    settings.setValue(QStringLiteral("files/snapshotDelayMs"), snapshotDelayMs);
+    settings.setValue(QStringLiteral("files/newEncoding"), newEncoding);
+    settings.setValue(QStringLiteral("files/newEol"), newEol);
+    settings.setValue(QStringLiteral("files/keepFormat"), keepFormat);
+    settings.setValue(QStringLiteral("files/saveAsAsks"), saveAsAsks);
+    settings.setValue(QStringLiteral("live/intervalMs"), liveIntervalMs);
+    settings.setValue(QStringLiteral("live/autoScroll"), liveAutoScroll);
+    settings.setValue(QStringLiteral("files/recentEnabled"), recentEnabled);
+    settings.setValue(QStringLiteral("files/recentCount"), recentCount);
+}
+
+void AppSettings::normalize()
+{
+    if (language != languageGerman && language != languageEnglish)
+        language = languageAuto;
+    fontSize = qBound(6, fontSize, 48);
+    tabWidth = qBound(1, tabWidth, 16);
+    snapshotDelayMs = qBound(500, snapshotDelayMs, 30000);
+    liveIntervalMs = qBound(100, liveIntervalMs, 10000);
+    recentCount = qBound(1, recentCount, 30);
+    if (!TextCodec::encodingKeys().contains(newEncoding))
+        newEncoding = AppSettings().newEncoding;
+    if (newEol < -1 || newEol > EolCr)
+        newEol = -1;
+}
 
 QString resolveUiLanguage(const QString &setting, const QLocale &systemLocale)
 {
-    if (setting == QLatin1String("de") || setting == QLatin1String("en"))
+    if (setting == languageGerman || setting == languageEnglish)
         return setting;
-    return systemLocale.language() == QLocale::German ? QStringLiteral("de") : QStringLiteral("en");
+    return systemLocale.language() == QLocale::German ? languageGerman : languageEnglish;
 }
 
 } // namespace velnora

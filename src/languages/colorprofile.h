@@ -17,6 +17,8 @@ struct ColorProfile
     QMap<QString, QString> colors;
 
     static const QStringList &roleKeys();
+    // The translated label of a role as the settings dialog shows it; empty for an unknown role.
+    static QString roleLabel(const QString &role);
     static QString normalizeColor(const QString &text);
     static ColorProfile darkTemplate();
     static ColorProfile lightTemplate();
