@@ -1,0 +1,80 @@
+#pragma once
+
+// Small helpers shared by the window tests: answering modal boxes and waiting for them.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace testsupport {
+
+// Runs handler on the next modal widget that opens (polling every 20 ms, for at most
+// timeoutMs). Use it before the call that will block in exec().
+inline void onNextModal(std::function<void(QWidget *)> handler, int timeoutMs = 5000)
+{
+    auto *timer = new QTimer(qApp);
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, clock, handler, timeoutMs] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (clock->elapsed() > timeoutMs) {
+                timer->stop();
+                timer->deleteLater();
+                delete clock;
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        handler(modal);
+    });
+    timer->start();
+}
+
+// Answers the next message box by typing the given key (a mnemonic letter for a
+// PromptBox) and remembers its text.
+inline void answerNextBox(QString *text, QChar key)
+{
+    onNextModal([text, key](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            if (text)
+                *text = box->text();
+            QTest::keyClick(box, key.toLatin1());
+        }
+    });
+}
+
+// Closes the next message box with its default (or escape) button and remembers its text.
+inline void acceptNextBox(QString *text = nullptr, QString *title = nullptr)
+{
+    onNextModal([text, title](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            if (text)
+                *text = box->text();
+            if (title)
+                *title = box->windowTitle();
+            if (QAbstractButton *button = box->defaultButton())
+                button->click();
+            else if (QAbstractButton *escape = box->escapeButton())
+                escape->click();
+            else if (!box->buttons().isEmpty())
+                box->buttons().constFirst()->click();
+            else
+                box->reject();
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            dialog->reject();
+        }
+    });
+}
+
+} // namespace testsupport
