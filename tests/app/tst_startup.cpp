@@ -1,0 +1,283 @@
+#include "app/startup.h"
+#include "languages/colorprofile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+using namespace velnora;
+
+namespace {
+
+const char dataDirVariable[] = "VELNORA_DATA_DIR";
+
+QString portableMarker()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/portable.txt");
+}
+
+QString translationsBesideProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
+}
+
+bool systemHasQtGerman()
+{
+    return QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qt_de.qm"));
+}
+
+QList<QTranslator *> installedTranslators()
+{
+    return qApp->findChildren<QTranslator *>(Qt::FindDirectChildrenOnly);
+}
+
+QString programText()
+{
+    return QCoreApplication::translate("velnora::SettingsDialog", "Hintergrund");
+}
+
+QString qtText()
+{
+    return QCoreApplication::translate("QPlatformTheme", "Cancel");
+}
+
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void applicationIdentity();
+    void dataDirectory_data();
+    void dataDirectory();
+    void commandLine_data();
+    void commandLine();
+    void englishInstallsTheProgramCatalogueOnly();
+    void otherLanguagesLeaveTheProgramGerman_data();
+    void otherLanguagesLeaveTheProgramGerman();
+    void qtCatalogueIsSearchedBesideTheProgram();
+
+private:
+    QByteArray m_savedDataDir;
+    bool m_hadDataDir = false;
+    QString m_savedCurrentDir;
+};
+
+void StartupTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_hadDataDir = qEnvironmentVariableIsSet(dataDirVariable);
+    m_savedDataDir = qgetenv(dataDirVariable);
+    m_savedCurrentDir = QDir::currentPath();
+    QVERIFY2(!QFile::exists(portableMarker()), "a portable.txt beside the test program would skew the tests");
+    QVERIFY2(!QFile::exists(translationsBesideProgram()), "leftover translations folder beside the tests");
+}
+
+void StartupTest::init()
+{
+    qunsetenv(dataDirVariable);
+}
+
+void StartupTest::cleanup()
+{
+    QFile::remove(portableMarker());
+    QDir(translationsBesideProgram()).removeRecursively();
+    for (QTranslator *translator : installedTranslators()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    if (m_hadDataDir)
+        qputenv(dataDirVariable, m_savedDataDir);
+    else
+        qunsetenv(dataDirVariable);
+    QDir::setCurrent(m_savedCurrentDir);
+}
+
+void StartupTest::applicationIdentity()
+{
+    setApplicationIdentity(*qApp);
+
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Velnora"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("0.2.2"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("velnora"));
+    QVERIFY(QApplication::style());
+    QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    QVERIFY(QCoreApplication::organizationName().isEmpty());
+    // No organisation name, so the per-user folder carries the program name alone.
+    QVERIFY(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                .endsWith(QStringLiteral("/Velnora")));
+
+    // The artwork may not be there yet: every image that exists is in the icon, no other size is.
+    const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
+    for (const int n : {16, 24, 32, 48, 64, 128, 256}) {
+        const bool present = QFile::exists(QStringLiteral(":/app/velnora-%1.png").arg(n));
+        QCOMPARE(sizes.contains(QSize(n, n)), present);
+    }
+    QVERIFY(sizes.size() <= 7);
+}
+
+void StartupTest::dataDirectory_data()
+{
+    QTest::addColumn<bool>("setVariable");
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<bool>("portable");
+    QTest::addColumn<QString>("expected"); // "@portable" and "@user" stand for the computed folders
+
+    QTest::newRow("nothing set gives the per-user folder") << false << QString() << false << "@user";
+    QTest::newRow("the variable wins over the per-user folder")
+        << true << "/srv/velnora-data" << false << "/srv/velnora-data";
+    QTest::newRow("an empty variable counts as unset") << true << QString() << false << "@user";
+    QTest::newRow("a relative variable is used as given") << true << "rel/data" << false << "rel/data";
+    QTest::newRow("dot segments and a trailing slash are kept verbatim")
+        << true << "./a/../b/" << false << "./a/../b/";
+    QTest::newRow("an empty portable.txt selects data beside the program")
+        << false << QString() << true << "@portable";
+    QTest::newRow("an empty variable still lets portable.txt decide")
+        << true << QString() << true << "@portable";
+    QTest::newRow("the variable wins over portable.txt")
+        << true << "/srv/velnora-data" << true << "/srv/velnora-data";
+}
+
+void StartupTest::dataDirectory()
+{
+    QFETCH(bool, setVariable);
+    QFETCH(QString, variable);
+    QFETCH(bool, portable);
+    QFETCH(QString, expected);
+
+    if (setVariable)
+        qputenv(dataDirVariable, variable.toLocal8Bit());
+    if (portable) {
+        QFile marker(portableMarker());
+        QVERIFY(marker.open(QIODevice::WriteOnly)); // zero bytes: only its presence counts
+    }
+    if (expected == QLatin1String("@portable"))
+        expected = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+    if (expected == QLatin1String("@user"))
+        expected = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QVERIFY(!expected.isEmpty());
+
+    const QString resolved = resolveDataDir();
+    QFile::remove(portableMarker()); // other test programs share this folder
+    QCOMPARE(resolved, expected);
+}
+
+void StartupTest::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("paths"); // "@" stands for the working directory
+    QTest::addColumn<bool>("newInstance");
+
+    QTest::newRow("no arguments") << QStringList() << QStringList() << false;
+    QTest::newRow("the switch alone") << QStringList{"--new-instance"} << QStringList() << true;
+    QTest::newRow("the switch between paths keeps their order")
+        << QStringList{"b.txt", "--new-instance", "a.txt"} << QStringList{"@/b.txt", "@/a.txt"} << true;
+    QTest::newRow("the switch repeated")
+        << QStringList{"--new-instance", "x.log", "--new-instance"} << QStringList{"@/x.log"} << true;
+    QTest::newRow("the switch in capitals is a path")
+        << QStringList{"--NEW-INSTANCE"} << QStringList{"@/--NEW-INSTANCE"} << false;
+    QTest::newRow("the switch with a value is a path")
+        << QStringList{"--new-instance=1"} << QStringList{"@/--new-instance=1"} << false;
+    QTest::newRow("other options are paths") << QStringList{"-n"} << QStringList{"@/-n"} << false;
+    QTest::newRow("an absolute path stays as it is")
+        << QStringList{"@/sub/abs.txt"} << QStringList{"@/sub/abs.txt"} << false;
+    QTest::newRow("a relative path with a parent step is made absolute")
+        << QStringList{"sub/../notes.txt"} << QStringList{"@/notes.txt"} << false;
+    QTest::newRow("a path with blanks")
+        << QStringList{"my notes.txt"} << QStringList{"@/my notes.txt"} << false;
+    QTest::newRow("the same file twice is kept twice")
+        << QStringList{"a.txt", "a.txt"} << QStringList{"@/a.txt", "@/a.txt"} << false;
+    QTest::newRow("an empty argument names no file")
+        << QStringList{"", "a.txt", ""} << QStringList{"@/a.txt"} << false;
+}
+
+void StartupTest::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, paths);
+    QFETCH(bool, newInstance);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const QString cwd = QDir::currentPath();
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), cwd);
+    for (QString &path : paths)
+        path.replace(QLatin1Char('@'), cwd);
+
+    const CommandLine parsed = parseCommandLine(arguments);
+    QCOMPARE(parsed.paths, paths);
+    QCOMPARE(parsed.newInstance, newInstance);
+}
+
+void StartupTest::englishInstallsTheProgramCatalogueOnly()
+{
+    QCOMPARE(programText(), QStringLiteral("Hintergrund"));
+
+    installTranslators(*qApp, QStringLiteral("en"));
+
+    QCOMPARE(installedTranslators().size(), 1);
+    QCOMPARE(programText(), QStringLiteral("Background"));
+    QCOMPARE(ColorProfile::roleLabel(QStringLiteral("preprocessor")),
+             QStringLiteral("Preprocessor and directives"));
+    QCOMPARE(qtText(), QStringLiteral("Cancel"));
+}
+
+void StartupTest::otherLanguagesLeaveTheProgramGerman_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("German") << "de";
+    QTest::newRow("English in capitals is not English") << "EN";
+    QTest::newRow("an empty language") << "";
+}
+
+void StartupTest::otherLanguagesLeaveTheProgramGerman()
+{
+    QFETCH(QString, language);
+
+    installTranslators(*qApp, language);
+
+    QCOMPARE(programText(), QStringLiteral("Hintergrund"));
+    if (!systemHasQtGerman()) {
+        QCOMPARE(installedTranslators().size(), 0);
+        QSKIP("Qt's German catalogue is not installed here");
+    }
+    QCOMPARE(installedTranslators().size(), 1);
+    QCOMPARE(qtText(), QStringLiteral("Abbrechen"));
+}
+
+void StartupTest::qtCatalogueIsSearchedBesideTheProgram()
+{
+    // A stand-in catalogue that is easy to recognise: the program's English one under Qt's name.
+    QVERIFY(QDir().mkpath(translationsBesideProgram()));
+    QVERIFY(QFile::copy(QStringLiteral(":/i18n/velnora_en.qm"),
+                        translationsBesideProgram() + QStringLiteral("/qt_de.qm")));
+
+    installTranslators(*qApp, QStringLiteral("de"));
+    QDir(translationsBesideProgram()).removeRecursively(); // other test programs share this folder
+
+    QCOMPARE(installedTranslators().size(), 1);
+    if (systemHasQtGerman()) {
+        // Qt's own folder comes first, so the copy beside the program is not used.
+        QCOMPARE(qtText(), QStringLiteral("Abbrechen"));
+        QCOMPARE(programText(), QStringLiteral("Hintergrund"));
+    } else {
+        QCOMPARE(programText(), QStringLiteral("Background"));
+    }
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
