@@ -1,28 +1,157 @@
-// Placeholder until syntax colouring lands: the theme palette as it is, no lexer.
 #include "languages/syntaxcoloring.h"
 
 #include "editor/editor.h"
+#include "languages/languages.h"
+
+#include <Qsci/qscilexer.h>
+
+#include <algorithm>
 
 namespace velnora {
 
-QString roleForStyle(const QString &)
+namespace {
+
+struct RoleRule
 {
+    const char *word;
+    const char *role;
+    bool exact;
+};
+
+// The first rule that matches decides, so "comment keyword" is a comment and
+// "class function" a function.
+constexpr RoleRule roleRules[] = {
+    {"comment", "comment", false},
+    {"javadoc", "comment", false},
+    {"doxygen", "comment", false},
+    {"documentation", "comment", false},
+    {"pre-processor", "preprocessor", false},
+    {"preprocessor", "preprocessor", false},
+    {"directive", "preprocessor", false},
+    {"string", "string", false},
+    {"regex", "string", false},
+    {"regular expression", "string", false},
+    {"here-doc", "string", false},
+    {"heredoc", "string", false},
+    {"character", "string", false},
+    {"number", "number", false},
+    {"keyword", "keyword", false},
+    {"operator", "operator", false},
+    {"function", "function", false},
+    {"method", "function", false},
+    {"class", "type", false},
+    {"type", "type", false},
+    {"interface", "type", false},
+    {"struct", "type", false},
+    {"default", "text", true},
+    {"identifier", "text", false},
+};
+
+// Lexers have at most 128 styles; the numbers above that are Scintilla's own.
+constexpr int lexerStyleCount = 128;
+
+QColor mix(const QColor &a, const QColor &b, float t)
+{
+    return QColor::fromRgbF(a.redF() * (1 - t) + b.redF() * t, a.greenF() * (1 - t) + b.greenF() * t,
+                            a.blueF() * (1 - t) + b.blueF() * t, 1.0f);
+}
+
+QColor profileColor(const ColorProfile &profile, const QString &role)
+{
+    const QString value = profile.color(role);
+    return value.isEmpty() ? QColor() : QColor(value);
+}
+
+// Lexer colours are made for white paper; on a dark surface they are brought into a
+// readable band of lightness while keeping their hue.
+QColor lightenForDarkSurface(const QColor &color)
+{
+    float hue = color.hslHueF();
+    if (hue < 0)
+        hue = 0;
+    const float saturation = std::min(color.hslSaturationF(), 0.75f);
+    const float lightness = std::clamp((0.5f - color.lightnessF()) * 0.6f + 0.62f, 0.6f, 0.88f);
+    return QColor::fromHslF(hue, saturation, lightness, 1.0f);
+}
+
+QFont styleFont(QFont font, const QFont &editorFont)
+{
+    font.setFamily(editorFont.family());
+    if (editorFont.pointSizeF() > 0)
+        font.setPointSizeF(editorFont.pointSizeF());
+    else if (editorFont.pixelSize() > 0)
+        font.setPixelSize(editorFont.pixelSize());
+    return font;
+}
+
+} // namespace
+
+QString roleForStyle(const QString &description)
+{
+    const QString lower = description.toLower();
+    for (const RoleRule &rule : roleRules) {
+        const QLatin1String word(rule.word);
+        if (rule.exact ? lower == word : lower.contains(word))
+            return QString::fromLatin1(rule.role);
+    }
     return {};
 }
 
-ThemePalette editorPalette(const ThemePalette &theme, const ColorProfile &)
+ThemePalette editorPalette(const ThemePalette &theme, const ColorProfile &profile)
 {
-    return theme;
+    ThemePalette p = theme;
+    if (!profile.enabled)
+        return p;
+
+    const QColor background = profileColor(profile, QStringLiteral("background"));
+    const QColor text = profileColor(profile, QStringLiteral("text"));
+    if (text.isValid())
+        p.text = text;
+    if (background.isValid()) {
+        p.bg = background;
+        p.darkSurface = background.lightnessF() < 0.5f;
+        p.chrome = mix(p.bg, p.text, 0.10f);
+        p.border = mix(p.bg, p.text, 0.20f);
+        p.currentLine = mix(p.bg, p.text, 0.06f);
+        p.lineNumbers = mix(p.bg, p.text, 0.50f);
+        p.selection = QColor(p.darkSurface ? "#35507a" : "#b7d4f5");
+        p.match = QColor(p.darkSurface ? "#2f5d4a" : "#bfe8d3");
+        p.caret = QColor(p.darkSurface ? "#ffffff" : "#000000");
+    }
+
+    const std::pair<const char *, QColor ThemePalette::*> chromeRoles[] = {
+        {"lineNumbers", &ThemePalette::lineNumbers},
+        {"currentLine", &ThemePalette::currentLine},
+        {"selection", &ThemePalette::selection},
+        {"caret", &ThemePalette::caret},
+        {"match", &ThemePalette::match},
+    };
+    for (const auto &[role, field] : chromeRoles) {
+        const QColor color = profileColor(profile, QString::fromLatin1(role));
+        if (color.isValid())
+            p.*field = color;
+    }
+    return p;
 }
 
 void applyEditorColors(Editor *editor)
 {
     const ThemePalette &p = editor->textAreaPalette();
+    const QColor contrast = p.darkSurface ? QColor(Qt::white) : QColor(Qt::black);
     editor->setCaretForegroundColor(p.caret);
     editor->setCaretLineBackgroundColor(p.currentLine);
     editor->setSelectionBackgroundColor(p.selection);
+    editor->setSelectionForegroundColor(contrast);
     editor->setMarginsBackgroundColor(p.bg);
     editor->setMarginsForegroundColor(p.lineNumbers);
+    editor->setFoldMarginColors(p.chrome, p.bg);
+    editor->setMatchedBraceBackgroundColor(p.match);
+    editor->setMatchedBraceForegroundColor(contrast);
+    editor->setUnmatchedBraceBackgroundColor(QColor(p.darkSurface ? "#5a2a2a" : "#f5c6c6"));
+    editor->setUnmatchedBraceForegroundColor(contrast);
+    editor->setIndentationGuidesBackgroundColor(p.bg);
+    editor->setIndentationGuidesForegroundColor(p.border);
+    editor->setWhitespaceForegroundColor(p.lineNumbers);
     editor->setPaper(p.bg);
     editor->setColor(p.text);
 }
@@ -30,10 +159,53 @@ void applyEditorColors(Editor *editor)
 void styleLexer(Editor *editor)
 {
     const ThemePalette &p = editor->textAreaPalette();
-    editor->setLexer(nullptr);
-    editor->setPaper(p.bg);
-    editor->setColor(p.text);
-    editor->setFont(editor->editorFont());
+    const QFont &font = editor->editorFont();
+    const ColorProfile &profile = editor->colorProfile();
+
+    const QString id = editor->languageId();
+    QsciLexer *lexer = id.isEmpty() ? nullptr : Languages::createLexer(id, editor);
+    if (lexer) {
+        lexer->setDefaultPaper(p.bg);
+        lexer->setDefaultColor(p.text);
+        lexer->setDefaultFont(font);
+        for (int style = 0; style < lexerStyleCount; ++style) {
+            const QString description = lexer->description(style);
+            if (description.isEmpty())
+                continue;
+            lexer->setFont(styleFont(lexer->font(style), font), style);
+
+            QColor color = lexer->color(style);
+            if (p.darkSurface)
+                color = lightenForDarkSurface(color);
+            const QString role = roleForStyle(description);
+            if (role == QLatin1String("text")) {
+                color = p.text;
+            } else if (profile.enabled && !role.isEmpty()) {
+                const QColor chosen = profileColor(profile, role);
+                if (chosen.isValid())
+                    color = chosen;
+            }
+            lexer->setColor(color, style);
+            lexer->setPaper(p.bg, style);
+        }
+    }
+
+    QsciLexer *previous = editor->lexer();
+    editor->setLexer(lexer);
+    if (previous && previous != lexer)
+        delete previous;
+
+    if (!lexer) {
+        editor->setPaper(p.bg);
+        editor->setColor(p.text);
+        editor->setFont(font);
+    }
+
+    // Detaching a lexer resets every Scintilla style, and the line-number margin, the brace
+    // highlights and the indentation guides are styles too: give them their colours and the
+    // margin its font back.
+    editor->setMarginsFont(font);
+    applyEditorColors(editor);
 }
 
 } // namespace velnora

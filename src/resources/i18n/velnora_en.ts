@@ -5,7 +5,103 @@
     <name>Languages</name>
     <message>
         <source>Nur Text</source>
-        <translation type="unfinished"></translation>
+        <translation>Plain text</translation>
+    </message>
+    <message>
+        <source>C / C++ (auch Rust, Go, Swift, Kotlin)</source>
+        <translation>C / C++ (also Rust, Go, Swift, Kotlin)</translation>
+    </message>
+    <message>
+        <source>C#</source>
+        <translation>C#</translation>
+    </message>
+    <message>
+        <source>Java</source>
+        <translation>Java</translation>
+    </message>
+    <message>
+        <source>JavaScript / TypeScript</source>
+        <translation>JavaScript / TypeScript</translation>
+    </message>
+    <message>
+        <source>Python</source>
+        <translation>Python</translation>
+    </message>
+    <message>
+        <source>HTML / PHP</source>
+        <translation>HTML / PHP</translation>
+    </message>
+    <message>
+        <source>XML</source>
+        <translation>XML</translation>
+    </message>
+    <message>
+        <source>CSS / SCSS</source>
+        <translation>CSS / SCSS</translation>
+    </message>
+    <message>
+        <source>JSON</source>
+        <translation>JSON</translation>
+    </message>
+    <message>
+        <source>Shell (Bash)</source>
+        <translation>Shell (Bash)</translation>
+    </message>
+    <message>
+        <source>PowerShell</source>
+        <translation>PowerShell</translation>
+    </message>
+    <message>
+        <source>Batch</source>
+        <translation>Batch</translation>
+    </message>
+    <message>
+        <source>CMake</source>
+        <translation>CMake</translation>
+    </message>
+    <message>
+        <source>Diff / Patch</source>
+        <translation>Diff / Patch</translation>
+    </message>
+    <message>
+        <source>Lua</source>
+        <translation>Lua</translation>
+    </message>
+    <message>
+        <source>Makefile</source>
+        <translation>Makefile</translation>
+    </message>
+    <message>
+        <source>Markdown</source>
+        <translation>Markdown</translation>
+    </message>
+    <message>
+        <source>Perl</source>
+        <translation>Perl</translation>
+    </message>
+    <message>
+        <source>Ruby</source>
+        <translation>Ruby</translation>
+    </message>
+    <message>
+        <source>SQL</source>
+        <translation>SQL</translation>
+    </message>
+    <message>
+        <source>TeX / LaTeX</source>
+        <translation>TeX / LaTeX</translation>
+    </message>
+    <message>
+        <source>YAML</source>
+        <translation>YAML</translation>
+    </message>
+    <message>
+        <source>INI / Properties</source>
+        <translation>INI / Properties</translation>
+    </message>
+    <message>
+        <source>Pascal</source>
+        <translation>Pascal</translation>
     </message>
 </context>
 <context>
@@ -124,6 +220,17 @@ In UTF-8 speichern, damit alle Zeichen erhalten bleiben?</source>
     </message>
     <message>
         <source>Zeilenenden:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velnora::SafeWrite</name>
+    <message>
+        <source>Die Datei konnte nicht geschrieben werden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auf dem Datenträger stehen %1 statt %2 Bytes.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
