@@ -108,119 +108,123 @@
     <name>velnora::MainWindow</name>
     <message>
         <source>Unicode-Codepunkt des Zeichens rechts vom Cursor</source>
-        <translation type="unfinished"></translation>
+        <translation>Unicode code point of the character to the right of the cursor</translation>
     </message>
     <message>
         <source>Ungespeicherte Änderungen</source>
-        <translation type="unfinished"></translation>
+        <translation>Unsaved changes</translation>
     </message>
     <message>
         <source>„%1“ wurde geändert. Änderungen speichern?</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” has been modified. Save changes?</translation>
     </message>
     <message>
         <source>&amp;Speichern</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Save</translation>
     </message>
     <message>
         <source>&amp;Verwerfen</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Discard</translation>
     </message>
     <message>
         <source>&amp;Abbrechen</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Cancel</translation>
     </message>
     <message>
         <source>Zeile %1, Spalte %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Line %1, column %2</translation>
     </message>
     <message>
         <source>● LIVE</source>
-        <translation type="unfinished"></translation>
+        <translation>● LIVE</translation>
     </message>
     <message>
         <source>● LIVE (Auto-Scroll aus)</source>
-        <translation type="unfinished"></translation>
+        <translation>● LIVE (auto-scroll off)</translation>
     </message>
     <message>
         <source>&amp;Neu</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;New</translation>
     </message>
     <message>
         <source>&amp;Öffnen …</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Open …</translation>
     </message>
     <message>
         <source>Speichern &amp;unter …</source>
-        <translation type="unfinished"></translation>
+        <translation>Save &amp;as …</translation>
     </message>
     <message>
         <source>Tab &amp;schließen</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Close tab</translation>
     </message>
     <message>
         <source>&amp;Beenden</source>
-        <translation type="unfinished"></translation>
+        <translation>E&amp;xit</translation>
     </message>
     <message>
         <source>&amp;Datei</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;File</translation>
     </message>
     <message>
         <source>Dateien öffnen</source>
-        <translation type="unfinished"></translation>
+        <translation>Open files</translation>
     </message>
     <message>
         <source>Öffnen fehlgeschlagen</source>
-        <translation type="unfinished"></translation>
+        <translation>Opening failed</translation>
     </message>
     <message>
         <source>Die Datei existiert nicht mehr:
 
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>The file no longer exists:
+
+%1</translation>
     </message>
     <message>
         <source>Im Live-Modus ist der Tab schreibgeschützt – zum Speichern den Live-Modus beenden (F9)</source>
-        <translation type="unfinished"></translation>
+        <translation>In live mode the tab is read-only – turn live mode off (F9) to save</translation>
     </message>
     <message>
         <source>Speichern unter</source>
-        <translation type="unfinished"></translation>
+        <translation>Save as</translation>
     </message>
     <message>
         <source>Zeichen nicht speicherbar</source>
-        <translation type="unfinished"></translation>
+        <translation>Characters cannot be saved</translation>
     </message>
     <message>
         <source>Der Text enthält Zeichen wie „%1“, die in der Kodierung ANSI nicht gespeichert werden können. Sie würden durch „?“ ersetzt.
 
 In UTF-8 speichern, damit alle Zeichen erhalten bleiben?</source>
-        <translation type="unfinished"></translation>
+        <translation>The text contains characters such as “%1” that cannot be saved in the ANSI encoding. They would be replaced by “?”.
+
+Save as UTF-8 so that all characters are kept?</translation>
     </message>
     <message>
         <source>In &amp;UTF-8 speichern</source>
-        <translation type="unfinished"></translation>
+        <translation>Save as &amp;UTF-8</translation>
     </message>
     <message>
         <source>Trotzdem &amp;ANSI</source>
-        <translation type="unfinished"></translation>
+        <translation>Save as &amp;ANSI anyway</translation>
     </message>
     <message>
         <source>A&amp;bbrechen</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Cancel</translation>
     </message>
     <message>
         <source>Speichern fehlgeschlagen</source>
-        <translation type="unfinished"></translation>
+        <translation>Saving failed</translation>
     </message>
     <message>
         <source>Kodierung:</source>
-        <translation type="unfinished"></translation>
+        <translation>Encoding:</translation>
     </message>
     <message>
         <source>Zeilenenden:</source>
-        <translation type="unfinished"></translation>
+        <translation>Line endings:</translation>
     </message>
 </context>
 <context>
@@ -295,6 +299,49 @@ In UTF-8 speichern, damit alle Zeichen erhalten bleiben?</source>
     <message>
         <source>Operatoren</source>
         <translation>Operators</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::TextCodec</name>
+    <message>
+        <source>UTF-8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UTF-8 mit BOM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UTF-16 LE (mit BOM)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UTF-16 BE (mit BOM)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UTF-32 LE (mit BOM)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UTF-32 BE (mit BOM)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ANSI (Systemcodepage)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Windows (CRLF)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unix (LF)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mac klassisch (CR)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>
