@@ -1,0 +1,256 @@
+#include "session/sessionstore.h"
+
+#include "textfile/safewrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QStringDecoder>
+#include <QUuid>
+
+#include <cmath>
+#include <limits>
+
+namespace velnora::SessionStore {
+
+namespace {
+
+const QString keyVersion = QStringLiteral("version");
+const QString keyActive = QStringLiteral("active");
+const QString keyNextUntitled = QStringLiteral("nextUntitled");
+const QString keyTabs = QStringLiteral("tabs");
+const QString keyId = QStringLiteral("id");
+const QString keyPath = QStringLiteral("path");
+const QString keyUntitledNo = QStringLiteral("untitledNo");
+const QString keyModified = QStringLiteral("modified");
+const QString keyHasBuffer = QStringLiteral("hasBuffer");
+const QString keyEncoding = QStringLiteral("encoding");
+const QString keyBom = QStringLiteral("bom");
+const QString keyEol = QStringLiteral("eol");
+const QString keyLanguage = QStringLiteral("language");
+const QString keyLine = QStringLiteral("line");
+const QString keyIndex = QStringLiteral("index");
+const QString keyFirstLine = QStringLiteral("firstLine");
+const QString keyMtime = QStringLiteral("mtime");
+const QString keyLive = QStringLiteral("live");
+const QString keyAutoScroll = QStringLiteral("autoScroll");
+
+constexpr int sessionVersion = 1;
+constexpr qsizetype tabIdLength = 36;
+
+bool isHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// JSON numbers arrive as doubles; a value outside the 64-bit range (or not finite) would
+// make the conversion undefined, and no real file time lies there anyway.
+qint64 toMilliseconds(const QJsonValue &value)
+{
+    const double number = value.toDouble();
+    constexpr double limit = 9.2e18;
+    if (!std::isfinite(number) || number <= -limit || number >= limit)
+        return 0;
+    return static_cast<qint64>(number);
+}
+
+QJsonObject tabToJson(const TabState &tab)
+{
+    QJsonObject object;
+    object.insert(keyId, tab.id);
+    object.insert(keyPath, tab.path);
+    object.insert(keyUntitledNo, tab.untitledNo);
+    object.insert(keyModified, tab.modified);
+    object.insert(keyHasBuffer, tab.hasBuffer);
+    object.insert(keyEncoding, tab.encoding);
+    object.insert(keyBom, tab.bom);
+    object.insert(keyEol, tab.eol);
+    object.insert(keyLanguage, tab.language);
+    object.insert(keyLine, tab.line);
+    object.insert(keyIndex, tab.index);
+    object.insert(keyFirstLine, tab.firstLine);
+    object.insert(keyMtime, tab.mtime);
+    object.insert(keyLive, tab.live);
+    object.insert(keyAutoScroll, tab.autoScroll);
+    return object;
+}
+
+TabState tabFromJson(const QJsonObject &object)
+{
+    const TabState defaults;
+    TabState tab;
+    tab.id = object.value(keyId).toString();
+    tab.path = object.value(keyPath).toString();
+    tab.untitledNo = object.value(keyUntitledNo).toInt(defaults.untitledNo);
+    tab.modified = object.value(keyModified).toBool(defaults.modified);
+    tab.hasBuffer = object.value(keyHasBuffer).toBool(defaults.hasBuffer);
+    tab.encoding = object.value(keyEncoding).toString(defaults.encoding);
+    tab.bom = object.value(keyBom).toBool(defaults.bom);
+    tab.eol = object.value(keyEol).toInt(defaults.eol);
+    tab.language = object.value(keyLanguage).toString();
+    tab.line = object.value(keyLine).toInt(defaults.line);
+    tab.index = object.value(keyIndex).toInt(defaults.index);
+    tab.firstLine = object.value(keyFirstLine).toInt(defaults.firstLine);
+    tab.mtime = toMilliseconds(object.value(keyMtime));
+    tab.live = object.value(keyLive).toBool(defaults.live);
+    tab.autoScroll = object.value(keyAutoScroll).toBool(defaults.autoScroll);
+    return tab;
+}
+
+} // namespace
+
+QString sessionFilePath(const QString &sessionDir)
+{
+    return sessionDir + QLatin1String("/session.json");
+}
+
+QString buffersDirPath(const QString &sessionDir)
+{
+    return sessionDir + QLatin1String("/buffers");
+}
+
+QString bufferFilePath(const QString &sessionDir, const QString &id)
+{
+    if (!isValidTabId(id))
+        return QString();
+    return buffersDirPath(sessionDir) + QLatin1Char('/') + id + QLatin1String(".txt");
+}
+
+// Checked character by character as well as by QUuid, so that nothing but hexadecimal
+// digits and hyphens can ever reach a file name.
+bool isValidTabId(const QString &id)
+{
+    if (id.size() != tabIdLength)
+        return false;
+    for (qsizetype i = 0; i < id.size(); ++i) {
+        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphenPlace ? id.at(i) != QLatin1Char('-') : !isHexDigit(id.at(i)))
+            return false;
+    }
+    return !QUuid::fromString(id).isNull();
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *errorText)
+{
+    return SafeWrite::writeFile(path, bytes, errorText);
+}
+
+SessionData readSession(const QString &sessionDir, bool *ok)
+{
+    if (ok)
+        *ok = false;
+    SessionData data;
+    QFile file(sessionFilePath(sessionDir));
+    if (!file.open(QIODevice::ReadOnly))
+        return data;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return data;
+    const QJsonObject root = document.object();
+    if (root.value(keyVersion).toInt(0) != sessionVersion)
+        return data;
+
+    data.active = root.value(keyActive).toInt(0);
+    data.nextUntitled = qMax(1, root.value(keyNextUntitled).toInt(1));
+    const QJsonArray tabs = root.value(keyTabs).toArray();
+    for (const QJsonValue &value : tabs) {
+        const QJsonObject object = value.toObject();
+        if (!isValidTabId(object.value(keyId).toString()))
+            continue;
+        data.tabs.append(tabFromJson(object));
+    }
+    if (ok)
+        *ok = true;
+    return data;
+}
+
+QByteArray sessionToJson(const SessionData &data)
+{
+    QJsonArray tabs;
+    for (const TabState &tab : data.tabs)
+        tabs.append(tabToJson(tab));
+    QJsonObject root;
+    root.insert(keyVersion, sessionVersion);
+    root.insert(keyActive, data.active);
+    root.insert(keyNextUntitled, data.nextUntitled);
+    root.insert(keyTabs, tabs);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+bool writeSession(const QString &sessionDir, const SessionData &data, QString *errorText)
+{
+    if (!QDir().mkpath(sessionDir)) {
+        if (errorText)
+            *errorText = QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(sessionDir));
+        return false;
+    }
+    return writeFileAtomically(sessionFilePath(sessionDir), sessionToJson(data), errorText);
+}
+
+bool writeBuffer(const QString &sessionDir, const QString &id, const QString &text, QString *errorText)
+{
+    // QString::toUtf8 keeps a leading U+FEFF as EF BB BF, so the text survives exactly.
+    return writeBufferUtf8(sessionDir, id, text.toUtf8(), errorText);
+}
+
+bool writeBufferUtf8(const QString &sessionDir, const QString &id, const QByteArray &utf8, QString *errorText)
+{
+    const QString path = bufferFilePath(sessionDir, id);
+    if (path.isEmpty()) {
+        if (errorText)
+            *errorText = QStringLiteral("Invalid tab id");
+        return false;
+    }
+    const QString folder = buffersDirPath(sessionDir);
+    if (!QDir().mkpath(folder)) {
+        if (errorText)
+            *errorText = QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    return writeFileAtomically(path, utf8, errorText);
+}
+
+bool readBuffer(const QString &sessionDir, const QString &id, QString *text)
+{
+    const QString path = bufferFilePath(sessionDir, id);
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (text) {
+        // QString::fromUtf8 of Qt 6.4 would drop a leading U+FEFF, which belongs to the text.
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        *text = decoder.decode(file.readAll());
+    }
+    return true;
+}
+
+bool bufferExists(const QString &sessionDir, const QString &id)
+{
+    const QString path = bufferFilePath(sessionDir, id);
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+void removeStaleBuffers(const QString &sessionDir, const QSet<QString> &keep)
+{
+    QDir folder(buffersDirPath(sessionDir));
+    if (!folder.exists())
+        return;
+    const QStringList names =
+        folder.entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::CaseSensitive | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (!keep.contains(QFileInfo(name).completeBaseName()))
+            folder.remove(name);
+    }
+}
+
+} // namespace velnora::SessionStore

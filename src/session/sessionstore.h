@@ -1,0 +1,84 @@
+#pragma once
+
+#include "textfile/textcodec.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace velnora {
+
+// One tab as the session file stores it; the field names are the JSON keys.
+struct TabState
+{
+    QString id;
+    QString path; // empty for an untitled tab
+    int untitledNo = 0;
+    bool modified = false;
+    bool hasBuffer = false;
+    QString encoding = TextCodec::Utf8;
+    bool bom = false;
+    int eol = EolCrLf; // not clamped when read; the restore clamps it
+    QString language;  // empty: automatic
+    int line = 0;
+    int index = 0;
+    int firstLine = 0;
+    qint64 mtime = 0; // milliseconds since the epoch, 0 if none
+    bool live = false;
+    bool autoScroll = true;
+
+    bool operator==(const TabState &other) const = default;
+};
+
+// The session file in memory.
+struct SessionData
+{
+    int active = 0;
+    int nextUntitled = 1;
+    QList<TabState> tabs;
+
+    bool operator==(const SessionData &other) const = default;
+};
+
+// Storage of the session: session.json and one UTF-8 buffer file per tab whose text must
+// come from the session. Stateless functions over a session directory; they never show
+// anything, every failure is a false result (or defaults with ok = false).
+//
+// Writers keep a crash harmless by their order: buffers first, then the session file,
+// stale buffers last. Each file is replaced whole by a rename, so at every moment the file
+// a session names is either its previous or its new complete content.
+namespace SessionStore {
+
+QString sessionFilePath(const QString &sessionDir);
+QString buffersDirPath(const QString &sessionDir);
+// Empty for an id that fails isValidTabId, so no path is ever built from such a text.
+QString bufferFilePath(const QString &sessionDir, const QString &id);
+
+// A UUID in its 36-character form without braces, as QUuid::WithoutBraces writes it.
+bool isValidTabId(const QString &id);
+
+// Replaces the file by exactly these bytes or leaves it untouched (checked and synced).
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
+
+// ok is true only for a readable JSON object of version 1; otherwise the defaults come back.
+SessionData readSession(const QString &sessionDir, bool *ok = nullptr);
+QByteArray sessionToJson(const SessionData &data);
+bool writeSession(const QString &sessionDir, const SessionData &data, QString *errorText = nullptr);
+
+bool writeBuffer(const QString &sessionDir, const QString &id, const QString &text,
+                 QString *errorText = nullptr);
+// The same for a text that is already UTF-8 (the editing component's own bytes), which
+// spares a round trip through QString for large documents.
+bool writeBufferUtf8(const QString &sessionDir, const QString &id, const QByteArray &utf8,
+                     QString *errorText = nullptr);
+// A leading U+FEFF is part of the text and stays; invalid UTF-8 becomes U+FFFD.
+bool readBuffer(const QString &sessionDir, const QString &id, QString *text = nullptr);
+bool bufferExists(const QString &sessionDir, const QString &id);
+// Deletes every "<id>.txt" of the buffer folder whose id is not kept; other files and
+// folders stay.
+void removeStaleBuffers(const QString &sessionDir, const QSet<QString> &keep);
+
+} // namespace SessionStore
+
+} // namespace velnora
