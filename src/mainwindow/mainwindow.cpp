@@ -336,7 +336,32 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_snapshotTimer.stop();
-    takeSnapshot();
+    if (!takeSnapshot()) {
+        // Unsaved text lives only in the session; without it closing would lose it silently.
+        bool unsaved = false;
+        for (Editor *editor : editors()) {
+            if (editor->isModified() || (editor->filePath().isEmpty() && editor->length() > 0)) {
+                unsaved = true;
+                break;
+            }
+        }
+        if (unsaved) {
+            PromptBox box(QMessageBox::Warning, tr("Sitzung nicht gesichert"),
+                          tr("Die Sitzung konnte nicht in „%1“ gesichert werden. Ungespeicherte Änderungen "
+                             "gehen verloren, wenn Velnora jetzt geschlossen wird.")
+                              .arg(QDir::toNativeSeparators(m_sessionDir)),
+                          this);
+            QPushButton *closeAnyway = box.addButton(tr("Trotzdem &schließen"), QMessageBox::DestructiveRole);
+            QPushButton *stay = box.addButton(tr("&Offen lassen"), QMessageBox::RejectRole);
+            box.setDefaultButton(stay);
+            box.setEscapeButton(stay);
+            box.exec();
+            if (box.clickedButton() != closeAnyway) {
+                event->ignore();
+                return;
+            }
+        }
+    }
     m_settings.setValue(QStringLiteral("window/geometry"), saveGeometry());
     m_settings.setValue(QStringLiteral("sidebar/visible"), m_sideDock && !m_sideDock->isHidden());
     m_appSettings.save(m_settings);

@@ -81,7 +81,8 @@ public:
 
     // Session (mainwindow_session.cpp)
     void scheduleSnapshot();
-    void takeSnapshot();
+    // False when a buffer or the session file could not be written.
+    bool takeSnapshot();
     bool restoreSession();
     // Set by the language-change prompt: start the program again after closing.
     void setRestartRequested(bool requested) { m_restartRequested = requested; }

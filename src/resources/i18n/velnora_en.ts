@@ -226,6 +226,37 @@ Save as UTF-8 so that all characters are kept?</translation>
         <source>Zeilenenden:</source>
         <translation>Line endings:</translation>
     </message>
+    <message>
+        <source>Sitzung nicht gesichert</source>
+        <translation>Session not saved</translation>
+    </message>
+    <message>
+        <source>Die Sitzung konnte nicht in „%1“ gesichert werden. Ungespeicherte Änderungen gehen verloren, wenn Velnora jetzt geschlossen wird.</source>
+        <translation>The session could not be saved in “%1”. Unsaved changes will be lost if Velnora closes now.</translation>
+    </message>
+    <message>
+        <source>Trotzdem &amp;schließen</source>
+        <translation>&amp;Close anyway</translation>
+    </message>
+    <message>
+        <source>&amp;Offen lassen</source>
+        <translation>&amp;Keep open</translation>
+    </message>
+    <message>
+        <source>Sitzung konnte nicht gesichert werden</source>
+        <translation>Could not save the session</translation>
+    </message>
+    <message>
+        <source>Sitzung gesichert</source>
+        <translation>Session saved</translation>
+    </message>
+    <message numerus="yes">
+        <source>Sitzung gesichert – %n Tab(s) mit ungespeicherten Änderungen</source>
+        <translation>
+            <numerusform>Session saved – %n tab with unsaved changes</numerusform>
+            <numerusform>Session saved – %n tabs with unsaved changes</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>velnora::SafeWrite</name>
