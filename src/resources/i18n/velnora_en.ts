@@ -105,6 +105,29 @@
     </message>
 </context>
 <context>
+    <name>velnora::Editor</name>
+    <message>
+        <source>Unbenannt %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die Datei ist zu groß für den Editor (%1 GB); höchstens %2 GB können geöffnet werden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nicht genug Arbeitsspeicher, um die Datei zu öffnen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Der Live-Modus braucht eine Datei auf der Platte.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die Datei ist nicht vorhanden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>velnora::MainWindow</name>
     <message>
         <source>Unicode-Codepunkt des Zeichens rechts vom Cursor</source>
@@ -262,11 +285,11 @@ Save as UTF-8 so that all characters are kept?</translation>
     <name>velnora::SafeWrite</name>
     <message>
         <source>Die Datei konnte nicht geschrieben werden.</source>
-        <translation type="unfinished"></translation>
+        <translation>The file could not be written.</translation>
     </message>
     <message>
         <source>Auf dem Datenträger stehen %1 statt %2 Bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>The disk holds %1 bytes instead of %2.</translation>
     </message>
 </context>
 <context>
@@ -336,43 +359,43 @@ Save as UTF-8 so that all characters are kept?</translation>
     <name>velnora::TextCodec</name>
     <message>
         <source>UTF-8</source>
-        <translation type="unfinished"></translation>
+        <translation>UTF-8</translation>
     </message>
     <message>
         <source>UTF-8 mit BOM</source>
-        <translation type="unfinished"></translation>
+        <translation>UTF-8 with BOM</translation>
     </message>
     <message>
         <source>UTF-16 LE (mit BOM)</source>
-        <translation type="unfinished"></translation>
+        <translation>UTF-16 LE (with BOM)</translation>
     </message>
     <message>
         <source>UTF-16 BE (mit BOM)</source>
-        <translation type="unfinished"></translation>
+        <translation>UTF-16 BE (with BOM)</translation>
     </message>
     <message>
         <source>UTF-32 LE (mit BOM)</source>
-        <translation type="unfinished"></translation>
+        <translation>UTF-32 LE (with BOM)</translation>
     </message>
     <message>
         <source>UTF-32 BE (mit BOM)</source>
-        <translation type="unfinished"></translation>
+        <translation>UTF-32 BE (with BOM)</translation>
     </message>
     <message>
         <source>ANSI (Systemcodepage)</source>
-        <translation type="unfinished"></translation>
+        <translation>ANSI (system code page)</translation>
     </message>
     <message>
         <source>Windows (CRLF)</source>
-        <translation type="unfinished"></translation>
+        <translation>Windows (CRLF)</translation>
     </message>
     <message>
         <source>Unix (LF)</source>
-        <translation type="unfinished"></translation>
+        <translation>Unix (LF)</translation>
     </message>
     <message>
         <source>Mac klassisch (CR)</source>
-        <translation type="unfinished"></translation>
+        <translation>Classic Mac (CR)</translation>
     </message>
 </context>
 </TS>
