@@ -483,6 +483,14 @@ QByteArray encode(const QString &text, const QString &encoding, bool writeBom)
     const Kind kind = kindOf(encoding);
     if (kind == Kind::Ansi)
         return AnsiCodePage::encode(text);
+    if (kind == Kind::Utf8) {
+        // toUtf8() and QStringEncoder differ on a lone surrogate ("?" against U+FFFD);
+        // documents have always been written the toUtf8() way.
+        QByteArray bytes = text.toUtf8();
+        if (writeBom)
+            bytes.prepend(bomBytes(kind));
+        return bytes;
+    }
     return encodeWithQt(converterFor(encoding), writeBom ? bomBytes(kind) : QByteArrayView(), text);
 }
 
