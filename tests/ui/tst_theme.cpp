@@ -1,0 +1,398 @@
+#include "platform/titlebar.h"
+#include "ui/theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+#include <QXmlStreamReader>
+
+#if __has_include(<xcb/xcb.h>) && QT_CONFIG(xcb)
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+#define HAVE_XCB_CHECK
+#endif
+
+using namespace velnora;
+
+namespace {
+
+const QStringList iconNames = {"new",        "open",      "save",       "undo",        "redo",   "cut",
+                               "copy",       "paste",     "search",     "replace",     "symbol", "live",
+                               "autoscroll", "wrap",      "whitespace", "linenumbers", "moon",   "zoomin",
+                               "zoomout",    "zoomreset", "sidebar",    "settings"};
+
+// A palette whose every field has a colour of its own, so that a placeholder filled from
+// the wrong field shows.
+ThemePalette distinctPalette()
+{
+    ThemePalette p;
+    int n = 1;
+    for (QColor *field : {&p.bg, &p.chrome, &p.chromeDark, &p.input, &p.inputBorder, &p.border, &p.text,
+                          &p.bright, &p.muted, &p.lineNumbers, &p.accent, &p.accentText, &p.currentLine,
+                          &p.selection, &p.match, &p.statusBg, &p.statusText, &p.caret})
+        *field = QColor(0x20, 0x30, 12 * n++);
+    return p;
+}
+
+QString rule(const QString &sheet, const QString &selector)
+{
+    for (const QString &line : sheet.split(QLatin1Char('\n'))) {
+        if (line.startsWith(selector + QLatin1String(" {")))
+            return line;
+    }
+    return {};
+}
+
+} // namespace
+
+class ThemeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void templateHasThirtyFourRulesInNineGroups();
+    void everyPlaceholderTakesItsOwnField();
+    void builtInPalettesFillTheRules_data();
+    void builtInPalettesFillTheRules();
+    void applicationPaletteFollowsTheTable();
+    void switchingBackReproducesTheFirstStyleSheet();
+    void themedIconIsDrawnInTheGivenColour();
+    void themedIconOfAMissingNameIsNull();
+    void everyIconFollowsTheDrawingConvention_data();
+    void everyIconFollowsTheDrawingConvention();
+    void iconFolderHoldsExactlyTheToolbarIcons();
+    void applicationImagesHaveTheirSizes();
+    void titleBarLeavesAWindowWithoutNativeWindowAlone();
+    void titleBarVariantOnX11();
+};
+
+void ThemeTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void ThemeTest::templateHasThirtyFourRulesInNineGroups()
+{
+    const QString &sheet = styleSheetTemplate();
+    QCOMPARE(sheet.size(), 2566);
+    QVERIFY(sheet.startsWith(QLatin1Char('\n')));
+    QVERIFY(sheet.endsWith(QLatin1String("}\n")));
+
+    const QStringList groups = sheet.mid(1).chopped(1).split(QLatin1String("\n\n"));
+    QList<int> rulesPerGroup;
+    int rules = 0;
+    for (const QString &group : groups) {
+        const QStringList lines = group.split(QLatin1Char('\n'));
+        rulesPerGroup.append(int(lines.size()));
+        for (const QString &line : lines) {
+            QVERIFY2(!line.isEmpty() && line.endsWith(QLatin1String(" }")) &&
+                         line.count(QLatin1Char('{')) == 1,
+                     qPrintable(line));
+            ++rules;
+        }
+    }
+    QCOMPARE(rules, 34);
+    QCOMPARE(rulesPerGroup, QList<int>({1, 6, 5, 5, 2, 3, 3, 3, 6}));
+    QVERIFY(sheet.contains(QLatin1String("\nQPushButton#primary { background: @ACCENT@; color: @ACCENTTEXT@; "
+                                         "border: 0; font-weight: 600; }\n")));
+}
+
+void ThemeTest::everyPlaceholderTakesItsOwnField()
+{
+    const ThemePalette p = distinctPalette();
+    const QString sheet = styleSheetFor(p);
+    QVERIFY2(!sheet.contains(QLatin1Char('@')), qPrintable(sheet));
+    QCOMPARE(styleSheetTemplate().count(QLatin1Char('\n')), sheet.count(QLatin1Char('\n')));
+
+    const auto c = [](const QColor &color) { return color.name(); };
+    QCOMPARE(rule(sheet, "QMainWindow::separator"),
+             QString("QMainWindow::separator { background: %1; width: 1px; height: 1px; }").arg(c(p.border)));
+    QCOMPARE(rule(sheet, "QMenuBar"),
+             QString("QMenuBar { background: %1; color: %2; }").arg(c(p.chromeDark), c(p.text)));
+    QCOMPARE(rule(sheet, "QMenu"), QString("QMenu { background: %1; color: %2; border: 1px solid %3; }")
+                                       .arg(c(p.chrome), c(p.text), c(p.inputBorder)));
+    QCOMPARE(
+        rule(sheet, "QMenu::item:selected"),
+        QString("QMenu::item:selected { background: %1; color: %2; }").arg(c(p.accent), c(p.accentText)));
+    QCOMPARE(rule(sheet, "QToolButton:checked"),
+             QString("QToolButton:checked { background: %1; }").arg(c(p.match)));
+    QCOMPARE(
+        rule(sheet, "QTabBar::tab"),
+        QString("QTabBar::tab { background: %1; color: %2; padding: 8px 14px; border-right: 1px solid %3; "
+                "min-width: 80px; }")
+            .arg(c(p.chrome), c(p.muted), c(p.chromeDark)));
+    QCOMPARE(rule(sheet, "QTabBar::tab:selected"),
+             QString("QTabBar::tab:selected { background: %1; color: %2; border-bottom: 2px solid %3; }")
+                 .arg(c(p.bg), c(p.bright), c(p.accent)));
+    QCOMPARE(rule(sheet, "QStatusBar"),
+             QString("QStatusBar { background: %1; color: %2; }").arg(c(p.statusBg), c(p.statusText)));
+    QCOMPARE(
+        rule(sheet, "QLineEdit, QComboBox"),
+        QString("QLineEdit, QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 4px; "
+                "padding: 3px 6px; }")
+            .arg(c(p.input), c(p.text), c(p.inputBorder)));
+    QCOMPARE(
+        rule(sheet, "QTreeView, QTreeWidget"),
+        QString("QTreeView, QTreeWidget { background: %1; color: %2; border: 0; }").arg(c(p.bg), c(p.text)));
+
+    // Fields the style sheet has no placeholder for never reach it.
+    for (const QColor &unused : {p.lineNumbers, p.currentLine, p.selection, p.caret})
+        QVERIFY2(!sheet.contains(unused.name()), qPrintable(unused.name()));
+}
+
+void ThemeTest::builtInPalettesFillTheRules_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("dark menu bar uses the darker chrome")
+        << true << "QMenuBar"
+        << "QMenuBar { background: #16181b; color: #d4d7dc; }";
+    QTest::newRow("dark tab bar uses the darker chrome") << true << "QTabBar"
+                                                         << "QTabBar { background: #16181b; }";
+    QTest::newRow("dark menus use the chrome")
+        << true << "QMenu"
+        << "QMenu { background: #23262b; color: #d4d7dc; border: 1px solid #3a3f47; }";
+    QTest::newRow("dark selected tab takes the document background and an accent line")
+        << true << "QTabBar::tab:selected"
+        << "QTabBar::tab:selected { background: #1b1d21; color: #ffffff; border-bottom: 2px solid #3ecf8e; }";
+    QTest::newRow("light inputs are white")
+        << false << "QLineEdit, QComboBox"
+        << "QLineEdit, QComboBox { background: #ffffff; color: #1e2124; border: 1px solid #b9bec5; "
+           "border-radius: 4px; padding: 3px 6px; }";
+    QTest::newRow("light primary button has white text")
+        << false << "QPushButton#primary"
+        << "QPushButton#primary { background: #0f8a5f; color: #ffffff; border: 0; font-weight: 600; }";
+    QTest::newRow("the status bar is green in both themes")
+        << false << "QStatusBar"
+        << "QStatusBar { background: #14604a; color: #f0fff8; }";
+}
+
+void ThemeTest::builtInPalettesFillTheRules()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, selector);
+    QFETCH(QString, expected);
+    QCOMPARE(rule(styleSheetFor(dark ? darkPalette() : lightPalette()), selector), expected);
+}
+
+void ThemeTest::applicationPaletteFollowsTheTable()
+{
+    const ThemePalette p = lightPalette();
+    applyApplicationTheme(p, qApp);
+    const QPalette qp = QApplication::palette();
+
+    const QList<QPair<QPalette::ColorRole, QColor>> everyGroup = {
+        {QPalette::Window, p.chrome},
+        {QPalette::Base, p.input},
+        {QPalette::AlternateBase, p.chrome},
+        {QPalette::ToolTipBase, p.chromeDark},
+        {QPalette::ToolTipText, p.text},
+        {QPalette::Button, p.chrome},
+        {QPalette::BrightText, QColor(Qt::white)},
+        {QPalette::Link, p.accent},
+        {QPalette::Highlight, p.accent},
+        {QPalette::HighlightedText, p.accentText},
+        {QPalette::PlaceholderText, p.muted},
+    };
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (const auto &[role, color] : everyGroup)
+            QCOMPARE(qp.color(group, role), color);
+    }
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        QCOMPARE(qp.color(group, QPalette::Text), p.text);
+        QCOMPARE(qp.color(group, QPalette::WindowText), p.text);
+        QCOMPARE(qp.color(group, QPalette::ButtonText), p.text);
+    }
+    QCOMPARE(qp.color(QPalette::Disabled, QPalette::Text), p.muted);
+    QCOMPARE(qp.color(QPalette::Disabled, QPalette::WindowText), p.muted);
+    QCOMPARE(qp.color(QPalette::Disabled, QPalette::ButtonText), p.muted);
+    QCOMPARE(qApp->styleSheet(), styleSheetFor(p));
+}
+
+void ThemeTest::switchingBackReproducesTheFirstStyleSheet()
+{
+    applyApplicationTheme(darkPalette(), qApp);
+    const QString first = qApp->styleSheet();
+    applyApplicationTheme(lightPalette(), qApp);
+    const QString light = qApp->styleSheet();
+    applyApplicationTheme(darkPalette(), qApp);
+
+    QVERIFY(light != first);
+    QVERIFY(light.contains(QLatin1String("#f0f1f3")));
+    QCOMPARE(qApp->styleSheet(), first);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), darkPalette().chrome);
+}
+
+void ThemeTest::themedIconIsDrawnInTheGivenColour()
+{
+    for (const QColor &color : {QColor("#d4d7dc"), QColor("#1e2124")}) {
+        const QIcon icon = themedIcon(QStringLiteral("save"), color);
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(32, 32), QSize(64, 64)}));
+
+        const QImage image = icon.pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(64, 64));
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() < 255)
+                    continue;
+                ++opaque;
+                // Overlapping antialiased edges may round a channel by one.
+                QVERIFY2(qAbs(pixel.red() - color.red()) <= 2 && qAbs(pixel.green() - color.green()) <= 2 &&
+                             qAbs(pixel.blue() - color.blue()) <= 2,
+                         qPrintable(pixel.name()));
+            }
+        }
+        QVERIFY2(opaque > 100, qPrintable(QString::number(opaque)));
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+    }
+}
+
+void ThemeTest::themedIconOfAMissingNameIsNull()
+{
+    QVERIFY(themedIcon(QStringLiteral("no-such-icon"), Qt::red).isNull());
+    QVERIFY(themedIcon(QString(), Qt::red).isNull());
+}
+
+void ThemeTest::everyIconFollowsTheDrawingConvention_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : iconNames)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void ThemeTest::everyIconFollowsTheDrawingConvention()
+{
+    QFETCH(QString, name);
+    QFile file(QStringLiteral(":/icons/%1.svg").arg(name));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QByteArray bytes = file.readAll();
+
+    // "currentColor" must be the only colour, so that one substitution recolours the icon.
+    QVERIFY(bytes.contains("currentColor"));
+    QVERIFY(!bytes.contains('#'));
+    QVERIFY(!bytes.toLower().contains("rgb("));
+
+    QXmlStreamReader xml(bytes);
+    QVERIFY(xml.readNextStartElement());
+    QCOMPARE(xml.name(), QLatin1String("svg"));
+    const QXmlStreamAttributes root = xml.attributes();
+    QCOMPARE(root.value("width"), QLatin1String("24"));
+    QCOMPARE(root.value("height"), QLatin1String("24"));
+    QCOMPARE(root.value("viewBox"), QLatin1String("0 0 24 24"));
+    QCOMPARE(root.value("fill"), QLatin1String("none"));
+    QCOMPARE(root.value("stroke"), QLatin1String("currentColor"));
+    QCOMPARE(root.value("stroke-width"), QLatin1String("1.8"));
+    QCOMPARE(root.value("stroke-linecap"), QLatin1String("round"));
+    QCOMPARE(root.value("stroke-linejoin"), QLatin1String("round"));
+
+    int shapes = 0;
+    int rects = 0;
+    while (xml.readNextStartElement()) {
+        const QString element = xml.name().toString();
+        QVERIFY2(element == "path" || element == "circle" || element == "rect", qPrintable(element));
+        if (element == "rect")
+            ++rects;
+        for (const QXmlStreamAttribute &attribute : xml.attributes()) {
+            const QString attr = attribute.name().toString();
+            QVERIFY2(attr != "fill" && attr != "stroke" && attr != "style" && attr != "stroke-width",
+                     qPrintable(element + ' ' + attr));
+        }
+        ++shapes;
+        xml.skipCurrentElement();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(shapes > 0);
+    QVERIFY(rects <= 1);
+}
+
+void ThemeTest::iconFolderHoldsExactlyTheToolbarIcons()
+{
+    QStringList expected;
+    for (const QString &name : iconNames)
+        expected.append(name + QLatin1String(".svg"));
+    expected.sort();
+    QStringList found = QDir(QStringLiteral(":/icons")).entryList(QDir::Files);
+    found.sort();
+    QCOMPARE(found, expected);
+}
+
+void ThemeTest::applicationImagesHaveTheirSizes()
+{
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QImage image(QStringLiteral(":/app/velnora-%1.png").arg(size));
+        QVERIFY2(!image.isNull(), qPrintable(QString::number(size)));
+        QCOMPARE(image.size(), QSize(size, size));
+        QVERIFY(image.hasAlphaChannel());
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(image.pixelColor(size / 2, size * 7 / 8).alpha(), 255);
+    }
+}
+
+void ThemeTest::titleBarLeavesAWindowWithoutNativeWindowAlone()
+{
+    QWidget window;
+    setDarkTitleBar(&window, true);
+    setDarkTitleBar(nullptr, false);
+    QVERIFY(!window.windowHandle());
+}
+
+void ThemeTest::titleBarVariantOnX11()
+{
+#ifdef HAVE_XCB_CHECK
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("the GTK theme variant exists only on X11 (run with QT_QPA_PLATFORM=xcb under Xvfb)");
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QVERIFY(x11 && x11->connection());
+    xcb_connection_t *connection = x11->connection();
+
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const auto variant = [&]() -> QByteArray {
+        const char *name = "_GTK_THEME_VARIANT";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name), nullptr);
+        if (!atom)
+            return {};
+        xcb_get_property_reply_t *reply =
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 0, xcb_window_t(window.winId()), atom->atom,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                                   nullptr);
+        std::free(atom);
+        if (!reply)
+            return {};
+        const QByteArray value(static_cast<const char *>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
+        std::free(reply);
+        return value;
+    };
+
+    setDarkTitleBar(&window, true);
+    QCOMPARE(variant(), QByteArray("dark"));
+    setDarkTitleBar(&window, false);
+    QCOMPARE(variant(), QByteArray("light"));
+#else
+    QSKIP("built without xcb");
+#endif
+}
+
+QTEST_MAIN(ThemeTest)
+#include "tst_theme.moc"
