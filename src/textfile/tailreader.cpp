@@ -1,5 +1,6 @@
-// Placeholder until the follower lands.
 #include "textfile/tailreader.h"
+
+#include <QFile>
 
 namespace velnora {
 
@@ -7,14 +8,86 @@ TailReader::TailReader(const QString &path)
     : m_path(path)
 {
 }
+
 TailReader::~TailReader() = default;
-TailResult TailReader::reload(QString *)
+
+TailResult TailReader::reload(QString *errorText)
 {
-    return {TailStatus::Missing, {}};
+    if (!QFile::exists(m_path)) {
+        m_missing = true;
+        return {TailStatus::Missing, {}};
+    }
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (errorText)
+            *errorText = file.errorString();
+        return {TailStatus::Missing, {}};
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    TextCodec::Decoded decoded = TextCodec::decode(bytes);
+    bool redetected = false;
+    if (decoded.encoding == TextCodec::Ansi) {
+        // A writer still writing may have cut the last UTF-8 character in half.
+        if (const int cut = TextCodec::incompleteUtf8Tail(bytes); cut > 0) {
+            TextCodec::Decoded complete = TextCodec::decode(bytes.first(bytes.size() - cut));
+            if (complete.encoding == TextCodec::Utf8) {
+                decoded = std::move(complete);
+                redetected = true;
+            }
+        }
+    }
+    m_encoding = decoded.encoding;
+    m_bom = decoded.bom;
+    m_eol = decoded.eol;
+    m_decoder = TextCodec::makeStreamDecoder(m_encoding);
+
+    const qsizetype textStart = m_bom ? TextCodec::bomLength(m_encoding) : 0;
+    QString text;
+    // UTF-8 that ends on a whole character leaves the stream decoder nothing pending, so
+    // the text already decoded is exactly what it would give.
+    if (!redetected && m_encoding == TextCodec::Utf8 && TextCodec::incompleteUtf8Tail(bytes) == 0)
+        text = std::move(decoded.text);
+    else
+        text = m_decoder->decode(QByteArrayView(bytes).sliced(textStart));
+
+    m_knownSize = bytes.size();
+    m_head = bytes.first(std::min<qsizetype>(bytes.size(), headSize));
+    m_missing = false;
+    return {TailStatus::Reloaded, text};
 }
+
 TailResult TailReader::poll()
 {
-    return {};
+    if (!QFile::exists(m_path)) {
+        if (m_missing)
+            return {};
+        m_missing = true;
+        return {TailStatus::Missing, {}};
+    }
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = file.size();
+    if (m_missing || (m_knownSize < headSize && size > m_knownSize) || size < m_knownSize)
+        return reload();
+    if (!m_head.isEmpty()) {
+        if (!file.seek(0) || file.read(m_head.size()) != m_head)
+            return reload();
+    }
+    if (size == m_knownSize)
+        return {};
+    if (!file.seek(m_knownSize))
+        return {};
+    const QByteArray appended = file.read(std::min(size - m_knownSize, maxBytesPerPoll));
+    if (appended.isEmpty())
+        return {};
+    m_knownSize += appended.size();
+    QString text = m_decoder->decode(appended);
+    if (text.isEmpty())
+        return {};
+    return {TailStatus::Appended, text};
 }
 
 } // namespace velnora
