@@ -1,0 +1,124 @@
+#include "platform/filesync.h"
+
+#include <QFile>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace velnora::FileSync {
+
+#ifdef Q_OS_WIN
+
+bool syncData(QFileDevice &file, QString *errorText)
+{
+    const intptr_t osHandle = _get_osfhandle(file.handle());
+    if (osHandle == -1 || !FlushFileBuffers(reinterpret_cast<HANDLE>(osHandle))) {
+        if (errorText)
+            *errorText = qt_error_string(int(GetLastError()));
+        return false;
+    }
+    return true;
+}
+
+bool copyOwner(QFileDevice &, const QString &, QString *)
+{
+    // Files on Windows inherit their access rights from the folder; there is no owner
+    // to hand over.
+    return true;
+}
+
+bool syncFolder(const QString &, QString *)
+{
+    return true;
+}
+
+#else
+
+namespace {
+
+bool fail(QString *errorText, int error)
+{
+    if (errorText)
+        *errorText = qt_error_string(error);
+    return false;
+}
+
+int retryOnInterrupt(auto call)
+{
+    int result;
+    do {
+        result = call();
+    } while (result == -1 && errno == EINTR);
+    return result;
+}
+
+bool isPermissionError(int error)
+{
+    // EINVAL: the owner has no mapping in this user namespace; EOPNOTSUPP: the file
+    // system (FAT, some network mounts) has no owners to set.
+    return error == EPERM || error == EACCES || error == EINVAL || error == EOPNOTSUPP;
+}
+
+} // namespace
+
+bool syncData(QFileDevice &file, QString *errorText)
+{
+    const int fd = file.handle();
+#ifdef Q_OS_DARWIN
+    const int result = retryOnInterrupt([fd] { return ::fsync(fd); });
+#else
+    const int result = retryOnInterrupt([fd] { return ::fdatasync(fd); });
+#endif
+    return result == 0 || fail(errorText, errno);
+}
+
+bool copyOwner(QFileDevice &file, const QString &referencePath, QString *errorText)
+{
+    const QByteArray reference = QFile::encodeName(referencePath);
+    struct stat wanted;
+    if (::stat(reference.constData(), &wanted) != 0)
+        return errno == ENOENT || fail(errorText, errno);
+    const int fd = file.handle();
+    struct stat current;
+    if (::fstat(fd, &current) != 0)
+        return fail(errorText, errno);
+    if (current.st_uid == wanted.st_uid && current.st_gid == wanted.st_gid)
+        return true;
+    if (retryOnInterrupt([&] { return ::fchown(fd, wanted.st_uid, wanted.st_gid); }) == 0)
+        return true;
+    if (!isPermissionError(errno))
+        return fail(errorText, errno);
+    // A user who may not give the file away may still keep its group when a member of it.
+    if (current.st_gid != wanted.st_gid &&
+        retryOnInterrupt([&] { return ::fchown(fd, uid_t(-1), wanted.st_gid); }) != 0 &&
+        !isPermissionError(errno))
+        return fail(errorText, errno);
+    return true;
+}
+
+bool syncFolder(const QString &folderPath, QString *errorText)
+{
+    const QByteArray folder = QFile::encodeName(folderPath);
+    const int fd =
+        retryOnInterrupt([&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0)
+        return fail(errorText, errno);
+    const int result = retryOnInterrupt([fd] { return ::fsync(fd); });
+    const int error = errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder at all; there is nothing more to make durable.
+    if (result != 0 && error != EINVAL && error != ENOTSUP && error != EOPNOTSUPP)
+        return fail(errorText, error);
+    return true;
+}
+
+#endif
+
+} // namespace velnora::FileSync
