@@ -1,0 +1,591 @@
+#include "editor/editor.h"
+#include "mainwindow/mainwindow.h"
+#include "session/sessionstore.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStringDecoder>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+#include <QUuid>
+
+using namespace velnora;
+
+namespace {
+
+constexpr int snapshotDelayMs = 500;
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// The editor's text exactly, a leading U+FEFF included (QString::fromUtf8 drops it).
+QString textOf(Editor *editor)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(editor->utf8Text());
+}
+
+QDateTime modifiedAt(const QString &path)
+{
+    return QFileInfo(path).lastModified();
+}
+
+// What a user sees of one tab, compared before closing and after the next start.
+struct TabView
+{
+    QString path;
+    int untitledNumber = 0;
+    QString text;
+    int line = 0;
+    int index = 0;
+    int firstLine = 0;
+    QString encoding;
+    bool bom = false;
+    int eol = 0;
+    QString language;
+    bool modified = false;
+
+    bool operator==(const TabView &other) const = default;
+};
+
+TabView viewOf(Editor *editor)
+{
+    TabView view;
+    view.path = editor->filePath();
+    view.untitledNumber = editor->untitledNumber();
+    view.text = textOf(editor);
+    editor->getCursorPosition(&view.line, &view.index);
+    view.firstLine = editor->firstVisibleLine();
+    view.encoding = editor->encodingName();
+    view.bom = editor->hasBom();
+    view.eol = editor->eolMode();
+    view.language = editor->languageOverride();
+    view.modified = editor->isModified();
+    return view;
+}
+
+QList<TabView> viewsOf(const MainWindow &window)
+{
+    QList<TabView> views;
+    for (Editor *editor : window.editors())
+        views.append(viewOf(editor));
+    return views;
+}
+
+// Fails the test later if any box opens, and closes it so the test does not hang.
+void forbidBoxes(bool *boxShown)
+{
+    testsupport::onNextModal(
+        [boxShown](QWidget *modal) {
+            *boxShown = true;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+        },
+        1500);
+}
+
+QString sessionText(const MainWindow &window)
+{
+    auto *label = window.statusBar()->findChild<QLabel *>(QStringLiteral("sessionLabel"));
+    return label ? label->text() : QStringLiteral("<no session label>");
+}
+
+// Failures print the tab the way a user would describe it.
+char *toString(const TabView &view)
+{
+    return QTest::toString(
+        QStringLiteral(
+            "{path \"%1\", untitled %2, caret %3:%4, first line %5, %6 bom %7, eol %8, language \"%9\", "
+            "modified %10, text \"%11\"}")
+            .arg(view.path)
+            .arg(view.untitledNumber)
+            .arg(view.line)
+            .arg(view.index)
+            .arg(view.firstLine)
+            .arg(view.encoding)
+            .arg(view.bom)
+            .arg(view.eol)
+            .arg(view.language)
+            .arg(view.modified)
+            .arg(view.text.left(200)));
+}
+
+} // namespace
+
+class TestSessionWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+        m_dataDir = m_dir->filePath(QStringLiteral("data"));
+        m_filesDir = m_dir->filePath(QStringLiteral("files"));
+        QVERIFY(QDir().mkpath(m_dataDir));
+        QVERIFY(QDir().mkpath(m_filesDir));
+        QSettings settings(m_dataDir + QLatin1String("/settings.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("files/snapshotDelayMs"), snapshotDelayMs);
+        settings.sync();
+    }
+
+    void tabsSurviveCloseAndRestart()
+    {
+        const QString savedPath = m_filesDir + QLatin1String("/saved.txt");
+        const QString modifiedPath = m_filesDir + QLatin1String("/modified.txt");
+        const QString gonePath = m_filesDir + QLatin1String("/gone.txt");
+        const QString droppedPath = m_filesDir + QLatin1String("/dropped.txt");
+        QString modifiedDisk;
+        for (int i = 0; i < 300; ++i)
+            modifiedDisk += QStringLiteral("line %1 of a file saved as UTF-16\n").arg(i);
+        QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        QVERIFY(writeBytes(savedPath, "saved\r\nfile\r\n"));
+        QVERIFY(writeBytes(modifiedPath, utf16.encode(modifiedDisk)));
+        QVERIFY(writeBytes(gonePath, "gone\n"));
+        QVERIFY(writeBytes(droppedPath, "dropped\n"));
+
+        QList<TabView> before;
+        int activeBefore = -1;
+        {
+            MainWindow window(m_dataDir);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+            Editor *first = window.currentEditor();
+            QVERIFY(first);
+            QTest::keyClicks(first, QStringLiteral("hello untitled"));
+            first->setEncoding(QStringLiteral("UTF-16BE"), true);
+            first->setLineEnding(EolCr, false);
+            first->setLanguageOverride(QStringLiteral("python"));
+            window.newTab();
+            Editor *emptySecond = window.currentEditor();
+            window.newTab();
+            QVERIFY(window.currentEditor()->insertText(QStringLiteral("\uFEFF")));
+            QTest::keyClicks(window.currentEditor(), QStringLiteral("third starts with U+FEFF"));
+
+            QVERIFY(window.openFile(savedPath));
+            QVERIFY(window.openFile(modifiedPath));
+            Editor *modified = window.currentEditor();
+            QCOMPARE(modified->encodingName(), QStringLiteral("UTF-16LE"));
+            modified->setCursorPosition(150, 3);
+            QTest::keyClicks(modified, QStringLiteral("EDIT"));
+            modified->setFirstVisibleLine(120);
+            modified->setLanguageOverride(QStringLiteral("cpp"));
+            QVERIFY(window.openFile(gonePath));
+            QTest::keyClicks(window.currentEditor(), QStringLiteral("X"));
+            QVERIFY(window.openFile(droppedPath));
+
+            QVERIFY(window.closeTab(window.tabWidget()->indexOf(emptySecond)));
+            window.tabWidget()->setCurrentWidget(modified);
+            QVERIFY(QFile::remove(gonePath));
+            QVERIFY(QFile::remove(droppedPath));
+
+            before = viewsOf(window);
+            before.removeLast(); // the unchanged tab whose file is gone does not come back
+            activeBefore = window.tabWidget()->currentIndex();
+            QCOMPARE(before.size(), 5);
+            QVERIFY(before.at(3).firstLine > 0);
+
+            bool boxShown = false;
+            forbidBoxes(&boxShown);
+            QVERIFY(window.close());
+            QVERIFY2(!boxShown, "closing asked a question although the session was saved");
+        }
+
+        MainWindow window(m_dataDir);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(viewsOf(window), before);
+        QCOMPARE(window.tabWidget()->currentIndex(), activeBefore);
+
+        const QList<Editor *> restored = window.editors();
+        QVERIFY(restored.at(0)->isModified());
+        QVERIFY(!restored.at(2)->isModified());
+        // One undo on the restored file tab returns to what is on disk.
+        restored.at(3)->undo();
+        QCOMPARE(textOf(restored.at(3)), modifiedDisk);
+
+        const QString sessionDir = m_dataDir + QLatin1String("/session");
+        QVERIFY(!SessionStore::bufferExists(sessionDir, restored.at(2)->bufferId()));
+        for (int i : {0, 1, 3, 4})
+            QVERIFY(SessionStore::bufferExists(sessionDir, restored.at(i)->bufferId()));
+        QCOMPARE(QDir(SessionStore::buffersDirPath(sessionDir)).entryList(QDir::Files).size(), 4);
+
+        window.newTab();
+        QCOMPARE(window.currentEditor()->untitledNumber(), 4);
+    }
+
+    void fileEditedWhileClosedIsReportedChanged()
+    {
+        const QString path = m_filesDir + QLatin1String("/notes.txt");
+        QVERIFY(writeBytes(path, "original\n"));
+        {
+            MainWindow window(m_dataDir);
+            QVERIFY(window.openFile(path));
+            QTest::keyClicks(window.currentEditor(), QStringLiteral("unsaved "));
+            QVERIFY(window.close());
+        }
+        QVERIFY(writeBytes(path, "changed by another program\n"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        file.close();
+
+        MainWindow window(m_dataDir);
+        Editor *editor = window.currentEditor();
+        QVERIFY(editor);
+        QCOMPARE(textOf(editor), QStringLiteral("unsaved original\n"));
+        QCOMPARE(editor->diskSize(), -1);
+        QCOMPARE(editor->diskState(), DiskState::Changed);
+    }
+
+    void unchangedFileTabIsNotReportedChanged()
+    {
+        const QString path = m_filesDir + QLatin1String("/notes.txt");
+        QVERIFY(writeBytes(path, "original\n"));
+        {
+            MainWindow window(m_dataDir);
+            QVERIFY(window.openFile(path));
+            QTest::keyClicks(window.currentEditor(), QStringLiteral("unsaved "));
+            QVERIFY(window.close());
+        }
+        MainWindow window(m_dataDir);
+        QCOMPARE(window.currentEditor()->diskState(), DiskState::Unchanged);
+    }
+
+    void typingSnapshotsAtTheDelayNotOnlyWhenItStops()
+    {
+        MainWindow window(m_dataDir);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString sessionFile = SessionStore::sessionFilePath(m_dataDir + QLatin1String("/session"));
+        // The new untitled tab of a fresh start schedules the first snapshot.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sessionFile), 3 * snapshotDelayMs);
+
+        Editor *editor = window.currentEditor();
+        QDateTime last = modifiedAt(sessionFile);
+        QList<qint64> snapshotTimes;
+        QElapsedTimer typing;
+        typing.start();
+        while (typing.elapsed() < 3000) {
+            QTest::keyClicks(editor, QStringLiteral("a"));
+            QTest::qWait(30);
+            const QDateTime now = modifiedAt(sessionFile);
+            if (now != last) {
+                snapshotTimes.append(typing.elapsed());
+                last = now;
+            }
+        }
+        // Six at the nominal rate; a debounce would give none while typing goes on.
+        QVERIFY2(snapshotTimes.size() >= 4,
+                 qPrintable(QStringLiteral("%1 snapshots in 3 s of typing").arg(snapshotTimes.size())));
+        QVERIFY2(snapshotTimes.constFirst() < 2 * snapshotDelayMs,
+                 qPrintable(QStringLiteral("first snapshot after %1 ms").arg(snapshotTimes.constFirst())));
+        for (qsizetype i = 1; i < snapshotTimes.size(); ++i)
+            QVERIFY2(snapshotTimes.at(i) - snapshotTimes.at(i - 1) >= snapshotDelayMs - 50,
+                     "two snapshots came closer together than the delay");
+
+        // The last keystroke still reaches the session once typing stops.
+        QString text;
+        const QString sessionDir = m_dataDir + QLatin1String("/session");
+        QTRY_VERIFY_WITH_TIMEOUT(SessionStore::readBuffer(sessionDir, editor->bufferId(), &text) &&
+                                     text == textOf(editor),
+                                 3 * snapshotDelayMs);
+    }
+
+    void onlyChangedTabsAreRewritten()
+    {
+        const QString sessionDir = m_dataDir + QLatin1String("/session");
+        const QString path = m_filesDir + QLatin1String("/file.txt");
+        QVERIFY(writeBytes(path, "file\n"));
+        MainWindow window(m_dataDir);
+        Editor *a = window.currentEditor();
+        QTest::keyClicks(a, QStringLiteral("a"));
+        window.newTab();
+        Editor *b = window.currentEditor();
+        QTest::keyClicks(b, QStringLiteral("b"));
+        QVERIFY(window.openFile(path));
+        Editor *file = window.currentEditor();
+        QVERIFY(window.takeSnapshot());
+        const QString bufferA = SessionStore::bufferFilePath(sessionDir, a->bufferId());
+        const QString bufferB = SessionStore::bufferFilePath(sessionDir, b->bufferId());
+        const QString bufferFile = SessionStore::bufferFilePath(sessionDir, file->bufferId());
+        QVERIFY(QFileInfo::exists(bufferA));
+        QVERIFY(QFileInfo::exists(bufferB));
+        QVERIFY(!QFileInfo::exists(bufferFile));
+
+        const QDateTime aTime = modifiedAt(bufferA);
+        const QDateTime bTime = modifiedAt(bufferB);
+        const QDateTime sessionTime = modifiedAt(SessionStore::sessionFilePath(sessionDir));
+        QTest::qWait(50);
+        QTest::keyClicks(a, QStringLiteral("x"));
+        QVERIFY(window.takeSnapshot());
+        QVERIFY(modifiedAt(bufferA) > aTime);
+        QCOMPARE(modifiedAt(bufferB), bTime);
+        QVERIFY(modifiedAt(SessionStore::sessionFilePath(sessionDir)) > sessionTime);
+
+        // Nothing changed: only the session file is written.
+        const QDateTime aTime2 = modifiedAt(bufferA);
+        QTest::qWait(50);
+        QVERIFY(window.takeSnapshot());
+        QCOMPARE(modifiedAt(bufferA), aTime2);
+        QCOMPARE(modifiedAt(bufferB), bTime);
+
+        // A buffer deleted behind the program's back comes back although its tab is unchanged.
+        QVERIFY(QFile::remove(bufferB));
+        QVERIFY(window.takeSnapshot());
+        QString text;
+        QVERIFY(SessionStore::readBuffer(sessionDir, b->bufferId(), &text));
+        QCOMPARE(text, QStringLiteral("b"));
+
+        // A file tab gets a buffer when modified and loses it once saved.
+        QTest::keyClicks(file, QStringLiteral("more "));
+        QVERIFY(window.takeSnapshot());
+        QVERIFY(SessionStore::readBuffer(sessionDir, file->bufferId(), &text));
+        QCOMPARE(text, QStringLiteral("more file\n"));
+        QVERIFY(file->saveToFile(path));
+        QVERIFY(window.takeSnapshot());
+        QVERIFY(!QFileInfo::exists(bufferFile));
+        bool ok = false;
+        const SessionData data = SessionStore::readSession(sessionDir, &ok);
+        QVERIFY(ok);
+        QCOMPARE(data.tabs.size(), 3);
+        QVERIFY(!data.tabs.at(2).hasBuffer);
+        QVERIFY(!data.tabs.at(2).modified);
+    }
+
+    void sessionLabelCountsBufferedTabs()
+    {
+        const QString sessionDir = m_dataDir + QLatin1String("/session");
+        MainWindow window(m_dataDir);
+        QVERIFY(window.takeSnapshot());
+        // A fresh start's empty untitled tab has a buffer of its own, empty.
+        QCOMPARE(sessionText(window),
+                 QStringLiteral("Sitzung gesichert – 1 Tab(s) mit ungespeicherten Änderungen"));
+        QString text = QStringLiteral("not read");
+        QVERIFY(SessionStore::readBuffer(sessionDir, window.currentEditor()->bufferId(), &text));
+        QVERIFY(text.isEmpty());
+
+        const QString path = m_filesDir + QLatin1String("/saved.txt");
+        QVERIFY(writeBytes(path, "saved\n"));
+        QVERIFY(window.openFile(path));
+        QCOMPARE(window.editors().size(), 1);
+        QVERIFY(window.takeSnapshot());
+        QCOMPARE(sessionText(window), QStringLiteral("Sitzung gesichert"));
+
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/i18n/velnora_en.qm")));
+        QCoreApplication::installTranslator(&english);
+        window.newTab();
+        QVERIFY(window.takeSnapshot());
+        QCOMPARE(sessionText(window), QStringLiteral("Session saved – 1 tab with unsaved changes"));
+        window.newTab();
+        QVERIFY(window.takeSnapshot());
+        QCOMPARE(sessionText(window), QStringLiteral("Session saved – 2 tabs with unsaved changes"));
+        QCoreApplication::removeTranslator(&english);
+    }
+
+    void failedFinalSnapshotAsksBeforeClosing()
+    {
+        // A file where the session folder belongs defeats every write, even for root.
+        QVERIFY(writeBytes(m_dataDir + QLatin1String("/session"), "in the way"));
+        MainWindow window(m_dataDir);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.editors().size(), 1);
+        QTest::keyClicks(window.currentEditor(), QStringLiteral("only here"));
+        QVERIFY(!window.takeSnapshot());
+        QCOMPARE(sessionText(window), QStringLiteral("Sitzung konnte nicht gesichert werden"));
+
+        QString question;
+        testsupport::answerNextBox(&question, QLatin1Char('o'));
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QVERIFY2(question.contains(QStringLiteral("Sitzung")), qPrintable(question));
+        QCOMPARE(textOf(window.currentEditor()), QStringLiteral("only here"));
+
+        question.clear();
+        testsupport::answerNextBox(&question, QLatin1Char('s'));
+        QVERIFY(window.close());
+        QVERIFY(!question.isEmpty());
+    }
+
+    void failedFinalSnapshotWithNothingUnsavedClosesQuietly()
+    {
+        const QString path = m_filesDir + QLatin1String("/saved.txt");
+        QVERIFY(writeBytes(path, "saved\n"));
+        QVERIFY(writeBytes(m_dataDir + QLatin1String("/session"), "in the way"));
+        MainWindow window(m_dataDir);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.openFile(path));
+        window.newTab(); // empty and untitled: nothing to lose
+        bool boxShown = false;
+        forbidBoxes(&boxShown);
+        QVERIFY(window.close());
+        QVERIFY(!boxShown);
+    }
+
+    void restoreClampsWhatItUses_data()
+    {
+        QTest::addColumn<int>("active");
+        QTest::addColumn<int>("eol");
+        QTest::addColumn<int>("expectedActive");
+        QTest::addColumn<int>("expectedEol");
+        QTest::newRow("active beyond the last tab selects the last") << 99 << 1 << 2 << 1;
+        QTest::newRow("negative active selects the first") << -4 << 1 << 0 << 1;
+        QTest::newRow("eol 7 restores as CR") << 1 << 7 << 1 << 2;
+        QTest::newRow("eol -3 restores as CRLF") << 1 << -3 << 1 << 0;
+    }
+
+    void restoreClampsWhatItUses()
+    {
+        QFETCH(int, active);
+        QFETCH(int, eol);
+        QFETCH(int, expectedActive);
+        QFETCH(int, expectedEol);
+        const QString sessionDir = m_dataDir + QLatin1String("/session");
+        SessionData data;
+        data.active = active;
+        data.nextUntitled = 0;
+        for (int i = 1; i <= 3; ++i) {
+            TabState tab;
+            tab.id = newId();
+            tab.untitledNo = i;
+            tab.hasBuffer = true;
+            tab.eol = eol;
+            tab.line = -5;
+            tab.index = -1;
+            tab.firstLine = -3;
+            QVERIFY(SessionStore::writeBuffer(sessionDir, tab.id, QStringLiteral("tab %1").arg(i)));
+            data.tabs.append(tab);
+        }
+        QVERIFY(SessionStore::writeSession(sessionDir, data));
+
+        MainWindow window(m_dataDir);
+        QCOMPARE(window.editors().size(), 3);
+        QCOMPARE(window.tabWidget()->currentIndex(), expectedActive);
+        for (Editor *editor : window.editors())
+            QCOMPARE(editor->eolMode(), expectedEol);
+        int line = -1;
+        int index = -1;
+        window.editors().constFirst()->getCursorPosition(&line, &index);
+        QCOMPARE(line, 0);
+        QCOMPARE(index, 0);
+        window.newTab();
+        QCOMPARE(window.currentEditor()->untitledNumber(), 1);
+    }
+
+    void restoreFollowsBuffersFilesAndLiveState()
+    {
+        const QString sessionDir = m_dataDir + QLatin1String("/session");
+        const QString logPath = m_filesDir + QLatin1String("/app.log");
+        QByteArray log;
+        for (int i = 0; i < 500; ++i)
+            log += "2024-05-01 12:00:00 entry " + QByteArray::number(i) + "\n";
+        QVERIFY(writeBytes(logPath, log));
+
+        auto tab = [](const QString &path, bool live, bool hasBuffer) {
+            TabState state;
+            state.id = newId();
+            state.path = path;
+            state.live = live;
+            state.hasBuffer = hasBuffer;
+            state.modified = hasBuffer;
+            state.eol = EolLf;
+            return state;
+        };
+        const TabState liveTab = tab(logPath, true, false);
+        const TabState liveWithBuffer = tab(logPath, true, true);
+        const TabState vanished = tab(m_filesDir + QLatin1String("/vanished.log"), true, false);
+        const TabState missingBuffer = tab(QString(), false, true);
+        TabState duplicate = tab(QString(), false, true);
+        duplicate.id = liveWithBuffer.id;
+        QVERIFY(SessionStore::writeBuffer(sessionDir, liveWithBuffer.id,
+                                          QStringLiteral("\uFEFFedited before live")));
+        QVERIFY(SessionStore::writeSession(
+            sessionDir, SessionData{0, 3, {liveTab, vanished, liveWithBuffer, missingBuffer, duplicate}}));
+
+        MainWindow window(m_dataDir);
+        const QList<Editor *> editors = window.editors();
+        QCOMPARE(editors.size(), 4);
+
+        QVERIFY(editors.at(0)->isLive());
+        QCOMPARE(editors.at(0)->utf8Text(), log);
+        // With auto-scroll on it comes back at the end, not at the stored caret.
+        int line = -1;
+        int index = -1;
+        editors.at(0)->getCursorPosition(&line, &index);
+        QCOMPARE(line, editors.at(0)->lines() - 1);
+
+        // Unsaved edits from before live mode was switched on win over following the file;
+        // a leading U+FEFF of the text stays.
+        QVERIFY(!editors.at(1)->isLive());
+        QCOMPARE(textOf(editors.at(1)), QStringLiteral("\uFEFFedited before live"));
+        QVERIFY(editors.at(1)->isModified());
+        QCOMPARE(editors.at(1)->filePath(), logPath);
+
+        // An untitled tab whose buffer is lost comes back empty rather than not at all.
+        QVERIFY(editors.at(2)->filePath().isEmpty());
+        QCOMPARE(editors.at(2)->documentLength(), 0);
+
+        // A second entry with the same id gets an id of its own, so the two texts never
+        // overwrite each other's buffer.
+        QCOMPARE(textOf(editors.at(3)), QStringLiteral("\uFEFFedited before live"));
+        QVERIFY(editors.at(3)->bufferId() != editors.at(1)->bufferId());
+        QTest::keyClicks(editors.at(3), QStringLiteral("own "));
+        QVERIFY(window.takeSnapshot());
+        QString text;
+        QVERIFY(SessionStore::readBuffer(sessionDir, editors.at(1)->bufferId(), &text));
+        QCOMPARE(text, QStringLiteral("\uFEFFedited before live"));
+        QVERIFY(SessionStore::readBuffer(sessionDir, editors.at(3)->bufferId(), &text));
+        QVERIFY(text.endsWith(QStringLiteral("edited before live")));
+        QVERIFY(text.contains(QStringLiteral("own ")));
+    }
+
+    void unreadableSessionStartsWithOneUntitledTab()
+    {
+        const QString sessionDir = m_dataDir + QLatin1String("/session");
+        QVERIFY(QDir().mkpath(sessionDir));
+        QVERIFY(writeBytes(SessionStore::sessionFilePath(sessionDir), "{\"version\": 2, \"tabs\": []}"));
+        MainWindow window(m_dataDir);
+        QCOMPARE(window.editors().size(), 1);
+        QVERIFY(window.currentEditor()->filePath().isEmpty());
+        QCOMPARE(window.currentEditor()->untitledNumber(), 1);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_dataDir;
+    QString m_filesDir;
+};
+
+QTEST_MAIN(TestSessionWindow)
+#include "tst_sessionwindow.moc"
