@@ -1,10 +1,35 @@
+#include "app/appsettings.h"
+#include "app/startup.h"
+#include "mainwindow/mainwindow.h"
+#include "platform/terminationsignal.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QDir>
+#include <QSettings>
+
+using namespace velnora;
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QLabel placeholder(QStringLiteral("Velnora"));
-    placeholder.show();
+    setApplicationIdentity(application);
+
+    const QString dataDir = resolveDataDir();
+    QDir().mkpath(dataDir);
+
+    const CommandLine commandLine = parseCommandLine(QCoreApplication::arguments().mid(1));
+
+    // The language is fixed for the whole run; this record serves only the translators.
+    {
+        QSettings settings(dataDir + QLatin1String("/settings.ini"), QSettings::IniFormat);
+        AppSettings startupSettings;
+        startupSettings.load(settings);
+        installTranslators(application, resolveUiLanguage(startupSettings.language, QLocale::system()));
+    }
+
+    MainWindow window(dataDir);
+    Platform::handleTerminationRequests(&window, [&window] { window.close(); });
+    window.show();
+    window.openFiles(commandLine.paths);
     return application.exec();
 }

@@ -5,8 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +16,21 @@
 #include <functional>
 
 namespace testsupport {
+
+// Types text like a keyboard would, one key event per character, also for characters
+// outside Latin-1 (which QTest::keyClicks cannot send).
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, character);
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, character);
+        QCoreApplication::sendEvent(widget, &release);
+        i += length - 1;
+    }
+}
 
 // Runs handler on the next modal widget that opens (polling every 20 ms, for at most
 // timeoutMs). Use it before the call that will block in exec().

@@ -1,0 +1,174 @@
+// Opening large logs through the main window, and starting to an idle window.
+//
+//   bench_open                 runs every case, each in a fresh process, and prints a table
+//   bench_open open <MB>       one case: opens a generated <MB> MB UTF-8 log (internal)
+//   bench_open start           one case: constructs and shows an empty window (internal)
+//
+// Peak memory is the process's VmHWM, so every case runs in its own process.
+
+#include "editor/editor.h"
+#include "mainwindow/mainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace velnora;
+
+namespace {
+
+qint64 peakRssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// A log of plain lines with some non-ASCII text, written in large blocks.
+QString makeLog(const QString &folder, int megabytes)
+{
+    const QString path = folder + QStringLiteral("/bench-%1mb.log").arg(megabytes);
+    QFile file(path);
+    if (file.exists() && file.size() >= qint64(megabytes) * 1000000)
+        return path;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    QByteArray block;
+    for (int i = 0; block.size() < 1 << 20; ++i) {
+        block += "2026-12-22 05:41:";
+        block += QByteArray::number(i % 60).rightJustified(2, '0');
+        block += " INFO worker-" + QByteArray::number(i % 17) + " request handled in ";
+        block += QByteArray::number(i % 997) + " ms";
+        if (i % 50 == 0)
+            block += " — Größe überprüft ✓";
+        block += '\n';
+    }
+    const qint64 target = qint64(megabytes) * 1000000;
+    while (file.size() < target)
+        file.write(block);
+    return path;
+}
+
+int openCase(int megabytes)
+{
+    const QString folder = QDir::tempPath() + QStringLiteral("/velnora-bench");
+    QDir().mkpath(folder);
+    const QString path = makeLog(folder, megabytes);
+    QTemporaryDir dataDir;
+    MainWindow window(dataDir.path());
+    window.show();
+    QCoreApplication::processEvents();
+    const qint64 before = peakRssKiB();
+
+    QElapsedTimer clock;
+    clock.start();
+    const bool opened = window.openFile(path);
+    // Until the tab is shown: the pending paint and layout work of the new tab.
+    QCoreApplication::processEvents();
+    window.currentEditor()->repaint();
+    const qint64 elapsed = clock.elapsed();
+    std::printf("open %4d MB: %s in %6lld ms, peak RSS %6lld MiB (window before: %lld MiB)\n", megabytes,
+                opened ? "opened" : "FAILED", static_cast<long long>(elapsed),
+                static_cast<long long>(peakRssKiB() / 1024), static_cast<long long>(before / 1024));
+
+    // Typing must not cost anything proportional to the document.
+    Editor *editor = window.currentEditor();
+    editor->setCursorPosition(editor->lines() / 2, 0);
+    QElapsedTimer typing;
+    typing.start();
+    for (int i = 0; i < 200; ++i) {
+        editor->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1, "x");
+        window.updateStatus();
+    }
+    std::printf("            200 keystrokes with status refresh: %.3f ms each\n",
+                typing.nsecsElapsed() / 200e6);
+    return opened ? 0 : 1;
+}
+
+int startCase()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTemporaryDir dataDir;
+    MainWindow window(dataDir.path());
+    window.show();
+    QCoreApplication::processEvents();
+    window.repaint();
+    std::printf("start to an idle window (in process, after QApplication): %lld ms\n",
+                static_cast<long long>(clock.elapsed()));
+    return 0;
+}
+
+// Wall time of the real binary until its window is mapped on an X server.
+void startBinaryUnderX()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        std::printf("start of the binary: skipped (needs DISPLAY and xdotool; run under xvfb-run)\n");
+        return;
+    }
+    for (int run = 0; run < 3; ++run) {
+        QTemporaryDir dataDir;
+        QProcess editor;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELNORA_DATA_DIR"), dataDir.path());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        editor.setProcessEnvironment(env);
+        QElapsedTimer clock;
+        clock.start();
+        editor.start(QStringLiteral(VELNORA_BINARY), {QStringLiteral("--new-instance")});
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--sync"),
+                           QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                           QString::number(editor.processId())});
+        std::printf("start of the binary to a mapped window: %lld ms\n",
+                    static_cast<long long>(clock.elapsed()));
+        editor.terminate();
+        editor.waitForFinished(5000);
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc >= 2 && qstrcmp(argv[1], "open") == 0) {
+        QApplication application(argc, argv);
+        QStandardPaths::setTestModeEnabled(true);
+        return openCase(argc >= 3 ? std::atoi(argv[2]) : 100);
+    }
+    if (argc >= 2 && qstrcmp(argv[1], "start") == 0) {
+        QApplication application(argc, argv);
+        QStandardPaths::setTestModeEnabled(true);
+        return startCase();
+    }
+    QCoreApplication application(argc, argv);
+    const QString self = QCoreApplication::applicationFilePath();
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("start")}, QStringList{QStringLiteral("open"), QStringLiteral("100")},
+          QStringList{QStringLiteral("open"), QStringLiteral("500")}}) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(self, arguments);
+        process.waitForFinished(-1);
+    }
+    startBinaryUnderX();
+    return 0;
+}

@@ -1,0 +1,382 @@
+#include "editor/editor.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/promptbox.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace velnora;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QString labelText(MainWindow &window, const char *name)
+{
+    auto *label = window.findChild<QLabel *>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<no label %1>").arg(QLatin1String(name));
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_dataDir.reset(new QTemporaryDir);
+        m_files.reset(new QTemporaryDir);
+        QVERIFY(m_dataDir->isValid() && m_files->isValid());
+    }
+
+    void startsWithOneUntitledTabAndNumbersNewOnes();
+    void closingTheOnlyTabStartsAgainAtOne();
+    void closePromptCancelKeepsTheTabAndDiscardCloses();
+    void tabAndWindowTitlesShowMarkersAndLiteralAmpersands();
+    void statusShowsFormatPositionAndCodePoint_data();
+    void statusShowsFormatPositionAndCodePoint();
+    void openingAFileReplacesTheEmptyStartTab();
+    void openingTheSameFileAgainOnlySwitchesTabs();
+    void openFailureShowsTheErrorAndKeepsTheStartTab();
+    void saveWritesTypedTextInTheDocumentsFormat();
+    void failedSaveKeepsTheOldFileAndTheModifiedTab();
+    void ansiPromptCanSwitchToUtf8();
+    void keepFormatOffConvertsToTheDefaults();
+    void binaryStartsAndQuitsCleanly();
+
+private:
+    QScopedPointer<QTemporaryDir> m_dataDir;
+    QScopedPointer<QTemporaryDir> m_files;
+    QString file(const QString &name) const { return m_files->filePath(name); }
+};
+
+void MainWindowTest::startsWithOneUntitledTabAndNumbersNewOnes()
+{
+    MainWindow window(m_dataDir->path());
+    QCOMPARE(window.tabWidget()->count(), 1);
+    QCOMPARE(window.currentEditor()->displayName(), QStringLiteral("Unbenannt 1"));
+    window.newTab();
+    window.newTab();
+    QCOMPARE(window.currentEditor()->untitledNumber(), 3);
+    QVERIFY(window.closeTab(0));
+    QVERIFY(window.closeTab(0));
+    window.newTab();
+    QCOMPARE(window.currentEditor()->displayName(), QStringLiteral("Unbenannt 4"));
+    QCOMPARE(window.editors().size(), 2);
+}
+
+void MainWindowTest::closingTheOnlyTabStartsAgainAtOne()
+{
+    MainWindow window(m_dataDir->path());
+    window.newTab();
+    QVERIFY(window.closeTab(1));
+    QVERIFY(window.closeTab(0));
+    QCOMPARE(window.tabWidget()->count(), 1);
+    QCOMPARE(window.currentEditor()->untitledNumber(), 1);
+}
+
+void MainWindowTest::closePromptCancelKeepsTheTabAndDiscardCloses()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    QVERIFY(editor->isModified());
+
+    QString question;
+    testsupport::answerNextBox(&question, QLatin1Char('a')); // "&Abbrechen"
+    QVERIFY(!window.closeTab(0));
+    QCOMPARE(question, QStringLiteral("„Unbenannt 1“ wurde geändert. Änderungen speichern?"));
+    QCOMPARE(window.currentEditor(), editor);
+
+    testsupport::answerNextBox(nullptr, QLatin1Char('v')); // "&Verwerfen"
+    QVERIFY(window.closeTab(0));
+    QCOMPARE(window.tabWidget()->count(), 1);
+    QVERIFY(window.currentEditor() != editor);
+    QVERIFY(!window.currentEditor()->isModified());
+}
+
+void MainWindowTest::tabAndWindowTitlesShowMarkersAndLiteralAmpersands()
+{
+    const QString path = file(QStringLiteral("Tom & Jerry.txt"));
+    writeAll(path, "x\n");
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    QTabWidget *tabs = window.tabWidget();
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Tom && Jerry.txt"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tom & Jerry.txt – Velnora"));
+    QCOMPARE(tabs->tabToolTip(tabs->currentIndex()), QDir::toNativeSeparators(path));
+
+    QTest::keyClicks(window.currentEditor(), QStringLiteral("y"));
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Tom && Jerry.txt  \u25CF"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tom & Jerry.txt \u25CF – Velnora"));
+}
+
+void MainWindowTest::statusShowsFormatPositionAndCodePoint_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("codePoint");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("eol");
+
+    QTest::newRow("letter A in a CRLF file") << QByteArray("A\r\nb") << 0 << "U+0041"
+                                             << "UTF-8"
+                                             << "CRLF";
+    QTest::newRow("euro sign in a UTF-8 file with BOM")
+        << QByteArray("\xEF\xBB\xBFx\xE2\x82\xAC\n") << 1 << "U+20AC"
+        << "UTF-8 BOM"
+        << "LF";
+    QTest::newRow("emoji above the BMP") << QByteArray("\xF0\x9F\x98\x80\r") << 0 << "U+1F600"
+                                         << "UTF-8"
+                                         << "CR";
+    QTest::newRow("empty on a line break") << QByteArray("ab\n") << 2 << ""
+                                           << "UTF-8"
+                                           << "LF";
+    QTest::newRow("empty at the end of the document") << QByteArray("ab") << 2 << ""
+                                                      << "UTF-8"
+                                                      << "CRLF";
+    QTest::newRow("UTF-16LE with BOM") << QByteArray("\xFF\xFEZ\x00", 4) << 0 << "U+005A"
+                                       << "UTF-16 LE BOM"
+                                       << "CRLF";
+}
+
+void MainWindowTest::statusShowsFormatPositionAndCodePoint()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, column);
+    QFETCH(QString, codePoint);
+    QFETCH(QString, encoding);
+    QFETCH(QString, eol);
+
+    const QString path = file(QStringLiteral("status.txt"));
+    writeAll(path, bytes);
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.currentEditor()->setCursorPosition(0, column);
+    // The component reports cursor moves when it next updates its view.
+    QTRY_COMPARE(labelText(window, "codePointLabel"), codePoint);
+    QCOMPARE(labelText(window, "positionLabel"), QStringLiteral("Zeile 1, Spalte %1").arg(column + 1));
+    QCOMPARE(labelText(window, "encodingLabel"), encoding);
+    QCOMPARE(labelText(window, "eolLabel"), eol);
+    QCOMPARE(labelText(window, "languageLabel"), QStringLiteral("Nur Text"));
+}
+
+void MainWindowTest::openingAFileReplacesTheEmptyStartTab()
+{
+    const QString a = file(QStringLiteral("a.txt"));
+    const QString b = file(QStringLiteral("b.txt"));
+    writeAll(a, "alpha");
+    writeAll(b, "beta");
+    MainWindow window(m_dataDir->path());
+    window.openFiles({a});
+    QCOMPARE(window.tabWidget()->count(), 1);
+    QCOMPARE(window.currentEditor()->filePath(), a);
+
+    // A start tab that was typed into stays.
+    QTemporaryDir otherData;
+    MainWindow typed(otherData.path());
+    QTest::keyClicks(typed.currentEditor(), QStringLiteral("keep me"));
+    typed.openFiles({b});
+    QCOMPARE(typed.tabWidget()->count(), 2);
+    QCOMPARE(typed.editors().constFirst()->text(), QStringLiteral("keep me"));
+}
+
+void MainWindowTest::openingTheSameFileAgainOnlySwitchesTabs()
+{
+    const QString path = file(QStringLiteral("same.txt"));
+    writeAll(path, "one");
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    window.newTab();
+    const QString relative = QDir::current().relativeFilePath(path);
+    QVERIFY(QDir().mkpath(file(QStringLiteral("sub"))));
+    const QString roundabout = m_files->path() + QStringLiteral("/./sub/../same.txt");
+    QVERIFY(window.findEditor(relative));
+    QCOMPARE(window.findEditor(roundabout), window.findEditor(path));
+    QVERIFY(window.openFile(roundabout));
+    QCOMPARE(window.tabWidget()->count(), 2);
+    QCOMPARE(window.currentEditor()->filePath(), path);
+    QVERIFY(!window.findEditor(file(QStringLiteral("other.txt"))));
+}
+
+void MainWindowTest::openFailureShowsTheErrorAndKeepsTheStartTab()
+{
+    MainWindow window(m_dataDir->path());
+    const QString missing = file(QStringLiteral("missing.txt"));
+    QString text;
+    QString title;
+    testsupport::acceptNextBox(&text, &title);
+    QVERIFY(!window.openFile(missing));
+    QCOMPARE(title, QStringLiteral("Öffnen fehlgeschlagen"));
+    QVERIFY2(text.startsWith(QDir::toNativeSeparators(missing) + QStringLiteral("\n\n")), qPrintable(text));
+    QVERIFY(text.size() > missing.size() + 2);
+    QCOMPARE(window.tabWidget()->count(), 1);
+    QVERIFY(window.currentEditor()->filePath().isEmpty());
+}
+
+void MainWindowTest::saveWritesTypedTextInTheDocumentsFormat()
+{
+    const QString path = file(QStringLiteral("utf16.txt"));
+    writeAll(path, QByteArray("\xFF\xFE"
+                              "a\0\r\0\n\0",
+                              8));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    editor->setCursorPosition(1, 0);
+    testsupport::typeText(editor, QStringLiteral("\u00e9"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(window.saveEditor(editor, false));
+    QCOMPARE(readAll(path), QByteArray("\xFF\xFE"
+                                       "a\0\r\0\n\0\xE9\0\r\0\n\0",
+                                       14));
+    QVERIFY(!editor->isModified());
+    QCOMPARE(window.windowTitle(), QStringLiteral("utf16.txt – Velnora"));
+}
+
+void MainWindowTest::failedSaveKeepsTheOldFileAndTheModifiedTab()
+{
+    // A folder nobody may write into. Root ignores permission bits, so it gets a
+    // read-only mount instead.
+    const QString folder = file(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/kept.txt");
+    const bool root = geteuid() == 0;
+    if (root) {
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=1m"), QStringLiteral("velnora-test"), folder}) != 0)
+            QSKIP("cannot mount a tmpfs for a read-only folder");
+    }
+    writeAll(path, "original\n");
+    if (root) {
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                                   {QStringLiteral("-o"), QStringLiteral("remount,ro"), folder}),
+                 0);
+    } else {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    auto restore = qScopeGuard([&] {
+        if (root)
+            QProcess::execute(QStringLiteral("umount"), {folder});
+        else
+            QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    QTest::keyClicks(editor, QStringLiteral("changed "));
+    QString text;
+    QString title;
+    testsupport::acceptNextBox(&text, &title);
+    QVERIFY(!window.saveEditor(editor, false));
+    QCOMPARE(title, QStringLiteral("Speichern fehlgeschlagen"));
+    QVERIFY2(text.startsWith(QDir::toNativeSeparators(path) + QStringLiteral("\n\n")), qPrintable(text));
+    QCOMPARE(readAll(path), QByteArray("original\n"));
+    QVERIFY(editor->isModified());
+    QCOMPARE(editor->filePath(), path);
+    QVERIFY(
+        window.tabWidget()->tabText(window.tabWidget()->currentIndex()).endsWith(QStringLiteral("\u25CF")));
+}
+
+void MainWindowTest::ansiPromptCanSwitchToUtf8()
+{
+    const QString path = file(QStringLiteral("ansi.txt"));
+    writeAll(path, "caf\xE9\n");
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    QCOMPARE(editor->encodingName(), QStringLiteral("ANSI"));
+    editor->setCursorPosition(1, 0);
+    testsupport::typeText(editor, QStringLiteral("\u2192"));
+
+    QString question;
+    testsupport::answerNextBox(&question, QLatin1Char('a')); // "Trotzdem &ANSI"
+    QVERIFY(window.saveEditor(editor, false));
+    QVERIFY(question.contains(QStringLiteral("„\u2192“")));
+    QCOMPARE(readAll(path), QByteArray("caf\xE9\n?"));
+
+    testsupport::typeText(editor, QStringLiteral("\u2192"));
+    testsupport::answerNextBox(nullptr, QLatin1Char('b')); // "A&bbrechen"
+    QVERIFY(!window.saveEditor(editor, false));
+    QCOMPARE(readAll(path), QByteArray("caf\xE9\n?"));
+
+    testsupport::answerNextBox(nullptr, QLatin1Char('u')); // "In &UTF-8 speichern"
+    QVERIFY(window.saveEditor(editor, false));
+    QCOMPARE(readAll(path), QByteArray("caf\xC3\xA9\n\xE2\x86\x92\xE2\x86\x92"));
+    QCOMPARE(labelText(window, "encodingLabel"), QStringLiteral("UTF-8"));
+}
+
+void MainWindowTest::keepFormatOffConvertsToTheDefaults()
+{
+    {
+        QSettings settings(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("files/keepFormat"), false);
+        settings.setValue(QStringLiteral("files/newEol"), 1);
+        settings.setValue(QStringLiteral("files/newEncoding"), QStringLiteral("UTF-8|1"));
+    }
+    const QString path = file(QStringLiteral("crlf.txt"));
+    writeAll(path, "one\r\ntwo\r\n");
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    QVERIFY(window.saveEditor(editor, false));
+    QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBFone\ntwo\n"));
+    // The conversion was an ordinary edit: undo brings the CRLF breaks back.
+    editor->undo();
+    QVERIFY(editor->isModified());
+    QCOMPARE(editor->text(), QStringLiteral("one\r\ntwo\r\n"));
+}
+
+void MainWindowTest::binaryStartsAndQuitsCleanly()
+{
+    const QString path = file(QStringLiteral("notes.txt"));
+    writeAll(path, "hello\n");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELNORA_DATA_DIR"), m_dataDir->path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(VELNORA_BINARY), {QStringLiteral("--new-instance"), path});
+    QVERIFY(process.waitForStarted());
+    QVERIFY2(!process.waitForFinished(1500), "the editor ended on its own");
+    // A termination request (logout, shutdown) closes the window like the user would.
+    process.terminate();
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QSettings settings(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    QVERIFY(settings.contains(QStringLiteral("window/geometry")));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
