@@ -35,8 +35,10 @@ public:
     explicit Editor(QWidget *parent = nullptr);
     ~Editor() override;
 
-    // Documents of this size or more cannot be held by the editing component.
-    static constexpr qint64 maxDocumentBytes = 0x7ff00000;
+    // Files of this size or more (and decoded texts of this many UTF-8 bytes or more) are
+    // refused. The component keeps line starts as 32-bit positions, so it cannot hold 2 GiB;
+    // the 64 MiB below that leave room for editing what was loaded.
+    static constexpr qint64 maxDocumentBytes = 0x7c000000;
 
     QString bufferId() const { return m_bufferId; }
     void setBufferId(const QString &id) { m_bufferId = id; }
@@ -115,7 +117,14 @@ private:
     void setLiveStamp();
     void restyleIfLanguageChanged(const QString &languageBefore);
     // Puts bytes into the component whole, NUL bytes included, with no undo history.
-    void setUtf8Silently(const char *data, qsizetype length);
+    bool setUtf8Silently(const char *data, qsizetype length);
+    bool putUtf8Silently(const char *data, qsizetype length, bool replace);
+    void applyEolMode(LineEnding mode);
+    QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const;
+    QByteArray encodedText() const;
+    bool fitsAfterReplacing(qsizetype removed, qsizetype inserted) const;
+    void refuseOversizedInsertion(int modificationType, int length);
+    QString tooLargeText(qint64 size) const;
 
     QString m_bufferId;
     QString m_filePath;

@@ -1,0 +1,672 @@
+#include "editor/editor.h"
+
+#include "app/appsettings.h"
+#include "editor/documentbytes.h"
+#include "languages/languages.h"
+#include "languages/syntaxcoloring.h"
+#include "textfile/safewrite.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMimeData>
+#include <QUrl>
+#include <QUuid>
+
+#include <climits>
+
+namespace velnora {
+
+namespace {
+
+// Line starts inside the component are 32-bit: past this length they wrap around.
+constexpr qint64 componentCapacity = INT_MAX;
+constexpr qint64 readChunk = 1 << 20;
+
+long send(const QsciScintillaBase *editor, unsigned int message, long wParam = 0, long lParam = 0)
+{
+    return editor->SendScintilla(message, static_cast<unsigned long>(wParam), lParam);
+}
+
+QsciScintilla::EolMode scintillaEol(LineEnding mode)
+{
+    switch (mode) {
+    case EolCrLf:
+        return QsciScintilla::EolWindows;
+    case EolCr:
+        return QsciScintilla::EolMac;
+    default:
+        return QsciScintilla::EolUnix;
+    }
+}
+
+qint64 modificationTimeMs(const QFileInfo &info)
+{
+    const QDateTime time = info.fileTime(QFileDevice::FileModificationTime);
+    return time.isValid() ? time.toMSecsSinceEpoch() : 0;
+}
+
+QStringList localFiles(const QMimeData *mime)
+{
+    QStringList paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    const QList<QUrl> urls = mime->urls();
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+int decimalDigits(long value)
+{
+    int digits = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+void rebindKey(QsciCommandSet *commands, QsciCommand::Command oldCommand, QsciCommand::Command newCommand,
+               int key)
+{
+    if (QsciCommand *old = commands->find(oldCommand))
+        old->setKey(0);
+    if (QsciCommand *command = commands->find(newCommand)) {
+        command->setKey(0);
+        command->setKey(key);
+    }
+}
+
+} // namespace
+
+Editor::Editor(QWidget *parent)
+    : QsciScintilla(parent)
+    , m_bufferId(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_eolMode(TextCodec::platformDefaultEol())
+    , m_palette(darkPalette())
+{
+    setUtf8(true);
+    setEolMode(scintillaEol(m_eolMode));
+
+    setMarginType(0, NumberMargin);
+    setMarginLineNumbers(0, true);
+    setMarginsFont(font());
+    setFolding(BoxedTreeFoldStyle, 2);
+
+    setIndentationsUseTabs(false);
+    setTabWidth(4);
+    setAutoIndent(true);
+    setBackspaceUnindents(true);
+    setTabIndents(true);
+    setIndentationGuides(true);
+
+    setBraceMatching(SloppyBraceMatch);
+    setCaretLineVisible(true);
+    setCaretWidth(2);
+    setScrollWidth(1);
+    setScrollWidthTracking(true);
+    setWrapMode(WrapNone);
+
+    QsciCommandSet *commands = standardCommands();
+    rebindKey(commands, QsciCommand::VCHome, QsciCommand::VCHomeWrap, Qt::Key_Home);
+    rebindKey(commands, QsciCommand::VCHomeExtend, QsciCommand::VCHomeWrapExtend,
+              (Qt::SHIFT | Qt::Key_Home).toCombined());
+    rebindKey(commands, QsciCommand::LineEnd, QsciCommand::LineEndDisplay, Qt::Key_End);
+    rebindKey(commands, QsciCommand::LineEndExtend, QsciCommand::LineEndDisplayExtend,
+              (Qt::SHIFT | Qt::Key_End).toCombined());
+
+    connect(this, &QsciScintilla::linesChanged, this, &Editor::updateLineNumberMargin);
+    connect(this, &QsciScintilla::textChanged, this, &Editor::onTextChanged);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int modificationType, const char *, int length) {
+                refuseOversizedInsertion(modificationType, length);
+            });
+    updateLineNumberMargin();
+}
+
+Editor::~Editor() = default;
+
+void Editor::setFilePath(const QString &path)
+{
+    const QString languageBefore = languageId();
+    m_filePath = path;
+    restyleIfLanguageChanged(languageBefore);
+}
+
+void Editor::setEncoding(const QString &name, bool bom)
+{
+    m_encodingName = name;
+    m_hasBom = bom;
+}
+
+void Editor::setLineEnding(LineEnding mode, bool convert)
+{
+    applyEolMode(mode);
+    if (convert)
+        convertEols(scintillaEol(mode));
+}
+
+void Editor::applyEolMode(LineEnding mode)
+{
+    m_eolMode = mode;
+    setEolMode(scintillaEol(mode));
+}
+
+void Editor::setLanguageOverride(const QString &id)
+{
+    m_languageOverride = id;
+    styleLexer(this);
+}
+
+void Editor::setDiskStamp(qint64 mtimeMs, qint64 size)
+{
+    m_diskMTimeMs = mtimeMs;
+    m_diskSize = size;
+}
+
+QString Editor::displayName() const
+{
+    if (m_filePath.isEmpty())
+        return tr("Unbenannt %1").arg(qMax(m_untitledNumber, 1));
+    return QFileInfo(m_filePath).fileName();
+}
+
+QString Editor::languageId() const
+{
+    if (m_languageOverride == QLatin1String("text"))
+        return {};
+    if (!m_languageOverride.isEmpty())
+        return m_languageOverride;
+    const QString byName = Languages::forFileName(m_filePath);
+    return byName.isEmpty() ? m_contentLanguage : byName;
+}
+
+void Editor::restyleIfLanguageChanged(const QString &languageBefore)
+{
+    if (m_languageOverride.isEmpty() && languageId() != languageBefore)
+        styleLexer(this);
+}
+
+void Editor::applySettings(const AppSettings &settings)
+{
+    setTabWidth(settings.tabWidth);
+    setIndentationsUseTabs(!settings.useSpaces);
+    setAutoIndent(settings.autoIndent);
+    setIndentationGuides(settings.indentGuides);
+    setCaretLineVisible(settings.caretLine);
+    setWrapMode(settings.wrap ? WrapWord : WrapNone);
+    setWhitespaceVisibility(settings.whitespace ? WsVisible : WsInvisible);
+    m_showLineNumbers = settings.lineNumbers;
+    updateLineNumberMargin();
+}
+
+void Editor::setAppearance(const ThemePalette &palette, const QFont &font, const ColorProfile &profile)
+{
+    m_palette = palette;
+    m_editorFont = font;
+    m_colorProfile = profile;
+    setFont(font);
+    setMarginsFont(font);
+    applyEditorColors(this);
+    styleLexer(this);
+    // The sample width depends on the font just set.
+    updateLineNumberMargin();
+}
+
+void Editor::updateLineNumberMargin()
+{
+    if (!m_showLineNumbers) {
+        setMarginWidth(0, 0);
+        return;
+    }
+    const long lines = qMax(send(this, SCI_GETLINECOUNT), 1L);
+    m_lineNumberDigits = qMax(m_lineNumberDigits, qMax(decimalDigits(lines), 4));
+    setMarginWidth(0, QString(m_lineNumberDigits + 1, QLatin1Char('9')));
+}
+
+void Editor::onTextChanged()
+{
+    if (m_silentChange)
+        return;
+    m_snapshotDirty = true;
+    Q_EMIT contentChanged();
+}
+
+QString Editor::tooLargeText(qint64 size) const
+{
+    const double gigabyte = 1e9;
+    // Rounded down, so the limit shown is never more than what opens.
+    const double limit = std::floor(double(maxDocumentBytes - 1) / gigabyte * 100.0) / 100.0;
+    const QLocale locale;
+    return tr("Die Datei ist zu groß für den Editor (%1 GB); höchstens %2 GB können geöffnet werden.")
+        .arg(locale.toString(double(size) / gigabyte, 'f', 2), locale.toString(limit, 'f', 2));
+}
+
+bool Editor::loadFile(const QString &path, QString *errorText)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+
+    QByteArray bytes;
+    if (!file.isSequential()) {
+        if (file.size() >= maxDocumentBytes) {
+            if (errorText)
+                *errorText = tooLargeText(file.size());
+            return false;
+        }
+        bytes = file.readAll();
+    } else {
+        // A pipe or a device has no size to check beforehand; stop reading at the limit.
+        while (bytes.size() < maxDocumentBytes) {
+            const QByteArray chunk = file.read(readChunk);
+            if (chunk.isEmpty())
+                break;
+            bytes.append(chunk);
+        }
+        if (bytes.size() >= maxDocumentBytes) {
+            if (errorText)
+                *errorText = tooLargeText(bytes.size());
+            return false;
+        }
+    }
+    // readAll() returns what it got before a read error; taking that for the file would
+    // let the next save cut it short.
+    if (file.error() != QFileDevice::NoError) {
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+    file.close();
+
+    DocumentBytes document = DocumentBytes::fromFile(std::move(bytes));
+    if (document.text().size() >= maxDocumentBytes) {
+        if (errorText)
+            *errorText = tooLargeText(document.text().size());
+        return false;
+    }
+
+    const QString languageBefore = languageId();
+    const QString encodingBefore = m_encodingName;
+    const bool bomBefore = m_hasBom;
+    const LineEnding eolBefore = m_eolMode;
+    const QString contentLanguageBefore = m_contentLanguage;
+    const QString pathBefore = m_filePath;
+
+    m_encodingName = document.encoding;
+    m_hasBom = document.bom;
+    applyEolMode(document.eol);
+    m_contentLanguage = Languages::forFirstLine(document.firstLine);
+    m_filePath = path;
+    restyleIfLanguageChanged(languageBefore);
+
+    if (!setUtf8Silently(document.text().data(), document.text().size())) {
+        // The component ran out of memory: what it holds is not the file, so the editor
+        // must not pose as that file or a save would cut it short.
+        const QString attemptedLanguage = languageId();
+        m_encodingName = encodingBefore;
+        m_hasBom = bomBefore;
+        applyEolMode(eolBefore);
+        m_contentLanguage = contentLanguageBefore;
+        m_filePath = pathBefore;
+        restyleIfLanguageChanged(attemptedLanguage);
+        setUtf8Silently(nullptr, 0);
+        if (errorText)
+            *errorText = tr("Nicht genug Arbeitsspeicher, um die Datei zu öffnen.");
+        return false;
+    }
+    document = DocumentBytes();
+
+    rememberDiskStamp();
+    m_missingReported = false;
+    return true;
+}
+
+bool Editor::reloadFromDisk(QString *errorText)
+{
+    int line = 0;
+    int index = 0;
+    getCursorPosition(&line, &index);
+    const int firstLine = firstVisibleLine();
+    if (!loadFile(m_filePath, errorText))
+        return false;
+
+    const int lastLine = qMax(lines() - 1, 0);
+    line = qBound(0, line, lastLine);
+    const long lineEnd = send(this, SCI_GETLINEENDPOSITION, line);
+    const long position = qMin(long(positionFromLineIndex(line, index)), lineEnd);
+    send(this, SCI_GOTOPOS, qMax(position, 0L));
+    setFirstVisibleLine(firstLine);
+    m_snapshotDirty = true;
+    return true;
+}
+
+QByteArray Editor::encodedText() const
+{
+    // UTF-8 documents are written as the component holds them: no detour through UTF-16
+    // and no second full copy.
+    if (m_encodingName == TextCodec::Utf8) {
+        static const QByteArray utf8Bom("\xEF\xBB\xBF");
+        const qsizetype bomLength = m_hasBom ? utf8Bom.size() : 0;
+        QByteArray bytes = textRange(0, documentLength(), bomLength);
+        if (bomLength > 0)
+            memcpy(bytes.data(), utf8Bom.constData(), size_t(bomLength));
+        return bytes;
+    }
+    return TextCodec::encode(QString::fromUtf8(utf8Text()), m_encodingName, m_hasBom);
+}
+
+bool Editor::saveToFile(const QString &path, QString *errorText)
+{
+    if (!SafeWrite::writeFile(path, encodedText(), errorText))
+        return false;
+    const QString languageBefore = languageId();
+    m_filePath = path;
+    restyleIfLanguageChanged(languageBefore);
+    setModified(false);
+    rememberDiskStamp();
+    m_missingReported = false;
+    return true;
+}
+
+void Editor::rememberDiskStamp()
+{
+    if (m_filePath.isEmpty())
+        return;
+    const QFileInfo info(m_filePath);
+    m_diskMTimeMs = modificationTimeMs(info);
+    m_diskSize = info.size();
+}
+
+DiskState Editor::diskState() const
+{
+    if (m_filePath.isEmpty())
+        return DiskState::Unchanged;
+    const QFileInfo info(m_filePath);
+    if (!info.exists())
+        return DiskState::Missing;
+    if (modificationTimeMs(info) != m_diskMTimeMs)
+        return DiskState::Changed;
+    if (m_diskSize >= 0 && info.size() != m_diskSize)
+        return DiskState::Changed;
+    return DiskState::Unchanged;
+}
+
+QString Editor::firstUnencodableCharacter() const
+{
+    if (m_encodingName != TextCodec::Ansi)
+        return {};
+    return TextCodec::firstUnencodable(QString::fromUtf8(utf8Text()), TextCodec::Ansi);
+}
+
+bool Editor::setUtf8Silently(const char *data, qsizetype length)
+{
+    const bool readOnly = isReadOnly();
+    const bool complete = putUtf8Silently(data, length, true);
+    if (readOnly)
+        setReadOnly(true);
+    return complete;
+}
+
+bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace)
+{
+    m_silentChange = true;
+    setReadOnly(false);
+    const long expected = (replace ? 0 : send(this, SCI_GETLENGTH)) + long(length);
+    send(this, SCI_SETSTATUS, SC_STATUS_OK);
+    send(this, SCI_SETUNDOCOLLECTION, 0);
+    // With modification events off the component does not copy the text for every
+    // listener (QScintilla turns each insertion into a QString for accessibility), which
+    // would more than double the memory a large file needs while it is taken in.
+    const long eventMask = send(this, SCI_GETMODEVENTMASK);
+    send(this, SCI_SETMODEVENTMASK, 0);
+    if (replace)
+        send(this, SCI_CLEARALL);
+    if (length > 0)
+        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(length), data);
+    send(this, SCI_SETMODEVENTMASK, eventMask);
+    send(this, SCI_EMPTYUNDOBUFFER);
+    send(this, SCI_SETUNDOCOLLECTION, 1);
+    setModified(false);
+    m_silentChange = false;
+    updateLineNumberMargin();
+    return send(this, SCI_GETSTATUS) == SC_STATUS_OK && send(this, SCI_GETLENGTH) == expected;
+}
+
+void Editor::setTextSilently(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() < maxDocumentBytes)
+        setUtf8Silently(bytes.constData(), bytes.size());
+}
+
+QByteArray Editor::textRange(qsizetype from, qsizetype to, qsizetype prefixRoom) const
+{
+    QByteArray bytes(prefixRoom + (to - from), Qt::Uninitialized);
+    if (to > from) {
+        // The component writes a terminating NUL after the range; QByteArray always keeps
+        // room for one.
+        SendScintilla(SCI_GETTEXTRANGE, long(from), long(to), bytes.data() + prefixRoom);
+    }
+    return bytes;
+}
+
+QByteArray Editor::utf8Text() const
+{
+    return textRange(0, documentLength());
+}
+
+int Editor::documentLength() const
+{
+    return int(send(this, SCI_GETLENGTH));
+}
+
+bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
+{
+    return qint64(documentLength()) - removed + inserted <= componentCapacity;
+}
+
+void Editor::refuseOversizedInsertion(int modificationType, int length)
+{
+    // Typing or pasting past what the component can hold would corrupt its line table;
+    // such an insertion is emptied before it happens.
+    if (!(modificationType & SC_MOD_INSERTCHECK))
+        return;
+    if (fitsAfterReplacing(0, length))
+        return;
+    SendScintilla(SCI_CHANGEINSERTION, static_cast<uintptr_t>(0), "");
+    QApplication::beep();
+}
+
+void Editor::replaceAllText(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (!fitsAfterReplacing(documentLength(), bytes.size()))
+        return;
+    send(this, SCI_SETTARGETRANGE, 0, documentLength());
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    send(this, SCI_GOTOPOS, 0);
+}
+
+void Editor::replaceRange(int from, int to, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (!fitsAfterReplacing(to - from, bytes.size()))
+        return;
+    beginUndoAction();
+    send(this, SCI_SETTARGETRANGE, from, long(to));
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    endUndoAction();
+    send(this, SCI_SETSEL, from, long(from) + long(bytes.size()));
+}
+
+int Editor::transformLines(const Transformation &transformation)
+{
+    const long lineCount = send(this, SCI_GETLINECOUNT);
+    const bool selection = hasSelectedText();
+    long firstLine = 0;
+    long lastLine = qMax(lineCount - 1, 0L);
+    long cursorLine = 0;
+    if (selection) {
+        const long start = send(this, SCI_GETSELECTIONSTART);
+        const long end = send(this, SCI_GETSELECTIONEND);
+        firstLine = send(this, SCI_LINEFROMPOSITION, start);
+        lastLine = send(this, SCI_LINEFROMPOSITION, end);
+        if (lastLine > firstLine && send(this, SCI_POSITIONFROMLINE, lastLine) == end)
+            --lastLine;
+    } else {
+        cursorLine = send(this, SCI_LINEFROMPOSITION, send(this, SCI_GETCURRENTPOS));
+    }
+
+    const long from = send(this, SCI_POSITIONFROMLINE, firstLine);
+    const long to =
+        lastLine + 1 < lineCount ? send(this, SCI_POSITIONFROMLINE, lastLine + 1) : send(this, SCI_GETLENGTH);
+    const QString input = QString::fromUtf8(textRange(from, to));
+    const TextTools::Result result = transformation(input);
+    if (result.count <= 0 || result.text == input)
+        return 0;
+
+    replaceRange(int(from), int(to), result.text);
+    if (!selection) {
+        const long line = qMin(cursorLine, qMax(send(this, SCI_GETLINECOUNT) - 1, 0L));
+        send(this, SCI_GOTOLINE, line);
+    }
+    return result.count;
+}
+
+int Editor::transformSelection(const Transformation &transformation)
+{
+    if (!hasSelectedText())
+        return -1;
+    const long from = send(this, SCI_GETSELECTIONSTART);
+    const long to = send(this, SCI_GETSELECTIONEND);
+    const QString input = QString::fromUtf8(textRange(from, to));
+    const TextTools::Result result = transformation(input);
+    if (result.count <= 0 || result.text == input)
+        return 0;
+    replaceRange(int(from), int(to), result.text);
+    return result.count;
+}
+
+bool Editor::insertText(const QString &text)
+{
+    if (text.isEmpty() || isReadOnly())
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    const long from = send(this, SCI_GETSELECTIONSTART);
+    const long to = send(this, SCI_GETSELECTIONEND);
+    if (!fitsAfterReplacing(to - from, bytes.size()))
+        return false;
+    // The target takes an explicit length, so a NUL in the text goes in with the rest.
+    beginUndoAction();
+    send(this, SCI_SETTARGETRANGE, from, to);
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    endUndoAction();
+    send(this, SCI_GOTOPOS, from + long(bytes.size()));
+    return true;
+}
+
+bool Editor::convertCodePointBeforeCursor()
+{
+    if (isReadOnly() || hasSelectedText())
+        return false;
+    const long position = send(this, SCI_GETCURRENTPOS);
+    const long line = send(this, SCI_LINEFROMPOSITION, position);
+    const long lineStart = send(this, SCI_POSITIONFROMLINE, line);
+    // A notation is at most eight characters ("U+" and six digits), so the tail of the line
+    // is enough, however long the line is; it starts on a character boundary.
+    long from = qMax(lineStart, position - 32);
+    while (from < position && (send(this, SCI_GETCHARAT, from) & 0xC0) == 0x80)
+        ++from;
+    const QString before = QString::fromUtf8(textRange(from, position));
+
+    int length = 0;
+    const QString character = TextTools::parseCodePointBefore(before, &length);
+    if (character.isEmpty() || length <= 0 || length > before.size())
+        return false;
+    const long notationStart = position - long(before.right(length).toUtf8().size());
+    replaceRange(int(notationStart), int(position), character);
+    send(this, SCI_GOTOPOS, send(this, SCI_GETSELECTIONEND));
+    return true;
+}
+
+uint Editor::codePointAtCursor() const
+{
+    const long position = send(this, SCI_GETCURRENTPOS);
+    const long length = send(this, SCI_GETLENGTH);
+    if (position < 0 || position >= length)
+        return 0;
+    char bytes[4];
+    const long available = qMin(4L, length - position);
+    for (long i = 0; i < available; ++i)
+        bytes[i] = char(send(this, SCI_GETCHARAT, position + i) & 0xFF);
+    const uchar lead = uchar(bytes[0]);
+    if (lead == '\n' || lead == '\r')
+        return 0;
+    long sequence = 1;
+    if (lead >= 0xC0 && lead <= 0xDF)
+        sequence = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        sequence = 3;
+    else if (lead >= 0xF0 && lead <= 0xF7)
+        sequence = 4;
+    const QString decoded = QString::fromUtf8(bytes, qMin(sequence, available));
+    if (decoded.isEmpty())
+        return 0;
+    return decoded.toUcs4().value(0);
+}
+
+void Editor::contextMenuEvent(QContextMenuEvent *event)
+{
+    Q_EMIT contextMenuRequested(event->globalPos());
+    event->accept();
+}
+
+void Editor::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (localFiles(event->mimeData()).isEmpty()) {
+        QsciScintilla::dragEnterEvent(event);
+        return;
+    }
+    event->setDropAction(event->proposedAction());
+    event->accept();
+}
+
+void Editor::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (localFiles(event->mimeData()).isEmpty()) {
+        QsciScintilla::dragMoveEvent(event);
+        return;
+    }
+    event->setDropAction(event->proposedAction());
+    event->accept();
+}
+
+void Editor::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = localFiles(event->mimeData());
+    if (paths.isEmpty()) {
+        QsciScintilla::dropEvent(event);
+        return;
+    }
+    event->setDropAction(event->proposedAction());
+    event->accept();
+    Q_EMIT filesDropped(paths);
+}
+
+} // namespace velnora

@@ -1,0 +1,107 @@
+#include "editor/editor.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace velnora {
+
+bool Editor::startLive(QString *errorText)
+{
+    if (m_filePath.isEmpty()) {
+        if (errorText)
+            *errorText = tr("Der Live-Modus braucht eine Datei auf der Platte.");
+        return false;
+    }
+    // The reader takes the whole file in; one the editor cannot hold is refused first.
+    const QFileInfo info(m_filePath);
+    if (info.isFile() && info.size() >= maxDocumentBytes) {
+        if (errorText)
+            *errorText = tooLargeText(info.size());
+        return false;
+    }
+
+    auto reader = std::make_unique<TailReader>(m_filePath);
+    QString readerError;
+    const TailResult result = reader->reload(&readerError);
+    if (result.status != TailStatus::Reloaded) {
+        if (errorText)
+            *errorText = readerError.isEmpty() ? tr("Die Datei ist nicht vorhanden.") : readerError;
+        return false;
+    }
+
+    m_tailReader = std::move(reader);
+    m_encodingName = m_tailReader->encoding();
+    m_hasBom = m_tailReader->bom();
+    applyEolMode(m_tailReader->eol());
+    setLiveText(result.text, true);
+    setLiveStamp();
+    m_missingReported = false;
+    if (m_autoScroll)
+        scrollToEnd();
+    return true;
+}
+
+void Editor::stopLive()
+{
+    if (!m_tailReader)
+        return;
+    setLiveStamp();
+    m_tailReader.reset();
+    setReadOnly(false);
+}
+
+TailStatus Editor::pollLive()
+{
+    if (!m_tailReader)
+        return TailStatus::Unchanged;
+    const TailResult result = m_tailReader->poll();
+    switch (result.status) {
+    case TailStatus::Reloaded:
+        m_encodingName = m_tailReader->encoding();
+        m_hasBom = m_tailReader->bom();
+        applyEolMode(m_tailReader->eol());
+        setLiveText(result.text, true);
+        break;
+    case TailStatus::Appended:
+        setLiveText(result.text, false);
+        break;
+    case TailStatus::Missing:
+    case TailStatus::Unchanged:
+        return result.status;
+    }
+    setLiveStamp();
+    if (m_autoScroll)
+        scrollToEnd();
+    return result.status;
+}
+
+void Editor::setAutoScroll(bool on)
+{
+    m_autoScroll = on;
+    if (on && isLive())
+        scrollToEnd();
+}
+
+void Editor::scrollToEnd()
+{
+    SendScintilla(SCI_DOCUMENTEND);
+}
+
+void Editor::setLiveText(const QString &text, bool replace)
+{
+    const QByteArray bytes = text.toUtf8();
+    const qint64 kept = replace ? 0 : documentLength();
+    // Past what the component can hold the view stops growing rather than corrupting it.
+    if (kept + bytes.size() < maxDocumentBytes)
+        putUtf8Silently(bytes.constData(), bytes.size(), replace);
+    setReadOnly(true);
+}
+
+void Editor::setLiveStamp()
+{
+    const QDateTime time = QFileInfo(m_filePath).fileTime(QFileDevice::FileModificationTime);
+    m_diskMTimeMs = time.isValid() ? time.toMSecsSinceEpoch() : 0;
+    m_diskSize = m_tailReader ? m_tailReader->knownSize() : m_diskSize;
+}
+
+} // namespace velnora
