@@ -1,6 +1,11 @@
 #include "platform/ansicodepage.h"
 
-#include <cstring>
+#include <bit>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define VELNORA_ANSI_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace velnora::AnsiCodePage {
 
@@ -77,8 +82,6 @@ constexpr char16_t cp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-constexpr quint64 highBits = 0x8080808080808080ULL;
-
 // The byte for a character, or -1 when windows-1252 has none.
 int byteFor(char16_t c)
 {
@@ -95,26 +98,32 @@ int byteFor(char16_t c)
 
 void decode(QByteArrayView bytes, QString &text)
 {
-    text.resize(bytes.size());
+    // Reuse a buffer of the right size; resize() alone would round a new allocation up.
+    if (text.isDetached() && text.capacity() >= bytes.size())
+        text.resize(bytes.size());
+    else
+        text = QString(bytes.size(), Qt::Uninitialized);
     const auto *in = reinterpret_cast<const uchar *>(bytes.data());
     auto *out = reinterpret_cast<char16_t *>(text.data());
     const qsizetype size = bytes.size();
+    // windows-1252 is Latin-1 except for 0x80-0x9F: widen a block of bytes at once, then
+    // patch the bytes of that range, which are few in any real text.
     qsizetype i = 0;
-    while (i < size) {
-        if (size - i >= 8) {
-            quint64 word;
-            std::memcpy(&word, in + i, 8);
-            if ((word & highBits) == 0) {
-                for (int k = 0; k < 8; ++k)
-                    out[i + k] = in[i + k];
-                i += 8;
-                continue;
-            }
+#ifdef VELNORA_ANSI_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    for (; size - i >= 16; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(block, zero));
+        for (unsigned high = unsigned(_mm_movemask_epi8(block)); high != 0; high &= high - 1) {
+            const qsizetype at = i + std::countr_zero(high);
+            if (in[at] < 0xA0)
+                out[at] = cp1252High[in[at] - 0x80];
         }
-        const uchar b = in[i];
-        out[i] = (b >= 0x80 && b < 0xA0) ? cp1252High[b - 0x80] : char16_t(b);
-        ++i;
     }
+#endif
+    for (; i < size; ++i)
+        out[i] = (in[i] >= 0x80 && in[i] < 0xA0) ? cp1252High[in[i] - 0x80] : char16_t(in[i]);
 }
 
 QString decode(QByteArrayView bytes)

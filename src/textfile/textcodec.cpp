@@ -137,7 +137,8 @@ QString decodeWithQt(QStringConverter::Encoding encoding, QByteArrayView bytes)
 
 bool decodeValidUtf8(QByteArrayView bytes, QString &text)
 {
-    text.resize(bytes.size());
+    // resize() would round the allocation up; this is its exact worst case.
+    text = QString(bytes.size(), Qt::Uninitialized);
     const qsizetype length = Utf8::decode(bytes, reinterpret_cast<char16_t *>(text.data()));
     if (length < 0)
         return false;
