@@ -15,6 +15,14 @@
 #include <unistd.h>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VELNORA_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELNORA_ADDRESS_SANITIZER
+#endif
+#endif
+
 using namespace velnora;
 
 namespace {
@@ -187,6 +195,9 @@ void TestSafeWrite::injectedFaultsAreReported()
     QFETCH(int, size);
     QFETCH(bool, replaced);
 
+#ifdef VELNORA_ADDRESS_SANITIZER
+    QSKIP("the fault library's malloc wrappers and the address sanitizer's cannot share a process");
+#endif
     const QString fiuRun = QStandardPaths::findExecutable("fiu-run");
     if (fiuRun.isEmpty())
         QSKIP("fiu-run (Debian package fiu-utils) is not installed");
@@ -199,10 +210,6 @@ void TestSafeWrite::injectedFaultsAreReported()
         arguments += {"-c", QString("enable name=%1,failinfo=%2").arg(failurePoint).arg(errorNumber)};
     arguments += {QCoreApplication::applicationFilePath(), helperSwitch, path, QString::number(size)};
     QProcess helper;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The fault library is preloaded ahead of a sanitizer runtime.
-    environment.insert("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0");
-    helper.setProcessEnvironment(environment);
     helper.start(fiuRun, arguments);
     QVERIFY(helper.waitForFinished(30000));
     QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
