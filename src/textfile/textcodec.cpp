@@ -384,6 +384,11 @@ bool isValidUtf8(QByteArrayView bytes)
     return Utf8::isValid(bytes);
 }
 
+QString fromUtf8(QByteArrayView bytes)
+{
+    return decodeStateless(Kind::Utf8, bytes);
+}
+
 LineEnding detectLineEnding(QStringView text)
 {
     const qsizetype size = text.size();

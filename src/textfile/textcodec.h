@@ -38,7 +38,9 @@ struct Decoded
 };
 
 // Where the text of a file that decode() would take as UTF-8 lies in its bytes, so a
-// caller can hand the bytes on without building a QString first.
+// caller can hand the bytes on without building a QString first. asUtf8() gives none when
+// the bytes after a UTF-8 BOM are malformed: decode() turns those into U+FFFD, so the text
+// is not the bytes there.
 struct Utf8Layout
 {
     bool bom = false;
@@ -65,6 +67,10 @@ QString lineEndingLabel(LineEnding eol);
 Decoded decode(const QByteArray &bytes);
 std::optional<Utf8Layout> asUtf8(const QByteArray &bytes);
 bool isValidUtf8(QByteArrayView bytes);
+// QString::fromUtf8 drops a leading U+FEFF in Qt 6.4; this keeps it, so that text held as
+// UTF-8 (the editing component's buffer, session buffers) comes back whole. Malformed
+// sequences become U+FFFD.
+QString fromUtf8(QByteArrayView bytes);
 LineEnding detectLineEnding(QStringView text);
 LineEnding detectLineEnding(QByteArrayView asciiCompatibleBytes);
 

@@ -71,6 +71,8 @@ private slots:
     void roundTripEveryKeyAndLineEnding();
     void leadingFeffIsKept_data();
     void leadingFeffIsKept();
+    void fromUtf8KeepsEveryCharacter_data();
+    void fromUtf8KeepsEveryCharacter();
     void utf32InvalidValuesBecomeReplacementCharacters_data();
     void utf32InvalidValuesBecomeReplacementCharacters();
     void randomBytesDecodeAndRoundTrip();
@@ -363,6 +365,31 @@ void TestDecode::leadingFeffIsKept()
 
     auto stream = TextCodec::makeStreamDecoder(encoding);
     QCOMPARE(stream->decode(QByteArrayView(bytes).sliced(bom ? mark.size() : 0)), text);
+}
+
+void TestDecode::fromUtf8KeepsEveryCharacter_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    const QString fffd(QChar::ReplacementCharacter);
+    QTest::newRow("a leading U+FEFF is kept") << QByteArray("\xEF\xBB\xBF"
+                                                            "A")
+                                              << QString(QChar(0xFEFF)) + "A";
+    QTest::newRow("two leading U+FEFF are kept")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") << QString(2, QChar(0xFEFF));
+    QTest::newRow("malformed bytes become U+FFFD") << QByteArray("\xEF\xBB\xBF"
+                                                                 "a\xE9"
+                                                                 "b")
+                                                   << QString(QChar(0xFEFF)) + "a" + fffd + "b";
+    QTest::newRow("an empty array is an empty text") << QByteArray() << QString();
+}
+
+void TestDecode::fromUtf8KeepsEveryCharacter()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(TextCodec::fromUtf8(bytes), text);
 }
 
 void TestDecode::utf32InvalidValuesBecomeReplacementCharacters_data()
