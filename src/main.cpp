@@ -1,6 +1,8 @@
 #include "app/appsettings.h"
+#include "app/singleinstance.h"
 #include "app/startup.h"
 #include "mainwindow/mainwindow.h"
+#include "platform/foreground.h"
 #include "platform/terminationsignal.h"
 
 #include <QApplication>
@@ -19,6 +21,14 @@ int main(int argc, char *argv[])
 
     const CommandLine commandLine = parseCommandLine(QCoreApplication::arguments().mid(1));
 
+    // A window started with --new-instance neither hands over nor is found by later starts.
+    SingleInstance instance(dataDir);
+    if (!commandLine.newInstance) {
+        Platform::allowAnyProcessToTakeForeground();
+        if (instance.handOver(commandLine.paths) == HandOverResult::HandedOver)
+            return 0;
+    }
+
     // The language is fixed for the whole run; this record serves only the translators.
     {
         QSettings settings(dataDir + QLatin1String("/settings.ini"), QSettings::IniFormat);
@@ -28,6 +38,10 @@ int main(int argc, char *argv[])
     }
 
     MainWindow window(dataDir);
+    QObject::connect(&instance, &SingleInstance::openRequested, &window, [&window](const QStringList &paths) {
+        window.openFiles(paths);
+        window.bringToFront();
+    });
     Platform::handleTerminationRequests(&window, [&window] { window.close(); });
     window.show();
     window.openFiles(commandLine.paths);
