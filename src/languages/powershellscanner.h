@@ -1,0 +1,12 @@
+#pragma once
+
+namespace velnora::PowerShellScanner {
+
+// How the first line of a range begins, taken from the style of the byte before it.
+enum class Mode { Normal, InBlockComment, InHereString };
+
+// Gives each byte of text[0, length) its PowerShellLexer style in one forward pass; styles
+// holds length bytes, all PowerShellLexer::Default on entry.
+void scan(const char *text, int length, Mode mode, char *styles);
+
+} // namespace velnora::PowerShellScanner
