@@ -71,7 +71,7 @@ QColor lightenForDarkSurface(const QColor &color)
         hue = 0;
     const float saturation = std::min(color.hslSaturationF(), 0.75f);
     const float lightness = std::clamp((0.5f - color.lightnessF()) * 0.6f + 0.62f, 0.6f, 0.88f);
-    return QColor::fromHslF(hue, saturation, lightness, 1.0f);
+    return QColor::fromHslF(hue, saturation, lightness, 1.0f).toRgb();
 }
 
 QFont styleFont(QFont font, const QFont &editorFont)

@@ -1,0 +1,480 @@
+#include "editor/editor.h"
+#include "languages/languages.h"
+#include "languages/powershelllexer.h"
+#include "languages/syntaxcoloring.h"
+
+#include <Qsci/qscilexer.h>
+
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+using namespace velnora;
+using Sci = QsciScintillaBase;
+
+namespace {
+
+QColor styleColor(const Editor &editor, unsigned int message, int style)
+{
+    const long bgr = editor.SendScintilla(message, style);
+    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
+}
+
+QColor messageColor(const Editor &editor, unsigned int message)
+{
+    const long bgr = editor.SendScintilla(message);
+    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
+}
+
+QByteArray styleFontFamily(const Editor &editor, int style)
+{
+    QByteArray family(256, '\0');
+    editor.SendScintilla(Sci::SCI_STYLEGETFONT, style, family.data());
+    return QByteArray(family.constData());
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance = 1)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance && a.alpha() == b.alpha();
+}
+
+QFont editorTestFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSizeF(10.5);
+    return font;
+}
+
+// Every syntax role with a colour of its own, so that a style coloured from the wrong role shows.
+ColorProfile distinctSyntaxProfile()
+{
+    ColorProfile profile;
+    profile.enabled = true;
+    profile.setColor(QStringLiteral("comment"), QStringLiteral("#102030"));
+    profile.setColor(QStringLiteral("keyword"), QStringLiteral("#112233"));
+    profile.setColor(QStringLiteral("string"), QStringLiteral("#123456"));
+    profile.setColor(QStringLiteral("number"), QStringLiteral("#134679"));
+    profile.setColor(QStringLiteral("preprocessor"), QStringLiteral("#14589c"));
+    profile.setColor(QStringLiteral("type"), QStringLiteral("#156abf"));
+    profile.setColor(QStringLiteral("function"), QStringLiteral("#167ce2"));
+    profile.setColor(QStringLiteral("operator"), QStringLiteral("#170000"));
+    return profile;
+}
+
+} // namespace
+
+class SyntaxColoringTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void roleForStyle_data();
+    void roleForStyle();
+    void editorPalette_data();
+    void editorPalette();
+    void chromeColoursReachTheEditor_data();
+    void chromeColoursReachTheEditor();
+    void chromeColoursSurviveALanguageChange();
+    void everyLexerGetsFontPaperAndRoleColours_data();
+    void everyLexerGetsFontPaperAndRoleColours();
+    void unmappedColoursAreLightenedOnADarkSurface_data();
+    void unmappedColoursAreLightenedOnADarkSurface();
+    void plainTextTakesPaperColourAndFont();
+    void eachCallInstallsANewLexerAndDeletesTheOldOne();
+};
+
+void SyntaxColoringTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void SyntaxColoringTest::roleForStyle_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("role");
+
+    QTest::newRow("Default is text") << "Default"
+                                     << "text";
+    QTest::newRow("the exact word in any case is text") << "DEFAULT"
+                                                        << "text";
+    QTest::newRow("default among other words maps to nothing") << "Default value"
+                                                               << "";
+    QTest::newRow("inactive default maps to nothing") << "Inactive default"
+                                                      << "";
+    QTest::newRow("an identifier is text") << "Identifier"
+                                           << "text";
+    QTest::newRow("keyword wins over identifier") << "Keyword identifier"
+                                                  << "keyword";
+    QTest::newRow("comment wins over keyword") << "Comment keyword"
+                                               << "comment";
+    QTest::newRow("comment wins over preprocessor") << "Preprocessor comment"
+                                                    << "comment";
+    QTest::newRow("function wins over class") << "Class function"
+                                              << "function";
+    QTest::newRow("keyword wins over type") << "Type keyword"
+                                            << "keyword";
+    QTest::newRow("string wins over number") << "Number string"
+                                             << "string";
+    QTest::newRow("number wins over operator") << "Operator number"
+                                               << "number";
+    QTest::newRow("operator wins over function") << "Function operator"
+                                                 << "operator";
+    QTest::newRow("a JavaDoc tag is a comment") << "JavaDoc style tag"
+                                                << "comment";
+    QTest::newRow("Doxygen is a comment") << "Doxygen"
+                                          << "comment";
+    QTest::newRow("documentation is a comment") << "Documentation"
+                                                << "comment";
+    QTest::newRow("pre-processor with a hyphen") << "Pre-processor block"
+                                                 << "preprocessor";
+    QTest::newRow("a directive is preprocessor") << "Directive"
+                                                 << "preprocessor";
+    QTest::newRow("a regex is a string") << "Regex"
+                                         << "string";
+    QTest::newRow("a regular expression is a string") << "Regular expression"
+                                                      << "string";
+    QTest::newRow("a here-doc is a string") << "Here-doc"
+                                            << "string";
+    QTest::newRow("a heredoc is a string") << "Heredoc delimiter"
+                                           << "string";
+    QTest::newRow("a here document without the hyphen maps to nothing") << "Here document"
+                                                                        << "";
+    QTest::newRow("a character literal is a string") << "Character"
+                                                     << "string";
+    QTest::newRow("a method is a function") << "Method"
+                                            << "function";
+    QTest::newRow("an interface is a type") << "Interface"
+                                            << "type";
+    QTest::newRow("a struct is a type") << "Struct"
+                                        << "type";
+    QTest::newRow("a class name is a type") << "Class name"
+                                            << "type";
+    QTest::newRow("a type") << "Type"
+                            << "type";
+    QTest::newRow("a variable keeps its own colour") << "Variable"
+                                                     << "";
+    QTest::newRow("a parameter keeps its own colour") << "Parameter"
+                                                      << "";
+    QTest::newRow("the empty description maps to nothing") << ""
+                                                           << "";
+}
+
+void SyntaxColoringTest::roleForStyle()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, role);
+    QCOMPARE(velnora::roleForStyle(description), role);
+}
+
+void SyntaxColoringTest::editorPalette_data()
+{
+    QTest::addColumn<bool>("darkTheme");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QStringList>("roles");    // "role=#colour"
+    QTest::addColumn<QStringList>("expected"); // "field=#colour" or "darkSurface=true"
+
+    QTest::newRow("a disabled profile changes nothing")
+        << true << false << QStringList{"background=#ffffff", "text=#000000", "caret=#ff0000"}
+        << QStringList{};
+    QTest::newRow("an enabled empty profile changes nothing")
+        << true << true << QStringList{} << QStringList{};
+    QTest::newRow("text alone recomputes no blend")
+        << true << true << QStringList{"text=#ff0000"}
+        << QStringList{"text=#ff0000", "chrome=#23262b", "border=#2c3036", "lineNumbers=#7d8591"};
+    QTest::newRow("a light background on the dark theme blends with the theme text")
+        << true << true << QStringList{"background=#ffffff"}
+        << QStringList{"bg=#ffffff",        "darkSurface=false",   "chrome=#fbfbfb",
+                       "border=#f6f7f8",    "currentLine=#fcfdfd", "lineNumbers=#eaebed",
+                       "selection=#b7d4f5", "match=#bfe8d3",       "caret=#000000"};
+    QTest::newRow("background and text blend with each other")
+        << false << true << QStringList{"background=#000000", "text=#ffffff"}
+        << QStringList{"bg=#000000",     "text=#ffffff",        "darkSurface=true",    "chrome=#1a1a1a",
+                       "border=#333333", "currentLine=#0f0f0f", "lineNumbers=#808080", "selection=#35507a",
+                       "match=#2f5d4a",  "caret=#ffffff"};
+    QTest::newRow("a chosen chrome role wins over the derived one")
+        << true << true << QStringList{"background=#ffffff", "selection=#123456", "caret=#654321"}
+        << QStringList{"selection=#123456", "caret=#654321", "match=#bfe8d3"};
+    QTest::newRow("chrome roles without a background keep the surface")
+        << true << true << QStringList{"lineNumbers=#010203", "currentLine=#040506", "match=#070809"}
+        << QStringList{"lineNumbers=#010203", "currentLine=#040506", "match=#070809",
+                       "darkSurface=true",    "chrome=#23262b",      "bg=#1b1d21"};
+    QTest::newRow("mid grey counts as a light surface")
+        << true << true << QStringList{"background=#808080"} << QStringList{"darkSurface=false"};
+    QTest::newRow("just below mid grey is a dark surface")
+        << false << true << QStringList{"background=#7f7f7f"}
+        << QStringList{"darkSurface=true", "caret=#ffffff"};
+}
+
+void SyntaxColoringTest::editorPalette()
+{
+    QFETCH(bool, darkTheme);
+    QFETCH(bool, enabled);
+    QFETCH(QStringList, roles);
+    QFETCH(QStringList, expected);
+
+    ColorProfile profile;
+    profile.enabled = enabled;
+    for (const QString &entry : roles)
+        profile.setColor(entry.section('=', 0, 0), entry.section('=', 1));
+    const ThemePalette theme = darkTheme ? darkPalette() : lightPalette();
+    const ThemePalette result = velnora::editorPalette(theme, profile);
+
+    ThemePalette wanted = theme;
+    const QHash<QString, QColor ThemePalette::*> fields = {
+        {"bg", &ThemePalette::bg},
+        {"text", &ThemePalette::text},
+        {"chrome", &ThemePalette::chrome},
+        {"border", &ThemePalette::border},
+        {"currentLine", &ThemePalette::currentLine},
+        {"lineNumbers", &ThemePalette::lineNumbers},
+        {"selection", &ThemePalette::selection},
+        {"match", &ThemePalette::match},
+        {"caret", &ThemePalette::caret},
+    };
+    QStringList checked;
+    for (const QString &entry : expected) {
+        const QString field = entry.section('=', 0, 0);
+        const QString value = entry.section('=', 1);
+        if (field == QLatin1String("darkSurface")) {
+            QCOMPARE(result.darkSurface, value == QLatin1String("true"));
+            wanted.darkSurface = result.darkSurface;
+            continue;
+        }
+        QVERIFY2(near(result.*fields.value(field), QColor(value)),
+                 qPrintable(field + ": " + (result.*fields.value(field)).name() + " instead of " + value));
+        wanted.*fields.value(field) = result.*fields.value(field);
+        checked.append(field);
+    }
+    // Blended fields not listed above may differ by rounding only when they were derived.
+    if (!profile.color("background").isEmpty() && enabled) {
+        for (const char *derived :
+             {"chrome", "border", "currentLine", "lineNumbers", "selection", "match", "caret"})
+            wanted.*fields.value(derived) = result.*fields.value(derived);
+        wanted.bg = result.bg;
+        wanted.darkSurface = result.darkSurface;
+    }
+    QCOMPARE(result.dark, theme.dark);
+    QVERIFY2(result == wanted, "a field changed that the profile does not touch");
+    for (const QColor &color :
+         {result.bg, result.chrome, result.border, result.currentLine, result.lineNumbers})
+        QCOMPARE(color.alpha(), 255);
+}
+
+void SyntaxColoringTest::chromeColoursReachTheEditor_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark surface") << true;
+    QTest::newRow("light surface") << false;
+}
+
+void SyntaxColoringTest::chromeColoursReachTheEditor()
+{
+    QFETCH(bool, dark);
+    const ThemePalette p = dark ? darkPalette() : lightPalette();
+    const QColor contrast = dark ? QColor("#ffffff") : QColor("#000000");
+
+    Editor editor;
+    editor.setAppearance(p, editorTestFont(), ColorProfile());
+
+    QCOMPARE(messageColor(editor, Sci::SCI_GETCARETFORE), p.caret);
+    QCOMPARE(messageColor(editor, Sci::SCI_GETCARETLINEBACK), p.currentLine);
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, Sci::STYLE_LINENUMBER), p.bg);
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, Sci::STYLE_LINENUMBER), p.lineNumbers);
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, Sci::STYLE_BRACELIGHT), p.match);
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, Sci::STYLE_BRACELIGHT), contrast);
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, Sci::STYLE_BRACEBAD),
+             QColor(dark ? "#5a2a2a" : "#f5c6c6"));
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, Sci::STYLE_BRACEBAD), contrast);
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, Sci::STYLE_INDENTGUIDE), p.bg);
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, Sci::STYLE_INDENTGUIDE), p.border);
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, Sci::STYLE_DEFAULT), p.bg);
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, 0), p.text);
+    QCOMPARE(styleFontFamily(editor, Sci::STYLE_LINENUMBER), editorTestFont().family().toLatin1());
+}
+
+void SyntaxColoringTest::chromeColoursSurviveALanguageChange()
+{
+    // Switching lexers resets all of the component's styles, the margin and brace styles included.
+    const ThemePalette p = darkPalette();
+    Editor editor;
+    editor.setAppearance(p, editorTestFont(), ColorProfile());
+    for (const char *id : {"cpp", "powershell", "text", "python"}) {
+        editor.setLanguageOverride(QString::fromLatin1(id));
+        QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, Sci::STYLE_LINENUMBER), p.bg);
+        QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, Sci::STYLE_LINENUMBER), p.lineNumbers);
+        QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, Sci::STYLE_BRACELIGHT), p.match);
+        QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, Sci::STYLE_BRACEBAD), QColor("#5a2a2a"));
+        QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, Sci::STYLE_INDENTGUIDE), p.border);
+        QCOMPARE(styleFontFamily(editor, Sci::STYLE_LINENUMBER), editorTestFont().family().toLatin1());
+    }
+    editor.setAppearance(lightPalette(), editorTestFont(), ColorProfile());
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, Sci::STYLE_LINENUMBER), lightPalette().bg);
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, Sci::STYLE_BRACEBAD), QColor("#f5c6c6"));
+}
+
+void SyntaxColoringTest::everyLexerGetsFontPaperAndRoleColours_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("dark");
+    for (const Languages::LanguageDef &row : Languages::table()) {
+        QTest::newRow(qPrintable(QString::fromLatin1(row.id) + " on dark"))
+            << QString::fromLatin1(row.id) << true;
+        QTest::newRow(qPrintable(QString::fromLatin1(row.id) + " on light"))
+            << QString::fromLatin1(row.id) << false;
+    }
+}
+
+void SyntaxColoringTest::everyLexerGetsFontPaperAndRoleColours()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, dark);
+    const ThemePalette p = dark ? darkPalette() : lightPalette();
+    const QFont font = editorTestFont();
+    const ColorProfile profile = distinctSyntaxProfile();
+
+    Editor editor;
+    editor.setLanguageOverride(id);
+    editor.setAppearance(p, font, profile);
+    QsciLexer *lexer = editor.lexer();
+    QVERIFY(lexer);
+    // The lexer's own colours, with the defaults that styling gives every lexer first.
+    std::unique_ptr<QsciLexer> pristine(Languages::createLexer(id, nullptr));
+    QVERIFY(pristine);
+    pristine->setDefaultPaper(p.bg);
+    pristine->setDefaultColor(p.text);
+    pristine->setDefaultFont(font);
+
+    int described = 0;
+    int mapped = 0;
+    for (int style = 0; style < 128; ++style) {
+        const QString description = lexer->description(style);
+        if (description.isEmpty())
+            continue;
+        ++described;
+        const QString context =
+            id + QLatin1Char(' ') + QString::number(style) + QLatin1Char(' ') + description;
+
+        const QFont styled = lexer->font(style);
+        QVERIFY2(styled.family() == font.family(), qPrintable(context));
+        QVERIFY2(qFuzzyCompare(styled.pointSizeF(), font.pointSizeF()), qPrintable(context));
+        QVERIFY2(styled.weight() == pristine->font(style).weight(), qPrintable(context));
+        QVERIFY2(styled.italic() == pristine->font(style).italic(), qPrintable(context));
+        QVERIFY2(styleFontFamily(editor, style) == font.family().toLatin1(), qPrintable(context));
+
+        QVERIFY2(lexer->paper(style) == p.bg, qPrintable(context));
+        QVERIFY2(styleColor(editor, Sci::SCI_STYLEGETBACK, style) == p.bg, qPrintable(context));
+
+        const QString role = velnora::roleForStyle(description);
+        const QColor color = lexer->color(style);
+        QVERIFY2(styleColor(editor, Sci::SCI_STYLEGETFORE, style).rgb() == color.rgb(), qPrintable(context));
+        if (role == QLatin1String("text")) {
+            QVERIFY2(color == p.text, qPrintable(context));
+        } else if (!role.isEmpty()) {
+            ++mapped;
+            QVERIFY2(color == QColor(profile.color(role)), qPrintable(context + " " + color.name()));
+        } else if (!dark) {
+            QVERIFY2(color.rgb() == pristine->color(style).rgb(), qPrintable(context));
+        }
+    }
+    QVERIFY(described > 0);
+    // Markdown and TeX name none of their styles with a role word.
+    if (id != QLatin1String("markdown") && id != QLatin1String("tex"))
+        QVERIFY(mapped > 0);
+    QCOMPARE(lexer->defaultPaper(), p.bg);
+    QCOMPARE(lexer->defaultColor(), p.text);
+    QCOMPARE(lexer->defaultFont().family(), font.family());
+}
+
+void SyntaxColoringTest::unmappedColoursAreLightenedOnADarkSurface_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("a PowerShell variable") << "powershell" << int(PowerShellLexer::Variable) << "#98a3f0";
+    QTest::newRow("a PowerShell parameter") << "powershell" << int(PowerShellLexer::Parameter) << "#f0c498";
+}
+
+void SyntaxColoringTest::unmappedColoursAreLightenedOnADarkSurface()
+{
+    QFETCH(QString, id);
+    QFETCH(int, style);
+    QFETCH(QString, expected);
+
+    Editor editor;
+    editor.setLanguageOverride(id);
+    editor.setAppearance(darkPalette(), editorTestFont(), distinctSyntaxProfile());
+    QVERIFY(editor.lexer());
+    QVERIFY2(near(editor.lexer()->color(style), QColor(expected)),
+             qPrintable(editor.lexer()->color(style).name()));
+
+    // Every unmapped style of every lexer lands in the readable band and keeps its hue.
+    for (const Languages::LanguageDef &row : Languages::table()) {
+        editor.setLanguageOverride(QString::fromLatin1(row.id));
+        std::unique_ptr<QsciLexer> pristine(Languages::createLexer(QString::fromLatin1(row.id), nullptr));
+        for (int s = 0; s < 128; ++s) {
+            const QString description = editor.lexer()->description(s);
+            if (description.isEmpty() || !velnora::roleForStyle(description).isEmpty())
+                continue;
+            const QColor color = editor.lexer()->color(s);
+            const QColor original = pristine->color(s);
+            const QString context = QString::fromLatin1(row.id) + ' ' + description + ' ' + color.name();
+            QVERIFY2(color.lightnessF() >= 0.59 && color.lightnessF() <= 0.89, qPrintable(context));
+            QVERIFY2(color.hslSaturationF() <= 0.76, qPrintable(context));
+            if (original.hslHue() >= 0 && original.hslSaturationF() > 0.2 && color.hslSaturationF() > 0.2)
+                QVERIFY2(qAbs(color.hslHue() - original.hslHue()) <= 3 ||
+                             qAbs(color.hslHue() - original.hslHue()) >= 357,
+                         qPrintable(context));
+        }
+    }
+}
+
+void SyntaxColoringTest::plainTextTakesPaperColourAndFont()
+{
+    const ThemePalette p = darkPalette();
+    Editor editor;
+    editor.setLanguageOverride(QStringLiteral("cpp"));
+    editor.setAppearance(p, editorTestFont(), ColorProfile());
+    QVERIFY(editor.lexer());
+
+    editor.setLanguageOverride(QStringLiteral("text"));
+    QVERIFY(!editor.lexer());
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, 0), p.bg);
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, 0), p.text);
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, Sci::STYLE_DEFAULT), p.bg);
+    QCOMPARE(styleFontFamily(editor, 0), editorTestFont().family().toLatin1());
+    QCOMPARE(editor.SendScintilla(Sci::SCI_STYLEGETSIZEFRACTIONAL, 0), 1050L);
+}
+
+void SyntaxColoringTest::eachCallInstallsANewLexerAndDeletesTheOldOne()
+{
+    Editor editor;
+    editor.setLanguageOverride(QStringLiteral("powershell"));
+    editor.setAppearance(darkPalette(), editorTestFont(), ColorProfile());
+    QPointer<QsciLexer> first = editor.lexer();
+    QVERIFY(first);
+    QCOMPARE(first->parent(), static_cast<QObject *>(&editor));
+
+    // A theme change starts again from the lexer's own colours: nothing accumulates.
+    editor.setAppearance(lightPalette(), editorTestFont(), ColorProfile());
+    QVERIFY(!first);
+    QPointer<QsciLexer> second = editor.lexer();
+    QVERIFY(second);
+    QCOMPARE(second->color(PowerShellLexer::Variable), QColor(0, 16, 128));
+    editor.setAppearance(darkPalette(), editorTestFont(), ColorProfile());
+    QVERIFY(!second);
+    QVERIFY(near(editor.lexer()->color(PowerShellLexer::Variable), QColor("#98a3f0")));
+
+    QPointer<QsciLexer> third = editor.lexer();
+    editor.setLanguageOverride(QStringLiteral("text"));
+    QVERIFY(!third);
+    QVERIFY(!editor.lexer());
+}
+
+QTEST_MAIN(SyntaxColoringTest)
+#include "tst_syntaxcoloring.moc"
