@@ -137,7 +137,7 @@ void LanguagesTest::forFileName_data()
                                              << "cpp";
     QTest::newRow("an upper-case PowerShell suffix") << "C:/Scripts/Deploy.PS1"
                                                      << "powershell";
-    QTest::newRow("a second dot before the suffix") << "test.spec.ts"
+    QTest::newRow("a second dot before the suffix") << "button.test.ts"
                                                     << "javascript";
     QTest::newRow("a path that ends in a separator has no name") << "/home/u/"
                                                                  << "";
