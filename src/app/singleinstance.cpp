@@ -257,7 +257,7 @@ HandOverResult SingleInstance::handOver(const QStringList &paths)
         return HandOverResult::Standalone;
 
     const LockHolder holder = lockHolder(*m_lockFile, lockPath);
-    switch (deliver(paths)) {
+    switch (deliver(paths, lockPath)) {
     case Delivery::Delivered:
         return HandOverResult::HandedOver;
     case Delivery::Refused:
@@ -321,7 +321,7 @@ bool SingleInstance::startServer()
     return true;
 }
 
-SingleInstance::Delivery SingleInstance::deliver(const QStringList &paths) const
+SingleInstance::Delivery SingleInstance::deliver(const QStringList &paths, const QString &lockPath) const
 {
     const QString address = serverAddress();
     if (address.isEmpty())
@@ -331,6 +331,10 @@ SingleInstance::Delivery SingleInstance::deliver(const QStringList &paths) const
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < searchMs) {
+        // A holder that has ended (a window closing for a restart, say) leaves no lock;
+        // searching on would only keep this window waiting.
+        if (!QFileInfo::exists(lockPath))
+            return Delivery::NoServer;
 #ifndef Q_OS_WIN
         // Only a socket of our own may receive the paths; the folder check makes a foreign
         // one unlikely, and the peer check below catches a swap after this look.
@@ -362,9 +366,15 @@ SingleInstance::Delivery SingleInstance::deliver(const QStringList &paths) const
             reply.size() < 2 && replyClock.elapsed() < exchangeMs &&
             (socket.bytesAvailable() > 0 || socket.waitForReadyRead(int(exchangeMs - replyClock.elapsed()))))
             reply += socket.readAll();
+        const bool closedUnanswered = reply.isEmpty() && socket.state() != QLocalSocket::ConnectedState;
         socket.abort();
-        // A connection was made: whatever came back, the holder is alive, so no second try.
-        return reply.startsWith("OK") ? Delivery::Delivered : Delivery::Refused;
+        if (reply.startsWith("OK"))
+            return Delivery::Delivered;
+        // Closed without a word: the holder's event loop is over and it is on its way out, so
+        // look again. A connection left hanging means it lives but is busy: no second try.
+        if (!closedUnanswered)
+            return Delivery::Refused;
+        QThread::msleep(retryPauseMs);
     }
     return Delivery::NoServer;
 }

@@ -70,7 +70,7 @@ private:
     enum class Delivery { Delivered, NoServer, Refused };
 
     bool startServer();
-    Delivery deliver(const QStringList &paths) const;
+    Delivery deliver(const QStringList &paths, const QString &lockPath) const;
     bool takeOverLock(bool holderKnown, qint64 holderPid);
     void acceptConnections();
     void readRequest(QLocalSocket *socket);

@@ -193,6 +193,7 @@ private slots:
     void lockOfNoLiveInstanceIsTakenOver();
     void lockOfAnAnsweringHolderIsKept();
     void lockOfAnotherMachineIsKept();
+    void holderOnItsWayOutIsSucceeded();
 
     void socketFolderMustBePrivate_data();
     void socketFolderMustBePrivate();
@@ -719,6 +720,36 @@ void SingleInstanceTest::lockOfAnotherMachineIsKept()
     SingleInstance next(dataDir());
     QCOMPARE(next.handOver({}), HandOverResult::Standalone);
     QCOMPARE(readFile(lockPath), foreign);
+}
+
+void SingleInstanceTest::holderOnItsWayOutIsSucceeded()
+{
+    // A window closing for a restart: its event loop is over, so it drops connections
+    // unanswered, and a moment later it releases the lock.
+    QVERIFY(QDir().mkpath(dataDir()));
+    auto holder = std::make_unique<QLockFile>(dataDir() + QStringLiteral("/instance.lock"));
+    QVERIFY(holder->tryLock(0));
+    auto closing = std::make_unique<QLocalServer>();
+    closing->setSocketOptions(QLocalServer::UserAccessOption);
+    QVERIFY(closing->listen(SingleInstance(dataDir()).serverAddress()));
+    int dropped = 0;
+    connect(closing.get(), &QLocalServer::newConnection, this, [&] {
+        while (QLocalSocket *socket = closing->nextPendingConnection()) {
+            ++dropped;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    QTimer::singleShot(600, this, [&] {
+        closing.reset();
+        holder.reset();
+    });
+
+    qint64 elapsedMs = 0;
+    QCOMPARE(handOverFromThread(dataDir(), {QStringLiteral("/kept")}, &elapsedMs), HandOverResult::Primary);
+    QVERIFY(dropped > 0);
+    QVERIFY2(elapsedMs < 3000, qPrintable(QString::number(elapsedMs)));
+    qInfo("succeeded a closing holder after %lld ms", elapsedMs);
 }
 
 void SingleInstanceTest::socketFolderMustBePrivate_data()
