@@ -1,9 +1,63 @@
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/promptbox.h"
+#include "ui/settingsdialog.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QSignalBlocker>
 
 namespace velnora {
 
-void MainWindow::openSettings() {}
+void MainWindow::openSettings()
+{
+    SettingsDialog dialog(m_appSettings, m_editorFont.family(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        adoptSettings(dialog.collectSettings());
+}
 
-void MainWindow::adoptSettings(const AppSettings &) {}
+void MainWindow::adoptSettings(const AppSettings &settings)
+{
+    const bool languageChanged = resolveUiLanguage(settings.language, QLocale::system()) != m_uiLanguage;
+    m_appSettings = settings;
+    m_appSettings.save(m_settings);
+
+    // The toggles' handlers would apply and save again; only their check marks follow.
+    const auto follow = [](QAction *action, bool checked) {
+        if (!action)
+            return;
+        const QSignalBlocker blocker(action);
+        action->setChecked(checked);
+    };
+    follow(m_actions.darkTheme, m_appSettings.dark);
+    follow(m_actions.wordWrap, m_appSettings.wrap);
+    follow(m_actions.whitespace, m_appSettings.whitespace);
+    follow(m_actions.lineNumbers, m_appSettings.lineNumbers);
+    follow(m_actions.autoScroll, m_appSettings.liveAutoScroll);
+
+    rebuildRecentMenu();
+    applyTheme();
+    updateLiveTimer();
+    m_externalCheckTimer.start(300);
+
+    if (!languageChanged)
+        return;
+    PromptBox box(
+        QMessageBox::Question, tr("Sprache ändern"),
+        tr("Die neue Sprache wird nach einem Neustart von Velnora wirksam.\n\nJetzt neu starten? Alle "
+           "geöffneten Tabs bleiben erhalten, auch ungespeicherte."),
+        this);
+    QPushButton *restart = box.addButton(tr("&Jetzt neu starten"), QMessageBox::AcceptRole);
+    QPushButton *later = box.addButton(tr("&Später"), QMessageBox::RejectRole);
+    box.setDefaultButton(restart);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() != restart)
+        return;
+    setRestartRequested(true);
+    // A close the user called off (the session could not be kept) must not turn into a
+    // restart at some later, unrelated close.
+    if (!close())
+        setRestartRequested(false);
+}
 
 } // namespace velnora

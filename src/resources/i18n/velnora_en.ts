@@ -280,6 +280,26 @@ Save as UTF-8 so that all characters are kept?</translation>
             <numerusform>Session saved – %n tabs with unsaved changes</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Sprache ändern</source>
+        <translation>Change language</translation>
+    </message>
+    <message>
+        <source>Die neue Sprache wird nach einem Neustart von Velnora wirksam.
+
+Jetzt neu starten? Alle geöffneten Tabs bleiben erhalten, auch ungespeicherte.</source>
+        <translation>The new language takes effect after Velnora restarts.
+
+Restart now? All open tabs are kept, including unsaved ones.</translation>
+    </message>
+    <message>
+        <source>&amp;Jetzt neu starten</source>
+        <translation>&amp;Restart now</translation>
+    </message>
+    <message>
+        <source>&amp;Später</source>
+        <translation>&amp;Later</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SafeWrite</name>
@@ -353,6 +373,226 @@ Save as UTF-8 so that all characters are kept?</translation>
     <message>
         <source>Operatoren</source>
         <translation>Operators</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Darstellung</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>Farben</source>
+        <translation>Colors</translation>
+    </message>
+    <message>
+        <source>Bearbeiten</source>
+        <translation>Editing</translation>
+    </message>
+    <message>
+        <source>Dateien</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Automatisch (Systemsprache)</source>
+        <translation>Automatic (system language)</translation>
+    </message>
+    <message>
+        <source>Die Sprache wird nach einem Neustart von Velnora geändert.</source>
+        <translation>The language changes after Velnora is restarted.</translation>
+    </message>
+    <message>
+        <source>Dunkel</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>Hell</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>Design</source>
+        <translation>Theme</translation>
+    </message>
+    <message>
+        <source>Schriftart</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Schriftgröße</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>Zeilenumbruch (lange Zeilen umbrechen)</source>
+        <translation>Word wrap (wrap long lines)</translation>
+    </message>
+    <message>
+        <source>Leerzeichen und Tabulatoren anzeigen</source>
+        <translation>Show spaces and tabs</translation>
+    </message>
+    <message>
+        <source>Einrückungslinien anzeigen</source>
+        <translation>Show indentation guides</translation>
+    </message>
+    <message>
+        <source>Aktuelle Zeile hervorheben</source>
+        <translation>Highlight current line</translation>
+    </message>
+    <message>
+        <source>Zeilennummern anzeigen</source>
+        <translation>Show line numbers</translation>
+    </message>
+    <message>
+        <source>Eigenes Farbprofil für die Textfläche verwenden</source>
+        <translation>Use a custom color profile for the text area</translation>
+    </message>
+    <message>
+        <source>Auf automatisch zurücksetzen</source>
+        <translation>Reset to automatic</translation>
+    </message>
+    <message>
+        <source>Dunkle Vorlage</source>
+        <translation>Dark template</translation>
+    </message>
+    <message>
+        <source>Helle Vorlage</source>
+        <translation>Light template</translation>
+    </message>
+    <message>
+        <source>Vorlage übernehmen</source>
+        <translation>Apply template</translation>
+    </message>
+    <message>
+        <source>Exportieren …</source>
+        <translation>Export …</translation>
+    </message>
+    <message>
+        <source>Importieren …</source>
+        <translation>Import …</translation>
+    </message>
+    <message>
+        <source>Vorschau</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Tabulatorbreite</source>
+        <translation>Tab width</translation>
+    </message>
+    <message>
+        <source>Beim Tabulator Leerzeichen einfügen</source>
+        <translation>Insert spaces when pressing Tab</translation>
+    </message>
+    <message>
+        <source>Automatisch einrücken</source>
+        <translation>Auto-indent</translation>
+    </message>
+    <message>
+        <source>Zuletzt geöffnete Dateien im Dateimenü anzeigen</source>
+        <translation>Show recently opened files in the File menu</translation>
+    </message>
+    <message>
+        <source>So viele Dateien werden im Menü „Zuletzt geöffnet“ gemerkt.</source>
+        <translation>Number of files remembered in the “Recent files” menu.</translation>
+    </message>
+    <message>
+        <source>Anzahl zuletzt geöffneter Dateien</source>
+        <translation>Number of recent files</translation>
+    </message>
+    <message>
+        <source>Extern geänderte Dateien automatisch neu laden (wenn im Tab nichts geändert wurde)</source>
+        <translation>Automatically reload files changed externally (if the tab has no unsaved changes)</translation>
+    </message>
+    <message>
+        <source>Bei ungespeicherten Änderungen im Tab wird immer nachgefragt.</source>
+        <translation>Unsaved changes in a tab always trigger a prompt.</translation>
+    </message>
+    <message>
+        <source>So lange nach einer Änderung wartet Velnora, bevor die Sitzung gesichert wird.</source>
+        <translation>How long Velnora waits after a change before saving the session.</translation>
+    </message>
+    <message>
+        <source>Sitzung sichern nach</source>
+        <translation>Save session after</translation>
+    </message>
+    <message>
+        <source>Standard-Kodierung beim Speichern</source>
+        <translation>Default encoding when saving</translation>
+    </message>
+    <message>
+        <source>Standard der Plattform</source>
+        <translation>Platform default</translation>
+    </message>
+    <message>
+        <source>Standard-Zeilenenden beim Speichern</source>
+        <translation>Default line endings when saving</translation>
+    </message>
+    <message>
+        <source>Kodierung und Zeilenenden geöffneter Dateien beim Speichern beibehalten</source>
+        <translation>Keep the encoding and line endings of opened files when saving</translation>
+    </message>
+    <message>
+        <source>Ausgeschaltet wird jede Datei beim Speichern in die Standardwerte umgewandelt.</source>
+        <translation>When switched off, every file is converted to the default values when saving.</translation>
+    </message>
+    <message>
+        <source>Bei „Speichern unter“ Kodierung und Zeilenenden abfragen</source>
+        <translation>Ask for encoding and line endings in “Save as”</translation>
+    </message>
+    <message>
+        <source>Zeigt im Dialog zusätzlich die Auswahl von Kodierung und Zeilenenden (dafür wird der Qt-Dateidialog statt des Systemdialogs verwendet).</source>
+        <translation>Adds encoding and line ending choices to the dialog (uses Qt&apos;s file dialog instead of the system dialog).</translation>
+    </message>
+    <message>
+        <source>So oft prüft der Live-Modus (wie tail -f), ob die Datei gewachsen ist.</source>
+        <translation>How often live mode (like tail -f) checks whether the file has grown.</translation>
+    </message>
+    <message>
+        <source>Live-Modus: Prüfintervall</source>
+        <translation>Live mode: check interval</translation>
+    </message>
+    <message>
+        <source>Im Live-Modus automatisch ans Ende scrollen</source>
+        <translation>Scroll to the end automatically in live mode</translation>
+    </message>
+    <message>
+        <source>Voreinstellung beim Einschalten; im Menü Ansicht jederzeit umschaltbar.</source>
+        <translation>Default when switching on; can be toggled at any time in the View menu.</translation>
+    </message>
+    <message>
+        <source>Automatisch</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Farbe wählen</source>
+        <translation>Choose color</translation>
+    </message>
+    <message>
+        <source>Farbprofil exportieren</source>
+        <translation>Export color profile</translation>
+    </message>
+    <message>
+        <source>Farbprofil (*.ini)</source>
+        <translation>Color profile (*.ini)</translation>
+    </message>
+    <message>
+        <source>Export fehlgeschlagen</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>Die Datei konnte nicht geschrieben werden.</source>
+        <translation>The file could not be written.</translation>
+    </message>
+    <message>
+        <source>Farbprofil importieren</source>
+        <translation>Import color profile</translation>
+    </message>
+    <message>
+        <source>Import fehlgeschlagen</source>
+        <translation>Import failed</translation>
+    </message>
+    <message>
+        <source>Die Datei enthält kein gültiges Farbprofil.</source>
+        <translation>The file does not contain a valid color profile.</translation>
     </message>
 </context>
 <context>

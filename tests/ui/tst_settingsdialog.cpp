@@ -1,0 +1,579 @@
+#include "app/appsettings.h"
+#include "editor/editor.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/promptbox.h"
+#include "testsupport.h"
+#include "ui/settingsdialog.h"
+#include "ui/themepalette.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFontComboBox>
+#include <QFontDatabase>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using namespace velnora;
+
+Q_DECLARE_METATYPE(velnora::AppSettings)
+
+namespace {
+
+const QString monospaced = QStringLiteral("DejaVu Sans Mono");
+
+// A record in which every field differs from its default.
+AppSettings everythingChanged()
+{
+    AppSettings settings;
+    settings.dark = false;
+    settings.fontFamily = monospaced;
+    settings.fontSize = 14;
+    settings.wrap = true;
+    settings.whitespace = true;
+    settings.indentGuides = false;
+    settings.caretLine = false;
+    settings.lineNumbers = false;
+    settings.colorProfile.enabled = true;
+    settings.colorProfile.setColor(QStringLiteral("keyword"), QStringLiteral("#aa11ff"));
+    settings.colorProfile.setColor(QStringLiteral("background"), QStringLiteral("#101010"));
+    settings.tabWidth = 8;
+    settings.useSpaces = false;
+    settings.autoIndent = false;
+    settings.autoReload = false;
+    settings.snapshotDelayMs = 1234; // finer than the spin box shows
+    settings.newEncoding = QStringLiteral("UTF-16BE|1");
+    settings.newEol = 2;
+    settings.keepFormat = false;
+    settings.saveAsAsks = false;
+    settings.liveIntervalMs = 250;
+    settings.liveAutoScroll = false;
+    settings.recentEnabled = false;
+    settings.recentCount = 17;
+    return settings;
+}
+
+template<typename T>
+T *control(QWidget *dialog, const QString &name)
+{
+    T *found = dialog->findChild<T *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+QPushButton *restoreDefaultsButton(QWidget *dialog)
+{
+    return dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::RestoreDefaults);
+}
+
+QString systemLanguage()
+{
+    return resolveUiLanguage(QStringLiteral("auto"), QLocale::system());
+}
+
+QString otherLanguage()
+{
+    return systemLanguage() == QLatin1String("de") ? QStringLiteral("en") : QStringLiteral("de");
+}
+
+// Answers the next colour dialog with a colour, or cancels it for an invalid one.
+void answerColorDialog(const QColor &color)
+{
+    testsupport::onNextModal([color](QWidget *modal) {
+        auto *dialog = qobject_cast<QColorDialog *>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        if (!color.isValid()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setCurrentColor(color);
+        dialog->accept();
+    });
+}
+
+// Chooses a file in the next file dialog (cancels it for an empty path), then runs then.
+void answerFileDialog(const QString &path, std::function<void()> then = {})
+{
+    testsupport::onNextModal([path, then](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        if (then)
+            then();
+    });
+}
+
+} // namespace
+
+class SettingsDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void okWithoutChangesKeepsEveryValue_data();
+    void okWithoutChangesKeepsEveryValue();
+    void secondsBecomeMilliseconds_data();
+    void secondsBecomeMilliseconds();
+    void recentCountFollowsItsCheckBox();
+    void restoreDefaultsResetsEveryControl();
+    void colourChoiceSwitchesTheProfileOn_data();
+    void colourChoiceSwitchesTheProfileOn();
+    void resettingTheLastColourKeepsTheProfileOn();
+    void lightTemplatePreviewsInsideTheDarkTheme();
+    void exportAndImportGoThroughFiles();
+    void importOfANonProfileChangesNothing();
+    void cancelLeavesTheEditorsUntouched();
+    void okAppliesToTheEditorsAndTheFile();
+    void restartPromptOnlyWhenTheResolvedLanguageChanges_data();
+    void restartPromptOnlyWhenTheResolvedLanguageChanges();
+
+private:
+    QString dataDir() const { return m_dataDir->path(); }
+    void writeSettings(const AppSettings &settings);
+    AppSettings storedSettings() const;
+
+    std::unique_ptr<QTemporaryDir> m_dataDir;
+};
+
+void SettingsDialogTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    if (!QFontDatabase::families().contains(monospaced))
+        QSKIP("the tests pick DejaVu Sans Mono from the monospaced fonts");
+}
+
+void SettingsDialogTest::init()
+{
+    m_dataDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dataDir->isValid());
+}
+
+void SettingsDialogTest::writeSettings(const AppSettings &settings)
+{
+    QSettings file(dataDir() + QStringLiteral("/settings.ini"), QSettings::IniFormat);
+    settings.save(file);
+    file.sync();
+}
+
+AppSettings SettingsDialogTest::storedSettings() const
+{
+    QSettings file(dataDir() + QStringLiteral("/settings.ini"), QSettings::IniFormat);
+    AppSettings settings;
+    settings.load(file);
+    return settings;
+}
+
+void SettingsDialogTest::okWithoutChangesKeepsEveryValue_data()
+{
+    QTest::addColumn<AppSettings>("settings");
+
+    QTest::newRow("the defaults with an automatic font") << AppSettings();
+    QTest::newRow("every value changed") << everythingChanged();
+    AppSettings unlisted = everythingChanged();
+    unlisted.fontFamily = QStringLiteral("Velnora Proportional Test Face");
+    QTest::newRow("a family the font list does not offer") << unlisted;
+}
+
+void SettingsDialogTest::okWithoutChangesKeepsEveryValue()
+{
+    QFETCH(AppSettings, settings);
+    writeSettings(settings);
+    MainWindow window(dataDir());
+    const AppSettings before = window.appSettings();
+    QCOMPARE(before, settings);
+
+    QString shownFamily;
+    testsupport::onNextModal([&shownFamily](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog)
+            return;
+        shownFamily = control<QFontComboBox>(dialog, QStringLiteral("fontCombo"))->currentFont().family();
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    window.openSettings();
+
+    AppSettings expected = before;
+    // An automatic family becomes the one the dialog showed, so it is stored explicitly.
+    if (expected.fontFamily.isEmpty())
+        expected.fontFamily = shownFamily;
+    QVERIFY(!window.appSettings().fontFamily.isEmpty());
+    QCOMPARE(window.appSettings(), expected);
+    QCOMPARE(storedSettings(), expected);
+}
+
+void SettingsDialogTest::secondsBecomeMilliseconds_data()
+{
+    QTest::addColumn<QString>("spin");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<int>("snapshotDelayMs");
+    QTest::addColumn<int>("liveIntervalMs");
+
+    QTest::newRow("1.5 s session delay gives 1500 ms") << "snapshotDelaySpin" << 1.5 << 1500 << 2000;
+    QTest::newRow("0.5 s session delay gives 500 ms") << "snapshotDelaySpin" << 0.5 << 500 << 2000;
+    QTest::newRow("30 s session delay gives 30000 ms") << "snapshotDelaySpin" << 30.0 << 30000 << 2000;
+    QTest::newRow("0.1 s live interval gives 100 ms") << "liveIntervalSpin" << 0.1 << 3000 << 100;
+    QTest::newRow("0.3 s live interval gives 300 ms") << "liveIntervalSpin" << 0.3 << 3000 << 300;
+    QTest::newRow("10 s live interval gives 10000 ms") << "liveIntervalSpin" << 10.0 << 3000 << 10000;
+}
+
+void SettingsDialogTest::secondsBecomeMilliseconds()
+{
+    QFETCH(QString, spin);
+    QFETCH(double, seconds);
+    QFETCH(int, snapshotDelayMs);
+    QFETCH(int, liveIntervalMs);
+
+    AppSettings settings;
+    settings.snapshotDelayMs = 3000;
+    settings.liveIntervalMs = 2000;
+    SettingsDialog dialog(settings, monospaced);
+    QCOMPARE(control<QDoubleSpinBox>(&dialog, QStringLiteral("snapshotDelaySpin"))->value(), 3.0);
+    QCOMPARE(control<QDoubleSpinBox>(&dialog, QStringLiteral("liveIntervalSpin"))->value(), 2.0);
+    control<QDoubleSpinBox>(&dialog, spin)->setValue(seconds);
+    const AppSettings collected = dialog.collectSettings();
+    QCOMPARE(collected.snapshotDelayMs, snapshotDelayMs);
+    QCOMPARE(collected.liveIntervalMs, liveIntervalMs);
+}
+
+void SettingsDialogTest::recentCountFollowsItsCheckBox()
+{
+    AppSettings settings;
+    settings.recentCount = 17;
+    SettingsDialog dialog(settings, monospaced);
+    auto *check = control<QCheckBox>(&dialog, QStringLiteral("recentEnabledCheck"));
+    auto *spin = control<QSpinBox>(&dialog, QStringLiteral("recentCountSpin"));
+    QVERIFY(spin->isEnabled());
+
+    check->click();
+    QVERIFY(!spin->isEnabled());
+    QCOMPARE(spin->value(), 17);
+    QCOMPARE(dialog.collectSettings().recentEnabled, false);
+    QCOMPARE(dialog.collectSettings().recentCount, 17);
+
+    check->click();
+    QVERIFY(spin->isEnabled());
+
+    settings.recentEnabled = false;
+    SettingsDialog closedList(settings, monospaced);
+    QVERIFY(!control<QSpinBox>(&closedList, QStringLiteral("recentCountSpin"))->isEnabled());
+}
+
+void SettingsDialogTest::restoreDefaultsResetsEveryControl()
+{
+    SettingsDialog dialog(everythingChanged(), QStringLiteral("Monospace"));
+    restoreDefaultsButton(&dialog)->click();
+
+    QCOMPARE(control<QComboBox>(&dialog, QStringLiteral("languageCombo"))->currentData().toString(),
+             QStringLiteral("auto"));
+    QCOMPARE(control<QComboBox>(&dialog, QStringLiteral("themeCombo"))->currentIndex(), 0);
+    QCOMPARE(control<QPushButton>(&dialog, QStringLiteral("colorButton_keyword"))->text(),
+             QStringLiteral("Automatisch"));
+    QVERIFY(!control<QToolButton>(&dialog, QStringLiteral("resetButton_keyword"))->isEnabled());
+    QVERIFY(control<QSpinBox>(&dialog, QStringLiteral("recentCountSpin"))->isEnabled());
+
+    AppSettings expected;
+    expected.fontFamily =
+        control<QFontComboBox>(&dialog, QStringLiteral("fontCombo"))->currentFont().family();
+    QCOMPARE(dialog.collectSettings(), expected);
+    QCOMPARE(dialog.previewEditor()->colorProfile(), ColorProfile());
+}
+
+void SettingsDialogTest::colourChoiceSwitchesTheProfileOn_data()
+{
+    QTest::addColumn<QColor>("choice");
+    QTest::addColumn<QString>("buttonText");
+    QTest::addColumn<QString>("textColor");
+
+    QTest::newRow("a dark colour is labelled in white") << QColor("#1b1d21") << "#1b1d21"
+                                                        << "#ffffff";
+    QTest::newRow("a light colour is labelled in black") << QColor("#E5A35C") << "#e5a35c"
+                                                         << "#000000";
+    QTest::newRow("cancelling the colour dialog changes nothing") << QColor() << "Automatisch"
+                                                                  << "";
+}
+
+void SettingsDialogTest::colourChoiceSwitchesTheProfileOn()
+{
+    QFETCH(QColor, choice);
+    QFETCH(QString, buttonText);
+    QFETCH(QString, textColor);
+
+    SettingsDialog dialog(AppSettings(), monospaced);
+    auto *check = control<QCheckBox>(&dialog, QStringLiteral("colorProfileCheck"));
+    auto *button = control<QPushButton>(&dialog, QStringLiteral("colorButton_keyword"));
+    QVERIFY(!check->isChecked());
+
+    answerColorDialog(choice);
+    button->click();
+
+    QCOMPARE(button->text(), buttonText);
+    const ColorProfile collected = dialog.collectSettings().colorProfile;
+    if (!choice.isValid()) {
+        QVERIFY(!check->isChecked());
+        QVERIFY(button->styleSheet().isEmpty());
+        QCOMPARE(collected, ColorProfile());
+        return;
+    }
+    QVERIFY(check->isChecked());
+    QCOMPARE(button->styleSheet(),
+             QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid #888888; }")
+                 .arg(buttonText, textColor));
+    QVERIFY(control<QToolButton>(&dialog, QStringLiteral("resetButton_keyword"))->isEnabled());
+    QVERIFY(collected.enabled);
+    QCOMPARE(collected.colors.size(), 1);
+    QCOMPARE(collected.color(QStringLiteral("keyword")), buttonText);
+    // The preview already shows the choice.
+    QCOMPARE(dialog.previewEditor()->colorProfile(), collected);
+}
+
+void SettingsDialogTest::resettingTheLastColourKeepsTheProfileOn()
+{
+    AppSettings settings;
+    settings.colorProfile.enabled = true;
+    settings.colorProfile.setColor(QStringLiteral("string"), QStringLiteral("#00ff00"));
+    SettingsDialog dialog(settings, monospaced);
+    auto *reset = control<QToolButton>(&dialog, QStringLiteral("resetButton_string"));
+    QVERIFY(reset->isEnabled());
+    reset->click();
+    QCOMPARE(control<QPushButton>(&dialog, QStringLiteral("colorButton_string"))->text(),
+             QStringLiteral("Automatisch"));
+    QVERIFY(!reset->isEnabled());
+    QVERIFY(control<QCheckBox>(&dialog, QStringLiteral("colorProfileCheck"))->isChecked());
+    const ColorProfile collected = dialog.collectSettings().colorProfile;
+    QVERIFY(collected.enabled);
+    QVERIFY(collected.colors.isEmpty());
+}
+
+void SettingsDialogTest::lightTemplatePreviewsInsideTheDarkTheme()
+{
+    SettingsDialog dialog(AppSettings(), monospaced);
+    Editor *preview = dialog.previewEditor();
+    QVERIFY(preview->isReadOnly());
+    QCOMPARE(preview->languageId(), QStringLiteral("cpp"));
+    QVERIFY(preview->text().startsWith(QStringLiteral("#include <iostream>\n\n// Sample code\n")));
+    QCOMPARE(preview->textAreaPalette(), darkPalette());
+
+    auto *templates = control<QComboBox>(&dialog, QStringLiteral("templateCombo"));
+    templates->setCurrentIndex(templates->findData(false));
+    control<QPushButton>(&dialog, QStringLiteral("applyTemplateButton"))->click();
+
+    QVERIFY(control<QCheckBox>(&dialog, QStringLiteral("colorProfileCheck"))->isChecked());
+    QCOMPARE(dialog.currentProfile().colors, ColorProfile::lightTemplate().colors);
+    QCOMPARE(preview->textAreaPalette().bg, QColor("#ffffff"));
+    QVERIFY(!preview->textAreaPalette().darkSurface);
+    QCOMPARE(control<QPushButton>(&dialog, QStringLiteral("colorButton_background"))->text(),
+             QStringLiteral("#ffffff"));
+
+    // Switching the profile off shows the theme chosen in the dialog again, then the other one.
+    control<QCheckBox>(&dialog, QStringLiteral("colorProfileCheck"))->click();
+    QCOMPARE(preview->textAreaPalette(), darkPalette());
+    control<QComboBox>(&dialog, QStringLiteral("themeCombo"))->setCurrentIndex(1);
+    QCOMPARE(preview->textAreaPalette(), lightPalette());
+    control<QSpinBox>(&dialog, QStringLiteral("fontSizeSpin"))->setValue(23);
+    QCOMPARE(preview->editorFont().pointSize(), 23);
+}
+
+void SettingsDialogTest::exportAndImportGoThroughFiles()
+{
+    const QString path = dataDir() + QStringLiteral("/exported.ini");
+    AppSettings settings;
+    settings.colorProfile.setColor(QStringLiteral("comment"), QStringLiteral("#123456"));
+    SettingsDialog exporting(settings, monospaced);
+    answerFileDialog(path);
+    control<QPushButton>(&exporting, QStringLiteral("exportButton"))->click();
+    QSettings written(path, QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("colors/comment")).toString(), QStringLiteral("#123456"));
+    QCOMPARE(written.value(QStringLiteral("colors/enabled")).toBool(), false);
+
+    SettingsDialog importing(AppSettings(), monospaced);
+    answerFileDialog(path);
+    control<QPushButton>(&importing, QStringLiteral("importButton"))->click();
+    QVERIFY(control<QCheckBox>(&importing, QStringLiteral("colorProfileCheck"))->isChecked());
+    QCOMPARE(control<QPushButton>(&importing, QStringLiteral("colorButton_comment"))->text(),
+             QStringLiteral("#123456"));
+    QCOMPARE(importing.previewEditor()->colorProfile().color(QStringLiteral("comment")),
+             QStringLiteral("#123456"));
+}
+
+void SettingsDialogTest::importOfANonProfileChangesNothing()
+{
+    const QString path = dataDir() + QStringLiteral("/not-a-profile.ini");
+    {
+        QSettings other(path, QSettings::IniFormat);
+        other.setValue(QStringLiteral("colors/enabled"), true);
+        other.setValue(QStringLiteral("colors/keyword"), QStringLiteral("purple"));
+    }
+    AppSettings settings;
+    settings.colorProfile.setColor(QStringLiteral("text"), QStringLiteral("#abcdef"));
+    SettingsDialog dialog(settings, monospaced);
+
+    QString title;
+    QString message;
+    // The warning opens after the file dialog has closed.
+    answerFileDialog(path, [&] { testsupport::acceptNextBox(&message, &title); });
+    control<QPushButton>(&dialog, QStringLiteral("importButton"))->click();
+    QCOMPARE(title, QStringLiteral("Import fehlgeschlagen"));
+    QCOMPARE(message, QStringLiteral("Die Datei enthält kein gültiges Farbprofil."));
+    QVERIFY(!control<QCheckBox>(&dialog, QStringLiteral("colorProfileCheck"))->isChecked());
+    QCOMPARE(dialog.currentProfile().colors, settings.colorProfile.colors);
+}
+
+void SettingsDialogTest::cancelLeavesTheEditorsUntouched()
+{
+    MainWindow window(dataDir());
+    Editor *editor = window.currentEditor();
+    const ThemePalette palette = editor->textAreaPalette();
+    const QFont font = editor->editorFont();
+    const ColorProfile profile = editor->colorProfile();
+    const AppSettings settings = window.appSettings();
+    const QString styleSheet = qApp->styleSheet();
+
+    testsupport::onNextModal([](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog)
+            return;
+        auto *templates = control<QComboBox>(dialog, QStringLiteral("templateCombo"));
+        templates->setCurrentIndex(templates->findData(false));
+        control<QPushButton>(dialog, QStringLiteral("applyTemplateButton"))->click();
+        control<QComboBox>(dialog, QStringLiteral("themeCombo"))->setCurrentIndex(1);
+        control<QSpinBox>(dialog, QStringLiteral("fontSizeSpin"))->setValue(30);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    window.openSettings();
+
+    QCOMPARE(editor->textAreaPalette(), palette);
+    QCOMPARE(editor->editorFont(), font);
+    QCOMPARE(editor->colorProfile(), profile);
+    QCOMPARE(window.appSettings(), settings);
+    QCOMPARE(qApp->styleSheet(), styleSheet);
+    QVERIFY(!QFile::exists(dataDir() + QStringLiteral("/settings.ini")) || storedSettings() == settings);
+}
+
+void SettingsDialogTest::okAppliesToTheEditorsAndTheFile()
+{
+    MainWindow window(dataDir());
+    window.newTab();
+    testsupport::onNextModal([](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog)
+            return;
+        control<QComboBox>(dialog, QStringLiteral("themeCombo"))->setCurrentIndex(1);
+        control<QSpinBox>(dialog, QStringLiteral("fontSizeSpin"))->setValue(20);
+        control<QSpinBox>(dialog, QStringLiteral("tabWidthSpin"))->setValue(3);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    window.openSettings();
+
+    QVERIFY(!window.appSettings().dark);
+    QCOMPARE(window.themePalette(), lightPalette());
+    for (Editor *editor : window.editors()) {
+        QCOMPARE(editor->textAreaPalette(), lightPalette());
+        QCOMPARE(editor->editorFont().pointSize(), 20);
+        QCOMPARE(editor->tabWidth(), 3);
+    }
+    const AppSettings stored = storedSettings();
+    QCOMPARE(stored.dark, false);
+    QCOMPARE(stored.fontSize, 20);
+    QCOMPARE(stored.tabWidth, 3);
+}
+
+void SettingsDialogTest::restartPromptOnlyWhenTheResolvedLanguageChanges_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("asks");
+
+    QTest::newRow("automatic to the system's own language asks nothing")
+        << "auto" << systemLanguage() << false;
+    QTest::newRow("the system's language to automatic asks nothing") << systemLanguage() << "auto" << false;
+    QTest::newRow("automatic to the other language asks") << "auto" << otherLanguage() << true;
+    QTest::newRow("the other language to automatic asks") << otherLanguage() << "auto" << true;
+    QTest::newRow("German to English asks") << "de"
+                                            << "en" << true;
+}
+
+void SettingsDialogTest::restartPromptOnlyWhenTheResolvedLanguageChanges()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, chosen);
+    QFETCH(bool, asks);
+
+    AppSettings settings;
+    settings.language = stored;
+    writeSettings(settings);
+    MainWindow window(dataDir());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QString title;
+    QString text;
+    QStringList buttons;
+    testsupport::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog)
+            return;
+        auto *languages = control<QComboBox>(dialog, QStringLiteral("languageCombo"));
+        languages->setCurrentIndex(languages->findData(chosen));
+        // The prompt, if any, comes after the dialog has gone.
+        testsupport::onNextModal(
+            [&](QWidget *box) {
+                auto *prompt = qobject_cast<PromptBox *>(box);
+                if (!prompt)
+                    return;
+                title = prompt->windowTitle();
+                text = prompt->text();
+                for (QAbstractButton *button : prompt->buttons())
+                    buttons.append(button->text());
+                QCOMPARE(prompt->defaultButton()->text(), QStringLiteral("&Jetzt neu starten"));
+                prompt->escapeButton()->click();
+            },
+            1500);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    window.openSettings();
+    QTest::qWait(asks ? 100 : 1700);
+
+    QCOMPARE(window.appSettings().language, chosen);
+    if (!asks) {
+        QVERIFY2(title.isEmpty(), qPrintable(title));
+        return;
+    }
+    QCOMPARE(title, QStringLiteral("Sprache ändern"));
+    QCOMPARE(text,
+             QStringLiteral("Die neue Sprache wird nach einem Neustart von Velnora wirksam.\n\nJetzt neu "
+                            "starten? Alle geöffneten Tabs bleiben erhalten, auch ungespeicherte."));
+    QCOMPARE(buttons.size(), 2);
+    QVERIFY(buttons.contains(QStringLiteral("&Später")));
+    // "Later" keeps the window open.
+    QVERIFY(window.isVisible());
+}
+
+QTEST_MAIN(SettingsDialogTest)
+#include "tst_settingsdialog.moc"
