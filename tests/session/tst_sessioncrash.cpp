@@ -1,0 +1,344 @@
+// The built program, killed as a crash or a power cut would kill it, must come back with
+// everything that was typed before its last snapshot, and a kill in the middle of a
+// snapshot must never leave a session that fails to restore or restores a wrong text.
+
+#include "editor/editor.h"
+#include "mainwindow/mainwindow.h"
+#include "session/sessionstore.h"
+#include "xvfb.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QUuid>
+
+#include <csignal>
+
+using namespace velnora;
+
+namespace {
+
+constexpr int snapshotDelayMs = 500;
+
+void writeSettings(const QString &dataDir)
+{
+    QSettings settings(dataDir + QLatin1String("/settings.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("files/snapshotDelayMs"), snapshotDelayMs);
+    settings.setValue(QStringLiteral("files/newEol"), EolLf);
+    settings.sync();
+}
+
+// The text as key names for "xdotool key": "xdotool type" sends a line feed that Qt does
+// not take for the Return key. Only letters, digits, spaces and line breaks are expected.
+QStringList keyArguments(const QString &text, int delayMs)
+{
+    QStringList arguments = {QStringLiteral("key"), QStringLiteral("--delay"), QString::number(delayMs)};
+    for (QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            arguments.append(QStringLiteral("Return"));
+        else if (c == QLatin1Char(' '))
+            arguments.append(QStringLiteral("space"));
+        else
+            arguments.append(QString(c));
+    }
+    return arguments;
+}
+
+// One run of the program on a data directory, with its window on the private display.
+class Run
+{
+public:
+    Run(const testsupport::Xvfb &server, const QString &dataDir)
+        : m_server(server)
+    {
+        QProcessEnvironment environment = server.environment();
+        environment.insert(QStringLiteral("VELNORA_DATA_DIR"), dataDir);
+        m_process.setProcessEnvironment(environment);
+        m_process.setProgram(QStringLiteral(VELNORA_BINARY));
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+    }
+
+    ~Run() { kill(); }
+
+    // Starts the program and gives its window the keyboard focus.
+    bool start(QString *errorText)
+    {
+        m_process.start();
+        if (!m_process.waitForStarted(10000)) {
+            *errorText = QStringLiteral("velnora did not start: %1").arg(m_process.errorString());
+            return false;
+        }
+        m_window = testsupport::waitForWindow(m_server, m_process.processId());
+        if (m_window.isEmpty()) {
+            *errorText = QStringLiteral("no window of velnora appeared");
+            return false;
+        }
+        // Without a window manager the focus is set directly; a window that was mapped a
+        // moment ago may refuse it once.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            testsupport::xdotool(m_server, {QStringLiteral("windowfocus"), m_window});
+            QString focused;
+            testsupport::xdotool(m_server, {QStringLiteral("getwindowfocus")}, &focused);
+            if (focused.trimmed() == m_window) {
+                QThread::msleep(300);
+                return true;
+            }
+            QThread::msleep(100);
+        }
+        *errorText = QStringLiteral("the window of velnora did not take the focus");
+        return false;
+    }
+
+    bool type(const QString &text, int delayMs = 12)
+    {
+        return testsupport::xdotool(m_server, keyArguments(text, delayMs), nullptr, 120000);
+    }
+
+    // Types in the background, so that the program can be killed in the middle.
+    void startTyping(const QString &text, int delayMs)
+    {
+        m_typist.setProcessEnvironment(m_server.environment());
+        m_typist.start(QStringLiteral("xdotool"), keyArguments(text, delayMs));
+        m_typist.waitForStarted(5000);
+    }
+
+    // Lets the typist finish on its own (its keys then reach no window) rather than
+    // killing it between a key press and its release, which would leave a key held down.
+    void finishTyping()
+    {
+        if (m_typist.state() != QProcess::NotRunning && !m_typist.waitForFinished(60000)) {
+            m_typist.kill();
+            m_typist.waitForFinished(2000);
+        }
+    }
+
+    bool key(const QString &keys) { return testsupport::xdotool(m_server, {QStringLiteral("key"), keys}); }
+
+    void kill()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            ::kill(pid_t(m_process.processId()), SIGKILL);
+            m_process.waitForFinished(10000);
+        }
+        finishTyping();
+    }
+
+    // The request the system makes at logout: the window closes normally.
+    bool terminate()
+    {
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        return m_process.waitForFinished(15000) && m_process.exitStatus() == QProcess::NormalExit;
+    }
+
+private:
+    const testsupport::Xvfb &m_server;
+    QProcess m_process;
+    QProcess m_typist;
+    QString m_window;
+};
+
+// The session of the data directory: ok when it can be read and holds one buffered tab.
+bool readSingleTab(const QString &dataDir, TabState *tab, QString *text, QString *why)
+{
+    const QString sessionDir = dataDir + QLatin1String("/session");
+    bool ok = false;
+    const SessionData data = SessionStore::readSession(sessionDir, &ok);
+    if (!ok) {
+        *why = QStringLiteral("session.json cannot be read");
+        return false;
+    }
+    if (data.tabs.size() != 1) {
+        *why = QStringLiteral("session lists %1 tabs").arg(data.tabs.size());
+        return false;
+    }
+    *tab = data.tabs.constFirst();
+    if (!tab->hasBuffer || !SessionStore::readBuffer(sessionDir, tab->id, text)) {
+        *why = QStringLiteral("the tab's buffer is missing");
+        return false;
+    }
+    return true;
+}
+
+// What a stat of a file tells about its content changing.
+struct FileState
+{
+    qint64 size = -1;
+    QDateTime modified;
+
+    static FileState of(const QString &path)
+    {
+        const QFileInfo info(path);
+        return {info.exists() ? info.size() : -1, info.lastModified()};
+    }
+    bool operator==(const FileState &other) const = default;
+};
+
+// Plain words and line breaks that xdotool types the same on any keyboard layout.
+QString randomText(QRandomGenerator &random, int length)
+{
+    static const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789     ");
+    QString text;
+    while (text.size() < length) {
+        const int lineLength = int(random.bounded(20, 60));
+        // A line that starts with a letter gives the editor's auto-indent nothing to copy.
+        text += alphabet.at(int(random.bounded(26)));
+        for (int i = 1; i < lineLength; ++i)
+            text += alphabet.at(int(random.bounded(alphabet.size())));
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
+
+class TestSessionCrash : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        if (!testsupport::Xvfb::available() || !testsupport::hasXdotool())
+            QSKIP("Xvfb or xdotool is not installed");
+        QString error;
+        QVERIFY2(m_server.start(&error), qPrintable(error));
+    }
+
+    void textTypedBeforeTheLastSnapshotSurvivesAKill()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString dataDir = dir.path();
+        writeSettings(dataDir);
+        const QString first = QStringLiteral("velnora keeps every keystroke\nsecond line typed at 12 ms\n");
+        const QString second = QStringLiteral("after the restart more text 42");
+
+        {
+            Run run(m_server, dataDir);
+            QString error;
+            QVERIFY2(run.start(&error), qPrintable(error));
+            QVERIFY(run.type(first));
+            QThread::msleep(snapshotDelayMs + 700);
+            run.kill();
+        }
+        TabState tab;
+        QString text;
+        QString why;
+        QVERIFY2(readSingleTab(dataDir, &tab, &text, &why), qPrintable(why));
+        QCOMPARE(text, first);
+        QVERIFY(tab.path.isEmpty());
+        QCOMPARE(tab.untitledNo, 1);
+
+        // The second run restores the tab with its caret at the end, so typing goes on there.
+        {
+            Run run(m_server, dataDir);
+            QString error;
+            QVERIFY2(run.start(&error), qPrintable(error));
+            QVERIFY(run.type(second));
+            QVERIFY(run.terminate());
+        }
+        QVERIFY2(readSingleTab(dataDir, &tab, &text, &why), qPrintable(why));
+        QCOMPARE(text, first + second);
+
+        // And a window built on the same data directory shows exactly that text.
+        MainWindow window(dataDir);
+        QCOMPARE(window.editors().size(), 1);
+        Editor *editor = window.editors().constFirst();
+        QCOMPARE(editor->text(), first + second);
+        QVERIFY(editor->filePath().isEmpty());
+        QCOMPARE(editor->untitledNumber(), 1);
+    }
+
+    void killsDuringSnapshotsNeverCorruptTheSession()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString dataDir = dir.path();
+        const QString sessionDir = dataDir + QLatin1String("/session");
+        writeSettings(dataDir);
+        QRandomGenerator random(QRandomGenerator::global()->generate());
+
+        // A large untitled text makes every snapshot write megabytes, so that kills land
+        // in the middle of writes. Typing goes in at its start, where each key costs the
+        // editing component the least.
+        QString base = randomText(random, 3 * 1024 * 1024);
+        TabState seed;
+        seed.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        seed.untitledNo = 1;
+        seed.hasBuffer = true;
+        seed.modified = true;
+        seed.eol = EolLf;
+        QVERIFY(SessionStore::writeBuffer(sessionDir, seed.id, base));
+        QVERIFY(SessionStore::writeSession(sessionDir, SessionData{0, 2, {seed}}));
+
+        const QString bufferPath = SessionStore::bufferFilePath(sessionDir, seed.id);
+        QElapsedTimer clock;
+        clock.start();
+        int runs = 0;
+        int grown = 0;
+        while (runs < 25 && clock.elapsed() < 40000) {
+            ++runs;
+            const QString typed = randomText(random, 400);
+            {
+                Run run(m_server, dataDir);
+                QString error;
+                QVERIFY2(run.start(&error), qPrintable(error));
+                QVERIFY(run.key(QStringLiteral("ctrl+Home")));
+                run.startTyping(typed, 4);
+                if (runs % 2) {
+                    QThread::msleep(random.bounded(200, 2600));
+                } else {
+                    // Kill the moment the buffer file changes: a writer that does not
+                    // replace the file whole is then caught half-way, and one that does
+                    // is caught before the session file names the new text.
+                    const FileState before = FileState::of(bufferPath);
+                    QElapsedTimer waiting;
+                    waiting.start();
+                    while (FileState::of(bufferPath) == before && waiting.elapsed() < 3000)
+                        QThread::usleep(200);
+                    QThread::usleep(random.bounded(0, 3000));
+                }
+                run.kill();
+            }
+            TabState tab;
+            QString text;
+            QString why;
+            QVERIFY2(readSingleTab(dataDir, &tab, &text, &why),
+                     qPrintable(QStringLiteral("run %1: %2").arg(runs).arg(why)));
+            QCOMPARE(tab.id, seed.id);
+            QVERIFY2(text.endsWith(base),
+                     qPrintable(QStringLiteral("run %1 lost text it had restored").arg(runs)));
+            const QString added = text.left(text.size() - base.size());
+            QVERIFY2(typed.startsWith(added),
+                     qPrintable(QStringLiteral("run %1 restored text that was never typed: \"%2\"")
+                                    .arg(runs)
+                                    .arg(added)));
+            if (!added.isEmpty())
+                ++grown;
+            base = text;
+        }
+        qInfo("%d runs killed, %d of them after a snapshot with new text", runs, grown);
+        QVERIFY2(grown > 0, "no run wrote a snapshot before it was killed; the loop tested nothing");
+
+        MainWindow window(dataDir);
+        QCOMPARE(window.editors().size(), 1);
+        QCOMPARE(window.editors().constFirst()->text(), base);
+    }
+
+private:
+    testsupport::Xvfb m_server;
+};
+
+QTEST_MAIN(TestSessionCrash)
+#include "tst_sessioncrash.moc"
