@@ -96,6 +96,8 @@ public:
     void setSidebarRoot(const QString &folder);
     void chooseSidebarFolder();
     void showSearch(bool replace, bool allTabs);
+    // "&Weitersuchen" and "&Vorheriger Treffer": the search panel's find in the current tab.
+    void findNext(bool forward);
 
     // Text tools (mainwindow_texttools.cpp)
     void removeBlankLines();

@@ -10,4 +10,6 @@ void MainWindow::chooseSidebarFolder() {}
 
 void MainWindow::showSearch(bool, bool) {}
 
+void MainWindow::findNext(bool) {}
+
 } // namespace velnora
