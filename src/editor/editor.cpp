@@ -9,6 +9,8 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -31,6 +33,32 @@ namespace {
 // Line starts inside the component are 32-bit: past this length they wrap around.
 constexpr qint64 componentCapacity = INT_MAX;
 constexpr qint64 readChunk = 1 << 20;
+
+// Every flag an insertion or deletion event carries; an event passes the mask when it
+// shares any flag with it.
+constexpr int changeEventFlags = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
+                                 QsciScintillaBase::SC_PERFORMED_USER | QsciScintillaBase::SC_PERFORMED_UNDO |
+                                 QsciScintillaBase::SC_PERFORMED_REDO |
+                                 QsciScintillaBase::SC_MULTISTEPUNDOREDO |
+                                 QsciScintillaBase::SC_LASTSTEPINUNDOREDO |
+                                 QsciScintillaBase::SC_MULTILINEUNDOREDO | QsciScintillaBase::SC_STARTACTION;
+
+QAccessibleInterface *plainAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("velnora::Editor") || !object || !object->isWidgetType() ||
+        QAccessible::isActive())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::EditableText);
+}
+
+void installPlainAccessible()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(plainAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
 
 long send(const QsciScintillaBase *editor, unsigned int message, long wParam = 0, long lParam = 0)
 {
@@ -129,9 +157,20 @@ Editor::Editor(QWidget *parent)
 
     connect(this, &QsciScintilla::linesChanged, this, &Editor::updateLineNumberMargin);
     connect(this, &QsciScintilla::textChanged, this, &Editor::onTextChanged);
+    // QScintilla's accessibility support turns a byte position into a character offset
+    // counted from the start of the document after every insertion, deletion and view
+    // update: typing at the end of a 100 MB log would cost a second per key. Unless an
+    // assistive technology is listening, the editor keeps that support out (see
+    // plainAccessible) and lets the component report only the events before a change; it
+    // raises the text and line signals itself once the change is done.
+    installPlainAccessible();
+    m_raisesChangeSignals = !QAccessible::isActive();
+    if (m_raisesChangeSignals)
+        SendScintilla(SCI_SETMODEVENTMASK,
+                      static_cast<unsigned long>(SC_MODEVENTMASKALL & ~changeEventFlags));
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int, int modificationType, const char *, int length) {
-                refuseOversizedInsertion(modificationType, length);
+                onModified(modificationType, length);
             });
     updateLineNumberMargin();
 }
@@ -154,8 +193,10 @@ void Editor::setEncoding(const QString &name, bool bom)
 void Editor::setLineEnding(LineEnding mode, bool convert)
 {
     applyEolMode(mode);
-    if (convert)
+    if (convert) {
         convertEols(scintillaEol(mode));
+        flushPendingChange();
+    }
 }
 
 void Editor::applyEolMode(LineEnding mode)
@@ -425,6 +466,7 @@ bool Editor::setUtf8Silently(const char *data, qsizetype length)
 
 bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace)
 {
+    flushPendingChange();
     m_silentChange = true;
     setReadOnly(false);
     const long expected = (replace ? 0 : send(this, SCI_GETLENGTH)) + long(length);
@@ -435,8 +477,12 @@ bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace)
     // would more than double the memory a large file needs while it is taken in.
     const long eventMask = send(this, SCI_GETMODEVENTMASK);
     send(this, SCI_SETMODEVENTMASK, 0);
-    if (replace)
+    if (replace) {
         send(this, SCI_CLEARALL);
+        // Room to type in: otherwise the first key after loading a large file makes the
+        // component copy its whole buffer to grow it, a visible stall.
+        send(this, SCI_ALLOCATE, long(length + length / 16 + 4096));
+    }
     if (length > 0)
         SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(length), data);
     send(this, SCI_SETMODEVENTMASK, eventMask);
@@ -481,16 +527,38 @@ bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
     return qint64(documentLength()) - removed + inserted <= componentCapacity;
 }
 
-void Editor::refuseOversizedInsertion(int modificationType, int length)
+void Editor::onModified(int modificationType, int length)
 {
-    // Typing or pasting past what the component can hold would corrupt its line table;
-    // such an insertion is emptied before it happens.
-    if (!(modificationType & SC_MOD_INSERTCHECK))
+    if (modificationType & SC_MOD_INSERTCHECK) {
+        // Typing or pasting past what the component can hold would corrupt its line table;
+        // such an insertion is emptied before it happens.
+        if (!fitsAfterReplacing(0, length)) {
+            SendScintilla(SCI_CHANGEINSERTION, static_cast<uintptr_t>(0), "");
+            QApplication::beep();
+        }
         return;
-    if (fitsAfterReplacing(0, length))
+    }
+    if (!m_raisesChangeSignals || !(modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) ||
+        length <= 0)
         return;
-    SendScintilla(SCI_CHANGEINSERTION, static_cast<uintptr_t>(0), "");
-    QApplication::beep();
+    if (m_changePending)
+        return;
+    m_changePending = true;
+    m_linesBeforeChange = send(this, SCI_GETLINECOUNT);
+    // Changes made through the editor's own operations and input events are reported as
+    // soon as they return; anything else (undo from a menu, commands sent to the component)
+    // is reported from the event loop.
+    QMetaObject::invokeMethod(this, &Editor::flushPendingChange, Qt::QueuedConnection);
+}
+
+void Editor::flushPendingChange()
+{
+    if (!m_changePending)
+        return;
+    m_changePending = false;
+    if (send(this, SCI_GETLINECOUNT) != m_linesBeforeChange)
+        Q_EMIT linesChanged();
+    Q_EMIT textChanged();
 }
 
 void Editor::replaceAllText(const QString &text)
@@ -501,6 +569,7 @@ void Editor::replaceAllText(const QString &text)
     send(this, SCI_SETTARGETRANGE, 0, documentLength());
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
     send(this, SCI_GOTOPOS, 0);
+    flushPendingChange();
 }
 
 void Editor::replaceRange(int from, int to, const QString &text)
@@ -513,6 +582,7 @@ void Editor::replaceRange(int from, int to, const QString &text)
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
     endUndoAction();
     send(this, SCI_SETSEL, from, long(from) + long(bytes.size()));
+    flushPendingChange();
 }
 
 int Editor::transformLines(const Transformation &transformation)
@@ -578,6 +648,7 @@ bool Editor::insertText(const QString &text)
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
     endUndoAction();
     send(this, SCI_GOTOPOS, from + long(bytes.size()));
+    flushPendingChange();
     return true;
 }
 
@@ -662,11 +733,24 @@ void Editor::dropEvent(QDropEvent *event)
     const QStringList paths = localFiles(event->mimeData());
     if (paths.isEmpty()) {
         QsciScintilla::dropEvent(event);
+        flushPendingChange();
         return;
     }
     event->setDropAction(event->proposedAction());
     event->accept();
     Q_EMIT filesDropped(paths);
+}
+
+void Editor::keyPressEvent(QKeyEvent *event)
+{
+    QsciScintilla::keyPressEvent(event);
+    flushPendingChange();
+}
+
+void Editor::inputMethodEvent(QInputMethodEvent *event)
+{
+    QsciScintilla::inputMethodEvent(event);
+    flushPendingChange();
 }
 
 } // namespace velnora

@@ -110,6 +110,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     void onTextChanged();
@@ -123,7 +125,8 @@ private:
     QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const;
     QByteArray encodedText() const;
     bool fitsAfterReplacing(qsizetype removed, qsizetype inserted) const;
-    void refuseOversizedInsertion(int modificationType, int length);
+    void onModified(int modificationType, int length);
+    void flushPendingChange();
     QString tooLargeText(qint64 size) const;
 
     QString m_bufferId;
@@ -141,6 +144,9 @@ private:
     int m_lineNumberDigits = 0;
     bool m_snapshotDirty = true;
     bool m_silentChange = false;
+    bool m_raisesChangeSignals = true;
+    bool m_changePending = false;
+    long m_linesBeforeChange = 0;
     std::unique_ptr<TailReader> m_tailReader;
     bool m_autoScroll = true;
     ThemePalette m_palette;

@@ -171,6 +171,7 @@ private Q_SLOTS:
     void keepsNulBytesOnEveryWayIn();
     void silentReplacementLeavesNoTrace();
     void replacingEverythingIsAnOrdinaryEdit();
+    void reportsChangesMadeThroughTheComponent();
 
     void emitsDroppedLocalFilesOnly();
     void textDropsStillReachTheText();
@@ -959,6 +960,38 @@ void TestEditor::replacingEverythingIsAnOrdinaryEdit()
     QCOMPARE(caretPosition(editor), 0);
     editor.undo();
     QCOMPARE(editor.utf8Text(), QByteArray("old text"));
+}
+
+void TestEditor::reportsChangesMadeThroughTheComponent()
+{
+    Editor editor;
+    editor.setTextSilently(QStringLiteral("one line"));
+    QSignalSpy changes(&editor, &Editor::contentChanged);
+    QSignalSpy lines(&editor, &QsciScintilla::linesChanged);
+
+    editor.SendScintilla(QsciScintillaBase::SCI_LINEDUPLICATE);
+    QTRY_COMPARE(changes.count(), 1);
+    QCOMPARE(lines.count(), 1);
+    QVERIFY(editor.snapshotDirty());
+    QCOMPARE(editor.utf8Text(), QByteArray("one line\none line"));
+
+    editor.undo();
+    QTRY_COMPARE(changes.count(), 2);
+    QCOMPARE(lines.count(), 2);
+    QCOMPARE(editor.utf8Text(), QByteArray("one line"));
+
+    // A change that keeps the line count raises no line signal.
+    editor.SendScintilla(QsciScintillaBase::SCI_UPPERCASE);
+    editor.selectAll();
+    editor.SendScintilla(QsciScintillaBase::SCI_UPPERCASE);
+    QTRY_COMPARE(changes.count(), 3);
+    QCOMPARE(lines.count(), 2);
+    QCOMPARE(editor.utf8Text(), QByteArray("ONE LINE"));
+
+    // Typing is reported before the key press returns.
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QCOMPARE(changes.count(), 4);
+    QCOMPARE(lines.count(), 3);
 }
 
 void TestEditor::emitsDroppedLocalFilesOnly()
