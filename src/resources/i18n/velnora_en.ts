@@ -300,6 +300,137 @@ Restart now? All open tabs are kept, including unsaved ones.</translation>
         <source>&amp;Später</source>
         <translation>&amp;Later</translation>
     </message>
+    <message>
+        <source>„%1“ wurde außerhalb von Velnora gelöscht oder verschoben</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>„%1“ wurde außerhalb von Velnora geändert, und der Tab enthält ungespeicherte Änderungen.
+
+Die Datei neu laden? Deine ungespeicherten Änderungen gehen dabei verloren.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>„%1“ wurde außerhalb von Velnora geändert.
+
+Die Datei neu laden?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Datei extern geändert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Neu laden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Meine Version &amp;behalten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nicht &amp;laden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>„%1“ wurde neu geladen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Neu laden fehlgeschlagen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Live-Modus für „%1“ beendet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Der Live-Modus braucht eine gespeicherte Datei – dieser Tab ist noch unbenannt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Live-Modus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>„%1“ enthält ungespeicherte Änderungen.
+
+Im Live-Modus zeigt der Tab immer den aktuellen Inhalt der Datei; die Änderungen gehen dabei verloren.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Live-Modus starten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Live-Modus für „%1“ gestartet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>„%1“ wurde ersetzt oder gekürzt – Inhalt neu geladen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>„%1“ ist nicht mehr vorhanden – der Live-Modus wartet auf die Datei</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hier kann nichts eingefügt werden – der Tab ist schreibgeschützt (Live-Modus)</source>
+        <translation>Nothing can be inserted here – the tab is read-only (live mode)</translation>
+    </message>
+    <message>
+        <source>Der Tab ist schreibgeschützt (Live-Modus) – der Text bleibt unverändert</source>
+        <translation>The tab is read-only (live mode) – the text stays unchanged</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Leerzeile(n) entfernt</source>
+        <translation>
+            <numerusform>%n blank line removed</numerusform>
+            <numerusform>%n blank lines removed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Keine Leerzeilen gefunden</source>
+        <translation>No blank lines found</translation>
+    </message>
+    <message>
+        <source>Mehrfache Leerzeilen reduzieren</source>
+        <translation>Reduce multiple blank lines</translation>
+    </message>
+    <message>
+        <source>Aufeinanderfolgende Leerzeilen auf höchstens so viele reduzieren:</source>
+        <translation>Reduce consecutive blank lines to at most this many:</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n überzählige Leerzeile(n) entfernt</source>
+        <translation>
+            <numerusform>%n surplus blank line removed</numerusform>
+            <numerusform>%n surplus blank lines removed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Keine Leerzeilen zu reduzieren</source>
+        <translation>No blank lines to reduce</translation>
+    </message>
+    <message>
+        <source>Bitte zuerst den Text markieren, dessen Zeilenumbrüche entfernt werden sollen</source>
+        <translation>Please select the text whose line breaks should be removed first</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Zeilenumbruch/-umbrüche entfernt</source>
+        <translation>
+            <numerusform>%n line break removed</numerusform>
+            <numerusform>%n line breaks removed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Keine Zeilenumbrüche in der Markierung</source>
+        <translation>No line breaks in the selection</translation>
+    </message>
+    <message>
+        <source>Kein Codepunkt vor dem Cursor – z. B. „U+2192“ oder „1F600“ eintippen und Alt+X drücken</source>
+        <translation>No code point before the cursor – type e.g. “U+2192” or “1F600” and press Alt+X</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SafeWrite</name>
@@ -593,6 +724,137 @@ Restart now? All open tabs are kept, including unsaved ones.</translation>
     <message>
         <source>Die Datei enthält kein gültiges Farbprofil.</source>
         <translation>The file does not contain a valid color profile.</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::SymbolDialog</name>
+    <message>
+        <source>Lateinisch (Latin-1 Ergänzung)</source>
+        <translation>Latin (Latin-1 Supplement)</translation>
+    </message>
+    <message>
+        <source>Lateinisch erweitert</source>
+        <translation>Latin Extended</translation>
+    </message>
+    <message>
+        <source>Griechisch</source>
+        <translation>Greek</translation>
+    </message>
+    <message>
+        <source>Kyrillisch</source>
+        <translation>Cyrillic</translation>
+    </message>
+    <message>
+        <source>Allgemeine Interpunktion</source>
+        <translation>General punctuation</translation>
+    </message>
+    <message>
+        <source>Hoch- und tiefgestellt</source>
+        <translation>Superscripts and subscripts</translation>
+    </message>
+    <message>
+        <source>Währungssymbole</source>
+        <translation>Currency symbols</translation>
+    </message>
+    <message>
+        <source>Buchstabenähnliche Symbole</source>
+        <translation>Letterlike symbols</translation>
+    </message>
+    <message>
+        <source>Zahlzeichen</source>
+        <translation>Number forms</translation>
+    </message>
+    <message>
+        <source>Pfeile</source>
+        <translation>Arrows</translation>
+    </message>
+    <message>
+        <source>Mathematische Operatoren</source>
+        <translation>Mathematical operators</translation>
+    </message>
+    <message>
+        <source>Technische Symbole</source>
+        <translation>Technical symbols</translation>
+    </message>
+    <message>
+        <source>Rahmenzeichen</source>
+        <translation>Box drawing</translation>
+    </message>
+    <message>
+        <source>Blockelemente</source>
+        <translation>Block elements</translation>
+    </message>
+    <message>
+        <source>Geometrische Formen</source>
+        <translation>Geometric shapes</translation>
+    </message>
+    <message>
+        <source>Verschiedene Symbole</source>
+        <translation>Miscellaneous symbols</translation>
+    </message>
+    <message>
+        <source>Dingbats</source>
+        <translation>Dingbats</translation>
+    </message>
+    <message>
+        <source>Mathematische Alphanumerik</source>
+        <translation>Mathematical alphanumeric symbols</translation>
+    </message>
+    <message>
+        <source>Piktogramme (Wetter, Objekte, Symbole)</source>
+        <translation>Pictographs (weather, objects, symbols)</translation>
+    </message>
+    <message>
+        <source>Emoticons</source>
+        <translation>Emoticons</translation>
+    </message>
+    <message>
+        <source>Verkehr und Landkarten</source>
+        <translation>Transport and map symbols</translation>
+    </message>
+    <message>
+        <source>Ergänzende Piktogramme</source>
+        <translation>Supplemental pictographs</translation>
+    </message>
+    <message>
+        <source>Symbol einfügen</source>
+        <translation>Insert symbol</translation>
+    </message>
+    <message>
+        <source>Zuletzt verwendet</source>
+        <translation>Recently used</translation>
+    </message>
+    <message>
+        <source>z. B. U+2192 oder 1F600</source>
+        <translation>e.g. U+2192 or 1F600</translation>
+    </message>
+    <message>
+        <source>Codepunkt in hexadezimaler Schreibweise eingeben und Eingabetaste drücken</source>
+        <translation>Enter a code point in hexadecimal and press Enter</translation>
+    </message>
+    <message>
+        <source>Zeichen &amp;einfügen</source>
+        <translation>&amp;Insert character</translation>
+    </message>
+    <message>
+        <source>&amp;Schließen</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Bereich:</source>
+        <translation>Block:</translation>
+    </message>
+    <message>
+        <source>Codepunkt:</source>
+        <translation>Code point:</translation>
+    </message>
+    <message>
+        <source>Zeichen auswählen (Doppelklick fügt es ein).</source>
+        <translation>Select a character (double-click inserts it).</translation>
+    </message>
+    <message>
+        <source>Das ist kein gültiger Unicode-Codepunkt.</source>
+        <translation>That is not a valid Unicode code point.</translation>
     </message>
 </context>
 <context>
