@@ -431,6 +431,310 @@ Im Live-Modus zeigt der Tab immer den aktuellen Inhalt der Datei; die Änderunge
         <source>Kein Codepunkt vor dem Cursor – z. B. „U+2192“ oder „1F600“ eintippen und Alt+X drücken</source>
         <translation>No code point before the cursor – type e.g. “U+2192” or “1F600” and press Alt+X</translation>
     </message>
+    <message>
+        <source>A&amp;lle speichern</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Ordner in Seitenleiste öffnen …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Rückgängig</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Wiederholen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Ausschneiden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Kopieren</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Einfügen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alles &amp;auswählen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zeile &amp;duplizieren</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zeile &amp;löschen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;GROSSBUCHSTABEN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;kleinbuchstaben</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;ymbol einfügen …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unicode-Symbol einfügen: Pfeile, Mathematik, Emoji, Griechisch … (Strg+Umschalt+I)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Codepunkt vor dem Cursor umwandeln</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wandelt z. B. „U+2192“ oder „1F600“ vor dem Cursor in das Zeichen um (Alt+X)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Leerzeilen entfernen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Entfernt Leerzeilen in der Markierung, ohne Markierung im ganzen Dokument</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mehrfache Leerzeilen &amp;reduzieren …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reduziert mehrere aufeinanderfolgende Leerzeilen (z. B. auf eine); in der Markierung, ohne Markierung im ganzen Dokument</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Zeilenumbrüche entfernen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Entfernt alle Zeilenumbrüche im markierten Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zeilenumbrüche durch &amp;Leerzeichen ersetzen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verbindet die markierten Zeilen mit je einem Leerzeichen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Suchen …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Ersetzen …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In &amp;allen Tabs ersetzen …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Weitersuchen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Vorheriger Treffer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Gehe zu Zeile …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Seitenleiste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Seitenleiste ein-/ausblenden (Strg+B)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Dunkles Design</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dunkles / helles Design</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Zeilenumbruch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Leerzeichen und Tabs anzeigen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Zeilennummern anzeigen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zeilennummern ein-/ausblenden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Live-Modus (wie tail -f)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verfolgt die Datei: Neu geschriebener Text erscheint sofort (F9)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Auto-Scroll im Live-Modus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Im Live-Modus automatisch ans Ende der Datei springen (Umschalt+F9)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schrift &amp;vergrößern</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schrift &amp;verkleinern</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schriftgröße &amp;zurücksetzen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Nächster Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Vorheriger Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Einstellungen …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Einstellungen (Strg+,)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Datenordner öffnen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Über Velnora</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automatisch (nach Dateiendung)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nur Text</source>
+        <translation type="unfinished">Plain text</translation>
+    </message>
+    <message>
+        <source>&amp;Zuletzt geöffnet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Bearbeiten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leerzeilen und &amp;Umbrüche</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Suchen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Ansicht</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>D&amp;okument</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Kodierung beim Speichern</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Zeilenenden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;prache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Einstellungen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Hilfe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gehe zu Zeile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zeile:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Über Velnora</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Velnora %1&lt;/h3&gt;&lt;p&gt;Schneller Texteditor mit Tabs, Sitzungswiederherstellung und globalem Ersetzen.&lt;/p&gt;&lt;p&gt;Basiert auf Qt %2 und QScintilla.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dateien</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Suchen und Ersetzen</source>
+        <translation>Find and replace</translation>
+    </message>
+    <message>
+        <source>Ordner für die Seitenleiste</source>
+        <translation>Folder for the sidebar</translation>
+    </message>
+    <message>
+        <source>Liste &amp;leeren</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(leer)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Werkzeuge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Symbolleiste anpassen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Standard wiederherstellen</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>velnora::SafeWrite</name>
@@ -441,6 +745,168 @@ Im Live-Modus zeigt der Tab immer den aktuellen Inhalt der Datei; die Änderunge
     <message>
         <source>Auf dem Datenträger stehen %1 statt %2 Bytes.</source>
         <translation>The disk holds %1 bytes instead of %2.</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::SearchPanel</name>
+    <message>
+        <source>Ordner nicht gefunden</source>
+        <translation>Folder not found</translation>
+    </message>
+    <message>
+        <source>Suche in Dateien …</source>
+        <translation>Searching in files …</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Keine passenden Dateien gefunden</source>
+        <translation>No matching files found</translation>
+    </message>
+    <message>
+        <source>In Dateien ersetzen</source>
+        <translation>Replace in files</translation>
+    </message>
+    <message numerus="yes">
+        <source>„%1“ durch „%2“ in bis zu %n Datei(en) ersetzen?
+
+Ordner: %3
+
+Dateien auf der Platte werden direkt geändert und lassen sich nicht rückgängig machen. Dateien, die in einem Tab geöffnet sind, werden nur im Tab geändert (rückgängig machbar, noch nicht gespeichert).</source>
+        <translation>
+            <numerusform>Replace “%1” with “%2” in up to %n file?
+
+Folder: %3
+
+Files on disk are changed directly and cannot be undone. Files that are open in a tab are only changed in the tab (undoable, not yet saved).</numerusform>
+            <numerusform>Replace “%1” with “%2” in up to %n files?
+
+Folder: %3
+
+Files on disk are changed directly and cannot be undone. Files that are open in a tab are only changed in the tab (undoable, not yet saved).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Ersetzen</source>
+        <translation>&amp;Replace</translation>
+    </message>
+    <message>
+        <source>&amp;Abbrechen</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Ersetze in Dateien …</source>
+        <translation>Replacing in files …</translation>
+    </message>
+    <message>
+        <source>%1 Ersetzungen: %2 Datei(en) auf der Platte, %3 geöffnete Tab(s) (nicht gespeichert)</source>
+        <translation>%1 replacements: %2 file(s) on disk, %3 open tab(s) (not saved)</translation>
+    </message>
+    <message>
+        <source> – %1 Datei(en) nicht schreibbar</source>
+        <translation> – %1 file(s) not writable</translation>
+    </message>
+    <message>
+        <source>Nicht gefunden</source>
+        <translation>Not found</translation>
+    </message>
+    <message>
+        <source>Suchtext</source>
+        <translation>Search text</translation>
+    </message>
+    <message>
+        <source>Ersetzen durch</source>
+        <translation>Replace with</translation>
+    </message>
+    <message>
+        <source>Aktueller Tab</source>
+        <translation>Current tab</translation>
+    </message>
+    <message>
+        <source>Alle geöffneten Tabs</source>
+        <translation>All open tabs</translation>
+    </message>
+    <message>
+        <source>Ordner (Dateien auf der Platte)</source>
+        <translation>Folder (files on disk)</translation>
+    </message>
+    <message>
+        <source>Ordner</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Ordner wählen</source>
+        <translation>Choose folder</translation>
+    </message>
+    <message>
+        <source>Dateimuster, getrennt durch ; oder Leerzeichen, z. B. *.cpp;*.h</source>
+        <translation>File patterns separated by ; or spaces, e.g. *.cpp;*.h</translation>
+    </message>
+    <message>
+        <source>Unterordner</source>
+        <translation>Subfolders</translation>
+    </message>
+    <message>
+        <source>Dateien:</source>
+        <translation>Files:</translation>
+    </message>
+    <message>
+        <source>Groß-/Kleinschreibung</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>Ganzes Wort</source>
+        <translation>Whole word</translation>
+    </message>
+    <message>
+        <source>RegEx</source>
+        <translation>RegEx</translation>
+    </message>
+    <message>
+        <source>Weitersuchen</source>
+        <translation>Find next</translation>
+    </message>
+    <message>
+        <source>Ersetzen</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Alle ersetzen</source>
+        <translation>Replace all</translation>
+    </message>
+    <message>
+        <source>Alle suchen</source>
+        <translation>Find all</translation>
+    </message>
+    <message>
+        <source>Suchen</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>Bereich</source>
+        <translation>Scope</translation>
+    </message>
+    <message>
+        <source>Am Anfang des Dokuments fortgesetzt</source>
+        <translation>Wrapped around to the beginning of the document</translation>
+    </message>
+    <message>
+        <source>Am Ende des Dokuments fortgesetzt</source>
+        <translation>Wrapped around to the end of the document</translation>
+    </message>
+    <message>
+        <source>%1 Ersetzungen in %2 Dokument(en)</source>
+        <translation>%1 replacements in %2 document(s)</translation>
+    </message>
+    <message>
+        <source>%1 Treffer in %2 Dokument(en)</source>
+        <translation>%1 matches in %2 document(s)</translation>
+    </message>
+    <message>
+        <source> – Anzeige begrenzt</source>
+        <translation> – display limited</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace velnora::FileScan {
+
+// The list stops growing into subfolders once it holds more files than this.
+inline constexpr int maxListedFiles = 200000;
+// Larger files are not searched: the whole file is read and handed to the component.
+inline constexpr qint64 maxFileBytes = 20971520;
+// A zero byte this early marks a binary file, unless the file starts with a UTF-16 BOM.
+inline constexpr qsizetype binaryWindow = 8192;
+
+// The size and modification time a file had when it was read, to notice a change by
+// another program before it is overwritten.
+struct Stamp
+{
+    qint64 size = -1;
+    qint64 mtimeMs = 0;
+
+    bool operator==(const Stamp &other) const { return size == other.size && mtimeMs == other.mtimeMs; }
+    bool operator!=(const Stamp &other) const { return !(*this == other); }
+};
+
+// Name filters from the pattern field: split at every run of semicolons, commas and white
+// space; "*" when nothing is left.
+QStringList splitPatterns(const QString &text);
+
+// Absolute paths of the readable, not hidden files below root whose names match one of
+// the patterns (case-insensitive), depth first: the files of a folder in the order the
+// file system lists them, then its subfolders sorted by name. Symbolic links to folders
+// (and junctions) and folders named exactly "node_modules" are never entered.
+QStringList collectFiles(const QString &root, const QStringList &patterns, bool subfolders,
+                         int limit = maxListedFiles);
+
+bool looksBinary(QByteArrayView bytes);
+
+Stamp stampOf(const QString &path);
+
+// Reads the whole file when it is at most maxBytes long; false when it is larger, cannot
+// be read, or grew past the limit while it was read.
+bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, Stamp *stamp);
+
+} // namespace velnora::FileScan

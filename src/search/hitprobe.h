@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <array>
+
+namespace velnora {
+
+// Tells, from a document's UTF-8 bytes alone, that the component's plain target search
+// cannot find the search text in it, so such a document need not be loaded into the
+// component at all. It never rules out a document the component would find a hit in:
+//  - case-sensitive, the component compares bytes, so a hit is a byte match;
+//  - case-insensitive, the component compares case-folded characters. An ASCII character
+//    folds to one ASCII byte and can only be matched by ASCII characters (A-Z with a-z)
+//    or by the few other characters whose folding yields ASCII ("ſ", "K", "ß", "ﬁ" ...).
+//    Unless a document holds one of those, it must contain the needle's longest ASCII run
+//    byte for byte up to ASCII case.
+// Regular expressions, and case-insensitive needles without any ASCII character, are not
+// judged: every document may match.
+class HitProbe
+{
+public:
+    HitProbe(const QByteArray &needle, bool matchCase, bool regex);
+
+    // False only when the search cannot find anything in text.
+    bool mayMatch(QByteArrayView text) const;
+    // Whether mayMatch can ever answer false.
+    bool judges() const { return m_judges; }
+
+    // The non-ASCII characters whose case folding contains an ASCII character.
+    static bool foldsToAscii(char32_t codePoint);
+
+private:
+    qsizetype find(QByteArrayView text) const;
+    static bool containsAsciiFolding(QByteArrayView text);
+
+    QByteArray m_pattern; // folded when the search ignores case
+    bool m_ignoreCase = false;
+    bool m_judges = false;
+    std::array<unsigned char, 256> m_fold{};
+    std::array<qsizetype, 256> m_skip{};
+};
+
+} // namespace velnora

@@ -1,0 +1,261 @@
+#include "editor/editor.h"
+#include "mainwindow/promptbox.h"
+#include "search/filescan.h"
+#include "search/folderprogress.h"
+#include "search/hitprobe.h"
+#include "search/searchpanel.h"
+#include "textfile/safewrite.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+
+namespace velnora {
+
+namespace {
+
+// Ends a folder operation however its handler returns: the progress is closed and the
+// scratch editor, which only lives during one operation, is deleted.
+class FolderOperation
+{
+public:
+    FolderOperation(FolderProgress **slot, FolderProgress *progress, std::unique_ptr<Editor> *scratch)
+        : m_slot(slot)
+        , m_scratch(scratch)
+    {
+        *m_slot = progress;
+    }
+    ~FolderOperation()
+    {
+        if (*m_slot)
+            (*m_slot)->finish();
+        *m_slot = nullptr;
+        m_scratch->reset();
+    }
+    FolderOperation(const FolderOperation &) = delete;
+    FolderOperation &operator=(const FolderOperation &) = delete;
+
+private:
+    FolderProgress **m_slot;
+    std::unique_ptr<Editor> *m_scratch;
+};
+
+} // namespace
+
+QList<QString> SearchPanel::collectFiles() const
+{
+    const QString root = rootFolder();
+    if (root.isEmpty())
+        return {};
+    return FileScan::collectFiles(root, FileScan::splitPatterns(m_patternField->text()),
+                                  m_subfoldersBox->isChecked());
+}
+
+Editor *SearchPanel::scratchEditor()
+{
+    if (!m_scratchEditor)
+        m_scratchEditor = std::make_unique<Editor>();
+    return m_scratchEditor.get();
+}
+
+bool SearchPanel::loadFile(const QString &path, DiskDocument *document, const HitProbe *probe)
+{
+    if (!FileScan::readFile(path, FileScan::maxFileBytes, &document->bytes, &document->stamp))
+        return false;
+    if (FileScan::looksBinary(document->bytes))
+        return false;
+    // A UTF-8 file is judged on its own bytes: no text is built for a file without a hit.
+    const std::optional<TextCodec::Utf8Layout> layout = TextCodec::asUtf8(document->bytes);
+    QByteArray converted;
+    QByteArrayView text;
+    if (layout) {
+        text = QByteArrayView(document->bytes).sliced(layout->textOffset);
+        document->decoded.encoding = TextCodec::Utf8;
+        document->decoded.bom = layout->bom;
+        document->decoded.eol = layout->eol;
+        document->exactUtf8 = true;
+    } else {
+        document->decoded = TextCodec::decode(document->bytes);
+        converted = document->decoded.text.toUtf8();
+        text = converted;
+    }
+    if (probe && !probe->mayMatch(text))
+        return false;
+    if (layout)
+        document->decoded.text = TextCodec::fromUtf8(text);
+    scratchEditor()->setTextSilently(document->decoded.text);
+    return true;
+}
+
+void SearchPanel::findInFiles()
+{
+    clearResults();
+    const QByteArray needle = searchBytes();
+    if (needle.isEmpty()) {
+        m_summaryLabel->clear();
+        return;
+    }
+    const QString root = rootFolder();
+    if (root.isEmpty() || !QFileInfo(root).isDir()) {
+        m_summaryLabel->setText(tr("Ordner nicht gefunden"));
+        Q_EMIT message(tr("Ordner nicht gefunden"));
+        return;
+    }
+    const QList<QString> files = collectFiles();
+    const int count = int(files.size());
+    const HitProbe probe(needle, m_matchCaseBox->isChecked(), regexChecked());
+    FolderProgress progress(this, tr("Suche in Dateien …"), tr("Abbrechen"), count);
+    FolderOperation operation(&m_progress, &progress, &m_scratchEditor);
+
+    const QDir rootDir(root);
+    int total = 0;
+    int documents = 0;
+    bool limited = false;
+    for (int i = 0; i < count; ++i) {
+        if (!progress.advance(i) || total >= maxHits) {
+            limited = true;
+            break;
+        }
+        const QString &path = files.at(i);
+        Editor *editor = m_callbacks.findOpenEditor ? m_callbacks.findOpenEditor(path) : nullptr;
+        if (!editor) {
+            DiskDocument document;
+            if (!loadFile(path, &document, &probe))
+                continue;
+            editor = m_scratchEditor.get();
+        }
+        if (collectMatches(editor, rootDir.relativeFilePath(path), path, &total) > 0)
+            ++documents;
+    }
+    // A cancel inside the last file, or a last file that filled the list, cut it short too.
+    if (progress.cancelled() || total >= maxHits)
+        limited = true;
+    progress.finish();
+    showSummary(total, documents, limited);
+}
+
+void SearchPanel::replaceInFiles()
+{
+    const QByteArray needle = searchBytes();
+    if (needle.isEmpty())
+        return;
+    const QString root = rootFolder();
+    if (root.isEmpty() || !QFileInfo(root).isDir()) {
+        m_summaryLabel->setText(tr("Ordner nicht gefunden"));
+        Q_EMIT message(tr("Ordner nicht gefunden"));
+        return;
+    }
+    const QList<QString> files = collectFiles();
+    if (files.isEmpty()) {
+        m_summaryLabel->setText(tr("Keine passenden Dateien gefunden"));
+        return;
+    }
+    const int count = int(files.size());
+
+    PromptBox box(
+        QMessageBox::Warning, tr("In Dateien ersetzen"),
+        tr("„%1“ durch „%2“ in bis zu %n Datei(en) ersetzen?\n\nOrdner: %3\n\nDateien auf der Platte "
+           "werden direkt geändert und lassen sich nicht rückgängig machen. Dateien, die in einem Tab "
+           "geöffnet sind, werden nur im Tab geändert (rückgängig machbar, noch nicht gespeichert).",
+           nullptr, count)
+            .arg(m_searchField->text(), m_replaceField->text(), QDir::toNativeSeparators(root)),
+        this);
+    QPushButton *replaceButton = box.addButton(tr("&Ersetzen"), QMessageBox::AcceptRole);
+    QPushButton *cancelButton = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancelButton);
+    box.setEscapeButton(cancelButton);
+    box.exec();
+    if (box.clickedButton() != replaceButton)
+        return;
+
+    const QByteArray replacement = m_replaceField->text().toUtf8();
+    const int flags = searchFlags();
+    const bool regex = regexChecked();
+    const HitProbe probe(needle, m_matchCaseBox->isChecked(), regex);
+    FolderProgress progress(this, tr("Ersetze in Dateien …"), tr("Abbrechen"), count);
+    FolderOperation operation(&m_progress, &progress, &m_scratchEditor);
+
+    int replacements = 0;
+    int written = 0;
+    int tabs = 0;
+    int unwritable = 0;
+    // A file reached twice (through a symbolic link, or open in a tab under another name)
+    // would get its replacements twice.
+    QSet<QString> handled;
+    for (int j = 0; j < count; ++j) {
+        if (!progress.advance(j))
+            break;
+        const QString &path = files.at(j);
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            if (handled.contains(canonical))
+                continue;
+            handled.insert(canonical);
+        }
+        if (Editor *open = m_callbacks.findOpenEditor ? m_callbacks.findOpenEditor(path) : nullptr) {
+            const int k = replaceAllInEditor(open, needle, replacement, flags, regex);
+            if (k > 0) {
+                ++tabs;
+                replacements += k;
+            }
+            continue;
+        }
+        DiskDocument document;
+        if (!loadFile(path, &document, &probe))
+            continue;
+        const int k = replaceAllInEditor(m_scratchEditor.get(), needle, replacement, flags, regex);
+        // A file whose replacement a cancel interrupted stays as it is.
+        if (progress.cancelled())
+            break;
+        if (k == 0)
+            continue;
+        const QString &encoding = document.decoded.encoding;
+        const QString text = TextCodec::fromUtf8(m_scratchEditor->utf8Text());
+        if (!TextCodec::canEncode(text, encoding)) {
+            ++unwritable;
+            continue;
+        }
+        // A file whose bytes its own encoding does not give back (malformed sequences read
+        // as U+FFFD) would change outside the replaced text; it is left alone.
+        if (!document.exactUtf8 &&
+            TextCodec::encode(document.decoded.text, encoding, document.decoded.bom) != document.bytes) {
+            ++unwritable;
+            continue;
+        }
+        const QByteArray bytes = TextCodec::encode(text, encoding, document.decoded.bom);
+        // Another program may have changed the file since it was read; its version wins.
+        if (FileScan::stampOf(path) != document.stamp) {
+            ++unwritable;
+            continue;
+        }
+        if (SafeWrite::writeFile(path, bytes)) {
+            ++written;
+            replacements += k;
+        } else {
+            ++unwritable;
+        }
+    }
+    progress.finish();
+    m_scratchEditor.reset();
+    clearResults();
+
+    QString text;
+    if (replacements > 0 || unwritable > 0) {
+        text = tr("%1 Ersetzungen: %2 Datei(en) auf der Platte, %3 geöffnete Tab(s) (nicht gespeichert)")
+                   .arg(replacements)
+                   .arg(written)
+                   .arg(tabs);
+        if (unwritable > 0)
+            text += tr(" – %1 Datei(en) nicht schreibbar").arg(unwritable);
+    } else {
+        text = tr("Nicht gefunden");
+    }
+    m_summaryLabel->setText(text);
+    Q_EMIT message(text);
+}
+
+} // namespace velnora
