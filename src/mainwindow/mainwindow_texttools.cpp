@@ -1,13 +1,105 @@
+#include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/texttools.h"
+
+#include <QCoreApplication>
+#include <QInputDialog>
+#include <QPointer>
+#include <QStatusBar>
 
 namespace velnora {
 
-void MainWindow::removeBlankLines() {}
+namespace {
 
-void MainWindow::collapseBlankLines() {}
+QString blankLinesKeepKey()
+{
+    return QStringLiteral("tools/blankLinesKeep");
+}
 
-void MainWindow::removeLineBreaks(bool) {}
+constexpr int toolMessageMs = 5000;
+constexpr int codePointMessageMs = 6000;
+constexpr int maxBlankLinesKeep = 100;
 
-void MainWindow::convertCodePointBeforeCursor() {}
+// The component silently ignores edits of a read-only (live) tab, so a tool there would
+// report changes it never made; it is refused before any work instead.
+bool refuseReadOnly(QStatusBar *statusBar, const Editor *editor)
+{
+    if (!editor->isReadOnly())
+        return false;
+    statusBar->showMessage(
+        QCoreApplication::translate(
+            "velnora::MainWindow", "Der Tab ist schreibgeschützt (Live-Modus) – der Text bleibt unverändert"),
+        toolMessageMs);
+    return true;
+}
+
+} // namespace
+
+void MainWindow::removeBlankLines()
+{
+    Editor *editor = currentEditor();
+    if (!editor || refuseReadOnly(statusBar(), editor))
+        return;
+    const int removed =
+        editor->transformLines([](const QString &text) { return TextTools::dropBlankLines(text, true); });
+    statusBar()->showMessage(removed > 0 ? tr("%n Leerzeile(n) entfernt", nullptr, removed)
+                                         : tr("Keine Leerzeilen gefunden"),
+                             toolMessageMs);
+}
+
+void MainWindow::collapseBlankLines()
+{
+    Editor *editor = currentEditor();
+    if (!editor || refuseReadOnly(statusBar(), editor))
+        return;
+    const QPointer<Editor> guard(editor);
+    const int stored = m_settings.value(blankLinesKeepKey(), 1).toInt();
+    bool accepted = false;
+    const int keep =
+        QInputDialog::getInt(this, tr("Mehrfache Leerzeilen reduzieren"),
+                             tr("Aufeinanderfolgende Leerzeilen auf höchstens so viele reduzieren:"),
+                             qBound(0, stored, maxBlankLinesKeep), 0, maxBlankLinesKeep, 1, &accepted);
+    // The tab may have closed while the dialog was open.
+    if (!accepted || !guard)
+        return;
+    m_settings.setValue(blankLinesKeepKey(), keep);
+
+    const int removed = editor->transformLines(
+        [keep](const QString &text) { return TextTools::limitBlankLineRuns(text, keep, true); });
+    statusBar()->showMessage(removed > 0 ? tr("%n überzählige Leerzeile(n) entfernt", nullptr, removed)
+                                         : tr("Keine Leerzeilen zu reduzieren"),
+                             toolMessageMs);
+}
+
+void MainWindow::removeLineBreaks(bool withSpaces)
+{
+    Editor *editor = currentEditor();
+    if (!editor)
+        return;
+    if (!editor->hasSelectedText()) {
+        statusBar()->showMessage(
+            tr("Bitte zuerst den Text markieren, dessen Zeilenumbrüche entfernt werden sollen"),
+            toolMessageMs);
+        return;
+    }
+    if (refuseReadOnly(statusBar(), editor))
+        return;
+    const int removed = editor->transformSelection(
+        [withSpaces](const QString &text) { return TextTools::stripLineBreaks(text, withSpaces); });
+    statusBar()->showMessage(removed > 0 ? tr("%n Zeilenumbruch/-umbrüche entfernt", nullptr, removed)
+                                         : tr("Keine Zeilenumbrüche in der Markierung"),
+                             toolMessageMs);
+}
+
+void MainWindow::convertCodePointBeforeCursor()
+{
+    Editor *editor = currentEditor();
+    if (!editor)
+        return;
+    if (!editor->convertCodePointBeforeCursor())
+        statusBar()->showMessage(
+            tr("Kein Codepunkt vor dem Cursor – z. B. „U+2192“ oder „1F600“ eintippen und Alt+X drücken"),
+            codePointMessageMs);
+}
 
 } // namespace velnora
