@@ -455,29 +455,40 @@ void SettingsDialog::exportProfile()
 {
     const QString path = QFileDialog::getSaveFileName(
         this, tr("Farbprofil exportieren"), QStringLiteral("velnora-farben.ini"), tr("Farbprofil (*.ini)"));
-    if (path.isEmpty())
-        return;
-    if (!currentProfile().exportFile(path))
-        QMessageBox::warning(this, tr("Export fehlgeschlagen"),
-                             tr("Die Datei konnte nicht geschrieben werden."), QMessageBox::Ok);
+    if (!path.isEmpty())
+        exportProfileTo(path);
+}
+
+bool SettingsDialog::exportProfileTo(const QString &path)
+{
+    if (currentProfile().exportFile(path))
+        return true;
+    QMessageBox::warning(this, tr("Export fehlgeschlagen"), tr("Die Datei konnte nicht geschrieben werden."),
+                         QMessageBox::Ok);
+    return false;
 }
 
 void SettingsDialog::importProfile()
 {
     const QString path =
         QFileDialog::getOpenFileName(this, tr("Farbprofil importieren"), QString(), tr("Farbprofil (*.ini)"));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        importProfileFrom(path);
+}
+
+bool SettingsDialog::importProfileFrom(const QString &path)
+{
     ColorProfile imported = m_profile;
     if (!imported.importFile(path)) {
         QMessageBox::warning(this, tr("Import fehlgeschlagen"),
                              tr("Die Datei enthält kein gültiges Farbprofil."), QMessageBox::Ok);
-        return;
+        return false;
     }
     m_profile = imported;
     m_profileCheck->setChecked(true);
     refreshColorRows();
     refreshPreview();
+    return true;
 }
 
 } // namespace velnora

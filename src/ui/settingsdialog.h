@@ -40,6 +40,11 @@ public:
     void refreshColorRows();
     void refreshPreview();
 
+    // The file commands behind "Exportieren …" and "Importieren …" once a file is chosen;
+    // failures are shown in a warning box and leave the dialog's profile as it was.
+    bool exportProfileTo(const QString &path);
+    bool importProfileFrom(const QString &path);
+
     Editor *previewEditor() const { return m_preview; }
 
 private:

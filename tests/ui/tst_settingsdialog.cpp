@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QPushButton>
@@ -21,9 +20,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
-#include <functional>
 #include <memory>
 
 using namespace velnora;
@@ -107,26 +106,6 @@ void answerColorDialog(const QColor &color)
     });
 }
 
-// Chooses a file in the next file dialog (cancels it for an empty path), then runs then.
-void answerFileDialog(const QString &path, std::function<void()> then = {})
-{
-    testsupport::onNextModal([path, then](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
-        if (path.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
-        if (then)
-            then();
-    });
-}
-
 } // namespace
 
 class SettingsDialogTest : public QObject
@@ -147,7 +126,8 @@ private slots:
     void colourChoiceSwitchesTheProfileOn();
     void resettingTheLastColourKeepsTheProfileOn();
     void lightTemplatePreviewsInsideTheDarkTheme();
-    void exportAndImportGoThroughFiles();
+    void exportedProfileImportsIntoAnotherDialog();
+    void failedExportIsReported();
     void importOfANonProfileChangesNothing();
     void cancelLeavesTheEditorsUntouched();
     void okAppliesToTheEditorsAndTheFile();
@@ -400,26 +380,45 @@ void SettingsDialogTest::lightTemplatePreviewsInsideTheDarkTheme()
     QCOMPARE(preview->editorFont().pointSize(), 23);
 }
 
-void SettingsDialogTest::exportAndImportGoThroughFiles()
+void SettingsDialogTest::exportedProfileImportsIntoAnotherDialog()
 {
     const QString path = dataDir() + QStringLiteral("/exported.ini");
     AppSettings settings;
     settings.colorProfile.setColor(QStringLiteral("comment"), QStringLiteral("#123456"));
     SettingsDialog exporting(settings, monospaced);
-    answerFileDialog(path);
-    control<QPushButton>(&exporting, QStringLiteral("exportButton"))->click();
-    QSettings written(path, QSettings::IniFormat);
-    QCOMPARE(written.value(QStringLiteral("colors/comment")).toString(), QStringLiteral("#123456"));
-    QCOMPARE(written.value(QStringLiteral("colors/enabled")).toBool(), false);
+    QVERIFY(exporting.exportProfileTo(path));
+    {
+        QSettings written(path, QSettings::IniFormat);
+        QCOMPARE(written.value(QStringLiteral("colors/comment")).toString(), QStringLiteral("#123456"));
+        // The flag written is the check box's, not the stored profile's.
+        QCOMPARE(written.value(QStringLiteral("colors/enabled")).toBool(), false);
+    }
 
     SettingsDialog importing(AppSettings(), monospaced);
-    answerFileDialog(path);
-    control<QPushButton>(&importing, QStringLiteral("importButton"))->click();
+    QVERIFY(importing.importProfileFrom(path));
     QVERIFY(control<QCheckBox>(&importing, QStringLiteral("colorProfileCheck"))->isChecked());
     QCOMPARE(control<QPushButton>(&importing, QStringLiteral("colorButton_comment"))->text(),
              QStringLiteral("#123456"));
     QCOMPARE(importing.previewEditor()->colorProfile().color(QStringLiteral("comment")),
              QStringLiteral("#123456"));
+    QCOMPARE(importing.collectSettings().colorProfile.colors, settings.colorProfile.colors);
+}
+
+void SettingsDialogTest::failedExportIsReported()
+{
+    // A file where a folder would have to be: nothing can be written below it.
+    const QString blocker = dataDir() + QStringLiteral("/not-a-folder");
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    SettingsDialog dialog(AppSettings(), monospaced);
+
+    QString title;
+    QString message;
+    testsupport::acceptNextBox(&message, &title);
+    QVERIFY(!dialog.exportProfileTo(blocker + QStringLiteral("/velnora-farben.ini")));
+    QCOMPARE(title, QStringLiteral("Export fehlgeschlagen"));
+    QCOMPARE(message, QStringLiteral("Die Datei konnte nicht geschrieben werden."));
 }
 
 void SettingsDialogTest::importOfANonProfileChangesNothing()
@@ -436,9 +435,8 @@ void SettingsDialogTest::importOfANonProfileChangesNothing()
 
     QString title;
     QString message;
-    // The warning opens after the file dialog has closed.
-    answerFileDialog(path, [&] { testsupport::acceptNextBox(&message, &title); });
-    control<QPushButton>(&dialog, QStringLiteral("importButton"))->click();
+    testsupport::acceptNextBox(&message, &title);
+    QVERIFY(!dialog.importProfileFrom(path));
     QCOMPARE(title, QStringLiteral("Import fehlgeschlagen"));
     QCOMPARE(message, QStringLiteral("Die Datei enthält kein gültiges Farbprofil."));
     QVERIFY(!control<QCheckBox>(&dialog, QStringLiteral("colorProfileCheck"))->isChecked());
@@ -534,31 +532,34 @@ void SettingsDialogTest::restartPromptOnlyWhenTheResolvedLanguageChanges()
 
     QString title;
     QString text;
+    QString defaultButton;
     QStringList buttons;
+    // The prompt, if any, opens inside openSettings(); watching for it until that returns
+    // tells a missing prompt from a late one.
+    QTimer promptWatch;
+    promptWatch.setInterval(20);
+    connect(&promptWatch, &QTimer::timeout, this, [&] {
+        auto *prompt = qobject_cast<PromptBox *>(QApplication::activeModalWidget());
+        if (!prompt)
+            return;
+        title = prompt->windowTitle();
+        text = prompt->text();
+        defaultButton = prompt->defaultButton() ? prompt->defaultButton()->text() : QString();
+        for (QAbstractButton *button : prompt->buttons())
+            buttons.append(button->text());
+        prompt->escapeButton()->click();
+    });
+    promptWatch.start();
     testsupport::onNextModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<QDialog *>(modal);
+        auto *dialog = qobject_cast<SettingsDialog *>(modal);
         if (!dialog)
             return;
         auto *languages = control<QComboBox>(dialog, QStringLiteral("languageCombo"));
         languages->setCurrentIndex(languages->findData(chosen));
-        // The prompt, if any, comes after the dialog has gone.
-        testsupport::onNextModal(
-            [&](QWidget *box) {
-                auto *prompt = qobject_cast<PromptBox *>(box);
-                if (!prompt)
-                    return;
-                title = prompt->windowTitle();
-                text = prompt->text();
-                for (QAbstractButton *button : prompt->buttons())
-                    buttons.append(button->text());
-                QCOMPARE(prompt->defaultButton()->text(), QStringLiteral("&Jetzt neu starten"));
-                prompt->escapeButton()->click();
-            },
-            1500);
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
     window.openSettings();
-    QTest::qWait(asks ? 100 : 1700);
+    promptWatch.stop();
 
     QCOMPARE(window.appSettings().language, chosen);
     if (!asks) {
@@ -569,6 +570,7 @@ void SettingsDialogTest::restartPromptOnlyWhenTheResolvedLanguageChanges()
     QCOMPARE(text,
              QStringLiteral("Die neue Sprache wird nach einem Neustart von Velnora wirksam.\n\nJetzt neu "
                             "starten? Alle geöffneten Tabs bleiben erhalten, auch ungespeicherte."));
+    QCOMPARE(defaultButton, QStringLiteral("&Jetzt neu starten"));
     QCOMPARE(buttons.size(), 2);
     QVERIFY(buttons.contains(QStringLiteral("&Später")));
     // "Later" keeps the window open.
