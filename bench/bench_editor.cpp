@@ -201,15 +201,18 @@ void BenchEditor::opensALargeLogInTheMainWindow()
 void BenchEditor::runsTextToolsOnALargeDocument_data()
 {
     QTest::addColumn<QString>("tool");
-    QTest::newRow("remove blank lines") << QStringLiteral("drop");
-    QTest::newRow("reduce blank lines to 1") << QStringLiteral("limit");
-    QTest::newRow("remove line breaks (selection)") << QStringLiteral("strip");
-    QTest::newRow("line breaks to spaces (selection)") << QStringLiteral("spaces");
+    QTest::addColumn<qint64>("selection"); // 0: the tool's own choice of lines
+    QTest::newRow("remove blank lines") << QStringLiteral("drop") << qint64(0);
+    QTest::newRow("reduce blank lines to 1") << QStringLiteral("limit") << qint64(0);
+    QTest::newRow("remove line breaks, all selected") << QStringLiteral("strip") << 50 * megabyte;
+    QTest::newRow("line breaks to spaces, all selected") << QStringLiteral("spaces") << 50 * megabyte;
+    QTest::newRow("line breaks to spaces, 1 MB selected") << QStringLiteral("spaces") << megabyte;
 }
 
 void BenchEditor::runsTextToolsOnALargeDocument()
 {
     QFETCH(QString, tool);
+    QFETCH(qint64, selection);
     const QString path = m_dir.filePath(QStringLiteral("tools.log"));
     if (!QFile::exists(path))
         QVERIFY(writeLog(path, 50 * megabyte));
@@ -217,33 +220,45 @@ void BenchEditor::runsTextToolsOnALargeDocument()
     QVERIFY(editor.loadFile(path));
     const QByteArray before = editor.utf8Text();
 
+    Editor::Transformation transformation;
+    if (tool == QLatin1String("drop"))
+        transformation = [](const QString &text) { return TextTools::dropBlankLines(text, true); };
+    else if (tool == QLatin1String("limit"))
+        transformation = [](const QString &text) { return TextTools::limitBlankLineRuns(text, 1, true); };
+    else
+        transformation = [withSpaces = tool == QLatin1String("spaces")](const QString &text) {
+            return TextTools::stripLineBreaks(text, withSpaces);
+        };
+
+    QElapsedTimer timer;
+    {
+        const QString text = QString::fromUtf8(before.first(selection > 0 ? selection : before.size()));
+        timer.start();
+        const TextTools::Result result = transformation(text);
+        qInfo("%-44s %6lld ms (%d changes)",
+              qPrintable(QStringLiteral("%1: the tool alone").arg(QTest::currentDataTag())), timer.elapsed(),
+              result.count);
+    }
+
     resetPeak();
     const qint64 base = statusKiB("VmRSS:");
-    QElapsedTimer timer;
     timer.start();
     int count = 0;
-    if (tool == QLatin1String("drop")) {
-        count =
-            editor.transformLines([](const QString &text) { return TextTools::dropBlankLines(text, true); });
-    } else if (tool == QLatin1String("limit")) {
-        count = editor.transformLines(
-            [](const QString &text) { return TextTools::limitBlankLineRuns(text, 1, true); });
+    if (selection == 0) {
+        count = editor.transformLines(transformation);
     } else {
-        editor.selectAll();
-        const bool withSpaces = tool == QLatin1String("spaces");
-        count = editor.transformSelection(
-            [withSpaces](const QString &text) { return TextTools::stripLineBreaks(text, withSpaces); });
+        editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, 0UL, long(selection));
+        count = editor.transformSelection(transformation);
     }
     const qint64 ms = timer.elapsed();
-    report(qPrintable(QStringLiteral("%1, 50 MB").arg(QTest::currentDataTag())), ms, statusKiB("VmHWM:"),
-           base);
+    report(qPrintable(QStringLiteral("  through the editor")), ms, statusKiB("VmHWM:"), base);
     QVERIFY(count > 0);
 
     timer.restart();
     editor.undo();
     qInfo("%-44s %6lld ms", "  undo", timer.elapsed());
-    QCOMPARE(editor.utf8Text() == before, true);
-    QVERIFY(!editor.isUndoAvailable() || count == 0);
+    QVERIFY(editor.utf8Text() == before);
+    QVERIFY(!editor.isUndoAvailable());
 }
 
 QTEST_MAIN(BenchEditor)

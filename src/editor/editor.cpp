@@ -25,6 +25,7 @@
 #include <QUuid>
 
 #include <climits>
+#include <cmath>
 
 namespace velnora {
 

@@ -51,11 +51,11 @@ QString characterOf(uint value)
     return QString::fromUcs4(&codePoint, 1);
 }
 
-} // namespace
-
-QList<LineSpan> splitLines(const QString &text)
+// Walks the lines without building a list of them, which for a large document would be
+// a second allocation the size of its line count.
+template<typename Visit>
+void forEachLine(const QString &text, Visit visit)
 {
-    QList<LineSpan> lines;
     const qsizetype length = text.size();
     const QChar *data = text.constData();
     qsizetype i = 0;
@@ -68,8 +68,16 @@ QList<LineSpan> splitLines(const QString &text)
         if (i < length)
             i += (data[i] == u'\r' && i + 1 < length && data[i + 1] == u'\n') ? 2 : 1;
         line.end = i;
-        lines.append(line);
+        visit(line);
     }
+}
+
+} // namespace
+
+QList<LineSpan> splitLines(const QString &text)
+{
+    QList<LineSpan> lines;
+    forEachLine(text, [&lines](const LineSpan &line) { lines.append(line); });
     return lines;
 }
 
@@ -80,19 +88,21 @@ Result limitBlankLineRuns(const QString &text, int keep, bool whitespaceIsBlank)
     result.text.reserve(text.size());
     const QStringView view(text);
     int run = 0;
-    for (const LineSpan &line : splitLines(text)) {
-        const QStringView whole = view.sliced(line.start, line.end - line.start);
+    // Kept lines are copied in runs, not one by one.
+    qsizetype keptFrom = 0;
+    forEachLine(text, [&](const LineSpan &line) {
         if (!isBlank(view.sliced(line.start, line.contentEnd - line.start), whitespaceIsBlank)) {
             run = 0;
-            result.text.append(whole);
-            continue;
+            return;
         }
         ++run;
         if (run <= limit)
-            result.text.append(whole);
-        else
-            ++result.count;
-    }
+            return;
+        result.text.append(view.sliced(keptFrom, line.start - keptFrom));
+        keptFrom = line.end;
+        ++result.count;
+    });
+    result.text.append(view.sliced(keptFrom));
     return result;
 }
 

@@ -149,6 +149,7 @@ private Q_SLOTS:
     void failedLoadLeavesTheEditorAlone();
     void reloadKeepsCursorAndScroll();
     void reportsDiskState();
+    void findsTheFirstCharacterAnsiCannotHold();
 
     void namesDocuments_data();
     void namesDocuments();
@@ -581,6 +582,22 @@ void TestEditor::reportsDiskState()
 
     QVERIFY(QFile::remove(file));
     QCOMPARE(editor.diskState(), DiskState::Missing);
+}
+
+void TestEditor::findsTheFirstCharacterAnsiCannotHold()
+{
+    Editor editor;
+    editor.setTextSilently(QStringLiteral("5 € → 😀"));
+    editor.setEncoding(TextCodec::Utf8, false);
+    QCOMPARE(editor.firstUnencodableCharacter(), QString());
+    editor.setEncoding(TextCodec::Ansi, false);
+    QCOMPARE(editor.firstUnencodableCharacter(),
+             TextCodec::firstUnencodable(QStringLiteral("5 € → 😀"), TextCodec::Ansi));
+#ifndef Q_OS_WIN
+    QCOMPARE(editor.firstUnencodableCharacter(), QStringLiteral("→"));
+#endif
+    editor.setTextSilently(QStringLiteral("Grüße 5 €"));
+    QCOMPARE(editor.firstUnencodableCharacter(), QString());
 }
 
 void TestEditor::namesDocuments_data()
