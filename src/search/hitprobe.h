@@ -11,9 +11,10 @@ namespace velnora {
 // cannot find the search text in it, so such a document need not be loaded into the
 // component at all. It never rules out a document the component would find a hit in:
 //  - case-sensitive, the component compares bytes, so a hit is a byte match;
-//  - case-insensitive, the component compares case-folded characters. An ASCII character
-//    folds to one ASCII byte and can only be matched by ASCII characters (A-Z with a-z)
-//    or by the few other characters whose folding yields ASCII ("ſ", "K", "ß", "ﬁ" ...).
+//  - case-insensitive, the component compares ASCII letters without regard to case and,
+//    depending on its version, may compare other characters by their Unicode case folding.
+//    An ASCII character of the needle can then only be matched by ASCII characters (A-Z
+//    with a-z) or by the few characters whose folding yields ASCII ("ſ", "K", "ß", "ﬁ" ...).
 //    Unless a document holds one of those, it must contain the needle's longest ASCII run
 //    byte for byte up to ASCII case.
 // Regular expressions, and case-insensitive needles without any ASCII character, are not
