@@ -44,6 +44,9 @@ constexpr int changeEventFlags = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScin
                                  QsciScintillaBase::SC_LASTSTEPINUNDOREDO |
                                  QsciScintillaBase::SC_MULTILINEUNDOREDO | QsciScintillaBase::SC_STARTACTION;
 
+// Editors are described to the accessibility system as plain editable widgets while no
+// assistive technology listens, which keeps QScintilla's own accessible, and its costly
+// caret updates, from being created.
 QAccessibleInterface *plainAccessible(const QString &className, QObject *object)
 {
     if (className != QLatin1String("velnora::Editor") || !object || !object->isWidgetType() ||
