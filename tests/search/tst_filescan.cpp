@@ -1,0 +1,163 @@
+#include "folderfixture.h"
+#include "search/filescan.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace velnora;
+
+namespace {
+
+QStringList relativeTo(const QString &root, const QStringList &paths)
+{
+    QStringList relative;
+    for (const QString &path : paths)
+        relative.append(QDir(root).relativeFilePath(path));
+    return relative;
+}
+
+} // namespace
+
+class FileScanTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_tree.build());
+    }
+
+    void patternsAreSplitAtSeparatorRuns_data();
+    void patternsAreSplitAtSeparatorRuns();
+    void collectsMatchingFilesDepthFirst();
+    void patternsIgnoreCase();
+    void withoutSubfoldersOnlyTheRootIsListed();
+    void aFullListEntersNoFurtherFolder();
+    void linkedFilesAreListed();
+    void binaryFilesAreTheOnesWithAnEarlyZeroByte_data();
+    void binaryFilesAreTheOnesWithAnEarlyZeroByte();
+    void readsFilesUpToTheSizeLimit();
+
+private:
+    folderfixture::Tree m_tree;
+};
+
+void FileScanTest::patternsAreSplitAtSeparatorRuns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("patterns");
+    QTest::newRow("a comma, a space and two spaces")
+        << "*.cpp,*.h *.txt  *.md" << QStringList{"*.cpp", "*.h", "*.txt", "*.md"};
+    QTest::newRow("semicolons, tabs and line breaks")
+        << ";*.a;;\t*.b\n*.c;" << QStringList{"*.a", "*.b", "*.c"};
+    QTest::newRow("separators around a comma") << "*.a ; , *.b" << QStringList{"*.a", "*.b"};
+    QTest::newRow("an empty field searches all files") << "" << QStringList{"*"};
+    QTest::newRow("only separators search all files") << " ;, " << QStringList{"*"};
+    QTest::newRow("a single name") << "Makefile" << QStringList{"Makefile"};
+}
+
+void FileScanTest::patternsAreSplitAtSeparatorRuns()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, patterns);
+    QCOMPARE(FileScan::splitPatterns(text), patterns);
+}
+
+void FileScanTest::collectsMatchingFilesDepthFirst()
+{
+    const QStringList files =
+        relativeTo(m_tree.root, FileScan::collectFiles(m_tree.root, {QStringLiteral("*")}, true));
+    const QStringList rootFiles = folderfixture::Tree::rootFiles();
+    QCOMPARE(files.size(), rootFiles.size() + folderfixture::Tree::subfolderFiles().size());
+    QStringList first = files.mid(0, rootFiles.size());
+    QStringList expectedFirst = rootFiles;
+    first.sort();
+    expectedFirst.sort();
+    QCOMPARE(first, expectedFirst);
+    QCOMPARE(files.mid(rootFiles.size()), folderfixture::Tree::subfolderFiles());
+    for (const QString &file : FileScan::collectFiles(m_tree.root, {QStringLiteral("*")}, true))
+        QVERIFY(QFileInfo(file).isAbsolute());
+}
+
+void FileScanTest::patternsIgnoreCase()
+{
+    const QStringList files =
+        relativeTo(m_tree.root, FileScan::collectFiles(m_tree.root, {"*.txt", "*.CPP"}, true));
+    QStringList sorted = files;
+    sorted.sort();
+    QCOMPARE(sorted, (QStringList{"Node_Modules/z.txt", "a.txt", "ansi.txt", "b.cpp", "exact.txt", "nul.txt",
+                                  "over.txt", "sub/c.TXT", "sub/deeper/d.txt", "utf16.txt"}));
+}
+
+void FileScanTest::withoutSubfoldersOnlyTheRootIsListed()
+{
+    QStringList files = relativeTo(m_tree.root, FileScan::collectFiles(m_tree.root, {"*"}, false));
+    QStringList expected = folderfixture::Tree::rootFiles();
+    files.sort();
+    expected.sort();
+    QCOMPARE(files, expected);
+}
+
+void FileScanTest::aFullListEntersNoFurtherFolder()
+{
+    const int rootCount = int(folderfixture::Tree::rootFiles().size());
+    QCOMPARE(FileScan::collectFiles(m_tree.root, {"*"}, true, rootCount - 1).size(), rootCount);
+    // Holding exactly the limit still enters the root's subfolders; their files push the
+    // list past it, so "sub/deeper" is no longer entered.
+    QCOMPARE(
+        relativeTo(m_tree.root, FileScan::collectFiles(m_tree.root, {"*"}, true, rootCount)).mid(rootCount),
+        (QStringList{"Node_Modules/z.txt", "sub/c.TXT"}));
+}
+
+void FileScanTest::linkedFilesAreListed()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(folderfixture::writeFile(dir.filePath("real.txt"), "x"));
+    QVERIFY(QFile::link(dir.filePath("real.txt"), dir.filePath("alias.txt")));
+    QVERIFY(QFile::link(dir.filePath("missing.txt"), dir.filePath("broken.txt")));
+    QStringList files = relativeTo(dir.path(), FileScan::collectFiles(dir.path(), {"*"}, true));
+    files.sort();
+    QCOMPARE(files, (QStringList{"alias.txt", "real.txt"}));
+}
+
+void FileScanTest::binaryFilesAreTheOnesWithAnEarlyZeroByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("binary");
+    QTest::newRow("text") << QByteArray("plain text\n") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("a zero byte first") << QByteArray(1, '\0') + "abc" << true;
+    QTest::newRow("a zero byte as the 8192nd byte") << QByteArray(8191, 'a') + QByteArray(1, '\0') << true;
+    QTest::newRow("a zero byte after the first 8192 bytes")
+        << QByteArray(8192, 'a') + QByteArray(1, '\0') << false;
+    QTest::newRow("UTF-16LE with its BOM") << QByteArray("\xFF\xFEn\0e\0", 6) << false;
+    QTest::newRow("UTF-16BE with its BOM") << QByteArray("\xFE\xFF\0n\0e", 6) << false;
+    QTest::newRow("UTF-16LE without a BOM") << QByteArray("n\0e\0", 4) << true;
+}
+
+void FileScanTest::binaryFilesAreTheOnesWithAnEarlyZeroByte()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, binary);
+    QCOMPARE(FileScan::looksBinary(bytes), binary);
+}
+
+void FileScanTest::readsFilesUpToTheSizeLimit()
+{
+    QByteArray bytes;
+    FileScan::Stamp stamp;
+    QVERIFY(FileScan::readFile(m_tree.path("exact.txt"), FileScan::maxFileBytes, &bytes, &stamp));
+    QCOMPARE(bytes.size(), FileScan::maxFileBytes);
+    QCOMPARE(stamp, FileScan::stampOf(m_tree.path("exact.txt")));
+    QCOMPARE(stamp.size, FileScan::maxFileBytes);
+    QVERIFY(!FileScan::readFile(m_tree.path("over.txt"), FileScan::maxFileBytes, &bytes, &stamp));
+    QVERIFY(!FileScan::readFile(m_tree.path("no such file"), FileScan::maxFileBytes, &bytes, &stamp));
+    QVERIFY(!FileScan::readFile(m_tree.path("sub"), FileScan::maxFileBytes, &bytes, &stamp));
+    QCOMPARE(FileScan::stampOf(m_tree.path("no such file")).size, -1);
+}
+
+QTEST_MAIN(FileScanTest)
+#include "tst_filescan.moc"
