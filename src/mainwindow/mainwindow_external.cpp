@@ -1,7 +1,14 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/promptbox.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
 
 namespace velnora {
 
@@ -13,17 +20,114 @@ void MainWindow::syncWatcher()
         if (!path.isEmpty() && !paths.contains(path) && QFileInfo::exists(path))
             paths.append(path);
     }
-    const QStringList watched = m_watcher.files();
+    // A path that has become a folder is kept among the directories; it goes as well.
+    const QStringList watched = m_watcher.files() + m_watcher.directories();
     if (!watched.isEmpty())
         m_watcher.removePaths(watched);
     if (!paths.isEmpty())
         m_watcher.addPaths(paths);
 }
 
-void MainWindow::checkExternalChanges() {}
+// Runs only while the window is active: a change made while the user is elsewhere is
+// handled when they come back, not by a box popping up over another program.
+void MainWindow::checkExternalChanges()
+{
+    if (m_checkingExternal || m_restoringSession || !isActiveWindow())
+        return;
+    m_checkingExternal = true;
 
-void MainWindow::handleExternalChange(Editor *) {}
+    // A prompt runs its own event loop, in which a tab may be closed.
+    QList<QPointer<Editor>> pending;
+    for (Editor *editor : editors())
+        pending.append(editor);
 
-void MainWindow::reloadEditor(Editor *, const QString &) {}
+    for (const QPointer<Editor> &editor : std::as_const(pending)) {
+        if (!editor || m_tabs->indexOf(editor) < 0 || editor->isLive())
+            continue;
+        switch (editor->diskState()) {
+        case DiskState::Unchanged:
+            editor->setMissingReported(false);
+            break;
+        case DiskState::Changed:
+            handleExternalChange(editor);
+            break;
+        case DiskState::Missing:
+            if (!editor->missingReported()) {
+                editor->setMissingReported(true);
+                statusBar()->showMessage(tr("„%1“ wurde außerhalb von Velnora gelöscht oder verschoben")
+                                             .arg(editor->displayName()),
+                                         8000);
+            }
+            break;
+        }
+    }
+
+    // A file replaced by a rename is a new file to the watcher; only a fresh list follows it.
+    syncWatcher();
+    m_checkingExternal = false;
+}
+
+void MainWindow::handleExternalChange(Editor *editor)
+{
+    const bool modified = editor->isModified();
+    const QString name = editor->displayName();
+    if (!modified && m_appSettings.autoReload) {
+        reloadEditor(editor, name);
+        return;
+    }
+
+    // The answer covers the state the user was told about. A write that lands while the box
+    // is open must still count as a change, so that state is taken now and adopted only
+    // after the answer.
+    const qint64 knownTime = editor->diskMTimeMs();
+    const qint64 knownSize = editor->diskSize();
+    editor->rememberDiskStamp();
+    const qint64 shownTime = editor->diskMTimeMs();
+    const qint64 shownSize = editor->diskSize();
+    editor->setDiskStamp(knownTime, knownSize);
+
+    m_tabs->setCurrentWidget(editor);
+    const QString text =
+        modified ? tr("„%1“ wurde außerhalb von Velnora geändert, und der Tab enthält ungespeicherte "
+                      "Änderungen.\n\nDie Datei neu laden? Deine ungespeicherten Änderungen gehen dabei "
+                      "verloren.")
+                       .arg(name)
+                 : tr("„%1“ wurde außerhalb von Velnora geändert.\n\nDie Datei neu laden?").arg(name);
+    PromptBox box(QMessageBox::Question, tr("Datei extern geändert"), text, this);
+    QPushButton *reload = box.addButton(tr("&Neu laden"), QMessageBox::AcceptRole);
+    QPushButton *keep =
+        box.addButton(modified ? tr("Meine Version &behalten") : tr("Nicht &laden"), QMessageBox::RejectRole);
+    // Unsaved work is never one Enter away from being thrown away.
+    box.setDefaultButton(modified ? keep : reload);
+    box.setEscapeButton(keep);
+
+    const QPointer<Editor> guard(editor);
+    box.exec();
+    if (!guard || m_tabs->indexOf(editor) < 0)
+        return;
+    if (box.clickedButton() == reload)
+        reloadEditor(editor, name);
+    else
+        editor->setDiskStamp(shownTime, shownSize);
+}
+
+void MainWindow::reloadEditor(Editor *editor, const QString &displayName)
+{
+    QString error;
+    const QPointer<Editor> guard(editor);
+    if (editor->reloadFromDisk(&error)) {
+        updateTabTitle(editor);
+        statusBar()->showMessage(tr("„%1“ wurde neu geladen").arg(displayName), 6000);
+        scheduleSnapshot();
+    } else {
+        // Otherwise every later check would fail and warn again about the same state.
+        editor->rememberDiskStamp();
+        QMessageBox::warning(
+            this, tr("Neu laden fehlgeschlagen"),
+            QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(editor->filePath()), error));
+    }
+    if (guard && editor == currentEditor())
+        updateStatus();
+}
 
 } // namespace velnora

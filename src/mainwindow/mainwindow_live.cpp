@@ -1,13 +1,144 @@
+#include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/promptbox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include <algorithm>
 
 namespace velnora {
 
-void MainWindow::setLive(Editor *, bool) {}
+void MainWindow::setLive(Editor *editor, bool on)
+{
+    if (!editor) {
+        syncLiveAction(currentEditor());
+        return;
+    }
 
-void MainWindow::pollLiveTabs() {}
+    if (!on) {
+        if (editor->isLive()) {
+            editor->stopLive();
+            updateTabTitle(editor);
+            statusBar()->showMessage(tr("Live-Modus für „%1“ beendet").arg(editor->displayName()), 5000);
+            // Bytes written after the last poll are not in the tab yet; the check finds the
+            // file larger than what was read and brings them in.
+            m_externalCheckTimer.start(300);
+        }
+        updateLiveTimer();
+        updateStatus();
+        scheduleSnapshot();
+        return;
+    }
 
-void MainWindow::updateLiveTimer() {}
+    if (editor->isLive())
+        return;
 
-void MainWindow::syncLiveAction(Editor *) {}
+    if (editor->filePath().isEmpty()) {
+        statusBar()->showMessage(
+            tr("Der Live-Modus braucht eine gespeicherte Datei – dieser Tab ist noch unbenannt"), 6000);
+        syncLiveAction(editor);
+        return;
+    }
+
+    const QPointer<Editor> guard(editor);
+    if (editor->isModified()) {
+        PromptBox box(QMessageBox::Question, tr("Live-Modus"),
+                      tr("„%1“ enthält ungespeicherte Änderungen.\n\nIm Live-Modus zeigt der Tab immer den "
+                         "aktuellen Inhalt der Datei; die Änderungen gehen dabei verloren.")
+                          .arg(editor->displayName()),
+                      this);
+        QPushButton *start = box.addButton(tr("&Live-Modus starten"), QMessageBox::AcceptRole);
+        QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (!guard || m_tabs->indexOf(editor) < 0) {
+            syncLiveAction(currentEditor());
+            return;
+        }
+        if (box.clickedButton() != start) {
+            syncLiveAction(editor);
+            return;
+        }
+    }
+
+    QString error;
+    if (!editor->startLive(&error)) {
+        QMessageBox::warning(
+            this, tr("Live-Modus"),
+            QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(editor->filePath()), error));
+        syncLiveAction(guard ? editor : currentEditor());
+        return;
+    }
+    updateTabTitle(editor);
+    updateLiveTimer();
+    updateStatus();
+    scheduleSnapshot();
+    syncLiveAction(editor);
+    statusBar()->showMessage(tr("Live-Modus für „%1“ gestartet").arg(editor->displayName()), 5000);
+}
+
+void MainWindow::pollLiveTabs()
+{
+    if (m_restoringSession)
+        return;
+    bool anyLive = false;
+    for (Editor *editor : editors()) {
+        if (!editor->isLive())
+            continue;
+        anyLive = true;
+        switch (editor->pollLive()) {
+        case TailStatus::Reloaded:
+            statusBar()->showMessage(
+                tr("„%1“ wurde ersetzt oder gekürzt – Inhalt neu geladen").arg(editor->displayName()), 6000);
+            if (editor == currentEditor())
+                updateStatus();
+            break;
+        case TailStatus::Missing:
+            statusBar()->showMessage(tr("„%1“ ist nicht mehr vorhanden – der Live-Modus wartet auf die Datei")
+                                         .arg(editor->displayName()),
+                                     8000);
+            break;
+        case TailStatus::Appended:
+        case TailStatus::Unchanged:
+            break;
+        }
+    }
+    if (!anyLive)
+        m_liveTimer.stop();
+}
+
+// An unchanged interval leaves a running timer alone, so accepting the settings does not
+// shift the phase of the polls.
+void MainWindow::updateLiveTimer()
+{
+    const QList<Editor *> all = editors();
+    if (std::none_of(all.cbegin(), all.cend(), [](const Editor *editor) { return editor->isLive(); })) {
+        m_liveTimer.stop();
+        return;
+    }
+    if (m_liveTimer.isActive() && m_liveTimer.interval() == m_appSettings.liveIntervalMs)
+        return;
+    m_liveTimer.start(m_appSettings.liveIntervalMs);
+}
+
+// The check mark always describes the current tab; a tab in the background that failed to
+// start must not uncheck the command for the one in front.
+void MainWindow::syncLiveAction(Editor *editor)
+{
+    if (!m_actions.live)
+        return;
+    if (editor != currentEditor())
+        editor = currentEditor();
+    const QSignalBlocker blocker(m_actions.live);
+    m_actions.live->setChecked(editor && editor->isLive());
+}
 
 } // namespace velnora

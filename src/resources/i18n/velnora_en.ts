@@ -302,77 +302,83 @@ Restart now? All open tabs are kept, including unsaved ones.</translation>
     </message>
     <message>
         <source>„%1“ wurde außerhalb von Velnora gelöscht oder verschoben</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” was deleted or moved outside Velnora</translation>
     </message>
     <message>
         <source>„%1“ wurde außerhalb von Velnora geändert, und der Tab enthält ungespeicherte Änderungen.
 
 Die Datei neu laden? Deine ungespeicherten Änderungen gehen dabei verloren.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” was changed outside Velnora, and the tab has unsaved changes.
+
+Reload the file? Your unsaved changes will be lost.</translation>
     </message>
     <message>
         <source>„%1“ wurde außerhalb von Velnora geändert.
 
 Die Datei neu laden?</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” was changed outside Velnora.
+
+Reload the file?</translation>
     </message>
     <message>
         <source>Datei extern geändert</source>
-        <translation type="unfinished"></translation>
+        <translation>File changed externally</translation>
     </message>
     <message>
         <source>&amp;Neu laden</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Reload</translation>
     </message>
     <message>
         <source>Meine Version &amp;behalten</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Keep my version</translation>
     </message>
     <message>
         <source>Nicht &amp;laden</source>
-        <translation type="unfinished"></translation>
+        <translation>Do&amp;n&apos;t reload</translation>
     </message>
     <message>
         <source>„%1“ wurde neu geladen</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” was reloaded</translation>
     </message>
     <message>
         <source>Neu laden fehlgeschlagen</source>
-        <translation type="unfinished"></translation>
+        <translation>Reload failed</translation>
     </message>
     <message>
         <source>Live-Modus für „%1“ beendet</source>
-        <translation type="unfinished"></translation>
+        <translation>Live mode for “%1” stopped</translation>
     </message>
     <message>
         <source>Der Live-Modus braucht eine gespeicherte Datei – dieser Tab ist noch unbenannt</source>
-        <translation type="unfinished"></translation>
+        <translation>Live mode needs a saved file – this tab is still untitled</translation>
     </message>
     <message>
         <source>Live-Modus</source>
-        <translation type="unfinished"></translation>
+        <translation>Live mode</translation>
     </message>
     <message>
         <source>„%1“ enthält ungespeicherte Änderungen.
 
 Im Live-Modus zeigt der Tab immer den aktuellen Inhalt der Datei; die Änderungen gehen dabei verloren.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” has unsaved changes.
+
+In live mode the tab always shows the current contents of the file; the changes will be lost.</translation>
     </message>
     <message>
         <source>&amp;Live-Modus starten</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Start live mode</translation>
     </message>
     <message>
         <source>Live-Modus für „%1“ gestartet</source>
-        <translation type="unfinished"></translation>
+        <translation>Live mode for “%1” started</translation>
     </message>
     <message>
         <source>„%1“ wurde ersetzt oder gekürzt – Inhalt neu geladen</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” was replaced or truncated – contents reloaded</translation>
     </message>
     <message>
         <source>„%1“ ist nicht mehr vorhanden – der Live-Modus wartet auf die Datei</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” no longer exists – live mode is waiting for the file</translation>
     </message>
     <message>
         <source>Hier kann nichts eingefügt werden – der Tab ist schreibgeschützt (Live-Modus)</source>
@@ -433,275 +439,275 @@ Im Live-Modus zeigt der Tab immer den aktuellen Inhalt der Datei; die Änderunge
     </message>
     <message>
         <source>A&amp;lle speichern</source>
-        <translation type="unfinished"></translation>
+        <translation>Save a&amp;ll</translation>
     </message>
     <message>
         <source>&amp;Ordner in Seitenleiste öffnen …</source>
-        <translation type="unfinished"></translation>
+        <translation>Open &amp;folder in sidebar …</translation>
     </message>
     <message>
         <source>&amp;Rückgängig</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Undo</translation>
     </message>
     <message>
         <source>&amp;Wiederholen</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Redo</translation>
     </message>
     <message>
         <source>&amp;Ausschneiden</source>
-        <translation type="unfinished"></translation>
+        <translation>Cu&amp;t</translation>
     </message>
     <message>
         <source>&amp;Kopieren</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Copy</translation>
     </message>
     <message>
         <source>&amp;Einfügen</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Paste</translation>
     </message>
     <message>
         <source>Alles &amp;auswählen</source>
-        <translation type="unfinished"></translation>
+        <translation>Select &amp;all</translation>
     </message>
     <message>
         <source>Zeile &amp;duplizieren</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Duplicate line</translation>
     </message>
     <message>
         <source>Zeile &amp;löschen</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete &amp;line</translation>
     </message>
     <message>
         <source>&amp;GROSSBUCHSTABEN</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;UPPERCASE</translation>
     </message>
     <message>
         <source>&amp;kleinbuchstaben</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;lowercase</translation>
     </message>
     <message>
         <source>S&amp;ymbol einfügen …</source>
-        <translation type="unfinished"></translation>
+        <translation>Insert S&amp;ymbol …</translation>
     </message>
     <message>
         <source>Unicode-Symbol einfügen: Pfeile, Mathematik, Emoji, Griechisch … (Strg+Umschalt+I)</source>
-        <translation type="unfinished"></translation>
+        <translation>Insert a Unicode symbol: arrows, math, emoji, Greek … (Ctrl+Shift+I)</translation>
     </message>
     <message>
         <source>&amp;Codepunkt vor dem Cursor umwandeln</source>
-        <translation type="unfinished"></translation>
+        <translation>Con&amp;vert code point before cursor</translation>
     </message>
     <message>
         <source>Wandelt z. B. „U+2192“ oder „1F600“ vor dem Cursor in das Zeichen um (Alt+X)</source>
-        <translation type="unfinished"></translation>
+        <translation>Turns e.g. “U+2192” or “1F600” before the cursor into the character (Alt+X)</translation>
     </message>
     <message>
         <source>&amp;Leerzeilen entfernen</source>
-        <translation type="unfinished"></translation>
+        <translation>Remove &amp;blank lines</translation>
     </message>
     <message>
         <source>Entfernt Leerzeilen in der Markierung, ohne Markierung im ganzen Dokument</source>
-        <translation type="unfinished"></translation>
+        <translation>Removes blank lines in the selection, or in the whole document if nothing is selected</translation>
     </message>
     <message>
         <source>Mehrfache Leerzeilen &amp;reduzieren …</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Reduce multiple blank lines …</translation>
     </message>
     <message>
         <source>Reduziert mehrere aufeinanderfolgende Leerzeilen (z. B. auf eine); in der Markierung, ohne Markierung im ganzen Dokument</source>
-        <translation type="unfinished"></translation>
+        <translation>Reduces several consecutive blank lines (e.g. to one); in the selection, or in the whole document if nothing is selected</translation>
     </message>
     <message>
         <source>&amp;Zeilenumbrüche entfernen</source>
-        <translation type="unfinished"></translation>
+        <translation>Remove line &amp;breaks</translation>
     </message>
     <message>
         <source>Entfernt alle Zeilenumbrüche im markierten Text</source>
-        <translation type="unfinished"></translation>
+        <translation>Removes all line breaks in the selected text</translation>
     </message>
     <message>
         <source>Zeilenumbrüche durch &amp;Leerzeichen ersetzen</source>
-        <translation type="unfinished"></translation>
+        <translation>Replace line breaks with &amp;spaces</translation>
     </message>
     <message>
         <source>Verbindet die markierten Zeilen mit je einem Leerzeichen</source>
-        <translation type="unfinished"></translation>
+        <translation>Joins the selected lines with a single space each</translation>
     </message>
     <message>
         <source>&amp;Suchen …</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Find …</translation>
     </message>
     <message>
         <source>&amp;Ersetzen …</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Replace …</translation>
     </message>
     <message>
         <source>In &amp;allen Tabs ersetzen …</source>
-        <translation type="unfinished"></translation>
+        <translation>Replace in &amp;all tabs …</translation>
     </message>
     <message>
         <source>&amp;Weitersuchen</source>
-        <translation type="unfinished"></translation>
+        <translation>Find &amp;next</translation>
     </message>
     <message>
         <source>&amp;Vorheriger Treffer</source>
-        <translation type="unfinished"></translation>
+        <translation>Pre&amp;vious match</translation>
     </message>
     <message>
         <source>&amp;Gehe zu Zeile …</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Go to line …</translation>
     </message>
     <message>
         <source>&amp;Seitenleiste</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Sidebar</translation>
     </message>
     <message>
         <source>Seitenleiste ein-/ausblenden (Strg+B)</source>
-        <translation type="unfinished"></translation>
+        <translation>Show/hide sidebar (Ctrl+B)</translation>
     </message>
     <message>
         <source>&amp;Dunkles Design</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Dark theme</translation>
     </message>
     <message>
         <source>Dunkles / helles Design</source>
-        <translation type="unfinished"></translation>
+        <translation>Dark / light theme</translation>
     </message>
     <message>
         <source>&amp;Zeilenumbruch</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Word wrap</translation>
     </message>
     <message>
         <source>&amp;Leerzeichen und Tabs anzeigen</source>
-        <translation type="unfinished"></translation>
+        <translation>Show &amp;whitespace and tabs</translation>
     </message>
     <message>
         <source>&amp;Zeilennummern anzeigen</source>
-        <translation type="unfinished"></translation>
+        <translation>Show &amp;line numbers</translation>
     </message>
     <message>
         <source>Zeilennummern ein-/ausblenden</source>
-        <translation type="unfinished"></translation>
+        <translation>Show/hide line numbers</translation>
     </message>
     <message>
         <source>&amp;Live-Modus (wie tail -f)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Live mode (like tail -f)</translation>
     </message>
     <message>
         <source>Verfolgt die Datei: Neu geschriebener Text erscheint sofort (F9)</source>
-        <translation type="unfinished"></translation>
+        <translation>Follows the file: newly written text appears immediately (F9)</translation>
     </message>
     <message>
         <source>&amp;Auto-Scroll im Live-Modus</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Auto-scroll in live mode</translation>
     </message>
     <message>
         <source>Im Live-Modus automatisch ans Ende der Datei springen (Umschalt+F9)</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatically jump to the end of the file in live mode (Shift+F9)</translation>
     </message>
     <message>
         <source>Schrift &amp;vergrößern</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom &amp;in</translation>
     </message>
     <message>
         <source>Schrift &amp;verkleinern</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom &amp;out</translation>
     </message>
     <message>
         <source>Schriftgröße &amp;zurücksetzen</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Reset font size</translation>
     </message>
     <message>
         <source>&amp;Nächster Tab</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Next tab</translation>
     </message>
     <message>
         <source>&amp;Vorheriger Tab</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Previous tab</translation>
     </message>
     <message>
         <source>&amp;Einstellungen …</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Settings …</translation>
     </message>
     <message>
         <source>Einstellungen (Strg+,)</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings (Ctrl+,)</translation>
     </message>
     <message>
         <source>&amp;Datenordner öffnen</source>
-        <translation type="unfinished"></translation>
+        <translation>Open &amp;data folder</translation>
     </message>
     <message>
         <source>&amp;Über Velnora</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;About Velnora</translation>
     </message>
     <message>
         <source>Automatisch (nach Dateiendung)</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatic (by file extension)</translation>
     </message>
     <message>
         <source>Nur Text</source>
-        <translation type="unfinished">Plain text</translation>
+        <translation>Plain text</translation>
     </message>
     <message>
         <source>&amp;Zuletzt geöffnet</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Recent files</translation>
     </message>
     <message>
         <source>&amp;Bearbeiten</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Edit</translation>
     </message>
     <message>
         <source>Leerzeilen und &amp;Umbrüche</source>
-        <translation type="unfinished"></translation>
+        <translation>Blank lines and line &amp;breaks</translation>
     </message>
     <message>
         <source>&amp;Suchen</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Search</translation>
     </message>
     <message>
         <source>&amp;Ansicht</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;View</translation>
     </message>
     <message>
         <source>D&amp;okument</source>
-        <translation type="unfinished"></translation>
+        <translation>Do&amp;cument</translation>
     </message>
     <message>
         <source>&amp;Kodierung beim Speichern</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Encoding when saving</translation>
     </message>
     <message>
         <source>&amp;Zeilenenden</source>
-        <translation type="unfinished"></translation>
+        <translation>Line &amp;endings</translation>
     </message>
     <message>
         <source>S&amp;prache</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Language</translation>
     </message>
     <message>
         <source>&amp;Einstellungen</source>
-        <translation type="unfinished"></translation>
+        <translation>Se&amp;ttings</translation>
     </message>
     <message>
         <source>&amp;Hilfe</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Help</translation>
     </message>
     <message>
         <source>Gehe zu Zeile</source>
-        <translation type="unfinished"></translation>
+        <translation>Go to line</translation>
     </message>
     <message>
         <source>Zeile:</source>
-        <translation type="unfinished"></translation>
+        <translation>Line:</translation>
     </message>
     <message>
         <source>Über Velnora</source>
-        <translation type="unfinished"></translation>
+        <translation>About Velnora</translation>
     </message>
     <message>
         <source>&lt;h3&gt;Velnora %1&lt;/h3&gt;&lt;p&gt;Schneller Texteditor mit Tabs, Sitzungswiederherstellung und globalem Ersetzen.&lt;/p&gt;&lt;p&gt;Basiert auf Qt %2 und QScintilla.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;h3&gt;Velnora %1&lt;/h3&gt;&lt;p&gt;Fast text editor with tabs, session restore and global replace.&lt;/p&gt;&lt;p&gt;Based on Qt %2 and QScintilla.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Dateien</source>
@@ -717,23 +723,23 @@ Im Live-Modus zeigt der Tab immer den aktuellen Inhalt der Datei; die Änderunge
     </message>
     <message>
         <source>Liste &amp;leeren</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Clear list</translation>
     </message>
     <message>
         <source>(leer)</source>
-        <translation type="unfinished"></translation>
+        <translation>(empty)</translation>
     </message>
     <message>
         <source>Werkzeuge</source>
-        <translation type="unfinished"></translation>
+        <translation>Tools</translation>
     </message>
     <message>
         <source>Symbolleiste anpassen</source>
-        <translation type="unfinished"></translation>
+        <translation>Customize toolbar</translation>
     </message>
     <message>
         <source>&amp;Standard wiederherstellen</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Restore defaults</translation>
     </message>
 </context>
 <context>

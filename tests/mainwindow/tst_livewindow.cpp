@@ -1,0 +1,594 @@
+#include "editor/editor.h"
+#include "mainwindow/mainwindow.h"
+#include "session/sessionstore.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+using namespace velnora;
+
+namespace {
+
+constexpr int intervalMs = 200;
+// Time for a poll to come round once more, with room for a slow machine.
+constexpr int slackMs = 250;
+
+// Longer than the head the follower compares, so later writes count as appended.
+const QByteArray logStart = "2024-03-01 12:00:00 INFO service started, first line of the followed log\n";
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool appendBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
+}
+
+QByteArray numberedLines(int count)
+{
+    QByteArray lines = logStart;
+    for (int i = 1; i < count; ++i)
+        lines += "2024-03-01 12:00:01 DEBUG line " + QByteArray::number(i) + "\n";
+    return lines;
+}
+
+QString textOf(Editor *editor)
+{
+    return QString::fromUtf8(editor->utf8Text());
+}
+
+int caretPosition(Editor *editor)
+{
+    return int(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+}
+
+int messagesEqualTo(const QSignalSpy &spy, const QString &text)
+{
+    int count = 0;
+    for (const QList<QVariant> &arguments : spy) {
+        if (arguments.value(0).toString() == text)
+            ++count;
+    }
+    return count;
+}
+
+QString labelText(MainWindow &window, const char *name)
+{
+    auto *label = window.findChild<QLabel *>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<no label %1>").arg(QLatin1String(name));
+}
+
+// The live command, once the command set provides it.
+QAction *liveAction(MainWindow &window)
+{
+    const QList<QAction *> actions = window.findChildren<QAction *>();
+    for (QAction *action : actions) {
+        if (action->text() == QStringLiteral("&Live-Modus (wie tail -f)"))
+            return action;
+    }
+    return nullptr;
+}
+
+// Rejects every box that opens while it lives and remembers that one did.
+class NoBoxes : public QObject
+{
+public:
+    NoBoxes()
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                m_texts.append(qobject_cast<QMessageBox *>(modal) ? qobject_cast<QMessageBox *>(modal)->text()
+                                                                  : modal->windowTitle());
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList texts() const { return m_texts; }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+} // namespace
+
+class TestLiveWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    void init();
+
+    void appendedLinesAppearWithinOneInterval();
+    void withoutAutoScrollTheViewStays();
+    void characterSplitOverTwoWritesAppearsOnceWhole();
+    void rotationReloads_data();
+    void rotationReloads();
+    void deletionIsReportedOnceAndTheTabWaits();
+    void stoppingBringsInTheTailThroughTheExternalCheck_data();
+    void stoppingBringsInTheTailThroughTheExternalCheck();
+    void twoLiveTabsFollowAChangedInterval();
+    void untitledTabCannotGoLive();
+    void modifiedTabAsksFirst();
+    void missingFileIsRefusedWithAWarning();
+    void liveTabComesBackLiveAfterARestart();
+    void liveTabWithAnOlderBufferComesBackFromTheBuffer();
+
+private:
+    void writeSettings(const QString &key, const QVariant &value);
+    void showActive(MainWindow &window);
+    Editor *openLive(MainWindow &window, const QString &path);
+    QString file(const QString &name) const { return m_files->filePath(name); }
+
+    QScopedPointer<QTemporaryDir> m_dataDir;
+    QScopedPointer<QTemporaryDir> m_files;
+    QString m_log;
+};
+
+void TestLiveWindow::init()
+{
+    m_dataDir.reset(new QTemporaryDir);
+    m_files.reset(new QTemporaryDir);
+    QVERIFY(m_dataDir->isValid() && m_files->isValid());
+    m_log = file(QStringLiteral("app.log"));
+    writeSettings(QStringLiteral("live/intervalMs"), intervalMs);
+    // Any prompt of the external-change check would show up as a box.
+    writeSettings(QStringLiteral("files/autoReload"), false);
+}
+
+void TestLiveWindow::writeSettings(const QString &key, const QVariant &value)
+{
+    QSettings settings(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    settings.setValue(key, value);
+    settings.sync();
+}
+
+void TestLiveWindow::showActive(MainWindow &window)
+{
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+Editor *TestLiveWindow::openLive(MainWindow &window, const QString &path)
+{
+    if (!window.openFile(path))
+        return nullptr;
+    Editor *editor = window.currentEditor();
+    window.setLive(editor, true);
+    return editor->isLive() ? editor : nullptr;
+}
+
+void TestLiveWindow::appendedLinesAppearWithinOneInterval()
+{
+    QVERIFY(writeBytes(m_log, numberedLines(300)));
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
+    NoBoxes boxes;
+    Editor *editor = openLive(window, m_log);
+    QVERIFY(editor);
+
+    QCOMPARE(messagesEqualTo(messages, QStringLiteral("Live-Modus für „app.log“ gestartet")), 1);
+    QCOMPARE(window.tabWidget()->tabText(0), QStringLiteral("app.log  ▶"));
+    QCOMPARE(labelText(window, "liveLabel"), QStringLiteral("● LIVE"));
+    QVERIFY(editor->isReadOnly());
+    QCOMPARE(caretPosition(editor), editor->documentLength());
+    if (QAction *live = liveAction(window))
+        QVERIFY(live->isChecked());
+
+    for (int round = 0; round < 3; ++round) {
+        const QByteArray line =
+            "2024-03-01 12:00:02 WARN appended by another program, round " + QByteArray::number(round) + "\n";
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(appendBytes(m_log, line));
+        QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith(line), intervalMs + slackMs);
+        QVERIFY2(clock.elapsed() <= intervalMs + slackMs, qPrintable(QString::number(clock.elapsed())));
+    }
+    QCOMPARE(caretPosition(editor), editor->documentLength());
+    QCOMPARE(editor->utf8Text().size(), QFileInfo(m_log).size());
+    QVERIFY(!editor->isModified());
+    QCOMPARE(window.tabWidget()->tabText(0), QStringLiteral("app.log  ▶"));
+
+    // Typing into a live tab changes nothing, and saving it is refused.
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    QCOMPARE(editor->utf8Text().size(), QFileInfo(m_log).size());
+    QVERIFY(!window.saveEditor(editor, false));
+    QVERIFY(boxes.texts().isEmpty());
+}
+
+void TestLiveWindow::withoutAutoScrollTheViewStays()
+{
+    writeSettings(QStringLiteral("live/autoScroll"), false);
+    QVERIFY(writeBytes(m_log, numberedLines(300)));
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    Editor *editor = openLive(window, m_log);
+    QVERIFY(editor);
+    QCOMPARE(labelText(window, "liveLabel"), QStringLiteral("● LIVE (Auto-Scroll aus)"));
+    editor->setCursorPosition(20, 4);
+    editor->setFirstVisibleLine(15);
+    const int caret = caretPosition(editor);
+
+    const QByteArray line = "2024-03-01 12:00:02 INFO below the view\n";
+    QVERIFY(appendBytes(m_log, line));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith(line), intervalMs + slackMs);
+    QCOMPARE(caretPosition(editor), caret);
+    QCOMPARE(editor->firstVisibleLine(), 15);
+
+    editor->setAutoScroll(true);
+    QCOMPARE(caretPosition(editor), editor->documentLength());
+    QVERIFY(editor->firstVisibleLine() > 200);
+    QVERIFY(appendBytes(m_log, "2024-03-01 12:00:03 INFO followed again\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("followed again\n"), intervalMs + slackMs);
+    QCOMPARE(caretPosition(editor), editor->documentLength());
+}
+
+void TestLiveWindow::characterSplitOverTwoWritesAppearsOnceWhole()
+{
+    QVERIFY(writeBytes(m_log, logStart));
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    Editor *editor = openLive(window, m_log);
+    QVERIFY(editor);
+
+    QVERIFY(appendBytes(m_log, "total 12 \xE2\x82"));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("total 12 "), intervalMs + slackMs);
+    QTest::qWait(2 * intervalMs);
+    QCOMPARE(editor->utf8Text(), logStart + "total 12 ");
+
+    QVERIFY(appendBytes(m_log, "\xAC\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(textOf(editor).endsWith(QStringLiteral("€\n")), intervalMs + slackMs);
+    const QString text = textOf(editor);
+    QCOMPARE(text, QString::fromUtf8(logStart) + QStringLiteral("total 12 €\n"));
+    QVERIFY(!text.contains(QChar::ReplacementCharacter));
+    QCOMPARE(editor->encodingName(), QStringLiteral("UTF-8"));
+}
+
+void TestLiveWindow::rotationReloads_data()
+{
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("truncated in place and written anew") << false;
+    QTest::newRow("renamed away and replaced by a new file") << true;
+}
+
+void TestLiveWindow::rotationReloads()
+{
+    QFETCH(bool, renamed);
+    QVERIFY(writeBytes(m_log, numberedLines(50)));
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
+    NoBoxes boxes;
+    Editor *editor = openLive(window, m_log);
+    QVERIFY(editor);
+
+    const QByteArray rotated = "2024-03-02 00:00:00 INFO log rotated, a new file begins\r\n";
+    if (renamed)
+        QVERIFY(QFile::rename(m_log, m_log + QLatin1String(".1")));
+    QVERIFY(writeBytes(m_log, rotated));
+
+    const QString replaced = QStringLiteral("„app.log“ wurde ersetzt oder gekürzt – Inhalt neu geladen");
+    QTRY_VERIFY_WITH_TIMEOUT(messagesEqualTo(messages, replaced) >= 1, intervalMs + slackMs);
+    QCOMPARE(editor->utf8Text(), rotated);
+    QCOMPARE(labelText(window, "eolLabel"), QStringLiteral("CRLF"));
+    QVERIFY(editor->isLive());
+    QVERIFY(!editor->isUndoAvailable());
+
+    // Growth after the rotation is followed as before.
+    QVERIFY(appendBytes(m_log, "2024-03-02 00:00:01 INFO next\r\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("next\r\n"), intervalMs + slackMs);
+    QCOMPARE(editor->utf8Text(), rotated + "2024-03-02 00:00:01 INFO next\r\n");
+    QTest::qWait(600); // long enough for an external-change check to have run
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
+}
+
+void TestLiveWindow::deletionIsReportedOnceAndTheTabWaits()
+{
+    QVERIFY(writeBytes(m_log, numberedLines(10)));
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
+    NoBoxes boxes;
+    Editor *editor = openLive(window, m_log);
+    QVERIFY(editor);
+
+    QVERIFY(QFile::remove(m_log));
+    const QString gone =
+        QStringLiteral("„app.log“ ist nicht mehr vorhanden – der Live-Modus wartet auf die Datei");
+    QTRY_COMPARE_WITH_TIMEOUT(messagesEqualTo(messages, gone), 1, intervalMs + slackMs);
+    // Another message in between would let a repeated one show up in the spy.
+    window.statusBar()->showMessage(QStringLiteral("something else"));
+    QTest::qWait(4 * intervalMs);
+    QCOMPARE(messagesEqualTo(messages, gone), 1);
+    QCOMPARE(editor->utf8Text(), numberedLines(10));
+    QVERIFY(editor->isLive());
+    QCOMPARE(window.tabWidget()->tabText(0), QStringLiteral("app.log  ▶"));
+
+    QVERIFY(writeBytes(m_log, "2024-03-02 08:00:00 INFO the file is back with new contents\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(editor),
+                              QStringLiteral("2024-03-02 08:00:00 INFO the file is back with new contents\n"),
+                              intervalMs + slackMs);
+    QCOMPARE(messagesEqualTo(messages,
+                             QStringLiteral("„app.log“ wurde ersetzt oder gekürzt – Inhalt neu geladen")),
+             1);
+    QVERIFY(boxes.texts().isEmpty());
+}
+
+void TestLiveWindow::stoppingBringsInTheTailThroughTheExternalCheck_data()
+{
+    QTest::addColumn<bool>("autoReload");
+    QTest::newRow("reloaded silently with automatic reload") << true;
+    QTest::newRow("offered for reload without it") << false;
+}
+
+void TestLiveWindow::stoppingBringsInTheTailThroughTheExternalCheck()
+{
+    QFETCH(bool, autoReload);
+    writeSettings(QStringLiteral("files/autoReload"), autoReload);
+    // Polls so rare that the tail can only come in through the check.
+    writeSettings(QStringLiteral("live/intervalMs"), 10000);
+    QVERIFY(writeBytes(m_log, numberedLines(20)));
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
+    Editor *editor = openLive(window, m_log);
+    QVERIFY(editor);
+
+    const QByteArray tail = "2024-03-01 12:00:09 INFO written after the last poll\n";
+    QVERIFY(appendBytes(m_log, tail));
+    // Whatever check the write itself set off has passed and skipped the live tab.
+    QTest::qWait(700);
+    QCOMPARE(editor->utf8Text(), numberedLines(20));
+    QString question;
+    if (!autoReload)
+        testsupport::answerNextBox(&question, QLatin1Char('n')); // "&Neu laden"
+    window.setLive(editor, false);
+    QVERIFY(!editor->isLive());
+    QVERIFY(!editor->isReadOnly());
+    QCOMPARE(messagesEqualTo(messages, QStringLiteral("Live-Modus für „app.log“ beendet")), 1);
+    QCOMPARE(window.tabWidget()->tabText(0), QStringLiteral("app.log"));
+    QCOMPARE(labelText(window, "liveLabel"), QString());
+    QCOMPARE(editor->utf8Text(), numberedLines(20));
+
+    QTRY_COMPARE(editor->utf8Text(), numberedLines(20) + tail);
+    if (!autoReload)
+        QCOMPARE(question,
+                 QStringLiteral("„app.log“ wurde außerhalb von Velnora geändert.\n\nDie Datei neu laden?"));
+    QCOMPARE(messagesEqualTo(messages, QStringLiteral("„app.log“ wurde neu geladen")), 1);
+    QVERIFY(!editor->isModified());
+
+    // An ordinary document again: it can be edited.
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    QVERIFY(editor->isModified());
+}
+
+void TestLiveWindow::twoLiveTabsFollowAChangedInterval()
+{
+    const QString other = file(QStringLiteral("other.log"));
+    QVERIFY(writeBytes(m_log, logStart));
+    QVERIFY(writeBytes(other, logStart));
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    Editor *first = openLive(window, m_log);
+    Editor *second = openLive(window, other);
+    QVERIFY(first && second);
+
+    // Each round appends to both files and measures until both show the line.
+    const auto round = [&](const QByteArray &line) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!appendBytes(m_log, line) || !appendBytes(other, line))
+            return qint64(-1);
+        while (clock.elapsed() < 5000) {
+            if (first->utf8Text().endsWith(line) && second->utf8Text().endsWith(line))
+                return clock.elapsed();
+            QTest::qWait(10);
+        }
+        return qint64(-1);
+    };
+    const qint64 fast = round("fast\n");
+    QVERIFY2(fast >= 0 && fast <= intervalMs + slackMs, qPrintable(QString::number(fast)));
+
+    AppSettings settings = window.appSettings();
+    settings.liveIntervalMs = 1500;
+    window.adoptSettings(settings);
+    QTest::qWait(50);
+    const qint64 slow = round("slow\n");
+    QVERIFY2(slow >= 1000 && slow <= 1500 + slackMs, qPrintable(QString::number(slow)));
+    const qint64 again = round("slow again\n");
+    QVERIFY2(again >= 1000 && again <= 1500 + slackMs, qPrintable(QString::number(again)));
+}
+
+void TestLiveWindow::untitledTabCannotGoLive()
+{
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
+    NoBoxes boxes;
+    Editor *editor = window.currentEditor();
+    QTest::keyClicks(editor, QStringLiteral("scratch"));
+
+    window.setLive(editor, true);
+    QVERIFY(!editor->isLive());
+    QCOMPARE(
+        messagesEqualTo(
+            messages,
+            QStringLiteral("Der Live-Modus braucht eine gespeicherte Datei – dieser Tab ist noch unbenannt")),
+        1);
+    QCOMPARE(textOf(editor), QStringLiteral("scratch"));
+    QCOMPARE(labelText(window, "liveLabel"), QString());
+    if (QAction *live = liveAction(window))
+        QVERIFY(!live->isChecked());
+    QTest::qWait(100);
+    QVERIFY(boxes.texts().isEmpty());
+}
+
+void TestLiveWindow::modifiedTabAsksFirst()
+{
+    QVERIFY(writeBytes(m_log, numberedLines(5)));
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    QVERIFY(window.openFile(m_log));
+    Editor *editor = window.currentEditor();
+    QTest::keyClicks(editor, QStringLiteral("my note "));
+
+    QString question;
+    QString title;
+    testsupport::onNextModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        question = box->text();
+        title = box->windowTitle();
+        QCOMPARE(box->defaultButton()->text(), QStringLiteral("&Abbrechen"));
+        QCOMPARE(box->escapeButton()->text(), QStringLiteral("&Abbrechen"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    window.setLive(editor, true);
+    QCOMPARE(title, QStringLiteral("Live-Modus"));
+    QCOMPARE(question,
+             QStringLiteral("„app.log“ enthält ungespeicherte Änderungen.\n\nIm Live-Modus zeigt der Tab "
+                            "immer den aktuellen Inhalt der Datei; die Änderungen gehen dabei verloren."));
+    QVERIFY(!editor->isLive());
+    QVERIFY(editor->isModified());
+    QCOMPARE(editor->utf8Text(), "my note " + numberedLines(5));
+    if (QAction *live = liveAction(window))
+        QVERIFY(!live->isChecked());
+
+    testsupport::answerNextBox(nullptr, QLatin1Char('l')); // "&Live-Modus starten"
+    window.setLive(editor, true);
+    QVERIFY(editor->isLive());
+    QVERIFY(!editor->isModified());
+    QCOMPARE(editor->utf8Text(), numberedLines(5));
+    QCOMPARE(window.tabWidget()->tabText(0), QStringLiteral("app.log  ▶"));
+}
+
+void TestLiveWindow::missingFileIsRefusedWithAWarning()
+{
+    QVERIFY(writeBytes(m_log, numberedLines(5)));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(m_log));
+    Editor *editor = window.currentEditor();
+    QVERIFY(QFile::remove(m_log));
+
+    QString text;
+    QString title;
+    testsupport::acceptNextBox(&text, &title);
+    window.setLive(editor, true);
+    QCOMPARE(title, QStringLiteral("Live-Modus"));
+    QCOMPARE(text, QDir::toNativeSeparators(m_log) + QStringLiteral("\n\nDie Datei ist nicht vorhanden."));
+    QVERIFY(!editor->isLive());
+    QVERIFY(!editor->isReadOnly());
+    QCOMPARE(editor->utf8Text(), numberedLines(5));
+    if (QAction *live = liveAction(window))
+        QVERIFY(!live->isChecked());
+}
+
+void TestLiveWindow::liveTabComesBackLiveAfterARestart()
+{
+    QVERIFY(writeBytes(m_log, numberedLines(400)));
+    const QString notes = file(QStringLiteral("notes.txt"));
+    QVERIFY(writeBytes(notes, "plain\n"));
+    {
+        MainWindow window(m_dataDir->path());
+        showActive(window);
+        QVERIFY(openLive(window, m_log));
+        QVERIFY(window.openFile(notes));
+        QVERIFY(window.close());
+    }
+    // The program was closed while the log went on growing.
+    QVERIFY(appendBytes(m_log, "2024-03-01 13:00:00 INFO written while closed\n"));
+
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    QCOMPARE(window.editors().size(), 2);
+    Editor *editor = window.editors().at(0);
+    QVERIFY(editor->isLive());
+    QVERIFY(!window.editors().at(1)->isLive());
+    QCOMPARE(editor->utf8Text(), numberedLines(400) + "2024-03-01 13:00:00 INFO written while closed\n");
+    QCOMPARE(caretPosition(editor), editor->documentLength());
+    QCOMPARE(window.tabWidget()->tabText(0), QStringLiteral("app.log  ▶"));
+
+    // The restored tab is polled without anyone touching the command.
+    window.tabWidget()->setCurrentIndex(0);
+    QCOMPARE(labelText(window, "liveLabel"), QStringLiteral("● LIVE"));
+    const int lastLine = editor->lines() - 1;
+    QVERIFY2(editor->firstVisibleLine() + editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN) >=
+                 lastLine,
+             qPrintable(QString::number(editor->firstVisibleLine())));
+    QVERIFY(appendBytes(m_log, "2024-03-01 13:00:01 INFO after the restart\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("after the restart\n"), intervalMs + slackMs);
+    QCOMPARE(caretPosition(editor), editor->documentLength());
+}
+
+void TestLiveWindow::liveTabWithAnOlderBufferComesBackFromTheBuffer()
+{
+    QVERIFY(writeBytes(m_log, numberedLines(5)));
+    const QString sessionDir = m_dataDir->filePath(QStringLiteral("session"));
+    TabState tab;
+    tab.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    tab.path = m_log;
+    tab.modified = true;
+    tab.hasBuffer = true;
+    tab.live = true;
+    tab.autoScroll = true;
+    tab.encoding = QStringLiteral("UTF-8");
+    tab.eol = EolLf;
+    tab.mtime = QFileInfo(m_log).lastModified().toMSecsSinceEpoch();
+    QVERIFY(SessionStore::writeBuffer(sessionDir, tab.id, QStringLiteral("edited before live mode\n")));
+    SessionData data;
+    data.nextUntitled = 1;
+    data.tabs.append(tab);
+    QVERIFY(SessionStore::writeSession(sessionDir, data));
+
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    QCOMPARE(window.editors().size(), 1);
+    Editor *editor = window.currentEditor();
+    QVERIFY(!editor->isLive());
+    QVERIFY(editor->isModified());
+    QCOMPARE(textOf(editor), QStringLiteral("edited before live mode\n"));
+    QCOMPARE(window.tabWidget()->tabText(0), QStringLiteral("app.log  ●"));
+    QCOMPARE(labelText(window, "liveLabel"), QString());
+
+    // Nothing follows the file: growth is an external change to a modified tab, which asks.
+    QString question;
+    testsupport::answerNextBox(&question, QLatin1Char('b')); // "Meine Version &behalten"
+    QVERIFY(appendBytes(m_log, "2024-03-01 12:00:05 INFO grown\n"));
+    QTRY_VERIFY(!question.isEmpty());
+    QVERIFY2(question.contains(QStringLiteral("ungespeicherte Änderungen")), qPrintable(question));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(textOf(editor), QStringLiteral("edited before live mode\n"));
+    QVERIFY(editor->isModified());
+}
+
+QTEST_MAIN(TestLiveWindow)
+
+#include "tst_livewindow.moc"
