@@ -1,0 +1,447 @@
+#include "editor/editor.h"
+#include "folderfixture.h"
+#include "search/searchpanel.h"
+#include "testsupport.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
+#include <vector>
+
+using namespace velnora;
+
+namespace {
+
+// A panel on the folder scope, with open tabs that the test owns.
+class Bench
+{
+public:
+    explicit Bench(const QString &root)
+    {
+        SearchPanel::Callbacks callbacks;
+        callbacks.currentEditor = [this] { return current; };
+        callbacks.allEditors = [this] {
+            QList<Editor *> list;
+            for (const auto &editor : editors)
+                list.append(editor.get());
+            return list;
+        };
+        callbacks.activateEditor = [this](Editor *editor) { current = editor; };
+        callbacks.findOpenEditor = [this](const QString &path) -> Editor * {
+            for (const auto &editor : editors) {
+                if (QFileInfo(editor->filePath()) == QFileInfo(path))
+                    return editor.get();
+            }
+            return nullptr;
+        };
+        callbacks.openFile = [this](const QString &path) -> Editor * {
+            ++opened;
+            for (const auto &editor : editors) {
+                if (QFileInfo(editor->filePath()) == QFileInfo(path))
+                    return current = editor.get();
+            }
+            return open(path);
+        };
+        panel.setCallbacks(std::move(callbacks));
+        child<QComboBox>("scopeBox")->setCurrentIndex(SearchPanel::Folder);
+        child<QLineEdit>("folderField")->setText(QDir::toNativeSeparators(root));
+    }
+
+    Editor *open(const QString &path)
+    {
+        auto editor = std::make_unique<Editor>();
+        if (!editor->loadFile(path))
+            return nullptr;
+        editors.push_back(std::move(editor));
+        current = editors.back().get();
+        return current;
+    }
+
+    template<typename T>
+    T *child(const char *name)
+    {
+        return panel.findChild<T *>(QLatin1String(name));
+    }
+    void setSearch(const QString &search, const QString &replacement = QString(), bool matchCase = false)
+    {
+        child<QLineEdit>("searchField")->setText(search);
+        child<QLineEdit>("replaceField")->setText(replacement);
+        child<QCheckBox>("matchCaseBox")->setChecked(matchCase);
+    }
+    QString summary() { return child<QLabel>("summaryLabel")->text(); }
+    QTreeWidget *tree() { return child<QTreeWidget>("resultsTree"); }
+
+    // Hits per document line of the results tree, by display name.
+    QMap<QString, int> listedHits()
+    {
+        QMap<QString, int> hits;
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = tree()->topLevelItem(i);
+            const QString text = item->text(0);
+            hits.insert(text.left(text.lastIndexOf(QLatin1String("  ("))), item->childCount());
+        }
+        return hits;
+    }
+
+    // Answers the confirmation with the given mnemonic and remembers its text.
+    void replaceAnswering(QChar key, QString *question = nullptr)
+    {
+        testsupport::answerNextBox(question, key);
+        child<QPushButton>("primary")->click();
+    }
+
+    SearchPanel panel;
+    std::vector<std::unique_ptr<Editor>> editors;
+    Editor *current = nullptr;
+    int opened = 0;
+};
+
+QString editorText(Editor *editor)
+{
+    return TextCodec::fromUtf8(editor->utf8Text());
+}
+
+// Runs action on the progress dialog of the running folder operation, as soon as the
+// operation lets events through.
+void onProgress(SearchPanel *panel, std::function<void(QProgressDialog *)> action)
+{
+    auto *timer = new QTimer(panel);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, panel, [panel, timer, action] {
+        if (auto *dialog = panel->findChild<QProgressDialog *>()) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start();
+}
+
+QByteArray replacedBytes(QByteArray bytes, const QByteArray &from, const QByteArray &to)
+{
+    // The fixture's texts hold the search word in two cases only.
+    QByteArray capital = from;
+    capital[0] = char(QChar::toUpper(capital.at(0)));
+    return bytes.replace(from, to).replace(capital, to);
+}
+
+} // namespace
+
+class SearchFilesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_tree = std::make_unique<folderfixture::Tree>();
+        QVERIFY(m_tree->build());
+    }
+
+    void findAllCountsTheHitsOfEveryMatchingFile();
+    void findAllRespectsMatchCaseAndPatterns();
+    void aHitOpensItsFileAgainAndSelectsItsBytes();
+    void replaceKeepsEncodingBomAndLineEndingsByteForByte();
+    void anOpenModifiedFileChangesOnlyInItsTab();
+    void aLiveTabIsChangedNowhere();
+    void anAnsiFileThatCannotHoldTheReplacementIsLeftAlone();
+    void aMalformedUtf8FileWithBomIsLeftAlone();
+    void aLinkedFileStaysALinkAndIsReplacedOnce();
+    void aFileChangedAfterReadingIsNotOverwritten();
+    void cancellingTheConfirmationChangesNothing();
+    void cancellingAFindKeepsItsHitsAndMarksTheSummary();
+    void cancellingAReplacementKeepsTheFilesDone();
+    void aMissingFolderOrNoMatchingFileIsReported();
+
+private:
+    std::unique_ptr<folderfixture::Tree> m_tree;
+};
+
+void SearchFilesTest::findAllCountsTheHitsOfEveryMatchingFile()
+{
+    Bench bench(m_tree->root);
+    bench.setSearch("needle");
+    QSignalSpy messages(&bench.panel, &SearchPanel::message);
+    bench.panel.findAll();
+
+    QCOMPARE(bench.listedHits(), folderfixture::Tree::hitsIgnoringCase());
+    QCOMPARE(bench.summary(), QString("11 Treffer in 8 Dokument(en)"));
+    QCOMPARE(messages.count(), 1);
+    for (const SearchResult &result : bench.panel.results()) {
+        QVERIFY(!result.editor);
+        QVERIFY(QFileInfo(result.path).isAbsolute());
+        QCOMPARE(result.end - result.start, 6);
+    }
+    // The hit after the zero byte is listed with its line.
+    const QList<QTreeWidgetItem *> nul = bench.tree()->findItems("nul.txt  (1)", Qt::MatchExactly);
+    QCOMPARE(nul.size(), 1);
+    QVERIFY(nul.at(0)->child(0)->text(0).endsWith("and a needle after it"));
+}
+
+void SearchFilesTest::findAllRespectsMatchCaseAndPatterns()
+{
+    Bench bench(m_tree->root);
+    bench.setSearch("needle", QString(), true);
+    bench.panel.findAll();
+    QMap<QString, int> expected = folderfixture::Tree::hitsIgnoringCase();
+    expected.remove("sub/c.TXT");
+    QCOMPARE(bench.listedHits(), expected);
+
+    bench.child<QLineEdit>("patternField")->setText("*.TXT; *.cpp");
+    bench.child<QCheckBox>("subfoldersBox")->setChecked(false);
+    bench.setSearch("needle");
+    bench.panel.findAll();
+    QCOMPARE(bench.listedHits(), (QMap<QString, int>{{"a.txt", 2},
+                                                     {"b.cpp", 1},
+                                                     {"utf16.txt", 2},
+                                                     {"ansi.txt", 1},
+                                                     {"exact.txt", 2},
+                                                     {"nul.txt", 1}}));
+
+    // An open tab is searched in its current text, not in the file.
+    bench.open(m_tree->path("a.txt"))->setText("no more\nneedle needle needle\n");
+    bench.panel.findAll();
+    QCOMPARE(bench.listedHits().value("a.txt"), 3);
+    int inTab = 0;
+    for (const SearchResult &result : bench.panel.results())
+        inTab += result.editor == bench.editors.front().get() && result.path == m_tree->path("a.txt");
+    QCOMPARE(inTab, 3);
+}
+
+void SearchFilesTest::aHitOpensItsFileAgainAndSelectsItsBytes()
+{
+    Bench bench(m_tree->root);
+    bench.child<QLineEdit>("patternField")->setText("nul.txt utf16.txt");
+    bench.setSearch("NEEDLE");
+    bench.panel.findAll();
+    QCOMPARE(bench.panel.results().size(), 3);
+
+    for (int i = 0; i < bench.tree()->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *document = bench.tree()->topLevelItem(i);
+        for (int j = 0; j < document->childCount(); ++j) {
+            emit bench.tree()->itemClicked(document->child(j), 0);
+            QVERIFY(bench.current);
+            QCOMPARE(bench.current->selectedText(), QString("needle"));
+        }
+    }
+    // Folder hits carry no editor: every click asks for the file, which is loaded once.
+    QCOMPARE(bench.opened, 3);
+    QCOMPARE(bench.editors.size(), size_t(2));
+}
+
+void SearchFilesTest::replaceKeepsEncodingBomAndLineEndingsByteForByte()
+{
+    QVERIFY(QFile::setPermissions(m_tree->path("a.txt"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions permissions = QFile::permissions(m_tree->path("a.txt"));
+    Bench bench(m_tree->root);
+    bench.setSearch("needle", "pin");
+    QString question;
+    bench.replaceAnswering('e', &question);
+
+    QCOMPARE(question.left(question.indexOf("\n")),
+             QString("„needle“ durch „pin“ in bis zu 11 Datei(en) ersetzen?"));
+    QVERIFY(question.contains("Ordner: " + QDir::toNativeSeparators(m_tree->root)));
+    QCOMPARE(bench.summary(),
+             QString("11 Ersetzungen: 8 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)"));
+
+    for (const QString &name :
+         {"a.txt", "b.cpp", "sub/c.TXT", "Node_Modules/z.txt", "ansi.txt", "exact.txt", "nul.txt"})
+        QCOMPARE(m_tree->bytes(name), replacedBytes(m_tree->files.value(name), "needle", "pin"));
+    QCOMPARE(m_tree->bytes("utf16.txt"), folderfixture::utf16le("pin ü\r\nsecond pin\r\n"));
+    for (const QString &name : {"binary.dat", "over.txt", ".hidden.txt", ".hiddendir/h.txt",
+                                "node_modules/y.txt", "sub/deeper/node_modules/x.txt", "sub/deeper/d.txt"})
+        QCOMPARE(m_tree->bytes(name), m_tree->files.value(name));
+    QCOMPARE(QFile::permissions(m_tree->path("a.txt")), permissions);
+    QCOMPARE(bench.tree()->topLevelItemCount(), 0);
+}
+
+void SearchFilesTest::anOpenModifiedFileChangesOnlyInItsTab()
+{
+    Bench bench(m_tree->root);
+    Editor *tab = bench.open(m_tree->path("a.txt"));
+    tab->setCursorPosition(0, 0);
+    tab->insert("typed needle ");
+    QVERIFY(tab->isModified());
+    const QString typed = editorText(tab);
+    bench.setSearch("needle", "pin");
+    bench.replaceAnswering('e');
+
+    QCOMPARE(m_tree->bytes("a.txt"), m_tree->files.value("a.txt"));
+    QCOMPARE(editorText(tab), QString("typed pin pin one\npin two\n"));
+    QVERIFY(tab->isModified());
+    QCOMPARE(bench.summary(),
+             QString("12 Ersetzungen: 7 Datei(en) auf der Platte, 1 geöffnete Tab(s) (nicht gespeichert)"));
+    tab->undo();
+    QCOMPARE(editorText(tab), typed);
+}
+
+void SearchFilesTest::aLiveTabIsChangedNowhere()
+{
+    Bench bench(m_tree->root);
+    Editor *tab = bench.open(m_tree->path("a.txt"));
+    QVERIFY(tab->startLive());
+    bench.setSearch("needle", "pin");
+    bench.replaceAnswering('e');
+    QCOMPARE(m_tree->bytes("a.txt"), m_tree->files.value("a.txt"));
+    QCOMPARE(editorText(tab), QString::fromUtf8(m_tree->files.value("a.txt")));
+    QCOMPARE(bench.summary(),
+             QString("9 Ersetzungen: 7 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)"));
+    tab->stopLive();
+}
+
+void SearchFilesTest::anAnsiFileThatCannotHoldTheReplacementIsLeftAlone()
+{
+    Bench bench(m_tree->root);
+    bench.setSearch("needle", "→");
+    bench.replaceAnswering('e');
+    QCOMPARE(m_tree->bytes("ansi.txt"), m_tree->files.value("ansi.txt"));
+    QCOMPARE(m_tree->bytes("a.txt"), QByteArray("→ one\n→ two\n"));
+    QCOMPARE(m_tree->bytes("utf16.txt"), folderfixture::utf16le("→ ü\r\nsecond →\r\n"));
+    QCOMPARE(bench.summary(), QString("10 Ersetzungen: 7 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht "
+                                      "gespeichert) – 1 Datei(en) nicht schreibbar"));
+}
+
+void SearchFilesTest::aMalformedUtf8FileWithBomIsLeftAlone()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray malformed("\xEF\xBB\xBFneedle \xFF\xFE bytes\n");
+    QVERIFY(folderfixture::writeFile(dir.filePath("bom.txt"), malformed));
+    QVERIFY(folderfixture::writeFile(dir.filePath("fine.txt"), "\xEF\xBB\xBFneedle\n"));
+    Bench bench(dir.path());
+    bench.setSearch("needle", "pin");
+    bench.replaceAnswering('e');
+    QCOMPARE(folderfixture::readFile(dir.filePath("bom.txt")), malformed);
+    QCOMPARE(folderfixture::readFile(dir.filePath("fine.txt")), QByteArray("\xEF\xBB\xBFpin\n"));
+    QVERIFY(bench.summary().endsWith(" – 1 Datei(en) nicht schreibbar"));
+}
+
+void SearchFilesTest::aLinkedFileStaysALinkAndIsReplacedOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(folderfixture::writeFile(dir.filePath("outside/target.txt"), "a b\n"));
+    QVERIFY(folderfixture::writeFile(dir.filePath("root/inside.txt"), "a\n"));
+    QVERIFY(QFile::link(dir.filePath("outside/target.txt"), dir.filePath("root/link.txt")));
+    QVERIFY(QFile::link(dir.filePath("root/inside.txt"), dir.filePath("root/alias.txt")));
+    Bench bench(dir.filePath("root"));
+    bench.setSearch("a", "aa");
+    bench.replaceAnswering('e');
+
+    QVERIFY(QFileInfo(dir.filePath("root/link.txt")).isSymLink());
+    QVERIFY(QFileInfo(dir.filePath("root/alias.txt")).isSymLink());
+    QCOMPARE(folderfixture::readFile(dir.filePath("outside/target.txt")), QByteArray("aa b\n"));
+    QCOMPARE(folderfixture::readFile(dir.filePath("root/inside.txt")), QByteArray("aa\n"));
+    QCOMPARE(bench.summary(),
+             QString("2 Ersetzungen: 2 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)"));
+}
+
+void SearchFilesTest::aFileChangedAfterReadingIsNotOverwritten()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("busy.txt");
+    QVERIFY(folderfixture::writeFile(path, QByteArray("x ").repeated(400000)));
+    Bench bench(dir.path());
+    bench.setSearch("x", "y");
+    // The replacement of 400000 hits outlasts the first moment the operation lets
+    // events through; another program writes the file then.
+    const QByteArray theirs("written by another program\n");
+    bool wrote = false;
+    onProgress(&bench.panel, [&](QProgressDialog *) { wrote = folderfixture::writeFile(path, theirs); });
+    bench.replaceAnswering('e');
+    QVERIFY(wrote);
+    QCOMPARE(folderfixture::readFile(path), theirs);
+    QVERIFY(bench.summary().endsWith(" – 1 Datei(en) nicht schreibbar"));
+}
+
+void SearchFilesTest::cancellingTheConfirmationChangesNothing()
+{
+    Bench bench(m_tree->root);
+    bench.setSearch("needle", "pin");
+    bench.panel.findAll();
+    const QString summary = bench.summary();
+    bench.replaceAnswering('a');
+    QCOMPARE(bench.summary(), summary);
+    for (auto it = m_tree->files.cbegin(); it != m_tree->files.cend(); ++it)
+        QCOMPARE(m_tree->bytes(it.key()), it.value());
+    QCOMPARE(bench.tree()->topLevelItemCount(), 8);
+}
+
+void SearchFilesTest::cancellingAFindKeepsItsHitsAndMarksTheSummary()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const int count = 4000;
+    for (int i = 0; i < count; ++i)
+        QVERIFY(folderfixture::writeFile(dir.filePath(QStringLiteral("f%1.txt").arg(i)), "a needle\n"));
+    Bench bench(dir.path());
+    bench.setSearch("needle");
+    onProgress(&bench.panel, [](QProgressDialog *dialog) { dialog->cancel(); });
+    bench.panel.findAll();
+    const int found = int(bench.panel.results().size());
+    QVERIFY2(found > 0 && found < count, qPrintable(QString::number(found)));
+    QCOMPARE(bench.tree()->topLevelItemCount(), found);
+    QCOMPARE(bench.summary(), QStringLiteral("%1 Treffer in %1 Dokument(en) – Anzeige begrenzt").arg(found));
+}
+
+void SearchFilesTest::cancellingAReplacementKeepsTheFilesDone()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const int count = 4000;
+    for (int i = 0; i < count; ++i)
+        QVERIFY(folderfixture::writeFile(dir.filePath(QStringLiteral("f%1.txt").arg(i)), "a needle\n"));
+    Bench bench(dir.path());
+    bench.setSearch("needle", "pin");
+    onProgress(&bench.panel, [](QProgressDialog *dialog) { dialog->cancel(); });
+    bench.replaceAnswering('e');
+    int replaced = 0;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray bytes = folderfixture::readFile(dir.filePath(QStringLiteral("f%1.txt").arg(i)));
+        QVERIFY(bytes == "a pin\n" || bytes == "a needle\n");
+        replaced += bytes == "a pin\n";
+    }
+    QVERIFY2(replaced > 0 && replaced < count, qPrintable(QString::number(replaced)));
+    QCOMPARE(
+        bench.summary(),
+        QStringLiteral("%1 Ersetzungen: %1 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)")
+            .arg(replaced));
+}
+
+void SearchFilesTest::aMissingFolderOrNoMatchingFileIsReported()
+{
+    Bench bench(m_tree->path("no such folder"));
+    bench.setSearch("needle", "pin");
+    QSignalSpy messages(&bench.panel, &SearchPanel::message);
+    bench.panel.findAll();
+    QCOMPARE(bench.summary(), QString("Ordner nicht gefunden"));
+    bench.panel.replaceAll();
+    QCOMPARE(bench.summary(), QString("Ordner nicht gefunden"));
+    QCOMPARE(messages.count(), 2);
+
+    bench.child<QLineEdit>("folderField")->setText(QDir::toNativeSeparators(m_tree->root) + "  ");
+    bench.child<QLineEdit>("patternField")->setText("*.none");
+    bench.panel.replaceAll();
+    QCOMPARE(bench.summary(), QString("Keine passenden Dateien gefunden"));
+    QCOMPARE(messages.count(), 2);
+    bench.panel.findAll();
+    QCOMPARE(bench.summary(), QString("Nicht gefunden"));
+}
+
+QTEST_MAIN(SearchFilesTest)
+#include "tst_searchfiles.moc"
