@@ -1,0 +1,149 @@
+// Timings of the text-tool commands of the main window on a 50 MB document: each tool, its
+// undo, and the code-point command at the end of the document. Prints its figures; run it by
+// hand (QT_QPA_PLATFORM=offscreen bench_texttoolcommands).
+#include "editor/editor.h"
+#include "mainwindow/mainwindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QInputDialog>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace velnora;
+
+namespace {
+
+constexpr qsizetype documentBytes = 50 * 1000 * 1000;
+
+// A log with runs of blank (and white-space-only) lines between its entries and CR LF breaks
+// now and then, so every tool has work all over the document.
+QString makeLog()
+{
+    QString text;
+    text.reserve(documentBytes + 200);
+    int line = 0;
+    while (text.size() < documentBytes) {
+        text.append(QStringLiteral("2024-03-01 12:34:56.789 INFO  [worker-%1] request %2 handled in 12 ms")
+                        .arg(line % 32)
+                        .arg(line));
+        text.append(line % 5 == 0 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+        if (line % 3 == 0)
+            text.append(QStringLiteral("\n  \n\n"));
+        ++line;
+    }
+    return text;
+}
+
+// Accepts the next input dialog with the given value as soon as it is shown.
+void acceptNextInputDialog(int value)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, value] {
+        if (auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            dialog->setIntValue(value);
+            dialog->accept();
+        }
+    });
+    timer->start();
+}
+
+qint64 timed(const std::function<void()> &work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return clock.elapsed();
+}
+
+} // namespace
+
+class TextToolCommandsBench : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dataDir.isValid());
+        m_log = makeLog();
+    }
+
+    void eachToolOnFiftyMegabytes_data();
+    void eachToolOnFiftyMegabytes();
+    void codePointAtTheEndOfFiftyMegabytes();
+
+private:
+    QTemporaryDir m_dataDir;
+    QString m_log;
+};
+
+void TextToolCommandsBench::eachToolOnFiftyMegabytes_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("remove blank lines") << QStringLiteral("remove");
+    QTest::newRow("reduce blank lines to one (dialog included)") << QStringLiteral("reduce");
+    QTest::newRow("remove line breaks of the whole text") << QStringLiteral("strip");
+    QTest::newRow("replace line breaks by spaces") << QStringLiteral("spaces");
+}
+
+void TextToolCommandsBench::eachToolOnFiftyMegabytes()
+{
+    QFETCH(QString, tool);
+    MainWindow window(m_dataDir.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Editor *editor = window.currentEditor();
+    const qint64 loadMs = timed([&] { editor->setTextSilently(m_log); });
+    QCoreApplication::processEvents();
+    const qint64 before = editor->documentLength();
+
+    qint64 toolMs = 0;
+    if (tool == QLatin1String("remove")) {
+        toolMs = timed([&] { window.removeBlankLines(); });
+    } else if (tool == QLatin1String("reduce")) {
+        acceptNextInputDialog(1);
+        toolMs = timed([&] { window.collapseBlankLines(); });
+    } else {
+        editor->selectAll();
+        toolMs = timed([&] { window.removeLineBreaks(tool == QLatin1String("spaces")); });
+    }
+    const QString message = window.statusBar()->currentMessage();
+    const qint64 after = editor->documentLength();
+    QVERIFY(after < before);
+    // What the user waits for besides the command: queued work and the first repaint.
+    const qint64 eventsMs = timed([] { QCoreApplication::processEvents(); });
+    const qint64 paintMs = timed([&] { editor->viewport()->repaint(); });
+
+    const qint64 undoMs = timed([&] { editor->undo(); });
+    QCOMPARE(qint64(editor->documentLength()), before);
+    QVERIFY(!editor->isUndoAvailable());
+
+    qInfo("%s: %lld MB -> %lld MB in %lld ms, then events %lld ms, repaint %lld ms; undo %lld ms (load %lld "
+          "ms); %s",
+          qPrintable(tool), before / 1000000, after / 1000000, toolMs, eventsMs, paintMs, undoMs, loadMs,
+          qPrintable(message));
+}
+
+void TextToolCommandsBench::codePointAtTheEndOfFiftyMegabytes()
+{
+    MainWindow window(m_dataDir.path());
+    Editor *editor = window.currentEditor();
+    editor->setTextSilently(m_log + QStringLiteral(" U+2192"));
+    editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    const qint64 ms = timed([&] { window.convertCodePointBeforeCursor(); });
+    QVERIFY(editor->isUndoAvailable());
+    qInfo("code point at the end: %lld ms", ms);
+}
+
+QTEST_MAIN(TextToolCommandsBench)
+#include "bench_texttoolcommands.moc"
