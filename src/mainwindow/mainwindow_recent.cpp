@@ -1,6 +1,10 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/recentfiles.h"
 
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+
 namespace velnora {
 
 namespace {
@@ -28,6 +32,44 @@ void MainWindow::forgetRecentFile(const QString &path)
     rebuildRecentMenu();
 }
 
-void MainWindow::rebuildRecentMenu() {}
+void MainWindow::rebuildRecentMenu()
+{
+    if (!m_recentMenu)
+        return;
+    // The rebuild runs from the triggered signal of one of these entries (opening a recent
+    // file records it again), so they may only go once that signal has returned.
+    const QList<QAction *> old = m_recentMenu->actions();
+    for (QAction *action : old) {
+        m_recentMenu->removeAction(action);
+        if (action->parent() == m_recentMenu)
+            action->deleteLater();
+    }
+    m_recentMenu->menuAction()->setVisible(m_appSettings.recentEnabled);
+    if (!m_appSettings.recentEnabled)
+        return;
+
+    const QStringList entries =
+        limitRecentList(m_settings.value(recentKey()).toStringList(), m_appSettings.recentCount);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString path = entries.at(i);
+        const QString shown = QDir::toNativeSeparators(path);
+        const QString label = QString(shown).replace(QLatin1Char('&'), QLatin1String("&&"));
+        const QString text = i < 9 ? QStringLiteral("&%1  %2").arg(QString::number(i + 1), label)
+                                   : QStringLiteral("%1  %2").arg(QString::number(i + 1), label);
+        QAction *action = m_recentMenu->addAction(text);
+        action->setToolTip(shown);
+        connect(action, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+    if (!entries.isEmpty()) {
+        m_recentMenu->addSeparator();
+        QAction *clear = m_recentMenu->addAction(tr("Liste &leeren"));
+        connect(clear, &QAction::triggered, this, [this] {
+            m_settings.remove(recentKey());
+            rebuildRecentMenu();
+        });
+    } else {
+        m_recentMenu->addAction(tr("(leer)"))->setEnabled(false);
+    }
+}
 
 } // namespace velnora

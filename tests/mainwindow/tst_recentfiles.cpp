@@ -1,0 +1,292 @@
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/recentfiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace velnora;
+
+namespace {
+
+QMenu *recentMenu(MainWindow &window)
+{
+    for (QAction *menu : window.menuBar()->actions()) {
+        if (menu->text() != QStringLiteral("&Datei"))
+            continue;
+        for (QAction *entry : menu->menu()->actions()) {
+            if (entry->menu() && entry->text() == QStringLiteral("&Zuletzt geöffnet"))
+                return entry->menu();
+        }
+    }
+    return nullptr;
+}
+
+QStringList texts(QMenu *menu)
+{
+    QStringList list;
+    for (const QAction *action : menu->actions())
+        list.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return list;
+}
+
+} // namespace
+
+class RecentFilesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_dataDir.reset(new QTemporaryDir);
+        m_files.reset(new QTemporaryDir);
+        QVERIFY(m_dataDir->isValid() && m_files->isValid());
+    }
+
+    void limitRecentList_data();
+    void limitRecentList();
+    void removeRecentPath_data();
+    void removeRecentPath();
+    void pushRecentPath_data();
+    void pushRecentPath();
+
+    void menuNumbersEntriesAndEscapesAmpersands();
+    void countLimitsTheStoredListAndTheMenu();
+    void clearingTheListLeavesTheEmptyItem();
+    void clickingAnEntryReopensOrForgetsIt();
+    void disabledFeatureHidesTheMenuAndRecordsNothing();
+
+private:
+    QScopedPointer<QTemporaryDir> m_dataDir;
+    QScopedPointer<QTemporaryDir> m_files;
+    QString iniPath() const { return m_dataDir->filePath(QStringLiteral("settings.ini")); }
+    QString makeFile(const QString &name)
+    {
+        const QString path = m_files->filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("text\n");
+        return path;
+    }
+    QStringList stored() const
+    {
+        return QSettings(iniPath(), QSettings::IniFormat)
+            .value(QStringLiteral("files/recent"))
+            .toStringList();
+    }
+};
+
+void RecentFilesTest::limitRecentList_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList abc{"/a", "/b", "/c"};
+    QTest::newRow("a shorter list stays whole") << abc << 5 << abc;
+    QTest::newRow("a list of exactly max stays whole") << abc << 3 << abc;
+    QTest::newRow("a longer list keeps its newest entries") << abc << 2 << QStringList{"/a", "/b"};
+    QTest::newRow("max zero gives nothing") << abc << 0 << QStringList();
+    QTest::newRow("a negative max gives nothing") << abc << -3 << QStringList();
+    QTest::newRow("an empty list stays empty") << QStringList() << 10 << QStringList();
+}
+
+void RecentFilesTest::limitRecentList()
+{
+    QFETCH(QStringList, list);
+    QFETCH(int, max);
+    QFETCH(QStringList, expected);
+    QCOMPARE(velnora::limitRecentList(list, max), expected);
+}
+
+void RecentFilesTest::removeRecentPath_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList list{"/home/u/Notes.txt", "/home/u/other.txt", "/home/u/notes.TXT"};
+    QTest::newRow("other letter case is the same entry")
+        << list << "/HOME/U/NOTES.txt" << QStringList{"/home/u/other.txt"};
+    QTest::newRow("redundant separators and dots are the same entry")
+        << list << "/home//u/./sub/../other.txt" << QStringList{"/home/u/Notes.txt", "/home/u/notes.TXT"};
+    QTest::newRow("stored entries are compared in their cleaned form")
+        << QStringList{"/home/u//a.txt", "/b.txt"} << "/home/u/a.txt" << QStringList{"/b.txt"};
+    QTest::newRow("an unknown path keeps the list and its spelling") << list << "/home/u/none.txt" << list;
+    QTest::newRow("a prefix of an entry is another entry")
+        << QStringList{"/home/u/a.txt.bak"} << "/home/u/a.txt" << QStringList{"/home/u/a.txt.bak"};
+#ifdef Q_OS_WIN
+    QTest::newRow("backslashes are the same entry as slashes")
+        << QStringList{"C:/Users/u/a.txt"} << "c:\\users\\u\\A.TXT" << QStringList();
+#else
+    QTest::newRow("a backslash is part of a file name here")
+        << QStringList{"/tmp/a/b.txt"} << "/tmp/a\\b.txt" << QStringList{"/tmp/a/b.txt"};
+#endif
+}
+
+void RecentFilesTest::removeRecentPath()
+{
+    QFETCH(QStringList, list);
+    QFETCH(QString, path);
+    QFETCH(QStringList, expected);
+    QCOMPARE(velnora::removeRecentPath(list, path), expected);
+}
+
+void RecentFilesTest::pushRecentPath_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("a new path goes first, cleaned")
+        << QStringList{"/b"} << "/x//y/./a.txt" << 10 << QStringList{"/x/y/a.txt", "/b"};
+    QTest::newRow("a known path moves up in its new spelling")
+        << QStringList{"/b", "/x/A.txt", "/c"} << "/x/a.txt" << 10 << QStringList{"/x/a.txt", "/b", "/c"};
+    QTest::newRow("the oldest entry drops out at max")
+        << QStringList{"/a", "/b", "/c"} << "/d" << 3 << QStringList{"/d", "/a", "/b"};
+    QTest::newRow("a list longer than max is cut back")
+        << QStringList{"/a", "/b", "/c", "/d"} << "/e" << 2 << QStringList{"/e", "/a"};
+    QTest::newRow("an empty path only limits the list")
+        << QStringList{"/a", "/b", "/c"} << "" << 2 << QStringList{"/a", "/b"};
+    QTest::newRow("max zero records nothing") << QStringList{"/a"} << "/b" << 0 << QStringList();
+    QTest::newRow("max one keeps the newest only")
+        << QStringList{"/a", "/b"} << "/c" << 1 << QStringList{"/c"};
+#ifdef Q_OS_WIN
+    QTest::newRow("the other kind of slash is the same entry")
+        << QStringList{"C:/data/log.txt"} << "c:\\DATA\\log.txt" << 10 << QStringList{"c:/DATA/log.txt"};
+#endif
+}
+
+void RecentFilesTest::pushRecentPath()
+{
+    QFETCH(QStringList, list);
+    QFETCH(QString, path);
+    QFETCH(int, max);
+    QFETCH(QStringList, expected);
+    QCOMPARE(velnora::pushRecentPath(list, path, max), expected);
+}
+
+void RecentFilesTest::menuNumbersEntriesAndEscapesAmpersands()
+{
+    QStringList paths;
+    for (int i = 1; i <= 11; ++i)
+        paths.append(makeFile(i == 2 ? QStringLiteral("Tom & Jerry.txt") : QStringLiteral("f%1.txt").arg(i)));
+    {
+        QSettings settings(iniPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("files/recentCount"), 30);
+    }
+    MainWindow window(m_dataDir->path());
+    QCOMPARE(texts(recentMenu(window)), QStringList{"(leer)"});
+    QVERIFY(!recentMenu(window)->actions().constFirst()->isEnabled());
+
+    for (const QString &path : std::as_const(paths))
+        QVERIFY(window.openFile(path));
+    const QList<QAction *> entries = recentMenu(window)->actions();
+    QCOMPARE(entries.size(), 11 + 2);
+    const auto shown = [&](int i) { return QDir::toNativeSeparators(paths.at(paths.size() - i)); };
+    QCOMPARE(entries.at(0)->text(), QStringLiteral("&1  ") + shown(1));
+    QCOMPARE(entries.at(8)->text(), QStringLiteral("&9  ") + shown(9));
+    QCOMPARE(entries.at(9)->text(), QStringLiteral("10  ") + QString(shown(10)).replace("&", "&&"));
+    QCOMPARE(entries.at(9)->toolTip(), shown(10));
+    QVERIFY(shown(10).endsWith(QStringLiteral("Tom & Jerry.txt")));
+    QCOMPARE(entries.at(10)->text(), QStringLiteral("11  ") + shown(11));
+    QVERIFY(entries.at(11)->isSeparator());
+    QCOMPARE(entries.at(12)->text(), QStringLiteral("Liste &leeren"));
+}
+
+void RecentFilesTest::countLimitsTheStoredListAndTheMenu()
+{
+    {
+        QSettings settings(iniPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("files/recentCount"), 3);
+    }
+    QStringList paths;
+    {
+        MainWindow window(m_dataDir->path());
+        for (int i = 1; i <= 5; ++i) {
+            paths.append(makeFile(QStringLiteral("n%1.txt").arg(i)));
+            QVERIFY(window.openFile(paths.last()));
+        }
+        QCOMPARE(stored(), (QStringList{paths.at(4), paths.at(3), paths.at(2)}));
+        QCOMPARE(recentMenu(window)->actions().size(), 3 + 2);
+    }
+    {
+        QSettings settings(iniPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("files/recentCount"), 2);
+    }
+    MainWindow window(m_dataDir->path());
+    QCOMPARE(recentMenu(window)->actions().size(), 2 + 2);
+    QCOMPARE(stored().size(), 3);
+}
+
+void RecentFilesTest::clearingTheListLeavesTheEmptyItem()
+{
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(makeFile(QStringLiteral("a.txt"))));
+    QCOMPARE(recentMenu(window)->actions().size(), 3);
+    recentMenu(window)->actions().last()->trigger();
+    QCOMPARE(texts(recentMenu(window)), QStringList{"(leer)"});
+    QVERIFY(!QSettings(iniPath(), QSettings::IniFormat).contains(QStringLiteral("files/recent")));
+}
+
+void RecentFilesTest::clickingAnEntryReopensOrForgetsIt()
+{
+    const QString kept = makeFile(QStringLiteral("kept.txt"));
+    const QString gone = makeFile(QStringLiteral("gone.txt"));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(kept));
+    QVERIFY(window.openFile(gone));
+    QVERIFY(window.closeTab(1));
+    QVERIFY(window.closeTab(0));
+    QVERIFY(!window.findEditor(kept));
+
+    // The entry's own action is replaced while its signal runs; that must hold.
+    recentMenu(window)->actions().at(1)->trigger();
+    QVERIFY(window.findEditor(kept));
+    QCOMPARE(stored(), (QStringList{kept, gone}));
+    QApplication::processEvents();
+    QCOMPARE(recentMenu(window)->actions().at(0)->toolTip(), QDir::toNativeSeparators(kept));
+
+    QVERIFY(QFile::remove(gone));
+    QString message;
+    QTimer::singleShot(0, &window, [&message] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->accept();
+        }
+    });
+    recentMenu(window)->actions().at(1)->trigger();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(gone)), qPrintable(message));
+    QCOMPARE(stored(), QStringList{kept});
+    QCOMPARE(texts(recentMenu(window)).size(), 1 + 2);
+}
+
+void RecentFilesTest::disabledFeatureHidesTheMenuAndRecordsNothing()
+{
+    const QString before = makeFile(QStringLiteral("before.txt"));
+    {
+        QSettings settings(iniPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("files/recent"), QStringList{before});
+        settings.setValue(QStringLiteral("files/recentEnabled"), false);
+    }
+    MainWindow window(m_dataDir->path());
+    QVERIFY(!recentMenu(window)->menuAction()->isVisible());
+    QVERIFY(recentMenu(window)->actions().isEmpty());
+    QVERIFY(window.openFile(makeFile(QStringLiteral("after.txt"))));
+    QCOMPARE(stored(), QStringList{before});
+}
+
+QTEST_MAIN(RecentFilesTest)
+#include "tst_recentfiles.moc"
