@@ -1,11 +1,26 @@
 #include "editor/editor.h"
+#include "languages/languages.h"
 #include "mainwindow/mainwindow.h"
+#include "textfile/textcodec.h"
+
+#include <Qsci/qsciscintillabase.h>
 
 #include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -13,7 +28,7 @@ namespace velnora {
 
 namespace {
 
-// The local files of a drag, in order; other URLs are skipped.
+// The local files of a drag, in order; other URLs are skipped. Empty when the drag is not usable.
 QStringList localPaths(const QMimeData *mime)
 {
     QStringList paths;
@@ -25,6 +40,12 @@ QStringList localPaths(const QMimeData *mime)
             paths.append(url.toLocalFile());
     }
     return paths;
+}
+
+void setCheckedSilently(QAction *action, bool checked)
+{
+    const QSignalBlocker blocker(action);
+    action->setChecked(checked);
 }
 
 } // namespace
@@ -39,47 +60,402 @@ QAction *MainWindow::makeAction(const QString &text, const QKeySequence &shortcu
 
 void MainWindow::createActions()
 {
-    m_actions.newTab = makeAction(tr("&Neu"), QKeySequence::New);
-    connect(m_actions.newTab, &QAction::triggered, this, &MainWindow::newTab);
-    m_actions.open = makeAction(tr("&Öffnen …"), QKeySequence::Open);
-    connect(m_actions.open, &QAction::triggered, this, &MainWindow::openWithDialog);
-    m_actions.save = makeAction(tr("&Speichern"), QKeySequence::Save);
-    connect(m_actions.save, &QAction::triggered, this, [this] { saveEditor(currentEditor(), false); });
-    m_actions.saveAs = makeAction(tr("Speichern &unter …"), QKeySequence::SaveAs);
-    connect(m_actions.saveAs, &QAction::triggered, this, [this] { saveEditor(currentEditor(), true); });
-    m_actions.closeTab = makeAction(tr("Tab &schließen"), QKeySequence(QStringLiteral("Ctrl+W")));
-    connect(m_actions.closeTab, &QAction::triggered, this, [this] {
+    // Runs a command on the current editor; without one the command does nothing.
+    const auto onEditor = [this](void (*command)(Editor *)) {
+        return [this, command] {
+            if (Editor *editor = currentEditor())
+                command(editor);
+        };
+    };
+    const auto checkable = [](QAction *action, bool checked) {
+        action->setCheckable(true);
+        action->setChecked(checked);
+    };
+
+    Actions &a = m_actions;
+
+    a.newTab = makeAction(tr("&Neu"), QKeySequence::New);
+    connect(a.newTab, &QAction::triggered, this, &MainWindow::newTab);
+    a.open = makeAction(tr("&Öffnen …"), QKeySequence::Open);
+    connect(a.open, &QAction::triggered, this, &MainWindow::openWithDialog);
+    a.save = makeAction(tr("&Speichern"), QKeySequence::Save);
+    connect(a.save, &QAction::triggered, this, [this] {
+        if (Editor *editor = currentEditor())
+            saveEditor(editor, false);
+    });
+    a.saveAs = makeAction(tr("Speichern &unter …"), QKeySequence::SaveAs);
+    connect(a.saveAs, &QAction::triggered, this, [this] {
+        if (Editor *editor = currentEditor())
+            saveEditor(editor, true);
+    });
+    a.saveAll = makeAction(tr("A&lle speichern"), QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+    connect(a.saveAll, &QAction::triggered, this, &MainWindow::saveAll);
+    a.openFolder = makeAction(tr("&Ordner in Seitenleiste öffnen …"));
+    connect(a.openFolder, &QAction::triggered, this, &MainWindow::chooseSidebarFolder);
+    a.closeTab = makeAction(tr("Tab &schließen"), QKeySequence(QStringLiteral("Ctrl+W")));
+    connect(a.closeTab, &QAction::triggered, this, [this] {
         if (m_tabs->currentIndex() >= 0)
             closeTab(m_tabs->currentIndex());
     });
-    m_actions.quit = makeAction(tr("&Beenden"), QKeySequence(QStringLiteral("Ctrl+Q")));
-    connect(m_actions.quit, &QAction::triggered, this, &MainWindow::close);
+    a.quit = makeAction(tr("&Beenden"), QKeySequence(QStringLiteral("Ctrl+Q")));
+    connect(a.quit, &QAction::triggered, this, &MainWindow::close);
+
+    a.undo = makeAction(tr("&Rückgängig"), QKeySequence::Undo);
+    connect(a.undo, &QAction::triggered, this, onEditor([](Editor *e) { e->undo(); }));
+    a.redo = makeAction(tr("&Wiederholen"), QKeySequence::Redo);
+    connect(a.redo, &QAction::triggered, this, onEditor([](Editor *e) { e->redo(); }));
+    a.cut = makeAction(tr("&Ausschneiden"), QKeySequence::Cut);
+    connect(a.cut, &QAction::triggered, this, onEditor([](Editor *e) { e->cut(); }));
+    a.copy = makeAction(tr("&Kopieren"), QKeySequence::Copy);
+    connect(a.copy, &QAction::triggered, this, onEditor([](Editor *e) { e->copy(); }));
+    a.paste = makeAction(tr("&Einfügen"), QKeySequence::Paste);
+    connect(a.paste, &QAction::triggered, this, onEditor([](Editor *e) { e->paste(); }));
+    a.selectAll = makeAction(tr("Alles &auswählen"), QKeySequence::SelectAll);
+    connect(a.selectAll, &QAction::triggered, this, onEditor([](Editor *e) { e->selectAll(true); }));
+    a.duplicateLine = makeAction(tr("Zeile &duplizieren"), QKeySequence(QStringLiteral("Ctrl+D")));
+    connect(a.duplicateLine, &QAction::triggered, this,
+            [this] { sendEditorCommand(QsciScintillaBase::SCI_LINEDUPLICATE); });
+    a.deleteLine = makeAction(tr("Zeile &löschen"), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
+    connect(a.deleteLine, &QAction::triggered, this,
+            [this] { sendEditorCommand(QsciScintillaBase::SCI_LINEDELETE); });
+    a.upperCase = makeAction(tr("&GROSSBUCHSTABEN"), QKeySequence(QStringLiteral("Ctrl+Shift+U")));
+    connect(a.upperCase, &QAction::triggered, this,
+            [this] { sendEditorCommand(QsciScintillaBase::SCI_UPPERCASE); });
+    a.lowerCase = makeAction(tr("&kleinbuchstaben"), QKeySequence(QStringLiteral("Ctrl+U")));
+    connect(a.lowerCase, &QAction::triggered, this,
+            [this] { sendEditorCommand(QsciScintillaBase::SCI_LOWERCASE); });
+    a.insertSymbol = makeAction(tr("S&ymbol einfügen …"), QKeySequence(QStringLiteral("Ctrl+Shift+I")));
+    a.insertSymbol->setToolTip(
+        tr("Unicode-Symbol einfügen: Pfeile, Mathematik, Emoji, Griechisch … (Strg+Umschalt+I)"));
+    connect(a.insertSymbol, &QAction::triggered, this, &MainWindow::showSymbolDialog);
+    a.convertCodePoint =
+        makeAction(tr("&Codepunkt vor dem Cursor umwandeln"), QKeySequence(QStringLiteral("Alt+X")));
+    a.convertCodePoint->setToolTip(
+        tr("Wandelt z. B. „U+2192“ oder „1F600“ vor dem Cursor in das Zeichen um (Alt+X)"));
+    connect(a.convertCodePoint, &QAction::triggered, this, &MainWindow::convertCodePointBeforeCursor);
+
+    a.removeBlankLines = makeAction(tr("&Leerzeilen entfernen"));
+    a.removeBlankLines->setToolTip(
+        tr("Entfernt Leerzeilen in der Markierung, ohne Markierung im ganzen Dokument"));
+    connect(a.removeBlankLines, &QAction::triggered, this, &MainWindow::removeBlankLines);
+    a.collapseBlankLines = makeAction(tr("Mehrfache Leerzeilen &reduzieren …"));
+    a.collapseBlankLines->setToolTip(tr("Reduziert mehrere aufeinanderfolgende Leerzeilen (z. B. auf eine); "
+                                        "in der Markierung, ohne Markierung im ganzen Dokument"));
+    connect(a.collapseBlankLines, &QAction::triggered, this, &MainWindow::collapseBlankLines);
+    a.removeLineBreaks = makeAction(tr("&Zeilenumbrüche entfernen"));
+    a.removeLineBreaks->setToolTip(tr("Entfernt alle Zeilenumbrüche im markierten Text"));
+    connect(a.removeLineBreaks, &QAction::triggered, this, [this] { removeLineBreaks(false); });
+    a.lineBreaksToSpaces = makeAction(tr("Zeilenumbrüche durch &Leerzeichen ersetzen"));
+    a.lineBreaksToSpaces->setToolTip(tr("Verbindet die markierten Zeilen mit je einem Leerzeichen"));
+    connect(a.lineBreaksToSpaces, &QAction::triggered, this, [this] { removeLineBreaks(true); });
+
+    a.find = makeAction(tr("&Suchen …"), QKeySequence::Find);
+    connect(a.find, &QAction::triggered, this, [this] { showSearch(false, false); });
+    a.replace = makeAction(tr("&Ersetzen …"), QKeySequence(QStringLiteral("Ctrl+H")));
+    connect(a.replace, &QAction::triggered, this, [this] { showSearch(true, false); });
+    a.replaceInTabs =
+        makeAction(tr("In &allen Tabs ersetzen …"), QKeySequence(QStringLiteral("Ctrl+Shift+H")));
+    connect(a.replaceInTabs, &QAction::triggered, this, [this] { showSearch(true, true); });
+    a.findNext = makeAction(tr("&Weitersuchen"), QKeySequence(Qt::Key_F3));
+    connect(a.findNext, &QAction::triggered, this, [this] { findNext(true); });
+    a.findPrevious = makeAction(tr("&Vorheriger Treffer"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    connect(a.findPrevious, &QAction::triggered, this, [this] { findNext(false); });
+    a.goToLine = makeAction(tr("&Gehe zu Zeile …"), QKeySequence(QStringLiteral("Ctrl+G")));
+    connect(a.goToLine, &QAction::triggered, this, &MainWindow::goToLine);
+
+    a.sidebar = makeAction(tr("&Seitenleiste"), QKeySequence(QStringLiteral("Ctrl+B")));
+    a.sidebar->setToolTip(tr("Seitenleiste ein-/ausblenden (Strg+B)"));
+    checkable(a.sidebar, m_sideDock && !m_sideDock->isHidden());
+    connect(a.sidebar, &QAction::toggled, this, [this](bool checked) {
+        if (m_sideDock)
+            m_sideDock->setVisible(checked);
+        else
+            setCheckedSilently(m_actions.sidebar, false);
+    });
+    if (m_sideDock) {
+        connect(m_sideDock, &QDockWidget::visibilityChanged, this,
+                [this] { setCheckedSilently(m_actions.sidebar, !m_sideDock->isHidden()); });
+    }
+
+    a.darkTheme = makeAction(tr("&Dunkles Design"));
+    a.darkTheme->setToolTip(tr("Dunkles / helles Design"));
+    checkable(a.darkTheme, m_themePalette.dark);
+    connect(a.darkTheme, &QAction::toggled, this, [this](bool checked) {
+        m_appSettings.dark = checked;
+        applyTheme();
+        m_appSettings.save(m_settings);
+        m_settings.sync();
+    });
+    a.wordWrap = makeAction(tr("&Zeilenumbruch"));
+    checkable(a.wordWrap, m_appSettings.wrap);
+    connect(a.wordWrap, &QAction::toggled, this,
+            [this](bool checked) { applySettingToggle(&AppSettings::wrap, checked); });
+    a.whitespace = makeAction(tr("&Leerzeichen und Tabs anzeigen"));
+    checkable(a.whitespace, m_appSettings.whitespace);
+    connect(a.whitespace, &QAction::toggled, this,
+            [this](bool checked) { applySettingToggle(&AppSettings::whitespace, checked); });
+    a.lineNumbers = makeAction(tr("&Zeilennummern anzeigen"));
+    a.lineNumbers->setToolTip(tr("Zeilennummern ein-/ausblenden"));
+    checkable(a.lineNumbers, m_appSettings.lineNumbers);
+    connect(a.lineNumbers, &QAction::toggled, this,
+            [this](bool checked) { applySettingToggle(&AppSettings::lineNumbers, checked); });
+
+    a.live = makeAction(tr("&Live-Modus (wie tail -f)"), QKeySequence(Qt::Key_F9));
+    a.live->setToolTip(tr("Verfolgt die Datei: Neu geschriebener Text erscheint sofort (F9)"));
+    checkable(a.live, false);
+    connect(a.live, &QAction::toggled, this, [this](bool checked) {
+        setLive(currentEditor(), checked);
+        // Live mode may refuse (untitled tab, unreadable file); the mark shows what really happened.
+        syncLiveAction(currentEditor());
+    });
+    a.autoScroll = makeAction(tr("&Auto-Scroll im Live-Modus"), QKeySequence(Qt::SHIFT | Qt::Key_F9));
+    a.autoScroll->setToolTip(tr("Im Live-Modus automatisch ans Ende der Datei springen (Umschalt+F9)"));
+    checkable(a.autoScroll, m_appSettings.liveAutoScroll);
+    connect(a.autoScroll, &QAction::toggled, this, [this](bool checked) {
+        m_appSettings.liveAutoScroll = checked;
+        m_appSettings.save(m_settings);
+        m_settings.sync();
+        if (Editor *editor = currentEditor())
+            editor->setAutoScroll(checked);
+        updateStatus();
+    });
+
+    a.zoomIn = makeAction(tr("Schrift &vergrößern"), QKeySequence::ZoomIn);
+    connect(a.zoomIn, &QAction::triggered, this, onEditor([](Editor *e) { e->zoomIn(); }));
+    a.zoomOut = makeAction(tr("Schrift &verkleinern"), QKeySequence::ZoomOut);
+    connect(a.zoomOut, &QAction::triggered, this, onEditor([](Editor *e) { e->zoomOut(); }));
+    a.zoomReset = makeAction(tr("Schriftgröße &zurücksetzen"), QKeySequence(QStringLiteral("Ctrl+0")));
+    connect(a.zoomReset, &QAction::triggered, this, onEditor([](Editor *e) { e->zoomTo(0); }));
+    a.nextTab = makeAction(tr("&Nächster Tab"));
+    a.nextTab->setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl+PgDown")), QKeySequence(QStringLiteral("Ctrl+Tab"))});
+    connect(a.nextTab, &QAction::triggered, this, [this] { cycleTab(1); });
+    a.previousTab = makeAction(tr("&Vorheriger Tab"));
+    a.previousTab->setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl+PgUp")), QKeySequence(QStringLiteral("Ctrl+Shift+Tab"))});
+    connect(a.previousTab, &QAction::triggered, this, [this] { cycleTab(-1); });
+
+    a.settings = makeAction(tr("&Einstellungen …"), QKeySequence(QStringLiteral("Ctrl+,")));
+    a.settings->setToolTip(tr("Einstellungen (Strg+,)"));
+    connect(a.settings, &QAction::triggered, this, &MainWindow::openSettings);
+    a.openDataFolder = makeAction(tr("&Datenordner öffnen"));
+    connect(a.openDataFolder, &QAction::triggered, this, &MainWindow::openDataFolder);
+    a.about = makeAction(tr("&Über Velnora"));
+    connect(a.about, &QAction::triggered, this, &MainWindow::showAbout);
+
+    m_encodingGroup = new QActionGroup(this);
+    for (const QString &key : TextCodec::encodingKeys()) {
+        QAction *action = m_encodingGroup->addAction(TextCodec::encodingKeyLabel(key));
+        action->setCheckable(true);
+        action->setData(key);
+    }
+    connect(m_encodingGroup, &QActionGroup::triggered, this, [this](QAction *action) {
+        Editor *editor = currentEditor();
+        if (!editor)
+            return;
+        const TextCodec::EncodingKey key = TextCodec::parseEncodingKey(action->data().toString());
+        editor->setEncoding(key.name, key.bom);
+        updateStatus();
+    });
+
+    m_eolGroup = new QActionGroup(this);
+    for (const LineEnding eol : {EolCrLf, EolLf, EolCr}) {
+        QAction *action = m_eolGroup->addAction(TextCodec::lineEndingLabel(eol));
+        action->setCheckable(true);
+        action->setData(eol);
+    }
+    connect(m_eolGroup, &QActionGroup::triggered, this, [this](QAction *action) {
+        Editor *editor = currentEditor();
+        if (!editor)
+            return;
+        editor->setLineEnding(action->data().toInt(), true);
+        updateStatus();
+    });
+
+    m_languageGroup = new QActionGroup(this);
+    QList<QPair<QString, QString>> languages{{QString(), tr("Automatisch (nach Dateiendung)")},
+                                             {QStringLiteral("text"), tr("Nur Text")}};
+    languages += Languages::menuEntries();
+    for (const auto &[id, label] : std::as_const(languages)) {
+        QAction *action = m_languageGroup->addAction(label);
+        action->setCheckable(true);
+        action->setData(id);
+    }
+    connect(m_languageGroup, &QActionGroup::triggered, this, [this](QAction *action) {
+        Editor *editor = currentEditor();
+        if (!editor)
+            return;
+        editor->setLanguageOverride(action->data().toString());
+        updateStatus();
+        scheduleSnapshot();
+    });
+
+    // The component binds some of the keys above to its own commands (Ctrl+D duplicates the
+    // selection, Ctrl+Z undoes behind the back of the menu); the window's commands must win.
+    qApp->installEventFilter(this);
 }
 
 void MainWindow::createMenus()
 {
-    QMenu *file = menuBar()->addMenu(tr("&Datei"));
-    file->addAction(m_actions.newTab);
-    file->addAction(m_actions.open);
+    const Actions &a = m_actions;
+    QMenuBar *bar = menuBar();
+
+    QMenu *file = bar->addMenu(tr("&Datei"));
+    file->addAction(a.newTab);
+    file->addAction(a.open);
+    m_recentMenu = file->addMenu(tr("&Zuletzt geöffnet"));
+    m_recentMenu->setToolTipsVisible(true);
     file->addSeparator();
-    file->addAction(m_actions.save);
-    file->addAction(m_actions.saveAs);
+    file->addActions({a.save, a.saveAs, a.saveAll});
     file->addSeparator();
-    file->addAction(m_actions.closeTab);
-    file->addAction(m_actions.quit);
+    file->addAction(a.openFolder);
+    file->addSeparator();
+    file->addActions({a.closeTab, a.quit});
+
+    QMenu *edit = bar->addMenu(tr("&Bearbeiten"));
+    edit->addActions({a.undo, a.redo});
+    edit->addSeparator();
+    edit->addActions({a.cut, a.copy, a.paste, a.selectAll});
+    edit->addSeparator();
+    edit->addActions({a.duplicateLine, a.deleteLine, a.upperCase, a.lowerCase});
+    edit->addSeparator();
+    edit->addActions({a.insertSymbol, a.convertCodePoint});
+    edit->addSeparator();
+    QMenu *blankLines = edit->addMenu(tr("Leerzeilen und &Umbrüche"));
+    blankLines->setToolTipsVisible(true);
+    blankLines->addActions({a.removeBlankLines, a.collapseBlankLines});
+    blankLines->addSeparator();
+    blankLines->addActions({a.removeLineBreaks, a.lineBreaksToSpaces});
+
+    QMenu *search = bar->addMenu(tr("&Suchen"));
+    search->addActions({a.find, a.replace, a.replaceInTabs});
+    search->addSeparator();
+    search->addActions({a.findNext, a.findPrevious, a.goToLine});
+
+    QMenu *view = bar->addMenu(tr("&Ansicht"));
+    view->addAction(a.sidebar);
+    view->addSeparator();
+    view->addActions({a.darkTheme, a.wordWrap, a.whitespace, a.lineNumbers});
+    view->addSeparator();
+    view->addActions({a.live, a.autoScroll});
+    view->addSeparator();
+    view->addActions({a.zoomIn, a.zoomOut, a.zoomReset});
+    view->addSeparator();
+    view->addActions({a.nextTab, a.previousTab});
+
+    QMenu *document = bar->addMenu(tr("D&okument"));
+    document->addMenu(tr("&Kodierung beim Speichern"))->addActions(m_encodingGroup->actions());
+    document->addMenu(tr("&Zeilenenden"))->addActions(m_eolGroup->actions());
+
+    QMenu *language = bar->addMenu(tr("S&prache"));
+    const QList<QAction *> languageActions = m_languageGroup->actions();
+    for (qsizetype i = 0; i < languageActions.size(); ++i) {
+        // The two fixed choices (automatic, plain text) stand apart from the languages.
+        if (i == 2)
+            language->addSeparator();
+        language->addAction(languageActions.at(i));
+    }
+
+    QMenu *settings = bar->addMenu(tr("&Einstellungen"));
+    settings->addActions({a.settings, a.openDataFolder});
+
+    QMenu *help = bar->addMenu(tr("&Hilfe"));
+    help->addAction(a.about);
+
+    rebuildRecentMenu();
 }
 
-void MainWindow::syncDocumentMenus() {}
+void MainWindow::syncDocumentMenus()
+{
+    Editor *editor = currentEditor();
+    if (!editor || !m_encodingGroup)
+        return;
+    const QString language = editor->languageOverride();
+    for (QAction *action : m_languageGroup->actions())
+        action->setChecked(action->data().toString() == language);
+    const QString key = TextCodec::makeEncodingKey(editor->encodingName(), editor->hasBom());
+    for (QAction *action : m_encodingGroup->actions())
+        action->setChecked(action->data().toString() == key);
+    for (QAction *action : m_eolGroup->actions())
+        action->setChecked(action->data().toInt() == editor->eolMode());
+    setCheckedSilently(m_actions.live, editor->isLive());
+    setCheckedSilently(m_actions.autoScroll, editor->autoScroll());
+}
 
-void MainWindow::showEditorContextMenu(Editor *, const QPoint &) {}
+void MainWindow::showEditorContextMenu(Editor *editor, const QPoint &globalPos)
+{
+    const Actions &a = m_actions;
+    const bool selection = editor->hasSelectedText();
+    a.undo->setEnabled(editor->isUndoAvailable());
+    a.redo->setEnabled(editor->isRedoAvailable());
+    a.cut->setEnabled(selection);
+    a.copy->setEnabled(selection);
+    a.paste->setEnabled(editor->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0);
 
-void MainWindow::goToLine() {}
+    QMenu menu(this);
+    menu.addActions({a.undo, a.redo});
+    menu.addSeparator();
+    menu.addActions({a.cut, a.copy, a.paste});
+    menu.addSeparator();
+    menu.addAction(a.selectAll);
+    menu.addSeparator();
+    menu.addAction(a.insertSymbol);
+    if (selection) {
+        menu.addSeparator();
+        menu.addActions({a.removeLineBreaks, a.lineBreaksToSpaces});
+    }
+    menu.addSeparator();
+    menu.addActions({a.removeBlankLines, a.collapseBlankLines});
+    menu.exec(globalPos);
 
-void MainWindow::cycleTab(int) {}
+    // The menu bar, the toolbar and the shortcuts share these actions.
+    for (QAction *action : {a.undo, a.redo, a.cut, a.copy, a.paste})
+        action->setEnabled(true);
+}
 
-void MainWindow::showAbout() {}
+void MainWindow::goToLine()
+{
+    Editor *editor = currentEditor();
+    if (!editor)
+        return;
+    int line = 0;
+    int index = 0;
+    editor->getCursorPosition(&line, &index);
+    bool ok = false;
+    const int target = QInputDialog::getInt(this, tr("Gehe zu Zeile"), tr("Zeile:"), line + 1, 1,
+                                            qMax(editor->lines(), 1), 1, &ok);
+    // The dialog ran its own event loop; the tab may have been closed meanwhile.
+    if (!ok || editor != currentEditor())
+        return;
+    editor->setCursorPosition(target - 1, 0);
+    editor->ensureLineVisible(target - 1);
+    editor->ensureCursorVisible();
+    editor->setFocus(Qt::OtherFocusReason);
+}
 
-void MainWindow::openDataFolder() {}
+void MainWindow::cycleTab(int step)
+{
+    const int count = m_tabs->count();
+    if (count <= 1)
+        return;
+    const int current = qMax(m_tabs->currentIndex(), 0);
+    m_tabs->setCurrentIndex((current + step % count + count) % count);
+}
+
+void MainWindow::showAbout()
+{
+    QMessageBox::about(this, tr("Über Velnora"),
+                       tr("<h3>Velnora %1</h3>"
+                          "<p>Schneller Texteditor mit Tabs, Sitzungswiederherstellung und globalem "
+                          "Ersetzen.</p>"
+                          "<p>Basiert auf Qt %2 und QScintilla.</p>")
+                           .arg(QStringLiteral(VELNORA_VERSION), QString::fromLatin1(qVersion())));
+}
+
+void MainWindow::openDataFolder()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_dataDir));
+}
 
 void MainWindow::sendEditorCommand(int message)
 {
@@ -93,6 +469,7 @@ void MainWindow::applySettingToggle(bool AppSettings::*field, bool checked)
     for (Editor *editor : editors())
         editor->applySettings(m_appSettings);
     m_appSettings.save(m_settings);
+    m_settings.sync();
 }
 
 void MainWindow::postOpenPaths(const QStringList &paths)
@@ -103,6 +480,63 @@ void MainWindow::postOpenPaths(const QStringList &paths)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Leaving the event unaccepted and stopping it here lets the window's shortcut fire
+        // instead of the key binding of an editor inside this window.
+        auto *editor = qobject_cast<Editor *>(watched);
+        if (!editor || !isAncestorOf(editor))
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        const QList<QAction *> actions = findChildren<QAction *>(Qt::FindDirectChildrenOnly);
+        for (const QAction *action : actions) {
+            if (action->isEnabled() && action->shortcuts().contains(pressed))
+                return true;
+        }
+        return false;
+    }
+
+    if (!m_tabs || watched != m_tabs->tabBar())
+        return QMainWindow::eventFilter(watched, event);
+    QTabBar *bar = m_tabs->tabBar();
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (localPaths(drag->mimeData()).isEmpty())
+            break;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QStringList paths = localPaths(drop->mimeData());
+        if (paths.isEmpty())
+            break;
+        drop->acceptProposedAction();
+        postOpenPaths(paths);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::MiddleButton)
+            break;
+        const int index = bar->tabAt(mouse->position().toPoint());
+        if (index < 0)
+            break;
+        closeTab(index);
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || bar->tabAt(mouse->position().toPoint()) >= 0)
+            break;
+        newTab();
+        return true;
+    }
+    default:
+        break;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -1,0 +1,647 @@
+#include "editor/editor.h"
+#include "mainwindow/mainwindow.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+using namespace velnora;
+
+namespace {
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QAction *windowAction(MainWindow &window, const QString &text)
+{
+    const QList<QAction *> actions = window.findChildren<QAction *>(Qt::FindDirectChildrenOnly);
+    for (QAction *action : actions) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+QMenu *subMenu(const QList<QAction *> &actions, const QString &title)
+{
+    for (QAction *action : actions) {
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+QMenu *menuAt(MainWindow &window, const QStringList &titles)
+{
+    QList<QAction *> actions = window.menuBar()->actions();
+    QMenu *menu = nullptr;
+    for (const QString &title : titles) {
+        menu = subMenu(actions, title);
+        if (!menu)
+            return nullptr;
+        actions = menu->actions();
+    }
+    return menu;
+}
+
+// A menu as one line: item texts, "-" for a separator, "[x]" after a checked item.
+QString describe(const QMenu *menu)
+{
+    QStringList parts;
+    const QList<QAction *> actions = menu->actions();
+    for (const QAction *action : actions) {
+        if (action->isSeparator())
+            parts.append(QStringLiteral("-"));
+        else if (action->isChecked())
+            parts.append(action->text() + QStringLiteral(" [x]"));
+        else
+            parts.append(action->text());
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
+QStringList checkedTexts(const QMenu *menu)
+{
+    QStringList texts;
+    const QList<QAction *> actions = menu->actions();
+    for (const QAction *action : actions) {
+        if (action->isChecked())
+            texts.append(action->text());
+    }
+    return texts;
+}
+
+QAction *menuItem(const QMenu *menu, const QString &text)
+{
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+QMimeData *urlData(const QStringList &paths)
+{
+    auto *mime = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    mime->setUrls(urls);
+    return mime;
+}
+
+// Closes every modal dialog that opens while it exists, so a command that asks something
+// cannot block the test, and no closer is left over for a later test.
+class ModalCloser
+{
+public:
+    ModalCloser()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class ActionsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_dataDir.reset(new QTemporaryDir);
+        m_files.reset(new QTemporaryDir);
+        QVERIFY(m_dataDir->isValid() && m_files->isValid());
+    }
+
+    void everyShortcutTriggersItsAction_data();
+    void everyShortcutTriggersItsAction();
+    void menuBarHoldsTheEightMenusInOrder();
+    void documentMenusFollowTheCurrentTab();
+    void documentMenusChangeTheCurrentDocument();
+    void tabCyclingWraps();
+    void goToLineOffersTheDocumentsLines();
+    void contextMenuLeavesTheEditActionsEnabled();
+    void droppedFolderAndFilesOpenAfterTheDrop();
+    void middleClickClosesATabAndDoubleClickOnEmptyBarOpensOne();
+    void settingTogglesAreSavedAtOnce();
+    void saveAllStopsAtTheFirstFailedSave();
+
+private:
+    QScopedPointer<QTemporaryDir> m_dataDir;
+    QScopedPointer<QTemporaryDir> m_files;
+    QString file(const QString &name) const { return m_files->filePath(name); }
+};
+
+void ActionsTest::everyShortcutTriggersItsAction_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QKeySequence>("keys");
+
+    const auto row = [](const char *name, const QString &text, const QKeySequence &keys) {
+        QTest::newRow(name) << text << keys;
+    };
+    row("New opens a tab", QStringLiteral("&Neu"), QKeySequence::New);
+    row("Open asks for files", QStringLiteral("&Öffnen …"), QKeySequence::Open);
+    row("Save asks for an untitled tab's name", QStringLiteral("&Speichern"), QKeySequence::Save);
+    row("Save as asks for a name", QStringLiteral("Speichern &unter …"), QKeySequence::SaveAs);
+    row("Ctrl+Alt+S saves all", QStringLiteral("A&lle speichern"),
+        QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+    row("Ctrl+W closes the tab", QStringLiteral("Tab &schließen"), QKeySequence(QStringLiteral("Ctrl+W")));
+    row("Ctrl+Q quits", QStringLiteral("&Beenden"), QKeySequence(QStringLiteral("Ctrl+Q")));
+    row("Undo", QStringLiteral("&Rückgängig"), QKeySequence::Undo);
+    row("Redo", QStringLiteral("&Wiederholen"), QKeySequence::Redo);
+    row("Cut", QStringLiteral("&Ausschneiden"), QKeySequence::Cut);
+    row("Copy", QStringLiteral("&Kopieren"), QKeySequence::Copy);
+    row("Paste", QStringLiteral("&Einfügen"), QKeySequence::Paste);
+    row("Select all", QStringLiteral("Alles &auswählen"), QKeySequence::SelectAll);
+    row("Ctrl+D duplicates the line", QStringLiteral("Zeile &duplizieren"),
+        QKeySequence(QStringLiteral("Ctrl+D")));
+    row("Ctrl+Shift+K deletes the line", QStringLiteral("Zeile &löschen"),
+        QKeySequence(QStringLiteral("Ctrl+Shift+K")));
+    row("Ctrl+Shift+U upper-cases", QStringLiteral("&GROSSBUCHSTABEN"),
+        QKeySequence(QStringLiteral("Ctrl+Shift+U")));
+    row("Ctrl+U lower-cases", QStringLiteral("&kleinbuchstaben"), QKeySequence(QStringLiteral("Ctrl+U")));
+    row("Ctrl+Shift+I inserts a symbol", QStringLiteral("S&ymbol einfügen …"),
+        QKeySequence(QStringLiteral("Ctrl+Shift+I")));
+    row("Alt+X converts the code point", QStringLiteral("&Codepunkt vor dem Cursor umwandeln"),
+        QKeySequence(QStringLiteral("Alt+X")));
+    row("Find", QStringLiteral("&Suchen …"), QKeySequence::Find);
+    row("Ctrl+H replaces", QStringLiteral("&Ersetzen …"), QKeySequence(QStringLiteral("Ctrl+H")));
+    row("Ctrl+Shift+H replaces in all tabs", QStringLiteral("In &allen Tabs ersetzen …"),
+        QKeySequence(QStringLiteral("Ctrl+Shift+H")));
+    row("F3 finds the next match", QStringLiteral("&Weitersuchen"), QKeySequence(Qt::Key_F3));
+    row("Shift+F3 finds the previous match", QStringLiteral("&Vorheriger Treffer"),
+        QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    row("Ctrl+G goes to a line", QStringLiteral("&Gehe zu Zeile …"), QKeySequence(QStringLiteral("Ctrl+G")));
+    row("Ctrl+B toggles the sidebar", QStringLiteral("&Seitenleiste"),
+        QKeySequence(QStringLiteral("Ctrl+B")));
+    row("F9 toggles live mode", QStringLiteral("&Live-Modus (wie tail -f)"), QKeySequence(Qt::Key_F9));
+    row("Shift+F9 toggles auto-scroll", QStringLiteral("&Auto-Scroll im Live-Modus"),
+        QKeySequence(Qt::SHIFT | Qt::Key_F9));
+    row("Zoom in", QStringLiteral("Schrift &vergrößern"), QKeySequence::ZoomIn);
+    row("Zoom out", QStringLiteral("Schrift &verkleinern"), QKeySequence::ZoomOut);
+    row("Ctrl+0 resets the zoom", QStringLiteral("Schriftgröße &zurücksetzen"),
+        QKeySequence(QStringLiteral("Ctrl+0")));
+    row("Ctrl+PgDown selects the next tab", QStringLiteral("&Nächster Tab"),
+        QKeySequence(QStringLiteral("Ctrl+PgDown")));
+    row("Ctrl+Tab selects the next tab too", QStringLiteral("&Nächster Tab"),
+        QKeySequence(QStringLiteral("Ctrl+Tab")));
+    row("Ctrl+PgUp selects the previous tab", QStringLiteral("&Vorheriger Tab"),
+        QKeySequence(QStringLiteral("Ctrl+PgUp")));
+    row("Ctrl+Shift+Tab selects the previous tab too", QStringLiteral("&Vorheriger Tab"),
+        QKeySequence(QStringLiteral("Ctrl+Shift+Tab")));
+    row("Ctrl+Comma opens the settings", QStringLiteral("&Einstellungen …"),
+        QKeySequence(QStringLiteral("Ctrl+,")));
+}
+
+void ActionsTest::everyShortcutTriggersItsAction()
+{
+    QFETCH(QString, text);
+    QFETCH(QKeySequence, keys);
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.newTab();
+    Editor *editor = window.currentEditor();
+    QVERIFY(editor);
+    editor->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+
+    QAction *action = windowAction(window, text);
+    QVERIFY2(action, qPrintable(text));
+    if (keys.isEmpty()) {
+        // Where the platform has no key for a standard shortcut, the command has none either.
+        QVERIFY(action->shortcuts().isEmpty());
+        return;
+    }
+    QVERIFY(action->shortcuts().contains(keys));
+    QSignalSpy triggered(action, &QAction::triggered);
+    ModalCloser closer;
+    // A real key press goes to the focused editor, whose own key bindings must not win over
+    // the window's commands.
+    QTest::keySequence(QApplication::focusWidget(), keys);
+    QTRY_COMPARE(triggered.count(), 1);
+}
+
+void ActionsTest::menuBarHoldsTheEightMenusInOrder()
+{
+    MainWindow window(m_dataDir->path());
+    QStringList titles;
+    const QList<QAction *> menus = window.menuBar()->actions();
+    for (const QAction *menu : menus)
+        titles.append(menu->text());
+    QCOMPARE(titles, QStringList({"&Datei", "&Bearbeiten", "&Suchen", "&Ansicht", "D&okument", "S&prache",
+                                  "&Einstellungen", "&Hilfe"}));
+
+    QCOMPARE(describe(menuAt(window, {"&Datei"})),
+             QStringLiteral("&Neu | &Öffnen … | &Zuletzt geöffnet | - | &Speichern | Speichern &unter … | "
+                            "A&lle speichern | - | &Ordner in Seitenleiste öffnen … | - | Tab &schließen | "
+                            "&Beenden"));
+    QCOMPARE(describe(menuAt(window, {"&Bearbeiten"})),
+             QStringLiteral(
+                 "&Rückgängig | &Wiederholen | - | &Ausschneiden | &Kopieren | &Einfügen | "
+                 "Alles &auswählen | - | Zeile &duplizieren | Zeile &löschen | &GROSSBUCHSTABEN | "
+                 "&kleinbuchstaben | - | S&ymbol einfügen … | &Codepunkt vor dem Cursor umwandeln | - | "
+                 "Leerzeilen und &Umbrüche"));
+    QCOMPARE(describe(menuAt(window, {"&Bearbeiten", "Leerzeilen und &Umbrüche"})),
+             QStringLiteral("&Leerzeilen entfernen | Mehrfache Leerzeilen &reduzieren … | - | "
+                            "&Zeilenumbrüche entfernen | Zeilenumbrüche durch &Leerzeichen ersetzen"));
+    QCOMPARE(describe(menuAt(window, {"&Suchen"})),
+             QStringLiteral("&Suchen … | &Ersetzen … | In &allen Tabs ersetzen … | - | &Weitersuchen | "
+                            "&Vorheriger Treffer | &Gehe zu Zeile …"));
+    // Defaults: dark theme, line numbers and auto-scroll on; wrap, white space and the sidebar off.
+    QCOMPARE(describe(menuAt(window, {"&Ansicht"})),
+             QStringLiteral("&Seitenleiste | - | &Dunkles Design [x] | &Zeilenumbruch | "
+                            "&Leerzeichen und Tabs anzeigen | &Zeilennummern anzeigen [x] | - | "
+                            "&Live-Modus (wie tail -f) | &Auto-Scroll im Live-Modus [x] | - | "
+                            "Schrift &vergrößern | Schrift &verkleinern | Schriftgröße &zurücksetzen | - | "
+                            "&Nächster Tab | &Vorheriger Tab"));
+    QCOMPARE(describe(menuAt(window, {"D&okument"})),
+             QStringLiteral("&Kodierung beim Speichern | &Zeilenenden"));
+    QCOMPARE(describe(menuAt(window, {"D&okument", "&Kodierung beim Speichern"})),
+             QStringLiteral("UTF-8 [x] | UTF-8 mit BOM | UTF-16 LE (mit BOM) | UTF-16 BE (mit BOM) | "
+                            "UTF-32 LE (mit BOM) | UTF-32 BE (mit BOM) | ANSI (Systemcodepage)"));
+    QCOMPARE(describe(menuAt(window, {"D&okument", "&Zeilenenden"})).remove(QStringLiteral(" [x]")),
+             QStringLiteral("Windows (CRLF) | Unix (LF) | Mac klassisch (CR)"));
+    const QString languages = describe(menuAt(window, {"S&prache"}));
+    QVERIFY2(
+        languages.startsWith(QStringLiteral(
+            "Automatisch (nach Dateiendung) [x] | Nur Text | - | C / C++ (auch Rust, Go, Swift, Kotlin) | "
+            "C# | Java | ")),
+        qPrintable(languages));
+    QCOMPARE(menuAt(window, {"S&prache"})->actions().size(), 2 + 1 + 24);
+    QCOMPARE(describe(menuAt(window, {"&Einstellungen"})),
+             QStringLiteral("&Einstellungen … | &Datenordner öffnen"));
+    QCOMPARE(describe(menuAt(window, {"&Hilfe"})), QStringLiteral("&Über Velnora"));
+
+    // The shared actions carry no icon in the menus; the toolbar shows them.
+    QAction *save = windowAction(window, QStringLiteral("&Speichern"));
+    QVERIFY(!save->icon().isNull());
+    QVERIFY(!save->isIconVisibleInMenu());
+}
+
+void ActionsTest::documentMenusFollowTheCurrentTab()
+{
+    const QString utf16 = file(QStringLiteral("wide.txt"));
+    writeAll(utf16, QByteArray("\xFF\xFE"
+                               "a\0\r\0\n\0b\0",
+                               10));
+    const QString utf8 = file(QStringLiteral("script.py"));
+    writeAll(utf8, "print('\xC3\xA4')\nx = 1\n");
+
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(utf16));
+    QVERIFY(window.openFile(utf8));
+    QMenu *encodings = menuAt(window, {"D&okument", "&Kodierung beim Speichern"});
+    QMenu *eols = menuAt(window, {"D&okument", "&Zeilenenden"});
+    QMenu *languages = menuAt(window, {"S&prache"});
+    QVERIFY(encodings && eols && languages);
+
+    // The Python file was detected as Python, but its override is empty: automatic.
+    QCOMPARE(window.currentEditor()->languageId(), QStringLiteral("python"));
+    QCOMPARE(checkedTexts(encodings), QStringList{"UTF-8"});
+    QCOMPARE(checkedTexts(eols), QStringList{"Unix (LF)"});
+    QCOMPARE(checkedTexts(languages), QStringList{"Automatisch (nach Dateiendung)"});
+
+    window.tabWidget()->setCurrentIndex(0);
+    QCOMPARE(checkedTexts(encodings), QStringList{"UTF-16 LE (mit BOM)"});
+    QCOMPARE(checkedTexts(eols), QStringList{"Windows (CRLF)"});
+    QCOMPARE(checkedTexts(languages), QStringList{"Automatisch (nach Dateiendung)"});
+
+    window.currentEditor()->setLanguageOverride(QStringLiteral("text"));
+    window.currentEditor()->setEncoding(QStringLiteral("UTF-8"), false);
+    window.updateStatus();
+    QCOMPARE(checkedTexts(languages), QStringList{"Nur Text"});
+    QCOMPARE(checkedTexts(encodings), QStringList{"UTF-8"});
+
+    // A format no menu item stands for checks none rather than a wrong one.
+    window.currentEditor()->setEncoding(QStringLiteral("UTF-16LE"), false);
+    window.updateStatus();
+    QCOMPARE(checkedTexts(encodings), QStringList());
+}
+
+void ActionsTest::documentMenusChangeTheCurrentDocument()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    QVERIFY(editor);
+    editor->setLineEnding(EolLf, false);
+    editor->setText(QStringLiteral("a\nb\n"));
+
+    menuItem(menuAt(window, {"D&okument", "&Kodierung beim Speichern"}), QStringLiteral("UTF-8 mit BOM"))
+        ->trigger();
+    QCOMPARE(editor->encodingName(), QStringLiteral("UTF-8"));
+    QVERIFY(editor->hasBom());
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("encodingLabel"))->text(),
+             TextCodec::encodingLabel(QStringLiteral("UTF-8"), true));
+
+    menuItem(menuAt(window, {"D&okument", "&Zeilenenden"}), QStringLiteral("Windows (CRLF)"))->trigger();
+    QCOMPARE(editor->eolMode(), EolCrLf);
+    QCOMPARE(editor->text(), QStringLiteral("a\r\nb\r\n"));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("eolLabel"))->text(), QStringLiteral("CRLF"));
+
+    menuItem(menuAt(window, {"S&prache"}), QStringLiteral("JSON"))->trigger();
+    QCOMPARE(editor->languageOverride(), QStringLiteral("json"));
+    QCOMPARE(editor->languageId(), QStringLiteral("json"));
+    menuItem(menuAt(window, {"S&prache"}), QStringLiteral("Automatisch (nach Dateiendung)"))->trigger();
+    QCOMPARE(editor->languageOverride(), QString());
+}
+
+void ActionsTest::tabCyclingWraps()
+{
+    MainWindow window(m_dataDir->path());
+    QTabWidget *tabs = window.tabWidget();
+    QAction *next = windowAction(window, QStringLiteral("&Nächster Tab"));
+    QAction *previous = windowAction(window, QStringLiteral("&Vorheriger Tab"));
+    QCOMPARE(next->shortcut(), QKeySequence(QStringLiteral("Ctrl+PgDown")));
+    QCOMPARE(previous->shortcut(), QKeySequence(QStringLiteral("Ctrl+PgUp")));
+
+    QCOMPARE(tabs->count(), 1);
+    next->trigger();
+    previous->trigger();
+    QCOMPARE(tabs->currentIndex(), 0);
+
+    window.newTab();
+    window.newTab();
+    QCOMPARE(tabs->currentIndex(), 2);
+    next->trigger();
+    QCOMPARE(tabs->currentIndex(), 0);
+    previous->trigger();
+    QCOMPARE(tabs->currentIndex(), 2);
+    previous->trigger();
+    QCOMPARE(tabs->currentIndex(), 1);
+}
+
+void ActionsTest::goToLineOffersTheDocumentsLines()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QAction *goTo = windowAction(window, QStringLiteral("&Gehe zu Zeile …"));
+    Editor *editor = window.currentEditor();
+
+    int minimum = -1, maximum = -1, value = -1;
+    testsupport::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QInputDialog *>(modal);
+        QVERIFY(dialog);
+        minimum = dialog->intMinimum();
+        maximum = dialog->intMaximum();
+        value = dialog->intValue();
+        dialog->reject();
+    });
+    goTo->trigger();
+    QCOMPARE(minimum, 1);
+    QCOMPARE(maximum, 1);
+    QCOMPARE(value, 1);
+
+    editor->setText(QStringLiteral("1\n2\n3\n4\n5"));
+    editor->setCursorPosition(1, 1);
+    testsupport::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QInputDialog *>(modal);
+        QVERIFY(dialog);
+        maximum = dialog->intMaximum();
+        value = dialog->intValue();
+        dialog->setIntValue(4);
+        dialog->accept();
+    });
+    goTo->trigger();
+    QCOMPARE(maximum, 5);
+    QCOMPARE(value, 2);
+    int line = -1, index = -1;
+    editor->getCursorPosition(&line, &index);
+    QCOMPARE(line, 3);
+    QCOMPARE(index, 0);
+
+    testsupport::onNextModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+    goTo->trigger();
+    editor->getCursorPosition(&line, &index);
+    QCOMPARE(line, 3);
+}
+
+void ActionsTest::contextMenuLeavesTheEditActionsEnabled()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    Editor *editor = window.currentEditor();
+    const QStringList names{"&Rückgängig", "&Wiederholen", "&Ausschneiden", "&Kopieren", "&Einfügen"};
+    QList<QAction *> edits;
+    for (const QString &name : names)
+        edits.append(windowAction(window, name));
+
+    // While the menu is open, undo, redo, cut and copy have nothing to act on.
+    const auto openMenu = [&](QString *items, QList<bool> *enabled) {
+        QTimer::singleShot(100, &window, [&, items, enabled] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            *items = describe(menu);
+            for (QAction *action : std::as_const(edits))
+                enabled->append(action->isEnabled());
+            menu->close();
+        });
+        Q_EMIT editor->contextMenuRequested(editor->mapToGlobal(QPoint(20, 20)));
+    };
+
+    QString items;
+    QList<bool> enabled;
+    openMenu(&items, &enabled);
+    QCOMPARE(items,
+             QStringLiteral("&Rückgängig | &Wiederholen | - | &Ausschneiden | &Kopieren | &Einfügen | - | "
+                            "Alles &auswählen | - | S&ymbol einfügen … | - | &Leerzeilen entfernen | "
+                            "Mehrfache Leerzeilen &reduzieren …"));
+    QCOMPARE(enabled.mid(0, 4), QList<bool>({false, false, false, false}));
+    for (QAction *action : std::as_const(edits))
+        QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+
+    // After the menu, the Undo shortcut works although there was nothing to undo before.
+    editor->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    QCOMPARE(editor->text(), QStringLiteral("abc"));
+    QTest::keySequence(editor, QKeySequence::Undo);
+    QCOMPARE(editor->text(), QString());
+
+    editor->setText(QStringLiteral("one\ntwo"));
+    editor->selectAll(true);
+    items.clear();
+    enabled.clear();
+    openMenu(&items, &enabled);
+    QVERIFY2(items.contains(
+                 QStringLiteral("S&ymbol einfügen … | - | &Zeilenumbrüche entfernen | "
+                                "Zeilenumbrüche durch &Leerzeichen ersetzen | - | &Leerzeilen entfernen")),
+             qPrintable(items));
+    QCOMPARE(enabled.mid(2, 2), QList<bool>({true, true}));
+    for (QAction *action : std::as_const(edits))
+        QVERIFY(action->isEnabled());
+}
+
+void ActionsTest::droppedFolderAndFilesOpenAfterTheDrop()
+{
+    const QString folder = file(QStringLiteral("project"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString first = file(QStringLiteral("first.txt"));
+    const QString second = file(QStringLiteral("second.log"));
+    writeAll(first, "first\n");
+    writeAll(second, "second\n");
+
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTabBar *bar = window.tabWidget()->tabBar();
+    QScopedPointer<QMimeData> mime(urlData({first, folder, second}));
+    const QPoint at = bar->tabRect(0).center();
+
+    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &drop);
+    QVERIFY(drop.isAccepted());
+    // Opening may ask questions, so nothing is opened while the drop is still being delivered.
+    QVERIFY(!window.findEditor(first));
+
+    QTRY_VERIFY(window.findEditor(first) && window.findEditor(second));
+    QCOMPARE(window.currentEditor(), window.findEditor(second));
+    // The folder is not opened as a file; it roots the sidebar.
+    QCOMPARE(window.tabWidget()->count(), 2);
+    QSettings settings(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    QCOMPARE(QDir::cleanPath(settings.value(QStringLiteral("sidebar/root")).toString()), folder);
+
+    // A drag without local files is passed on and not taken.
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/a.txt"))});
+    QDragEnterEvent foreign(at, Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+    foreign.ignore();
+    QApplication::sendEvent(bar, &foreign);
+    QVERIFY(!foreign.isAccepted());
+}
+
+void ActionsTest::middleClickClosesATabAndDoubleClickOnEmptyBarOpensOne()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.newTab();
+    window.newTab();
+    QTabWidget *tabs = window.tabWidget();
+    QTabBar *bar = tabs->tabBar();
+    QCOMPARE(tabs->count(), 3);
+    const QString secondTitle = tabs->tabText(1);
+
+    QTest::mouseClick(bar, Qt::MiddleButton, Qt::NoModifier, bar->tabRect(1).center());
+    QCOMPARE(tabs->count(), 2);
+    QVERIFY(tabs->tabText(0) != secondTitle && tabs->tabText(1) != secondTitle);
+
+    const QPoint empty(bar->tabRect(bar->count() - 1).right() + 40, bar->height() / 2);
+    QVERIFY2(bar->rect().contains(empty), "the tab bar has no empty space right of its tabs");
+    QTest::mouseClick(bar, Qt::MiddleButton, Qt::NoModifier, empty);
+    QCOMPARE(tabs->count(), 2);
+
+    QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+    QCOMPARE(tabs->count(), 2);
+    QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, empty);
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->currentIndex(), 2);
+}
+
+void ActionsTest::settingTogglesAreSavedAtOnce()
+{
+    const QString ini = m_dataDir->filePath(QStringLiteral("settings.ini"));
+    MainWindow window(m_dataDir->path());
+    window.newTab();
+    const QList<Editor *> editors = window.editors();
+    QCOMPARE(editors.size(), 2);
+
+    windowAction(window, QStringLiteral("&Zeilenumbruch"))->trigger();
+    windowAction(window, QStringLiteral("&Leerzeichen und Tabs anzeigen"))->trigger();
+    windowAction(window, QStringLiteral("&Zeilennummern anzeigen"))->trigger();
+    windowAction(window, QStringLiteral("&Auto-Scroll im Live-Modus"))->trigger();
+    for (Editor *editor : editors) {
+        QCOMPARE(editor->wrapMode(), QsciScintilla::WrapWord);
+        QCOMPARE(editor->whitespaceVisibility(), QsciScintilla::WsVisible);
+        QVERIFY(!editor->showLineNumbers());
+    }
+    QVERIFY(!window.currentEditor()->autoScroll());
+
+    // Read back from the file itself, not from this process's settings cache.
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    for (const char *line : {"wrap=true", "whitespace=true", "lineNumbers=false", "autoScroll=false"})
+        QVERIFY2(stored.contains(line), line);
+
+    QAction *dark = windowAction(window, QStringLiteral("&Dunkles Design"));
+    QVERIFY(dark->isChecked());
+    dark->trigger();
+    QVERIFY(!window.themePalette().dark);
+    QVERIFY(!window.appSettings().dark);
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("dark=false"));
+}
+
+void ActionsTest::saveAllStopsAtTheFirstFailedSave()
+{
+    const QString first = file(QStringLiteral("first.txt"));
+    const QString third = file(QStringLiteral("third.txt"));
+    writeAll(first, "1\n");
+    writeAll(third, "3\n");
+
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(first));
+    window.newTab();
+    QVERIFY(window.openFile(third));
+    const QList<Editor *> editors = window.editors();
+    QCOMPARE(editors.size(), 3);
+    for (Editor *editor : editors) {
+        editor->append(QStringLiteral("more\n"));
+        QVERIFY(editor->isModified());
+    }
+
+    // The untitled tab in the middle asks for a name; cancelling ends the round.
+    testsupport::acceptNextBox();
+    windowAction(window, QStringLiteral("A&lle speichern"))->trigger();
+    QVERIFY(!editors.at(0)->isModified());
+    QVERIFY(editors.at(1)->isModified());
+    QVERIFY(editors.at(2)->isModified());
+    QFile saved(first);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("1\nmore\n"));
+}
+
+QTEST_MAIN(ActionsTest)
+#include "tst_actions.moc"
