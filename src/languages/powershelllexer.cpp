@@ -129,16 +129,12 @@ void PowerShellLexer::styleText(int start, int end)
 
     PowerShellScanner::scan(text.constData(), n, mode, styles.data());
 
+    // One call for the whole range: the component stores the same runs as a setStyling call
+    // per run would, without a round trip through it for every token (a script holds about
+    // one run per four bytes).
     startStyling(lineStart);
-    const char *s = styles.constData();
-    int i = 0;
-    while (i < n) {
-        int j = i + 1;
-        while (j < n && s[j] == s[i])
-            ++j;
-        setStyling(j - i, uchar(s[i]));
-        i = j;
-    }
+    sci->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(n),
+                       styles.constData());
 }
 
 const QSet<QByteArray> &PowerShellLexer::keywordSet()
