@@ -127,6 +127,7 @@ private Q_SLOTS:
     void toolsRefuseAReadOnlyLiveTab();
     void codePointBeforeTheCaretBecomesItsCharacter_data();
     void codePointBeforeTheCaretBecomesItsCharacter();
+    void altXConvertsWhatWasJustTyped();
     void lineAndCaseCommandsAreOneUndoStep_data();
     void lineAndCaseCommandsAreOneUndoStep();
     void insertedSymbolsLeadTheRecentList();
@@ -411,6 +412,23 @@ void TextToolCommandsTest::codePointBeforeTheCaretBecomesItsCharacter()
              long(expectedBefore.toUtf8().size()));
     QVERIFY(statusText(window).isEmpty());
     verifyOneUndoStep(editor, text);
+}
+
+void TextToolCommandsTest::altXConvertsWhatWasJustTyped()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    Editor *editor = window.currentEditor();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("a U+2192"));
+    QTest::keySequence(editor, QKeySequence(QStringLiteral("Alt+X")));
+    QCOMPARE(editor->text(), QStringLiteral("a \u2192"));
+    QTest::keyClicks(editor, QStringLiteral("b"));
+    QCOMPARE(editor->text(), QStringLiteral("a \u2192b"));
+    editor->undo();
+    editor->undo();
+    QCOMPARE(editor->text(), QStringLiteral("a U+2192"));
 }
 
 void TextToolCommandsTest::lineAndCaseCommandsAreOneUndoStep_data()
