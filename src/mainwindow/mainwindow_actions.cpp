@@ -256,6 +256,8 @@ void MainWindow::createActions()
         const TextCodec::EncodingKey key = TextCodec::parseEncodingKey(action->data().toString());
         editor->setEncoding(key.name, key.bom);
         updateStatus();
+        // The session keeps each tab's format; a crash must not lose the choice.
+        scheduleSnapshot();
     });
 
     m_eolGroup = new QActionGroup(this);
@@ -270,6 +272,7 @@ void MainWindow::createActions()
             return;
         editor->setLineEnding(action->data().toInt(), true);
         updateStatus();
+        scheduleSnapshot();
     });
 
     m_languageGroup = new QActionGroup(this);
@@ -487,6 +490,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         if (!editor || !isAncestorOf(editor))
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
+        // Typed characters are never a command; this runs on every key press.
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+            key->key() < Qt::Key_Escape)
+            return false;
         const QKeySequence pressed(key->keyCombination());
         const QList<QAction *> actions = findChildren<QAction *>(Qt::FindDirectChildrenOnly);
         for (const QAction *action : actions) {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -134,6 +135,18 @@ private:
 
 } // namespace
 
+// Receives the URLs the program hands to the desktop instead of a file manager.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
 class ActionsTest : public QObject
 {
     Q_OBJECT
@@ -159,6 +172,7 @@ private Q_SLOTS:
     void middleClickClosesATabAndDoubleClickOnEmptyBarOpensOne();
     void settingTogglesAreSavedAtOnce();
     void saveAllStopsAtTheFirstFailedSave();
+    void aboutBoxAndDataFolder();
 
 private:
     QScopedPointer<QTemporaryDir> m_dataDir;
@@ -356,9 +370,24 @@ void ActionsTest::documentMenusFollowTheCurrentTab()
 
 void ActionsTest::documentMenusChangeTheCurrentDocument()
 {
+    QSettings(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("files/snapshotDelayMs"), 500);
+    const QString session = m_dataDir->filePath(QStringLiteral("session/session.json"));
+    const auto sessionText = [&session] {
+        QFile file(session);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+
     MainWindow window(m_dataDir->path());
     Editor *editor = window.currentEditor();
     QVERIFY(editor);
+    QTRY_VERIFY(sessionText().contains(QStringLiteral("UTF-8")));
+    menuItem(menuAt(window, {"D&okument", "&Kodierung beim Speichern"}),
+             QStringLiteral("UTF-32 BE (mit BOM)"))
+        ->trigger();
+    // Only the format changed, and the session still learns of it.
+    QTRY_VERIFY(sessionText().contains(QStringLiteral("UTF-32BE")));
+
     editor->setLineEnding(EolLf, false);
     editor->setText(QStringLiteral("a\nb\n"));
 
@@ -641,6 +670,26 @@ void ActionsTest::saveAllStopsAtTheFirstFailedSave()
     QFile saved(first);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("1\nmore\n"));
+}
+
+void ActionsTest::aboutBoxAndDataFolder()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QString title, text;
+    testsupport::acceptNextBox(&text, &title);
+    windowAction(window, QStringLiteral("&Über Velnora"))->trigger();
+    QCOMPARE(title, QStringLiteral("Über Velnora"));
+    QVERIFY2(text.contains(QStringLiteral("Velnora 0.2.2")), qPrintable(text));
+    // The library the program runs on, not the one it was built against.
+    QVERIFY2(text.contains(QStringLiteral("Qt %1 und QScintilla").arg(QString::fromLatin1(qVersion()))),
+             qPrintable(text));
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    windowAction(window, QStringLiteral("&Datenordner öffnen"))->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(m_dataDir->path())});
 }
 
 QTEST_MAIN(ActionsTest)
