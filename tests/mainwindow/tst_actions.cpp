@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QFile>
 #include <QInputDialog>
@@ -166,6 +167,8 @@ private Q_SLOTS:
     void documentMenusFollowTheCurrentTab();
     void documentMenusChangeTheCurrentDocument();
     void tabCyclingWraps();
+    void switchingToALiveTabChecksLiveWithoutRestartingIt();
+    void sidebarActionFollowsTheDock();
     void goToLineOffersTheDocumentsLines();
     void contextMenuLeavesTheEditActionsEnabled();
     void droppedFolderAndFilesOpenAfterTheDrop();
@@ -433,6 +436,63 @@ void ActionsTest::tabCyclingWraps()
     QCOMPARE(tabs->currentIndex(), 2);
     previous->trigger();
     QCOMPARE(tabs->currentIndex(), 1);
+}
+
+void ActionsTest::switchingToALiveTabChecksLiveWithoutRestartingIt()
+{
+    const QString log = file(QStringLiteral("app.log"));
+    writeAll(log, "first line\n");
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(log));
+    Editor *live = window.currentEditor();
+    QAction *liveAction = windowAction(window, QStringLiteral("&Live-Modus (wie tail -f)"));
+    QAction *autoScroll = windowAction(window, QStringLiteral("&Auto-Scroll im Live-Modus"));
+    liveAction->trigger();
+    QVERIFY(live->isLive());
+    QVERIFY(liveAction->isChecked());
+
+    window.newTab();
+    QVERIFY(!liveAction->isChecked());
+    QSignalSpy toggled(liveAction, &QAction::toggled);
+    QSignalSpy autoToggled(autoScroll, &QAction::toggled);
+    live->setAutoScroll(false);
+    window.tabWidget()->setCurrentWidget(live);
+    QVERIFY(liveAction->isChecked());
+    QVERIFY(!autoScroll->isChecked());
+    QVERIFY(live->isLive());
+    QCOMPARE(toggled.count(), 0);
+    QCOMPARE(autoToggled.count(), 0);
+    // The auto-scroll setting itself was not touched by following the tab.
+    QVERIFY(window.appSettings().liveAutoScroll);
+
+    // Live mode refuses an untitled tab, and the check mark says so.
+    window.newTab();
+    liveAction->trigger();
+    QVERIFY(!window.currentEditor()->isLive());
+    QVERIFY(!liveAction->isChecked());
+}
+
+void ActionsTest::sidebarActionFollowsTheDock()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *dock = window.findChild<QDockWidget *>(QStringLiteral("sideDock"));
+    QVERIFY(dock);
+    QAction *sidebar = windowAction(window, QStringLiteral("&Seitenleiste"));
+    QVERIFY(dock->isHidden());
+    QVERIFY(!sidebar->isChecked());
+
+    sidebar->trigger();
+    QVERIFY(!dock->isHidden());
+    QVERIFY(sidebar->isChecked());
+
+    // Closing the dock by its own button unchecks the command and does not show it again.
+    dock->close();
+    QVERIFY(dock->isHidden());
+    QVERIFY(!sidebar->isChecked());
+    sidebar->trigger();
+    QVERIFY(!dock->isHidden());
 }
 
 void ActionsTest::goToLineOffersTheDocumentsLines()
