@@ -6,6 +6,7 @@
 #include "ui/settingsdialog.h"
 #include "ui/themepalette.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -16,6 +17,7 @@
 #include <QFontDatabase>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -131,6 +133,7 @@ private slots:
     void importOfANonProfileChangesNothing();
     void cancelLeavesTheEditorsUntouched();
     void okAppliesToTheEditorsAndTheFile();
+    void okSetsTheViewTogglesWithoutRunningThem();
     void restartPromptOnlyWhenTheResolvedLanguageChanges_data();
     void restartPromptOnlyWhenTheResolvedLanguageChanges();
 
@@ -500,6 +503,54 @@ void SettingsDialogTest::okAppliesToTheEditorsAndTheFile()
     QCOMPARE(stored.dark, false);
     QCOMPARE(stored.fontSize, 20);
     QCOMPARE(stored.tabWidth, 3);
+}
+
+void SettingsDialogTest::okSetsTheViewTogglesWithoutRunningThem()
+{
+    MainWindow window(dataDir());
+    const auto action = [&window](const QString &text) -> QAction * {
+        for (QAction *candidate : window.findChildren<QAction *>()) {
+            if (candidate->text() == text)
+                return candidate;
+        }
+        qFatal("no action %s", qPrintable(text));
+    };
+    struct Toggle
+    {
+        QAction *action;
+        bool expected;
+    };
+    const QList<Toggle> toggles = {{action(QStringLiteral("&Dunkles Design")), false},
+                                   {action(QStringLiteral("&Zeilenumbruch")), true},
+                                   {action(QStringLiteral("&Leerzeichen und Tabs anzeigen")), true},
+                                   {action(QStringLiteral("&Zeilennummern anzeigen")), false},
+                                   {action(QStringLiteral("&Auto-Scroll im Live-Modus")), false}};
+    QList<std::shared_ptr<QSignalSpy>> spies;
+    for (const Toggle &toggle : toggles) {
+        QCOMPARE(toggle.action->isChecked(), !toggle.expected);
+        spies.append(std::make_shared<QSignalSpy>(toggle.action, &QAction::toggled));
+    }
+
+    testsupport::onNextModal([](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog)
+            return;
+        control<QComboBox>(dialog, QStringLiteral("themeCombo"))->setCurrentIndex(1);
+        control<QCheckBox>(dialog, QStringLiteral("wrapCheck"))->setChecked(true);
+        control<QCheckBox>(dialog, QStringLiteral("whitespaceCheck"))->setChecked(true);
+        control<QCheckBox>(dialog, QStringLiteral("lineNumbersCheck"))->setChecked(false);
+        control<QCheckBox>(dialog, QStringLiteral("liveAutoScrollCheck"))->setChecked(false);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    window.openSettings();
+
+    for (qsizetype i = 0; i < toggles.size(); ++i) {
+        QCOMPARE(toggles.at(i).action->isChecked(), toggles.at(i).expected);
+        QCOMPARE(spies.at(i)->count(), 0);
+    }
+    const AppSettings applied = window.appSettings();
+    QVERIFY(!applied.dark && applied.wrap && applied.whitespace && !applied.lineNumbers &&
+            !applied.liveAutoScroll);
 }
 
 void SettingsDialogTest::restartPromptOnlyWhenTheResolvedLanguageChanges_data()
