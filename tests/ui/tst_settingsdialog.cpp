@@ -15,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QFontDatabase>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -133,7 +134,7 @@ private slots:
     void importOfANonProfileChangesNothing();
     void cancelLeavesTheEditorsUntouched();
     void okAppliesToTheEditorsAndTheFile();
-    void okSetsTheViewTogglesWithoutRunningThem();
+    void okSetsTheTogglesWithoutRunningThemAndRebuildsTheRecentMenu();
     void restartPromptOnlyWhenTheResolvedLanguageChanges_data();
     void restartPromptOnlyWhenTheResolvedLanguageChanges();
 
@@ -505,7 +506,7 @@ void SettingsDialogTest::okAppliesToTheEditorsAndTheFile()
     QCOMPARE(stored.tabWidth, 3);
 }
 
-void SettingsDialogTest::okSetsTheViewTogglesWithoutRunningThem()
+void SettingsDialogTest::okSetsTheTogglesWithoutRunningThemAndRebuildsTheRecentMenu()
 {
     MainWindow window(dataDir());
     const auto action = [&window](const QString &text) -> QAction * {
@@ -525,6 +526,13 @@ void SettingsDialogTest::okSetsTheViewTogglesWithoutRunningThem()
                                    {action(QStringLiteral("&Leerzeichen und Tabs anzeigen")), true},
                                    {action(QStringLiteral("&Zeilennummern anzeigen")), false},
                                    {action(QStringLiteral("&Auto-Scroll im Live-Modus")), false}};
+    QMenu *recent = nullptr;
+    for (QMenu *menu : window.findChildren<QMenu *>()) {
+        if (menu->title() == QStringLiteral("&Zuletzt geöffnet"))
+            recent = menu;
+    }
+    QVERIFY(recent);
+    QVERIFY(recent->menuAction()->isVisible());
     QList<std::shared_ptr<QSignalSpy>> spies;
     for (const Toggle &toggle : toggles) {
         QCOMPARE(toggle.action->isChecked(), !toggle.expected);
@@ -540,6 +548,7 @@ void SettingsDialogTest::okSetsTheViewTogglesWithoutRunningThem()
         control<QCheckBox>(dialog, QStringLiteral("whitespaceCheck"))->setChecked(true);
         control<QCheckBox>(dialog, QStringLiteral("lineNumbersCheck"))->setChecked(false);
         control<QCheckBox>(dialog, QStringLiteral("liveAutoScrollCheck"))->setChecked(false);
+        control<QCheckBox>(dialog, QStringLiteral("recentEnabledCheck"))->setChecked(false);
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
     window.openSettings();
