@@ -172,9 +172,12 @@ void MainWindow::createActions()
         else
             setCheckedSilently(m_actions.sidebar, false);
     });
-    if (m_sideDock) {
-        connect(m_sideDock, &QDockWidget::visibilityChanged, this,
-                [this] { setCheckedSilently(m_actions.sidebar, !m_sideDock->isHidden()); });
+    if (QDockWidget *dock = m_sideDock) {
+        // The dock also reports its hiding while the window is being destroyed, so the
+        // handler must not reach into the window.
+        QAction *sidebar = a.sidebar;
+        connect(dock, &QDockWidget::visibilityChanged, sidebar,
+                [sidebar, dock] { setCheckedSilently(sidebar, !dock->isHidden()); });
     }
 
     a.darkTheme = makeAction(tr("&Dunkles Design"));
