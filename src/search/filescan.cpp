@@ -65,19 +65,38 @@ Stamp stampOf(const QString &path)
 
 bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, Stamp *stamp)
 {
-    const Stamp before = stampOf(path);
-    if (before.size < 0 || before.size > maxBytes)
-        return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    QByteArray data = file.readAll();
-    // A file that grew past the limit since it was measured is refused as well.
-    if (file.error() != QFileDevice::NoError || data.size() > maxBytes)
+    // Size and time come from the open file, so they describe the bytes that are read.
+    const qint64 size = file.size();
+    if (size > maxBytes)
         return false;
-    *bytes = std::move(data);
+    const QDateTime time = file.fileTime(QFileDevice::FileModificationTime);
+    // The caller's buffer is reused: a folder search reads tens of thousands of files, and
+    // a fresh allocation for each costs more than reading them.
+    bytes->resize(size + 1);
+    qint64 got = 0;
+    while (got <= size) {
+        const qint64 n = file.read(bytes->data() + got, size + 1 - got);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > size) {
+        // The file grew since it was measured; it is read to its end, up to the limit.
+        bytes->resize(got);
+        const QByteArray rest = file.read(maxBytes + 1 - got);
+        if (file.error() != QFileDevice::NoError || got + rest.size() > maxBytes)
+            return false;
+        bytes->append(rest);
+        got = bytes->size();
+    }
+    bytes->resize(got);
     if (stamp)
-        *stamp = before;
+        *stamp = {size, time.isValid() ? time.toMSecsSinceEpoch() : 0};
     return true;
 }
 

@@ -41,8 +41,9 @@ bool looksBinary(QByteArrayView bytes);
 
 Stamp stampOf(const QString &path);
 
-// Reads the whole file when it is at most maxBytes long; false when it is larger, cannot
-// be read, or grew past the limit while it was read.
+// Reads the whole file into bytes (whose allocation is reused) when it is at most maxBytes
+// long; false when it is larger, cannot be read, or grew past the limit while it was read.
+// The stamp is the open file's size and time.
 bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, Stamp *stamp);
 
 } // namespace velnora::FileScan

@@ -3,8 +3,14 @@
 #include <QString>
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELNORA_PROBE_SSE2 1
+#endif
 
 namespace velnora {
 
@@ -55,6 +61,7 @@ HitProbe::HitProbe(const QByteArray &needle, bool matchCase, bool regex)
         return;
     if (matchCase) {
         m_pattern = needle;
+        m_wholeNeedle = true;
     } else {
         // The longest run of ASCII bytes; its neighbours may fold to other lengths.
         qsizetype bestStart = 0;
@@ -76,6 +83,7 @@ HitProbe::HitProbe(const QByteArray &needle, bool matchCase, bool regex)
         if (bestLength == 0)
             return;
         m_pattern = needle.mid(bestStart, bestLength);
+        m_wholeNeedle = bestLength == needle.size();
         for (char &c : m_pattern)
             c = static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
     }
@@ -100,19 +108,76 @@ bool HitProbe::mayMatch(QByteArrayView text) const
     return m_ignoreCase && containsAsciiFolding(text);
 }
 
+bool HitProbe::givesHitPositions(QByteArrayView text) const
+{
+    return m_judges && m_wholeNeedle && (!m_ignoreCase || !containsAsciiFolding(text));
+}
+
+qsizetype HitProbe::nextMatch(QByteArrayView text, qsizetype from) const
+{
+    if (from >= text.size())
+        return -1;
+    const qsizetype at = find(text.sliced(from));
+    return at < 0 ? -1 : from + at;
+}
+
 qsizetype HitProbe::find(QByteArrayView text) const
 {
-    // Horspool over raw bytes with the shift table already folded.
     const auto *data = reinterpret_cast<const unsigned char *>(text.data());
-    const auto *pattern = reinterpret_cast<const unsigned char *>(m_pattern.constData());
     const qsizetype n = text.size();
     const qsizetype m = m_pattern.size();
     if (m > n)
         return -1;
     if (!m_ignoreCase && m == 1) {
-        const void *hit = std::memchr(data, pattern[0], static_cast<size_t>(n));
+        const void *hit =
+            std::memchr(data, static_cast<unsigned char>(m_pattern.at(0)), static_cast<size_t>(n));
         return hit ? static_cast<const unsigned char *>(hit) - data : -1;
     }
+#ifdef VELNORA_PROBE_SSE2
+    // Sixteen positions at a time: a position is checked in full only where both its first
+    // and its last byte fit. Letters are compared with the case bit set when case does not
+    // matter, which lets through A-Z with a-z (and nothing else for a letter).
+    const auto *pattern = reinterpret_cast<const unsigned char *>(m_pattern.constData());
+    auto isLetter = [](unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+    const bool foldFirst = m_ignoreCase && isLetter(pattern[0]);
+    const bool foldLast = m_ignoreCase && isLetter(pattern[m - 1]);
+    const __m128i first = _mm_set1_epi8(static_cast<char>(pattern[0]));
+    const __m128i last = _mm_set1_epi8(static_cast<char>(pattern[m - 1]));
+    const __m128i firstBit = _mm_set1_epi8(foldFirst ? 0x20 : 0);
+    const __m128i lastBit = _mm_set1_epi8(foldLast ? 0x20 : 0);
+    qsizetype i = 0;
+    for (; i + 15 + m - 1 < n; i += 16) {
+        const __m128i a =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i)), firstBit);
+        const __m128i b =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + m - 1)), lastBit);
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask) {
+            const int bit = std::countr_zero(mask);
+            const unsigned char *candidate = data + i + bit;
+            qsizetype k = 0;
+            while (k < m && m_fold[candidate[k]] == pattern[k])
+                ++k;
+            if (k == m)
+                return i + bit;
+            mask &= mask - 1;
+        }
+    }
+    const qsizetype rest = findScalar(data + i, n - i);
+    return rest < 0 ? -1 : i + rest;
+#else
+    return findScalar(data, n);
+#endif
+}
+
+qsizetype HitProbe::findScalar(const unsigned char *data, qsizetype n) const
+{
+    // Horspool over raw bytes with the shift table already folded.
+    const auto *pattern = reinterpret_cast<const unsigned char *>(m_pattern.constData());
+    const qsizetype m = m_pattern.size();
+    if (m > n)
+        return -1;
     const unsigned char last = pattern[m - 1];
     for (qsizetype pos = 0; pos <= n - m;) {
         const unsigned char c = data[pos + m - 1];

@@ -26,6 +26,12 @@ public:
 
     // False only when the search cannot find anything in text.
     bool mayMatch(QByteArrayView text) const;
+    // Whether every hit of the component in text starts at a byte match of the whole needle
+    // (found by nextMatch) and is as long as the needle: always with case, and without
+    // case for an ASCII needle in a text without characters that fold to ASCII.
+    bool givesHitPositions(QByteArrayView text) const;
+    // The first byte match at or after from, or -1.
+    qsizetype nextMatch(QByteArrayView text, qsizetype from) const;
     // Whether mayMatch can ever answer false.
     bool judges() const { return m_judges; }
 
@@ -34,11 +40,13 @@ public:
 
 private:
     qsizetype find(QByteArrayView text) const;
+    qsizetype findScalar(const unsigned char *data, qsizetype n) const;
     static bool containsAsciiFolding(QByteArrayView text);
 
     QByteArray m_pattern; // folded when the search ignores case
     bool m_ignoreCase = false;
     bool m_judges = false;
+    bool m_wholeNeedle = false; // the pattern is the whole needle
     std::array<unsigned char, 256> m_fold{};
     std::array<qsizetype, 256> m_skip{};
 };

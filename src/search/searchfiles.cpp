@@ -64,29 +64,28 @@ Editor *SearchPanel::scratchEditor()
 
 bool SearchPanel::loadFile(const QString &path, DiskDocument *document, const HitProbe *probe)
 {
+    document->decoded = TextCodec::Decoded();
+    document->converted.clear();
+    document->textOffset = 0;
+    document->exactUtf8 = false;
     if (!FileScan::readFile(path, FileScan::maxFileBytes, &document->bytes, &document->stamp))
         return false;
     if (FileScan::looksBinary(document->bytes))
         return false;
     // A UTF-8 file is judged on its own bytes: no text is built for a file without a hit.
-    const std::optional<TextCodec::Utf8Layout> layout = TextCodec::asUtf8(document->bytes);
-    QByteArray converted;
-    QByteArrayView text;
-    if (layout) {
-        text = QByteArrayView(document->bytes).sliced(layout->textOffset);
-        document->decoded.encoding = TextCodec::Utf8;
+    if (const std::optional<TextCodec::Utf8Layout> layout = TextCodec::asUtf8(document->bytes)) {
         document->decoded.bom = layout->bom;
         document->decoded.eol = layout->eol;
+        document->textOffset = layout->textOffset;
         document->exactUtf8 = true;
     } else {
         document->decoded = TextCodec::decode(document->bytes);
-        converted = document->decoded.text.toUtf8();
-        text = converted;
+        document->converted = document->decoded.text.toUtf8();
     }
-    if (probe && !probe->mayMatch(text))
+    if (probe && !probe->mayMatch(document->utf8()))
         return false;
-    if (layout)
-        document->decoded.text = TextCodec::fromUtf8(text);
+    if (document->exactUtf8)
+        document->decoded.text = TextCodec::fromUtf8(document->utf8());
     scratchEditor()->setTextSilently(document->decoded.text);
     return true;
 }
@@ -115,20 +114,23 @@ void SearchPanel::findInFiles()
     int total = 0;
     int documents = 0;
     bool limited = false;
+    DiskDocument document;
     for (int i = 0; i < count; ++i) {
         if (!progress.advance(i) || total >= maxHits) {
             limited = true;
             break;
         }
         const QString &path = files.at(i);
-        Editor *editor = m_callbacks.findOpenEditor ? m_callbacks.findOpenEditor(path) : nullptr;
-        if (!editor) {
-            DiskDocument document;
+        const QString name = rootDir.relativeFilePath(path);
+        int found = 0;
+        if (Editor *open = m_callbacks.findOpenEditor ? m_callbacks.findOpenEditor(path) : nullptr) {
+            found = collectMatches(open, name, path, &total);
+        } else {
             if (!loadFile(path, &document, &probe))
                 continue;
-            editor = m_scratchEditor.get();
+            found = collectMatches(m_scratchEditor.get(), name, path, &total, &probe, document.utf8());
         }
-        if (collectMatches(editor, rootDir.relativeFilePath(path), path, &total) > 0)
+        if (found > 0)
             ++documents;
     }
     // A cancel inside the last file, or a last file that filled the list, cut it short too.
@@ -186,6 +188,7 @@ void SearchPanel::replaceInFiles()
     // A file reached twice (through a symbolic link, or open in a tab under another name)
     // would get its replacements twice.
     QSet<QString> handled;
+    DiskDocument document;
     for (int j = 0; j < count; ++j) {
         if (!progress.advance(j))
             break;
@@ -204,7 +207,6 @@ void SearchPanel::replaceInFiles()
             }
             continue;
         }
-        DiskDocument document;
         if (!loadFile(path, &document, &probe))
             continue;
         const int k = replaceAllInEditor(m_scratchEditor.get(), needle, replacement, flags, regex);

@@ -2,6 +2,7 @@
 
 #include "editor/editor.h"
 #include "search/folderprogress.h"
+#include "search/hitprobe.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -500,7 +501,8 @@ bool SearchPanel::cancelled() const
     return m_progress && m_progress->cancelled();
 }
 
-int SearchPanel::collectMatches(Editor *editor, const QString &displayName, const QString &path, int *total)
+int SearchPanel::collectMatches(Editor *editor, const QString &displayName, const QString &path, int *total,
+                                const HitProbe *probe, QByteArrayView text)
 {
     const QByteArray needle = searchBytes();
     const int flags = searchFlags();
@@ -512,10 +514,28 @@ int SearchPanel::collectMatches(Editor *editor, const QString &displayName, cons
     QList<QTreeWidgetItem *> lines;
     int lastLine = -1;
     QString lastPreview;
+    const bool atCandidates = probe && text.size() == length && probe->givesHitPositions(text);
     int count = 0;
     int pos = 0;
     while (*total < maxHits) {
-        const std::pair<int, int> hit = searchForward(editor, needle, flags, pos, length, true);
+        std::pair<int, int> hit;
+        if (atCandidates) {
+            // Every hit starts at a byte match and is as long as the needle, so the
+            // component is asked about each match in turn, from where the last hit ended.
+            const qsizetype candidate = probe->nextMatch(text, pos);
+            if (candidate < 0)
+                break;
+            hit = searchTarget(editor, needle, flags, int(candidate), int(candidate + needle.size()));
+            if (hit.first != candidate) {
+                pos = int(candidate + 1);
+                keepAlive();
+                if (cancelled())
+                    break;
+                continue;
+            }
+        } else {
+            hit = searchForward(editor, needle, flags, pos, length, true);
+        }
         if (!guard || hit.first < 0)
             break;
         const int start = hit.first;

@@ -84,9 +84,17 @@ private:
     struct DiskDocument
     {
         TextCodec::Decoded decoded;
-        QByteArray bytes; // the file as read
+        QByteArray bytes;     // the file as read; its allocation is reused from file to file
+        QByteArray converted; // the decoded text as UTF-8, unless that is the file's bytes
+        qsizetype textOffset = 0;
         FileScan::Stamp stamp;
-        bool exactUtf8 = false; // the text is the file's bytes (after a BOM)
+        bool exactUtf8 = false; // the text is the file's bytes after textOffset
+
+        // What the component holds once the file is loaded.
+        QByteArrayView utf8() const
+        {
+            return exactUtf8 ? QByteArrayView(bytes).sliced(textOffset) : QByteArrayView(converted);
+        }
     };
 
     void buildWidgets();
@@ -98,7 +106,10 @@ private:
     QString rootFolder() const;
     bool regexChecked() const;
 
-    int collectMatches(Editor *editor, const QString &displayName, const QString &path, int *total);
+    // With a probe that knows where the hits of text (the editor's bytes) can start, the
+    // component checks only those places instead of reading the whole document.
+    int collectMatches(Editor *editor, const QString &displayName, const QString &path, int *total,
+                       const HitProbe *probe = nullptr, QByteArrayView text = {});
     int replaceAllInEditor(Editor *editor, const QByteArray &search, const QByteArray &replacement, int flags,
                            bool regex);
     void showSummary(int total, int documents, bool limited);

@@ -258,12 +258,12 @@ void SearchFilesTest::replaceKeepsEncodingBomAndLineEndingsByteForByte()
     QCOMPARE(bench.summary(),
              QString("11 Ersetzungen: 8 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)"));
 
-    for (const QString &name :
+    for (const char *name :
          {"a.txt", "b.cpp", "sub/c.TXT", "Node_Modules/z.txt", "ansi.txt", "exact.txt", "nul.txt"})
         QCOMPARE(m_tree->bytes(name), replacedBytes(m_tree->files.value(name), "needle", "pin"));
     QCOMPARE(m_tree->bytes("utf16.txt"), folderfixture::utf16le("pin ü\r\nsecond pin\r\n"));
-    for (const QString &name : {"binary.dat", "over.txt", ".hidden.txt", ".hiddendir/h.txt",
-                                "node_modules/y.txt", "sub/deeper/node_modules/x.txt", "sub/deeper/d.txt"})
+    for (const char *name : {"binary.dat", "over.txt", ".hidden.txt", ".hiddendir/h.txt",
+                             "node_modules/y.txt", "sub/deeper/node_modules/x.txt", "sub/deeper/d.txt"})
         QCOMPARE(m_tree->bytes(name), m_tree->files.value(name));
     QCOMPARE(QFile::permissions(m_tree->path("a.txt")), permissions);
     QCOMPARE(bench.tree()->topLevelItemCount(), 0);
