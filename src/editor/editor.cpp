@@ -24,6 +24,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -382,20 +383,70 @@ bool Editor::loadFile(const QString &path, QString *errorText)
     return true;
 }
 
+namespace {
+
+// Lines shorter than this go through QScintilla's own conversion, which is exact for any
+// bytes; longer ones are counted directly (the component holds valid UTF-8, where every
+// character starts with a byte that is not a continuation byte).
+constexpr long directCountFrom = 4096;
+
+bool isContinuationByte(char byte)
+{
+    return (uchar(byte) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+void Editor::cursorLineIndex(int *line, int *index) const
+{
+    const long position = send(this, SCI_GETCURRENTPOS);
+    const long lineNumber = send(this, SCI_LINEFROMPOSITION, position);
+    const long lineStart = send(this, SCI_POSITIONFROMLINE, lineNumber);
+    *line = int(lineNumber);
+    if (position - lineStart < directCountFrom) {
+        int ignored = 0;
+        getCursorPosition(&ignored, index);
+        return;
+    }
+    const QByteArray bytes = textRange(lineStart, position);
+    *index =
+        int(std::count_if(bytes.cbegin(), bytes.cend(), [](char byte) { return !isContinuationByte(byte); }));
+}
+
+void Editor::setCursorLineIndex(int line, int index)
+{
+    const long lineCount = send(this, SCI_GETLINECOUNT);
+    const long lineNumber = qBound(0L, long(line), qMax(lineCount - 1, 0L));
+    const long lineStart = send(this, SCI_POSITIONFROMLINE, lineNumber);
+    const long lineEnd = send(this, SCI_GETLINEENDPOSITION, lineNumber);
+    long position = lineStart;
+    if (lineEnd - lineStart < directCountFrom) {
+        position = qMin(long(positionFromLineIndex(int(lineNumber), qMax(index, 0))), lineEnd);
+    } else {
+        const QByteArray bytes = textRange(lineStart, lineEnd);
+        long remaining = qMax(index, 0);
+        long offset = 0;
+        while (offset < bytes.size() && remaining > 0) {
+            ++offset;
+            while (offset < bytes.size() && isContinuationByte(bytes[offset]))
+                ++offset;
+            --remaining;
+        }
+        position = lineStart + offset;
+    }
+    send(this, SCI_GOTOPOS, qMax(position, 0L));
+}
+
 bool Editor::reloadFromDisk(QString *errorText)
 {
     int line = 0;
     int index = 0;
-    getCursorPosition(&line, &index);
+    cursorLineIndex(&line, &index);
     const int firstLine = firstVisibleLine();
     if (!loadFile(m_filePath, errorText))
         return false;
 
-    const int lastLine = qMax(lines() - 1, 0);
-    line = qBound(0, line, lastLine);
-    const long lineEnd = send(this, SCI_GETLINEENDPOSITION, line);
-    const long position = qMin(long(positionFromLineIndex(line, index)), lineEnd);
-    send(this, SCI_GOTOPOS, qMax(position, 0L));
+    setCursorLineIndex(line, index);
     setFirstVisibleLine(firstLine);
     m_snapshotDirty = true;
     return true;
@@ -585,7 +636,10 @@ void Editor::replaceRange(int from, int to, const QString &text)
     send(this, SCI_SETTARGETRANGE, from, long(to));
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
     endUndoAction();
-    send(this, SCI_SETSEL, from, long(from) + long(bytes.size()));
+    // Select without scrolling the caret into view: that would lay out the whole line up to
+    // the caret, and a tool that joins a large text into one line would freeze for seconds.
+    // The replaced range starts where the user was looking anyway.
+    send(this, SCI_SETSELECTION, long(from) + long(bytes.size()), from);
     flushPendingChange();
 }
 

@@ -88,6 +88,11 @@ public:
     bool insertText(const QString &text);
     bool convertCodePointBeforeCursor();
     uint codePointAtCursor() const;
+    // The caret as line and index (characters from the line start, as QScintilla counts them),
+    // and back. QScintilla's own conversions ask the component once per character, which
+    // takes seconds on a line of many megabytes; these read the line's bytes directly.
+    void cursorLineIndex(int *line, int *index) const;
+    void setCursorLineIndex(int line, int index);
 
     // The whole document as UTF-8 bytes, read from the component in one piece.
     QByteArray utf8Text() const;

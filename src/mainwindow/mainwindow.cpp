@@ -253,7 +253,7 @@ void MainWindow::updateStatus()
     }
     int line = 0;
     int index = 0;
-    editor->getCursorPosition(&line, &index);
+    editor->cursorLineIndex(&line, &index);
     m_positionLabel->setText(tr("Zeile %1, Spalte %2").arg(line + 1).arg(index + 1));
     m_encodingLabel->setText(TextCodec::encodingLabel(editor->encodingName(), editor->hasBom()));
     m_eolLabel->setText(TextCodec::eolName(editor->eolMode()));

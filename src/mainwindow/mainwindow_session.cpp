@@ -47,7 +47,7 @@ bool MainWindow::takeSnapshot()
         tab.bom = editor->hasBom();
         tab.eol = editor->eolMode();
         tab.language = editor->languageOverride();
-        editor->getCursorPosition(&tab.line, &tab.index);
+        editor->cursorLineIndex(&tab.line, &tab.index);
         tab.firstLine = editor->firstVisibleLine();
         tab.mtime = editor->diskMTimeMs();
         tab.live = editor->isLive();
@@ -147,7 +147,7 @@ bool MainWindow::restoreSession()
         if (editor->isLive() && editor->autoScroll()) {
             editor->scrollToEnd();
         } else {
-            editor->setCursorPosition(qMax(0, tab.line), qMax(0, tab.index));
+            editor->setCursorLineIndex(qMax(0, tab.line), qMax(0, tab.index));
             editor->setFirstVisibleLine(qMax(0, tab.firstLine));
         }
         editor->setSnapshotDirty(!haveBuffer || duplicateId);

@@ -159,6 +159,8 @@ private Q_SLOTS:
 
     void readsTheCodePointAtTheCursor_data();
     void readsTheCodePointAtTheCursor();
+    void convertsTheCaretToLineAndIndexLikeQScintilla_data();
+    void convertsTheCaretToLineAndIndexLikeQScintilla();
     void lineNumberMarginNeverShrinks();
 
     void transformsTheCoveredLines_data();
@@ -712,6 +714,47 @@ void TestEditor::readsTheCodePointAtTheCursor()
     QCOMPARE(editor.documentLength(), 11);
     editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(position));
     QCOMPARE(editor.codePointAtCursor(), codePoint);
+}
+
+void TestEditor::convertsTheCaretToLineAndIndexLikeQScintilla_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("index");
+
+    const QString mixed = QStringLiteral("a€😀ß").repeated(1500); // 13.5 KB of UTF-8 in one line
+    QTest::newRow("short line with multi-byte characters") << QStringLiteral("x\nA€😀b\n") << 1 << 3;
+    QTest::newRow("long line, caret in the middle")
+        << QStringLiteral("first\n") + mixed + QStringLiteral("\nlast") << 1 << 2999;
+    QTest::newRow("long line, caret at its end") << mixed + QStringLiteral("\r\n") << 0 << 6000;
+    QTest::newRow("index beyond the line end stops at the end") << mixed << 0 << 99999;
+}
+
+void TestEditor::convertsTheCaretToLineAndIndexLikeQScintilla()
+{
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(int, index);
+
+    // QScintilla's own conversions are the reference; they are exact but slow on long lines.
+    QsciScintilla reference;
+    reference.setUtf8(true);
+    reference.setText(text);
+    reference.setCursorPosition(line, index);
+    int referenceLine = -1;
+    int referenceIndex = -1;
+    reference.getCursorPosition(&referenceLine, &referenceIndex);
+
+    Editor editor;
+    editor.setTextSilently(text);
+    editor.setCursorLineIndex(line, index);
+    QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
+             reference.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    int gotLine = -1;
+    int gotIndex = -1;
+    editor.cursorLineIndex(&gotLine, &gotIndex);
+    QCOMPARE(gotLine, referenceLine);
+    QCOMPARE(gotIndex, referenceIndex);
 }
 
 void TestEditor::lineNumberMarginNeverShrinks()
