@@ -154,6 +154,8 @@ private Q_SLOTS:
     void findAllCountsTheHitsOfEveryMatchingFile();
     void findAllRespectsMatchCaseAndPatterns();
     void aHitOpensItsFileAgainAndSelectsItsBytes();
+    void filesAndTabsGiveTheSameHits_data();
+    void filesAndTabsGiveTheSameHits();
     void replaceKeepsEncodingBomAndLineEndingsByteForByte();
     void anOpenModifiedFileChangesOnlyInItsTab();
     void aLiveTabIsChangedNowhere();
@@ -240,6 +242,66 @@ void SearchFilesTest::aHitOpensItsFileAgainAndSelectsItsBytes()
     // Folder hits carry no editor: every click asks for the file, which is loaded once.
     QCOMPARE(bench.opened, 3);
     QCOMPARE(bench.editors.size(), size_t(2));
+}
+
+void SearchFilesTest::filesAndTabsGiveTheSameHits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<int>("expectedHits");
+    enum { MatchCase = 1, WholeWord = 2, Regex = 4 };
+    QTest::newRow("overlapping byte matches") << "aaaaa"
+                                              << "aa" << 0 << 2;
+    QTest::newRow("whole words only") << "cat concat cat_x cat"
+                                      << "cat" << int(WholeWord) << 2;
+    QTest::newRow("match case") << "Cat cat CAT"
+                                << "cat" << int(MatchCase) << 1;
+    QTest::newRow("another case") << "Cat cat CAT"
+                                  << "cAT" << 0 << 3;
+    QTest::newRow("a needle with umlauts") << "Größe größe GRÖSSE"
+                                           << "größe" << 0 << -1;
+    QTest::newRow("characters that may fold to ASCII") << "ſtop STOP stop K"
+                                                       << "stop" << 0 << -1;
+    QTest::newRow("a regular expression") << "a1 b22 c333"
+                                          << "[0-9]+" << int(Regex) << 3;
+    QTest::newRow("CRLF lines") << "ab\r\nab\r\n"
+                                << "ab" << 0 << 2;
+}
+
+void SearchFilesTest::filesAndTabsGiveTheSameHits()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, search);
+    QFETCH(int, options);
+    QFETCH(int, expectedHits);
+    text.replace("\\r", "\r").replace("\\n", "\n");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(folderfixture::writeFile(dir.filePath("t.txt"), text.toUtf8()));
+    Bench bench(dir.path());
+    bench.setSearch(search, QString(), options & 1);
+    bench.child<QCheckBox>("wholeWordBox")->setChecked(options & 2);
+    bench.child<QCheckBox>("regexBox")->setChecked(options & 4);
+    bench.panel.findAll();
+    QList<QPair<int, int>> inFile;
+    for (const SearchResult &result : bench.panel.results())
+        inFile.append({result.start, result.end});
+
+    Editor tab;
+    tab.setTextSilently(text);
+    bench.current = &tab;
+    bench.child<QComboBox>("scopeBox")->setCurrentIndex(SearchPanel::CurrentTab);
+    bench.panel.findAll();
+    QList<QPair<int, int>> inTab;
+    for (const SearchResult &result : bench.panel.results())
+        inTab.append({result.start, result.end});
+    bench.current = nullptr;
+
+    QCOMPARE(inFile, inTab);
+    if (expectedHits >= 0)
+        QCOMPARE(inFile.size(), expectedHits);
 }
 
 void SearchFilesTest::replaceKeepsEncodingBomAndLineEndingsByteForByte()

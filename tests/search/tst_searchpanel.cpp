@@ -140,6 +140,8 @@ private Q_SLOTS:
     void findAllListsHitsWithLineNumbersAndPreviews_data();
     void findAllListsHitsWithLineNumbersAndPreviews();
     void findAllStepsOverEmptyHits();
+    void findAllFindsHitsAcrossSearchPieces_data();
+    void findAllFindsHitsAcrossSearchPieces();
     void findAllStopsAtTheHitLimit_data();
     void findAllStopsAtTheHitLimit();
     void findAllCoversTheScope();
@@ -385,6 +387,54 @@ void SearchPanelTest::findAllStepsOverEmptyHits()
     const QList<QPair<int, int>> expected{{0, 0}, {1, 1}, {3, 5}, {5, 5}};
     QCOMPARE(hits, expected);
     QCOMPARE(editor->documentLength(), 6);
+}
+
+void SearchPanelTest::findAllFindsHitsAcrossSearchPieces_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("options");
+    QTest::newRow("plain") << "needle" << int(Plain);
+    QTest::newRow("match case") << "needle" << int(MatchCase);
+    QTest::newRow("whole word") << "needle" << int(WholeWord);
+    QTest::newRow("regular expression") << "ne+dle" << int(Regex);
+}
+
+void SearchPanelTest::findAllFindsHitsAcrossSearchPieces()
+{
+    QFETCH(QString, search);
+    QFETCH(int, options);
+    // A long document is searched in pieces of a mebibyte; hits on and around the piece
+    // borders must all be found, and only once.
+    QByteArray text;
+    const QByteArray line = QByteArray(99, 'x') + '\n';
+    while (text.size() < 3 * 1048576 + 5000)
+        text += line;
+    QList<int> starts;
+    for (int border : {1048576, 2 * 1048576 - 40, 3 * 1048576 - 7}) {
+        for (int offset : {-60, -6, -3, 0, 1, 150}) {
+            int at = border + offset;
+            while (text.at(at - 1) != ' ' && text.at(at - 1) != '\n')
+                ++at;
+            const int lineEnd = int(text.indexOf('\n', at));
+            if (lineEnd - at < 8)
+                continue;
+            text.replace(at, 7, "needle ");
+            if (!starts.contains(at))
+                starts.append(at);
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    Bench bench;
+    bench.addEditor(QString::fromLatin1(text));
+    bench.setScope(SearchPanel::CurrentTab);
+    bench.setSearch(search, options);
+    bench.panel.findAll();
+    QList<int> found;
+    for (const SearchResult &result : bench.panel.results()) {
+        found.append(result.start);
+        QCOMPARE(result.end - result.start, 6);
+    }
+    QCOMPARE(found, starts);
 }
 
 void SearchPanelTest::findAllStopsAtTheHitLimit_data()
