@@ -163,6 +163,8 @@ private Q_SLOTS:
 
     void everyShortcutTriggersItsAction_data();
     void everyShortcutTriggersItsAction();
+    void editingCommandsAreOneUndoStep_data();
+    void editingCommandsAreOneUndoStep();
     void menuBarHoldsTheEightMenusInOrder();
     void documentMenusFollowTheCurrentTab();
     void documentMenusChangeTheCurrentDocument();
@@ -272,6 +274,54 @@ void ActionsTest::everyShortcutTriggersItsAction()
     // the window's commands.
     QTest::keySequence(QApplication::focusWidget(), keys);
     QTRY_COMPARE(triggered.count(), 1);
+}
+
+void ActionsTest::editingCommandsAreOneUndoStep_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("original");
+    QTest::addColumn<int>("from"); // selection start, or the caret
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+
+    const auto keys = [](const char *text) { return QKeySequence(QString::fromLatin1(text)); };
+    const QString text = QStringLiteral("one\ntwo words\nthree");
+    // "two" selected inside the second line: the component's own Ctrl+D would copy only it.
+    QTest::newRow("Ctrl+D duplicates the whole caret line, not the selection")
+        << keys("Ctrl+D") << text << 4 << 7 << QStringLiteral("one\ntwo words\ntwo words\nthree");
+    QTest::newRow("Ctrl+Shift+K deletes the caret line with its break")
+        << keys("Ctrl+Shift+K") << text << 6 << 6 << QStringLiteral("one\nthree");
+    QTest::newRow("Ctrl+Shift+U upper-cases the selection")
+        << keys("Ctrl+Shift+U") << text << 4 << 7 << QStringLiteral("one\nTWO words\nthree");
+    QTest::newRow("Ctrl+U lower-cases the selection")
+        << keys("Ctrl+U") << QStringLiteral("ONE\nTWO WORDS\nTHREE") << 0 << 13
+        << QStringLiteral("one\ntwo words\nTHREE");
+}
+
+void ActionsTest::editingCommandsAreOneUndoStep()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, original);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    Editor *editor = window.currentEditor();
+    editor->setEolMode(QsciScintilla::EolUnix);
+    editor->setText(original);
+    editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, from, to);
+    editor->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+
+    QTest::keySequence(editor, keys);
+    QCOMPARE(editor->text(), expected);
+    QTest::keySequence(editor, QKeySequence::Undo);
+    QCOMPARE(editor->text(), original);
+    QVERIFY(!editor->isUndoAvailable());
 }
 
 void ActionsTest::menuBarHoldsTheEightMenusInOrder()
