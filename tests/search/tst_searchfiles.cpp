@@ -152,7 +152,7 @@ private Q_SLOTS:
     }
 
     void findAllCountsTheHitsOfEveryMatchingFile();
-    void findAllRespectsMatchCaseAndPatterns();
+    void findAllHonoursMatchCaseAndPatterns();
     void aHitOpensItsFileAgainAndSelectsItsBytes();
     void filesAndTabsGiveTheSameHits_data();
     void filesAndTabsGiveTheSameHits();
@@ -193,7 +193,7 @@ void SearchFilesTest::findAllCountsTheHitsOfEveryMatchingFile()
     QVERIFY(nul.at(0)->child(0)->text(0).endsWith("and a needle after it"));
 }
 
-void SearchFilesTest::findAllRespectsMatchCaseAndPatterns()
+void SearchFilesTest::findAllHonoursMatchCaseAndPatterns()
 {
     Bench bench(m_tree->root);
     bench.setSearch("needle", QString(), true);
