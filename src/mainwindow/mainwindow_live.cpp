@@ -94,10 +94,16 @@ void MainWindow::pollLiveTabs()
         if (!editor->isLive())
             continue;
         anyLive = true;
+        // A file shorter than the follower's identity head is read whole each time it grows.
+        // That is no replacement: a fresh log must not be reported as replaced at every line.
+        const bool shortFile = editor->diskSize() < TailReader::headSize;
+        const QByteArray shownBefore = shortFile ? editor->utf8Text() : QByteArray();
         switch (editor->pollLive()) {
         case TailStatus::Reloaded:
-            statusBar()->showMessage(
-                tr("„%1“ wurde ersetzt oder gekürzt – Inhalt neu geladen").arg(editor->displayName()), 6000);
+            if (!shortFile || !editor->utf8Text().startsWith(shownBefore))
+                statusBar()->showMessage(
+                    tr("„%1“ wurde ersetzt oder gekürzt – Inhalt neu geladen").arg(editor->displayName()),
+                    6000);
             if (editor == currentEditor())
                 updateStatus();
             break;

@@ -130,6 +130,7 @@ private Q_SLOTS:
     void characterSplitOverTwoWritesAppearsOnceWhole();
     void rotationReloads_data();
     void rotationReloads();
+    void aFreshLogIsNotReportedAsReplacedWhileItGrows();
     void deletionIsReportedOnceAndTheTabWaits();
     void stoppingBringsInTheTailThroughTheExternalCheck_data();
     void stoppingBringsInTheTailThroughTheExternalCheck();
@@ -308,6 +309,36 @@ void TestLiveWindow::rotationReloads()
     QCOMPARE(editor->utf8Text(), rotated + "2024-03-02 00:00:01 INFO next\r\n");
     QTest::qWait(600); // long enough for an external-change check to have run
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
+}
+
+void TestLiveWindow::aFreshLogIsNotReportedAsReplacedWhileItGrows()
+{
+    QVERIFY(writeBytes(m_log, QByteArray()));
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
+    Editor *editor = openLive(window, m_log);
+    QVERIFY(editor);
+
+    // Short lines: the file stays below the head the follower compares for a while.
+    QByteArray expected;
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray line = "line " + QByteArray::number(i) + "\n";
+        expected += line;
+        QVERIFY(appendBytes(m_log, line));
+        QTRY_COMPARE_WITH_TIMEOUT(editor->utf8Text(), expected, intervalMs + slackMs);
+    }
+    const QString replaced = QStringLiteral("„app.log“ wurde ersetzt oder gekürzt – Inhalt neu geladen");
+    QCOMPARE(messagesEqualTo(messages, replaced), 0);
+
+    // A real truncation is still reported, and the growth after it is not.
+    QVERIFY(writeBytes(m_log, "new\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(editor->utf8Text(), QByteArray("new\n"), intervalMs + slackMs);
+    QCOMPARE(messagesEqualTo(messages, replaced), 1);
+    window.statusBar()->clearMessage();
+    QVERIFY(appendBytes(m_log, "more\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(editor->utf8Text(), QByteArray("new\nmore\n"), intervalMs + slackMs);
+    QCOMPARE(messagesEqualTo(messages, replaced), 1);
 }
 
 void TestLiveWindow::deletionIsReportedOnceAndTheTabWaits()
