@@ -464,7 +464,7 @@ QByteArray Editor::encodedText() const
             memcpy(bytes.data(), utf8Bom.constData(), size_t(bomLength));
         return bytes;
     }
-    return TextCodec::encode(QString::fromUtf8(utf8Text()), m_encodingName, m_hasBom);
+    return TextCodec::encode(TextCodec::fromUtf8(utf8Text()), m_encodingName, m_hasBom);
 }
 
 bool Editor::saveToFile(const QString &path, QString *errorText)
@@ -507,7 +507,7 @@ QString Editor::firstUnencodableCharacter() const
 {
     if (m_encodingName != TextCodec::Ansi)
         return {};
-    return TextCodec::firstUnencodable(QString::fromUtf8(utf8Text()), TextCodec::Ansi);
+    return TextCodec::firstUnencodable(TextCodec::fromUtf8(utf8Text()), TextCodec::Ansi);
 }
 
 bool Editor::setUtf8Silently(const char *data, qsizetype length)
@@ -664,7 +664,7 @@ int Editor::transformLines(const Transformation &transformation)
     const long from = send(this, SCI_POSITIONFROMLINE, firstLine);
     const long to =
         lastLine + 1 < lineCount ? send(this, SCI_POSITIONFROMLINE, lastLine + 1) : send(this, SCI_GETLENGTH);
-    const QString input = QString::fromUtf8(textRange(from, to));
+    const QString input = TextCodec::fromUtf8(textRange(from, to));
     const TextTools::Result result = transformation(input);
     if (result.count <= 0 || result.text == input)
         return 0;
@@ -683,7 +683,7 @@ int Editor::transformSelection(const Transformation &transformation)
         return -1;
     const long from = send(this, SCI_GETSELECTIONSTART);
     const long to = send(this, SCI_GETSELECTIONEND);
-    const QString input = QString::fromUtf8(textRange(from, to));
+    const QString input = TextCodec::fromUtf8(textRange(from, to));
     const TextTools::Result result = transformation(input);
     if (result.count <= 0 || result.text == input)
         return 0;
@@ -722,7 +722,7 @@ bool Editor::convertCodePointBeforeCursor()
     long from = qMax(lineStart, position - 32);
     while (from < position && (send(this, SCI_GETCHARAT, from) & 0xC0) == 0x80)
         ++from;
-    const QString before = QString::fromUtf8(textRange(from, position));
+    const QString before = TextCodec::fromUtf8(textRange(from, position));
 
     int length = 0;
     const QString character = TextTools::parseCodePointBefore(before, &length);
@@ -754,7 +754,7 @@ uint Editor::codePointAtCursor() const
         sequence = 3;
     else if (lead >= 0xF0 && lead <= 0xF7)
         sequence = 4;
-    const QString decoded = QString::fromUtf8(bytes, qMin(sequence, available));
+    const QString decoded = TextCodec::fromUtf8(QByteArrayView(bytes, qMin(sequence, available)));
     if (decoded.isEmpty())
         return 0;
     return decoded.toUcs4().value(0);

@@ -104,6 +104,7 @@ public:
     void collapseBlankLines();
     void removeLineBreaks(bool withSpaces);
     void convertCodePointBeforeCursor();
+    void changeCase(bool upper);
 
     // Theme (mainwindow_theme.cpp)
     void applyTheme();

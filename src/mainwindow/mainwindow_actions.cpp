@@ -119,11 +119,9 @@ void MainWindow::createActions()
     connect(a.deleteLine, &QAction::triggered, this,
             [this] { sendEditorCommand(QsciScintillaBase::SCI_LINEDELETE); });
     a.upperCase = makeAction(tr("&GROSSBUCHSTABEN"), QKeySequence(QStringLiteral("Ctrl+Shift+U")));
-    connect(a.upperCase, &QAction::triggered, this,
-            [this] { sendEditorCommand(QsciScintillaBase::SCI_UPPERCASE); });
+    connect(a.upperCase, &QAction::triggered, this, [this] { changeCase(true); });
     a.lowerCase = makeAction(tr("&kleinbuchstaben"), QKeySequence(QStringLiteral("Ctrl+U")));
-    connect(a.lowerCase, &QAction::triggered, this,
-            [this] { sendEditorCommand(QsciScintillaBase::SCI_LOWERCASE); });
+    connect(a.lowerCase, &QAction::triggered, this, [this] { changeCase(false); });
     a.insertSymbol = makeAction(tr("S&ymbol einfügen …"), QKeySequence(QStringLiteral("Ctrl+Shift+I")));
     a.insertSymbol->setToolTip(
         tr("Unicode-Symbol einfügen: Pfeile, Mathematik, Emoji, Griechisch … (Strg+Umschalt+I)"));

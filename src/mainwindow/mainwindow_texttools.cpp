@@ -102,4 +102,13 @@ void MainWindow::convertCodePointBeforeCursor()
             codePointMessageMs);
 }
 
+// The component's own case commands know ASCII letters only and would leave "ä" as it is.
+void MainWindow::changeCase(bool upper)
+{
+    Editor *editor = currentEditor();
+    if (!editor || editor->isReadOnly())
+        return;
+    editor->transformSelection([upper](const QString &text) { return TextTools::changeCase(text, upper); });
+}
+
 } // namespace velnora

@@ -177,4 +177,12 @@ QString parseCodePointBefore(const QString &text, int *length)
     return {};
 }
 
+Result changeCase(const QString &text, bool upper)
+{
+    Result result;
+    result.text = upper ? text.toUpper() : text.toLower();
+    result.count = result.text == text ? 0 : 1;
+    return result;
+}
+
 } // namespace velnora::TextTools

@@ -25,6 +25,9 @@ QList<LineSpan> splitLines(const QString &text);
 Result limitBlankLineRuns(const QString &text, int keep, bool whitespaceIsBlank);
 Result dropBlankLines(const QString &text, bool whitespaceIsBlank);
 Result stripLineBreaks(const QString &text, bool withSpaces);
+// The text in upper or lower case by the Unicode rules ("ß" becomes "SS"); count is 1 when
+// anything changed.
+Result changeCase(const QString &text, bool upper);
 // The character written as a hexadecimal code point at the end of text ("U+2192",
 // "1F600"), and in length the number of characters that notation occupies.
 QString parseCodePointBefore(const QString &text, int *length);

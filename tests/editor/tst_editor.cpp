@@ -172,6 +172,7 @@ private Q_SLOTS:
     void convertsTheCodePointBeforeTheCursor();
     void keepsNulBytesOnEveryWayIn_data();
     void keepsNulBytesOnEveryWayIn();
+    void keepsALeadingByteOrderMarkCharacter();
     void silentReplacementLeavesNoTrace();
     void replacingEverythingIsAnOrdinaryEdit();
     void reportsChangesMadeThroughTheComponent();
@@ -977,6 +978,28 @@ void TestEditor::keepsNulBytesOnEveryWayIn()
 
     QVERIFY(editor.saveToFile(path(QStringLiteral("nul.txt"))));
     QCOMPARE(readBytes(path(QStringLiteral("nul.txt"))), withNul.toUtf8());
+}
+
+void TestEditor::keepsALeadingByteOrderMarkCharacter()
+{
+    // UTF-16LE with BOM whose text itself starts with U+FEFF: FF FE, then FEFF "a" CR LF "b".
+    const QByteArray bytes = raw("\xFF\xFE\xFF\xFE"
+                                 "a\0\r\0\n\0b\0");
+    const QString file = path(QStringLiteral("feff.txt"));
+    QVERIFY(writeBytes(file, bytes));
+    Editor editor;
+    QVERIFY(editor.loadFile(file));
+    QCOMPARE(editor.codePointAtCursor(), 0xFEFFu);
+    QVERIFY(editor.saveToFile(file));
+    QCOMPARE(readBytes(file), bytes);
+
+    // A text tool over the whole document leaves the character in place.
+    editor.selectAll();
+    QCOMPARE(editor.transformSelection([](const QString &text) { return TextTools::changeCase(text, true); }),
+             1);
+    QVERIFY(editor.saveToFile(file));
+    QCOMPARE(readBytes(file), raw("\xFF\xFE\xFF\xFE"
+                                  "A\0\r\0\n\0B\0"));
 }
 
 void TestEditor::silentReplacementLeavesNoTrace()

@@ -473,9 +473,6 @@ void TextToolCommandsTest::lineAndCaseCommandsAreOneUndoStep()
     QAction *action = actionWithShortcut(window, QKeySequence(shortcut));
     QVERIFY2(action, qPrintable(QStringLiteral("no action has the shortcut %1").arg(shortcut)));
     action->trigger();
-    // The editing component changes the case of ASCII letters only.
-    QEXPECT_FAIL("upper-case letters beyond ASCII", "the component's case change knows ASCII only", Continue);
-    QEXPECT_FAIL("lower-case letters beyond ASCII", "the component's case change knows ASCII only", Continue);
     QCOMPARE(editor->text(), expected);
     verifyOneUndoStep(editor, text);
 }
