@@ -208,6 +208,7 @@ void growingLog(double megabytesPerSecond, double seconds)
     probe.stop();
 
     const qint64 peakKiB = statusKiB("VmHWM:");
+    const qint64 endKiB = statusKiB("VmRSS:");
     const double fileMiB = double(finalSize) / (1024.0 * 1024.0);
     std::printf("growing log: %.0f MB/s for %.0f s, poll interval %d ms, auto-scroll on\n",
                 megabytesPerSecond, seconds, intervalMs);
@@ -221,9 +222,10 @@ void growingLog(double megabytesPerSecond, double seconds)
     std::printf("  longest event-loop stall %lld ms (at %.1f s)\n", longestStall,
                 double(longestStallAt) / 1000.0);
     std::printf("  memory: %.1f MiB before the window, %.1f MiB with the live tab, peak %.1f MiB: "
-                "growth %.1f MiB = %.2f x the file\n",
+                "growth %.1f MiB = %.2f x the file; at the end %.1f MiB = %.2f x\n",
                 double(baselineKiB) / 1024.0, double(windowKiB) / 1024.0, double(peakKiB) / 1024.0,
-                double(peakKiB - windowKiB) / 1024.0, double(peakKiB - windowKiB) / 1024.0 / fileMiB);
+                double(peakKiB - windowKiB) / 1024.0, double(peakKiB - windowKiB) / 1024.0 / fileMiB,
+                double(endKiB - windowKiB) / 1024.0, double(endKiB - windowKiB) / 1024.0 / fileMiB);
 }
 
 void idleTicks(int tabs)
