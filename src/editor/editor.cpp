@@ -88,19 +88,6 @@ qint64 modificationTimeMs(const QFileInfo &info)
     return time.isValid() ? time.toMSecsSinceEpoch() : 0;
 }
 
-QStringList localFiles(const QMimeData *mime)
-{
-    QStringList paths;
-    if (!mime || !mime->hasUrls())
-        return paths;
-    const QList<QUrl> urls = mime->urls();
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
-}
-
 int decimalDigits(long value)
 {
     int digits = 1;
@@ -123,6 +110,19 @@ void rebindKey(QsciCommandSet *commands, QsciCommand::Command oldCommand, QsciCo
 }
 
 } // namespace
+
+QStringList Editor::localFilePaths(const QMimeData *mime)
+{
+    QStringList paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    const QList<QUrl> urls = mime->urls();
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
 
 Editor::Editor(QWidget *parent)
     : QsciScintilla(parent)
@@ -424,15 +424,15 @@ void Editor::setCursorLineIndex(int line, int index)
         position = qMin(long(positionFromLineIndex(int(lineNumber), qMax(index, 0))), lineEnd);
     } else {
         const QByteArray bytes = textRange(lineStart, lineEnd);
-        long remaining = qMax(index, 0);
-        long offset = 0;
+        qsizetype remaining = qMax(index, 0);
+        qsizetype offset = 0;
         while (offset < bytes.size() && remaining > 0) {
             ++offset;
-            while (offset < bytes.size() && isContinuationByte(bytes[offset]))
+            while (offset < bytes.size() && isContinuationByte(bytes.at(offset)))
                 ++offset;
             --remaining;
         }
-        position = lineStart + offset;
+        position = lineStart + long(offset);
     }
     send(this, SCI_GOTOPOS, qMax(position, 0L));
 }
@@ -768,7 +768,7 @@ void Editor::contextMenuEvent(QContextMenuEvent *event)
 
 void Editor::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (localFiles(event->mimeData()).isEmpty()) {
+    if (localFilePaths(event->mimeData()).isEmpty()) {
         QsciScintilla::dragEnterEvent(event);
         return;
     }
@@ -778,7 +778,7 @@ void Editor::dragEnterEvent(QDragEnterEvent *event)
 
 void Editor::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (localFiles(event->mimeData()).isEmpty()) {
+    if (localFilePaths(event->mimeData()).isEmpty()) {
         QsciScintilla::dragMoveEvent(event);
         return;
     }
@@ -788,7 +788,7 @@ void Editor::dragMoveEvent(QDragMoveEvent *event)
 
 void Editor::dropEvent(QDropEvent *event)
 {
-    const QStringList paths = localFiles(event->mimeData());
+    const QStringList paths = localFilePaths(event->mimeData());
     if (paths.isEmpty()) {
         QsciScintilla::dropEvent(event);
         flushPendingChange();

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+class QMimeData;
+
 namespace velnora {
 
 struct AppSettings;
@@ -93,6 +95,9 @@ public:
     // takes seconds on a line of many megabytes; these read the line's bytes directly.
     void cursorLineIndex(int *line, int *index) const;
     void setCursorLineIndex(int line, int index);
+
+    // The local files a drag carries, in order; other URLs are skipped.
+    static QStringList localFilePaths(const QMimeData *mime);
 
     // The whole document as UTF-8 bytes, read from the component in one piece.
     QByteArray utf8Text() const;

@@ -28,20 +28,6 @@ namespace velnora {
 
 namespace {
 
-// The local files of a drag, in order; other URLs are skipped. Empty when the drag is not usable.
-QStringList localPaths(const QMimeData *mime)
-{
-    QStringList paths;
-    if (!mime || !mime->hasUrls())
-        return paths;
-    const QList<QUrl> urls = mime->urls();
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
-}
-
 void setCheckedSilently(QAction *action, bool checked)
 {
     const QSignalBlocker blocker(action);
@@ -511,14 +497,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (localPaths(drag->mimeData()).isEmpty())
+        if (Editor::localFilePaths(drag->mimeData()).isEmpty())
             break;
         drag->acceptProposedAction();
         return true;
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        const QStringList paths = localPaths(drop->mimeData());
+        const QStringList paths = Editor::localFilePaths(drop->mimeData());
         if (paths.isEmpty())
             break;
         drop->acceptProposedAction();
@@ -550,19 +536,19 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!localPaths(event->mimeData()).isEmpty())
+    if (!Editor::localFilePaths(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!localPaths(event->mimeData()).isEmpty())
+    if (!Editor::localFilePaths(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
-    const QStringList paths = localPaths(event->mimeData());
+    const QStringList paths = Editor::localFilePaths(event->mimeData());
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();

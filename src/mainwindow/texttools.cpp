@@ -20,23 +20,11 @@ bool isBlank(QStringView content, bool whitespaceIsBlank)
     return true;
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 uint parseHex(QStringView digits)
 {
     uint value = 0;
     for (QChar c : digits)
-        value = value * 16 + uint(hexValue(c));
+        value = value * 16 + uint(hexDigitValue(c));
     return value;
 }
 
@@ -146,7 +134,7 @@ QString parseCodePointBefore(const QString &text, int *length)
         *length = 0;
     const qsizetype end = text.size();
     qsizetype first = end;
-    while (first > 0 && end - first < 6 && hexValue(text.at(first - 1)) >= 0)
+    while (first > 0 && end - first < 6 && hexDigitValue(text.at(first - 1)) >= 0)
         --first;
     const qsizetype digitCount = end - first;
     if (digitCount == 0)
@@ -183,6 +171,18 @@ Result changeCase(const QString &text, bool upper)
     result.text = upper ? text.toUpper() : text.toLower();
     result.count = result.text == text ? 0 : 1;
     return result;
+}
+
+int hexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
 }
 
 } // namespace velnora::TextTools

@@ -31,5 +31,7 @@ Result changeCase(const QString &text, bool upper);
 // The character written as a hexadecimal code point at the end of text ("U+2192",
 // "1F600"), and in length the number of characters that notation occupies.
 QString parseCodePointBefore(const QString &text, int *length);
+// The value of a hexadecimal digit (0-9, a-f, A-F), or -1 for any other character.
+int hexDigitValue(QChar c);
 
 } // namespace velnora::TextTools

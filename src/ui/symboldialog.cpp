@@ -1,5 +1,7 @@
 #include "ui/symboldialog.h"
 
+#include "mainwindow/texttools.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -95,18 +97,6 @@ QFont scaledFont(const QFont &base, qreal factor)
     else if (base.pixelSize() > 0)
         font.setPixelSize(qRound(base.pixelSize() * factor));
     return font;
-}
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -214,7 +204,7 @@ QString SymbolDialog::parseCodePoint(const QString &text)
     // Digit by digit: a general number parser would also take signs, blanks or a second "0x".
     char32_t value = 0;
     for (QChar c : rest) {
-        const int digit = hexDigit(c);
+        const int digit = TextTools::hexDigitValue(c);
         if (digit < 0)
             return {};
         value = value * 16 + char32_t(digit);
