@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -132,10 +133,17 @@ void startBinaryUnderX()
         QElapsedTimer clock;
         clock.start();
         editor.start(QStringLiteral(VELNORA_BINARY), {QStringLiteral("--new-instance")});
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("search"), QStringLiteral("--sync"),
-                           QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                           QString::number(editor.processId())});
+        // xdotool's own --sync polls only twice a second, so ask it every 10 ms instead.
+        const QStringList search = {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--pid"), QString::number(editor.processId())};
+        auto windowShown = [&search] {
+            QProcess xdotool;
+            xdotool.setStandardOutputFile(QProcess::nullDevice());
+            xdotool.start(QStringLiteral("xdotool"), search);
+            return xdotool.waitForFinished() && xdotool.exitCode() == 0;
+        };
+        while (clock.elapsed() < 10000 && !windowShown())
+            QThread::msleep(10);
         std::printf("start of the binary to a mapped window: %lld ms\n",
                     static_cast<long long>(clock.elapsed()));
         editor.terminate();
