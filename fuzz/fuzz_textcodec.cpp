@@ -1,0 +1,53 @@
+// Decoding never fails and never loses what it could read: valid UTF-8 and ANSI come back
+// byte for byte when encoded in the format decode() found, a stream decoded in two pieces
+// gives the whole text, and the editor's byte path agrees with the decoded text.
+
+#include "editor/documentbytes.h"
+#include "fuzzsupport.h"
+#include "textfile/textcodec.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+using namespace velnora;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    const size_t split = input.ConsumeIntegralInRange<size_t>(0, size);
+    const std::string rest = input.ConsumeRemainingBytesAsString();
+    const QByteArray bytes(rest.data(), qsizetype(rest.size()));
+
+    const TextCodec::Decoded decoded = TextCodec::decode(bytes);
+    FUZZ_EXPECT(TextCodec::bomLength(decoded.encoding) >= 0, decoded.encoding);
+    FUZZ_EXPECT(decoded.eol == EolCrLf || decoded.eol == EolLf || decoded.eol == EolCr, QString());
+    FUZZ_EXPECT(decoded.eol == TextCodec::detectLineEnding(QStringView(decoded.text)), QString());
+
+    const QByteArray encoded = TextCodec::encode(decoded.text, decoded.encoding, decoded.bom);
+    const qsizetype bomSize = decoded.bom ? TextCodec::bomLength(decoded.encoding) : 0;
+    FUZZ_EXPECT(!decoded.bom || bytes.size() >= bomSize, decoded.encoding);
+    const QByteArrayView body = QByteArrayView(bytes).sliced(bomSize);
+    if (decoded.encoding == TextCodec::Utf8 && TextCodec::isValidUtf8(body))
+        FUZZ_EXPECT(encoded == bytes, "UTF-8 did not round-trip: " + fuzzsupport::hex(bytes));
+    if (decoded.encoding == TextCodec::Ansi)
+        FUZZ_EXPECT(encoded == bytes, "ANSI did not round-trip: " + fuzzsupport::hex(bytes));
+    if ((decoded.encoding == TextCodec::Utf16LE || decoded.encoding == TextCodec::Utf16BE) &&
+        body.size() % 2 == 0) {
+        // Lone surrogates are kept as they are, so every even-length UTF-16 file comes back.
+        FUZZ_EXPECT(encoded == bytes, "UTF-16 did not round-trip: " + fuzzsupport::hex(bytes));
+    }
+
+    // A follower reads the same bytes in pieces; the pieces must add up to the whole.
+    const std::unique_ptr<TextCodec::StreamDecoder> stream = TextCodec::makeStreamDecoder(decoded.encoding);
+    const qsizetype cut = qMin(qsizetype(split), body.size());
+    QString pieces = stream->decode(body.first(cut));
+    pieces += stream->decode(body.sliced(cut));
+    const std::unique_ptr<TextCodec::StreamDecoder> whole = TextCodec::makeStreamDecoder(decoded.encoding);
+    FUZZ_EXPECT(pieces == whole->decode(body), "pieces differ at cut " + QString::number(cut));
+
+    const DocumentBytes document = DocumentBytes::fromFile(bytes);
+    FUZZ_EXPECT(document.encoding == decoded.encoding && document.bom == decoded.bom &&
+                    document.eol == decoded.eol,
+                document.encoding);
+    FUZZ_EXPECT(document.text() == decoded.text.toUtf8(), "editor bytes differ: " + fuzzsupport::hex(bytes));
+    return 0;
+}
