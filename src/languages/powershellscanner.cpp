@@ -96,6 +96,21 @@ private:
         return hit ? int(static_cast<const uchar *>(hit) - m_text) : m_n;
     }
 
+    // Lines end where the component ends them: at a line feed, or at a carriage return that
+    // no line feed follows (classic Mac files). In a CR LF pair the line feed ends the line.
+    bool isLineEnd(int i) const { return m_text[i] == '\n' || (m_text[i] == '\r' && byteAt(i + 1) != '\n'); }
+
+    int findLineEnd(int from) const
+    {
+        const int lineFeed = find(from, '\n');
+        const void *hit = std::memchr(m_text + from, '\r', size_t(lineFeed - from));
+        for (int i = hit ? int(static_cast<const uchar *>(hit) - m_text) : lineFeed; i < lineFeed; ++i) {
+            if (m_text[i] == '\r' && isLineEnd(i))
+                return i;
+        }
+        return lineFeed;
+    }
+
     int wordEnd(int from) const
     {
         while (from < m_n && isWordByte(m_text[from]))
@@ -138,8 +153,8 @@ private:
             m_mode = Mode::Normal;
             return p + 2;
         }
-        const int lineFeed = find(p, '\n');
-        const int end = lineFeed < m_n ? lineFeed + 1 : m_n;
+        const int lineEnd = findLineEnd(p);
+        const int end = lineEnd < m_n ? lineEnd + 1 : m_n;
         fill(p, end, PowerShellLexer::HereString);
         return end;
     }
@@ -184,7 +199,7 @@ private:
         }
         if (next == '{') {
             int j = p + 1;
-            while (j < m_n && m_text[j] != '}' && m_text[j] != '\n')
+            while (j < m_n && m_text[j] != '}' && !isLineEnd(j))
                 ++j;
             const int end = j < m_n && m_text[j] == '}' ? j + 1 : j;
             fill(p, end, PowerShellLexer::Variable);
@@ -295,16 +310,17 @@ private:
             }
             break;
         case '#': {
-            const int end = find(p, '\n');
+            const int end = findLineEnd(p);
             fill(p, end, PowerShellLexer::Comment);
             return end;
         }
         case '@':
             if (next == '"' || next == '\'') {
                 int j = p + 2;
-                while (j < m_n && (m_text[j] == ' ' || m_text[j] == '\t' || m_text[j] == '\r'))
+                while (j < m_n &&
+                       (m_text[j] == ' ' || m_text[j] == '\t' || (m_text[j] == '\r' && !isLineEnd(j))))
                     ++j;
-                if (j >= m_n || m_text[j] == '\n') {
+                if (j >= m_n || isLineEnd(j)) {
                     const int end = j < m_n ? j + 1 : m_n;
                     fill(p, end, PowerShellLexer::HereString);
                     m_mode = Mode::InHereString;

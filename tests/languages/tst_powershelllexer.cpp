@@ -267,6 +267,11 @@ void PowerShellLexerTest::classifiesBytes_data()
     row("a less-than sign alone is an operator", "a < b", 2, 3, S::Operator);
     row("backslash, caret and tilde stay default", "\\^~`", 0, 4, S::Default);
     row("a non-ASCII word is one plain word", "grüße", 0, 7, S::Default);
+    row("a line comment ends at a lone carriage return", "# a\r$v", 0, 3, S::Comment);
+    row("the line after a lone carriage return is normal", "# a\r$v", 4, 6, S::Variable);
+    row("a here-string of classic Mac lines closes", "@'\rab\r'@\r$v", 0, 8, S::HereString);
+    row("the text after a Mac here-string is normal", "@'\rab\r'@\r$v", 9, 11, S::Variable);
+    row("a braced variable ends at a lone carriage return", "${a\r}", 0, 3, S::Variable);
 }
 
 void PowerShellLexerTest::classifiesBytes()
@@ -302,6 +307,10 @@ void PowerShellLexerTest::restylingFromAMiddleLine_data()
         << QByteArray("<# a\nb\nc #>\n$v") << 1 << QByteArray("x \"y ") << int(PowerShellLexer::BlockComment);
     QTest::newRow("inside a here-string")
         << QByteArray("@'\nab\ncd\n'@\n$v") << 2 << QByteArray("$x # ") << int(PowerShellLexer::HereString);
+    QTest::newRow("inside a block comment of classic Mac lines")
+        << QByteArray("<# a\rb\rc #>\r$v") << 1 << QByteArray("x \"y ") << int(PowerShellLexer::BlockComment);
+    QTest::newRow("inside a here-string of classic Mac lines")
+        << QByteArray("@'\rab\rcd\r'@\r$v") << 2 << QByteArray("$x # ") << int(PowerShellLexer::HereString);
 }
 
 void PowerShellLexerTest::restylingFromAMiddleLine()
