@@ -12,6 +12,7 @@ VELNORA_PACKAGES=(
     qt6-translations-l10n qt6-qpa-plugins libgl-dev
     libqscintilla2-qt6-dev libxcb1-dev
     xvfb xauth xdotool x11-utils fiu-utils
+    clang libclang-rt-14-dev
 )
 
 missing_packages() {
