@@ -12,6 +12,7 @@ VELNORA_PACKAGES=(
     qt6-translations-l10n qt6-qpa-plugins libgl-dev
     libqscintilla2-qt6-dev libxcb1-dev
     xvfb xauth xdotool x11-utils fiu-utils
+    desktop-file-utils appstream lintian dpkg-dev groff-base imagemagick
     clang libclang-rt-14-dev
 )
 
