@@ -1,5 +1,7 @@
 #include "languages/colorprofile.h"
 
+#include "app/settingsfile.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSettings>
@@ -145,7 +147,9 @@ bool ColorProfile::importFile(const QString &path)
 bool ColorProfile::exportFile(const QString &path) const
 {
     {
-        QSettings file(path, QSettings::IniFormat);
+        // An existing profile of that name is replaced whole or kept as it was.
+        QSettings file(path, SettingsFile::format());
+        file.setAtomicSyncRequired(true);
         saveTo(file);
         file.sync();
         if (file.status() != QSettings::NoError)

@@ -1,5 +1,6 @@
 #include "mainwindow/mainwindow.h"
 
+#include "app/settingsfile.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
 #include "mainwindow/promptbox.h"
@@ -25,8 +26,9 @@ MainWindow::MainWindow(const QString &dataDir, QWidget *parent)
     : QMainWindow(parent)
     , m_dataDir(dataDir)
     , m_sessionDir(dataDir + QLatin1String("/session"))
-    , m_settings(dataDir + QLatin1String("/settings.ini"), QSettings::IniFormat)
+    , m_settings(dataDir + QLatin1String("/settings.ini"), SettingsFile::format())
 {
+    m_settings.setAtomicSyncRequired(true);
     setWindowTitle(QStringLiteral("Velnora"));
     resize(1200, 780);
     setAcceptDrops(true);
