@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "languages/languages.h"
 #include "packagingsupport.h"
+#include "xvfb.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -103,6 +104,7 @@ private slots:
     void initTestCase();
 
     void desktopEntryBelongsToTheRunningProgram();
+    void windowIsMatchedToItsDesktopEntry();
     void desktopEntryOpensTheFilesOfEveryLanguage_data();
     void desktopEntryOpensTheFilesOfEveryLanguage();
     void desktopEntryClaimsOnlyTextTypes();
@@ -180,6 +182,41 @@ void InstallTest::desktopEntryBelongsToTheRunningProgram()
         QVERIFY2(group.value(QStringLiteral("Exec")).startsWith(QStringLiteral("velnora ")),
                  qPrintable(action));
     }
+}
+
+void InstallTest::windowIsMatchedToItsDesktopEntry()
+{
+    // Task bars on X11 put a window under its menu entry by the window's class.
+    if (!testsupport::Xvfb::available() || !testsupport::hasXdotool() ||
+        !packaging::hasTool(QStringLiteral("xprop")))
+        QSKIP("Xvfb, xdotool or xprop is not installed");
+    testsupport::Xvfb server;
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    QProcessEnvironment environment = server.environment(packaging::cleanEnvironment());
+    environment.insert(QStringLiteral("VELNORA_DATA_DIR"), data.path());
+    QProcess editor;
+    editor.setProcessEnvironment(environment);
+    editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    editor.setStandardOutputFile(QProcess::nullDevice());
+    editor.start(installed(QStringLiteral("bin/velnora")), {QStringLiteral("--new-instance")});
+    QVERIFY(editor.waitForStarted(packaging::startTimeoutMs));
+    const QString window = testsupport::waitForWindow(server, editor.processId());
+    QString windowClass;
+    if (!window.isEmpty()) {
+        const packaging::ToolResult property = packaging::runTool(
+            QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_CLASS")},
+            server.environment());
+        windowClass = property.output.section(QLatin1Char(','), 1).trimmed().remove(QLatin1Char('"'));
+    }
+    editor.terminate();
+    QVERIFY(editor.waitForFinished(packaging::startTimeoutMs));
+    QVERIFY2(!window.isEmpty(), "the installed program showed no window");
+    const QHash<QString, QString> entry = desktopGroup(desktopFile(), QStringLiteral("Desktop Entry"));
+    QCOMPARE(windowClass, entry.value(QStringLiteral("StartupWMClass")));
+    QCOMPARE(editor.exitCode(), 0);
 }
 
 void InstallTest::desktopEntryOpensTheFilesOfEveryLanguage_data()
