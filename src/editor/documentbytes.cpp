@@ -1,5 +1,7 @@
 #include "editor/documentbytes.h"
 
+#include <cstring>
+
 namespace velnora {
 
 namespace {
@@ -18,6 +20,64 @@ QString firstLineOf(QStringView text)
     if (line.size() > firstLineLimit)
         line = line.first(firstLineLimit);
     return line.trimmed().toString();
+}
+
+qsizetype longestLine(QByteArrayView utf8)
+{
+    const char *data = utf8.data();
+    const qsizetype size = utf8.size();
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    // Line feeds first, with memchr's speed; only a stretch that is longer than the longest so
+    // far can hold a longer line between lone carriage returns.
+    while (start <= size) {
+        const void *hit = start < size ? std::memchr(data + start, '\n', size_t(size - start)) : nullptr;
+        const qsizetype end = hit ? static_cast<const char *>(hit) - data : size;
+        const qsizetype lineEnd = end > start && data[end - 1] == '\r' ? end - 1 : end;
+        if (lineEnd - start > longest) {
+            for (qsizetype from = start; from <= lineEnd;) {
+                const void *cr = std::memchr(data + from, '\r', size_t(lineEnd - from));
+                const qsizetype stop = cr ? static_cast<const char *>(cr) - data : lineEnd;
+                longest = qMax(longest, stop - from);
+                from = stop + 1;
+            }
+        }
+        if (!hit)
+            break;
+        start = end + 1;
+    }
+    return longest;
+}
+
+qsizetype longestLine(QStringView text, qsizetype firstExtra, qsizetype lastExtra)
+{
+    qsizetype longest = 0;
+    qsizetype current = firstExtra;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\n' || c == u'\r') {
+            longest = qMax(longest, current);
+            current = 0;
+            if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+                ++i;
+            continue;
+        }
+        if (c < 0x80) {
+            current += 1;
+        } else if (c < 0x800) {
+            current += 2;
+        } else if (!QChar::isSurrogate(c)) {
+            current += 3;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            current += 4;
+            ++i;
+        } else {
+            // QString::toUtf8 writes a lone surrogate as "?".
+            current += 1;
+        }
+    }
+    return qMax(longest, current + lastExtra);
 }
 
 DocumentBytes DocumentBytes::fromFile(QByteArray fileBytes)

@@ -33,4 +33,12 @@ struct DocumentBytes
 // The text up to its first LF, at most 200 characters, without surrounding white space.
 QString firstLineOf(QStringView text);
 
+// The length in bytes of the longest line of UTF-8 text, lines ending at LF, CR LF or a lone
+// CR as the editing component ends them (line breaks not counted).
+qsizetype longestLine(QByteArrayView utf8);
+// The same for text held as UTF-16, counted in the UTF-8 bytes the component would hold.
+// firstExtra is added to the first line and lastExtra to the last: the rest of the lines
+// the text is put into.
+qsizetype longestLine(QStringView text, qsizetype firstExtra = 0, qsizetype lastExtra = 0);
+
 } // namespace velnora

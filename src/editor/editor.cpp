@@ -252,10 +252,25 @@ void Editor::applySettings(const AppSettings &settings)
     setAutoIndent(settings.autoIndent);
     setIndentationGuides(settings.indentGuides);
     setCaretLineVisible(settings.caretLine);
-    setWrapMode(settings.wrap ? WrapWord : WrapNone);
+    setWrapMode(settings.wrap || m_longLinesWrapped ? WrapWord : WrapNone);
     setWhitespaceVisibility(settings.whitespace ? WsVisible : WsInvisible);
     m_showLineNumbers = settings.lineNumbers;
     updateLineNumberMargin();
+}
+
+void Editor::wrapLongLines()
+{
+    m_longLinesWrapped = true;
+    setWrapMode(WrapWord);
+}
+
+qsizetype Editor::longestLineAfterReplacing(int from, int to, const QString &text) const
+{
+    const long firstLine = send(this, SCI_LINEFROMPOSITION, from);
+    const long lastLine = send(this, SCI_LINEFROMPOSITION, to);
+    const qsizetype before = from - send(this, SCI_POSITIONFROMLINE, firstLine);
+    const qsizetype after = send(this, SCI_GETLINEENDPOSITION, lastLine) - to;
+    return longestLine(QStringView(text), before, after);
 }
 
 void Editor::setAppearance(const ThemePalette &palette, const QFont &font, const ColorProfile &profile)
@@ -288,6 +303,14 @@ void Editor::onTextChanged()
         return;
     m_snapshotDirty = true;
     Q_EMIT contentChanged();
+}
+
+QString Editor::lineTooLongText(qsizetype bytes) const
+{
+    const QLocale locale;
+    return tr("Die Datei enthält eine Zeile von %1 MB; Zeilen mit mehr als %2 MB kann der Editor nicht "
+              "darstellen.")
+        .arg(locale.toString(double(bytes) / (1 << 20), 'f', 1), locale.toString(maxLineBytes >> 20));
 }
 
 QString Editor::tooLargeText(qint64 size) const
@@ -346,6 +369,17 @@ bool Editor::loadFile(const QString &path, QString *errorText)
             *errorText = tooLargeText(document.text().size());
         return false;
     }
+
+    const qsizetype longest = longestLine(document.text());
+    if (longest > maxLineBytes) {
+        if (errorText)
+            *errorText = lineTooLongText(longest);
+        return false;
+    }
+    // Wrapping goes on before the text goes in: the first paint without it would lay out
+    // the whole line.
+    if (longest > wrapLineBytes)
+        wrapLongLines();
 
     const QString languageBefore = languageId();
     const QString encodingBefore = m_encodingName;

@@ -41,6 +41,13 @@ public:
     // refused. The component keeps line starts as 32-bit positions, so it cannot hold 2 GiB;
     // the 64 MiB below that leave room for editing what was loaded.
     static constexpr qint64 maxDocumentBytes = 0x7c000000;
+    // The component lays a line out whole, at about a microsecond per character, so a
+    // megabyte line takes a second to paint unwrapped and a line of tens of megabytes takes
+    // minutes even wrapped. A document with a line longer than the first limit is shown
+    // wrapped; one with a line longer than the second is refused, and a text tool that would
+    // make such a line leaves the text as it is. Both count UTF-8 bytes.
+    static constexpr qsizetype wrapLineBytes = 1 << 20;
+    static constexpr qsizetype maxLineBytes = 16 << 20;
 
     QString bufferId() const { return m_bufferId; }
     void setBufferId(const QString &id) { m_bufferId = id; }
@@ -68,6 +75,14 @@ public:
     const ThemePalette &textAreaPalette() const { return m_palette; }
     const QFont &editorFont() const { return m_editorFont; }
     const ColorProfile &colorProfile() const { return m_colorProfile; }
+
+    // Word wrap held on for this document because of a line longer than wrapLineBytes,
+    // whatever the setting says.
+    bool longLinesWrapped() const { return m_longLinesWrapped; }
+    void wrapLongLines();
+    // The longest line (in UTF-8 bytes) the document would hold around the replacement if
+    // [from, to) were replaced by text.
+    qsizetype longestLineAfterReplacing(int from, int to, const QString &text) const;
 
     QString displayName() const;
     QString languageId() const;
@@ -138,6 +153,7 @@ private:
     void onModified(int modificationType, int length);
     void flushPendingChange();
     QString tooLargeText(qint64 size) const;
+    QString lineTooLongText(qsizetype bytes) const;
 
     QString m_bufferId;
     QString m_filePath;
@@ -151,6 +167,7 @@ private:
     qint64 m_diskSize = -1;
     bool m_missingReported = false;
     bool m_showLineNumbers = true;
+    bool m_longLinesWrapped = false;
     int m_lineNumberDigits = 0;
     bool m_snapshotDirty = true;
     bool m_silentChange = false;

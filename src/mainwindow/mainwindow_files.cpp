@@ -64,6 +64,9 @@ bool MainWindow::openFile(const QString &path)
         return false;
     }
     addEditorTab(editor);
+    if (editor->longLinesWrapped())
+        statusBar()->showMessage(
+            tr("Sehr lange Zeile – der Zeilenumbruch ist für dieses Dokument eingeschaltet"), 8000);
     if (replaceable) {
         m_tabs->removeTab(m_tabs->indexOf(replaceable));
         replaceable->deleteLater();

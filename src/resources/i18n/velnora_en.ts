@@ -126,6 +126,10 @@
         <source>Die Datei ist nicht vorhanden.</source>
         <translation>The file does not exist.</translation>
     </message>
+    <message>
+        <source>Die Datei enthält eine Zeile von %1 MB; Zeilen mit mehr als %2 MB kann der Editor nicht darstellen.</source>
+        <translation>The file contains a line of %1 MB; the editor cannot show lines of more than %2 MB.</translation>
+    </message>
 </context>
 <context>
     <name>velnora::MainWindow</name>
@@ -740,6 +744,14 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>&amp;Standard wiederherstellen</source>
         <translation>&amp;Restore defaults</translation>
+    </message>
+    <message>
+        <source>Sehr lange Zeile – der Zeilenumbruch ist für dieses Dokument eingeschaltet</source>
+        <translation>Very long line – word wrap is on for this document</translation>
+    </message>
+    <message>
+        <source>Die Zeile würde länger als %1 MB – die Zeilenumbrüche bleiben erhalten</source>
+        <translation>The line would be longer than %1 MB – the line breaks are kept</translation>
     </message>
 </context>
 <context>
