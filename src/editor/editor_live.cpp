@@ -1,3 +1,4 @@
+#include "editor/documentbytes.h"
 #include "editor/editor.h"
 
 #include <QDateTime>
@@ -26,6 +27,12 @@ bool Editor::startLive(QString *errorText)
     if (result.status != TailStatus::Reloaded) {
         if (errorText)
             *errorText = readerError.isEmpty() ? tr("Die Datei ist nicht vorhanden.") : readerError;
+        return false;
+    }
+
+    if (const qsizetype longest = longestLine(QStringView(result.text)); longest > maxLineBytes) {
+        if (errorText)
+            *errorText = lineTooLongText(longest);
         return false;
     }
 
@@ -91,8 +98,16 @@ void Editor::setLiveText(const QString &text, bool replace)
 {
     const QByteArray bytes = text.toUtf8();
     const qint64 kept = replace ? 0 : documentLength();
-    // Past what the component can hold the view stops growing rather than corrupting it.
-    if (kept + bytes.size() < maxDocumentBytes)
+    // What is appended continues the last line.
+    const long lastLine = SendScintilla(SCI_GETLINECOUNT) - 1;
+    const qsizetype lastLineBytes =
+        replace ? 0 : kept - SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
+    const qsizetype longest = longestLine(QStringView(text), lastLineBytes);
+    if (longest > wrapLineBytes && longest <= maxLineBytes)
+        wrapLongLines();
+    // Past what the component can hold, or can lay out, the view stops growing rather than
+    // corrupting it or freezing the window.
+    if (kept + bytes.size() < maxDocumentBytes && longest <= maxLineBytes)
         putUtf8Silently(bytes.constData(), bytes.size(), replace);
     setReadOnly(true);
 }

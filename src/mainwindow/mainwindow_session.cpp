@@ -2,12 +2,38 @@
 #include "mainwindow/mainwindow.h"
 #include "session/sessionstore.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSet>
+#include <QStatusBar>
 #include <QTabWidget>
 
 namespace velnora {
+
+namespace {
+
+// A session file that cannot be read (garbled, cut short, from a newer version) still names
+// buffers that may hold the only copy of unsaved text, and the next snapshot would delete
+// them as stale. The file and its buffers move to a folder of their own instead; the empty
+// string when there was nothing to move or it could not be moved.
+QString setAsideUnreadableSession(const QString &sessionDir)
+{
+    const QString sessionFile = SessionStore::sessionFilePath(sessionDir);
+    if (!QFileInfo::exists(sessionFile))
+        return {};
+    const QString aside = sessionDir + QStringLiteral("/unreadable-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!QDir().mkpath(aside) || !QFile::rename(sessionFile, aside + QStringLiteral("/session.json")))
+        return {};
+    const QString buffers = SessionStore::buffersDirPath(sessionDir);
+    if (QFileInfo::exists(buffers))
+        QDir().rename(buffers, aside + QStringLiteral("/buffers"));
+    return aside;
+}
+
+} // namespace
 
 // A throttle: a timer that is already running is left alone, so a snapshot follows at most
 // snapshotDelayMs after the first change, however long the typing goes on.
@@ -92,7 +118,15 @@ bool MainWindow::restoreSession()
 {
     bool ok = false;
     const SessionData data = SessionStore::readSession(m_sessionDir, &ok);
-    if (!ok || data.tabs.isEmpty())
+    if (!ok) {
+        const QString aside = setAsideUnreadableSession(m_sessionDir);
+        if (!aside.isEmpty())
+            statusBar()->showMessage(tr("Die Sitzung war nicht lesbar und liegt jetzt in „%1“")
+                                         .arg(QDir::toNativeSeparators(aside)),
+                                     8000);
+        return false;
+    }
+    if (data.tabs.isEmpty())
         return false;
 
     m_restoringSession = true;

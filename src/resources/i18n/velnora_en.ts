@@ -753,6 +753,10 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>Die Zeile würde länger als %1 MB – die Zeilenumbrüche bleiben erhalten</source>
         <translation>The line would be longer than %1 MB – the line breaks are kept</translation>
     </message>
+    <message>
+        <source>Die Sitzung war nicht lesbar und liegt jetzt in „%1“</source>
+        <translation>The session could not be read and is now in “%1”</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SafeWrite</name>
