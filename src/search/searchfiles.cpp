@@ -188,6 +188,14 @@ void SearchPanel::replaceInFiles()
     // A file reached twice (through a symbolic link, or open in a tab under another name)
     // would get its replacements twice.
     QSet<QString> handled;
+    // A symbolic link to a file outside the folder would let the replacement reach a file
+    // the user never chose (a downloaded tree linking to ~/.bashrc); such files are left alone.
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    auto insideRoot = [&canonicalRoot](const QString &canonicalPath) {
+        return !canonicalRoot.isEmpty() && !canonicalPath.isEmpty() &&
+               (canonicalPath.startsWith(canonicalRoot + QLatin1Char('/')) ||
+                (canonicalRoot.endsWith(QLatin1Char('/')) && canonicalPath.startsWith(canonicalRoot)));
+    };
     DiskDocument document;
     for (int j = 0; j < count; ++j) {
         if (!progress.advance(j))
@@ -207,6 +215,10 @@ void SearchPanel::replaceInFiles()
             }
             continue;
         }
+        if (!insideRoot(canonical)) {
+            ++unwritable;
+            continue;
+        }
         if (!loadFile(path, &document, &probe))
             continue;
         const int k = replaceAllInEditor(m_scratchEditor.get(), needle, replacement, flags, regex);
@@ -221,10 +233,11 @@ void SearchPanel::replaceInFiles()
             ++unwritable;
             continue;
         }
-        // A file whose bytes its own encoding does not give back (malformed sequences read
-        // as U+FFFD) would change outside the replaced text; it is left alone.
-        if (!document.exactUtf8 &&
-            TextCodec::encode(document.decoded.text, encoding, document.decoded.bom) != document.bytes) {
+        // A file whose bytes do not come back from the text the component held (malformed
+        // sequences read as U+FFFD, lone UTF-16 surrogates that UTF-8 cannot carry) would change
+        // outside the replaced text; it is left alone.
+        if (!document.exactUtf8 && TextCodec::encode(TextCodec::fromUtf8(document.decoded.text.toUtf8()),
+                                                     encoding, document.decoded.bom) != document.bytes) {
             ++unwritable;
             continue;
         }

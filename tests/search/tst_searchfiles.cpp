@@ -162,6 +162,7 @@ private Q_SLOTS:
     void anAnsiFileThatCannotHoldTheReplacementIsLeftAlone();
     void aMalformedUtf8FileWithBomIsLeftAlone();
     void aLinkedFileStaysALinkAndIsReplacedOnce();
+    void aUtf16FileWithALoneSurrogateIsLeftAlone();
     void aFileChangedAfterReadingIsNotOverwritten();
     void cancellingTheConfirmationChangesNothing();
     void cancellingAFindKeepsItsHitsAndMarksTheSummary();
@@ -406,10 +407,28 @@ void SearchFilesTest::aLinkedFileStaysALinkAndIsReplacedOnce()
 
     QVERIFY(QFileInfo(dir.filePath("root/link.txt")).isSymLink());
     QVERIFY(QFileInfo(dir.filePath("root/alias.txt")).isSymLink());
-    QCOMPARE(folderfixture::readFile(dir.filePath("outside/target.txt")), QByteArray("aa b\n"));
+    // The link leads out of the chosen folder: its target is not touched.
+    QCOMPARE(folderfixture::readFile(dir.filePath("outside/target.txt")), QByteArray("a b\n"));
     QCOMPARE(folderfixture::readFile(dir.filePath("root/inside.txt")), QByteArray("aa\n"));
-    QCOMPARE(bench.summary(),
-             QString("2 Ersetzungen: 2 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)"));
+    QCOMPARE(bench.summary(), QString("1 Ersetzungen: 1 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht "
+                                      "gespeichert) – 1 Datei(en) nicht schreibbar"));
+}
+
+void SearchFilesTest::aUtf16FileWithALoneSurrogateIsLeftAlone()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // "ab", a lone high surrogate, "cd": the editing component holds UTF-8, which cannot carry it.
+    const QByteArray lone("\xFF\xFE"
+                          "a\0b\0\x00\xD8"
+                          "c\0d\0",
+                          12);
+    QVERIFY(folderfixture::writeFile(dir.filePath("lone.txt"), lone));
+    Bench bench(dir.path());
+    bench.setSearch("ab", "xy");
+    bench.replaceAnswering('e');
+    QCOMPARE(folderfixture::readFile(dir.filePath("lone.txt")), lone);
+    QVERIFY(bench.summary().endsWith(" – 1 Datei(en) nicht schreibbar"));
 }
 
 void SearchFilesTest::aFileChangedAfterReadingIsNotOverwritten()
