@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appsettings.h"
+#include "session/sessionownership.h"
 #include "ui/themepalette.h"
 
 #include <QFileSystemWatcher>
@@ -162,6 +163,7 @@ private:
 
     QString m_dataDir;
     QString m_sessionDir;
+    SessionOwnership m_sessionOwnership;
     QSettings m_settings;
     AppSettings m_appSettings;
     QString m_uiLanguage;

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "session/sessionownership.h"
 #include "session/sessionstore.h"
 
 #include <QDateTime>
@@ -33,6 +34,169 @@ QString setAsideUnreadableSession(const QString &sessionDir)
     return aside;
 }
 
+// The caret and first visible line a tab had; a live tab that follows its end goes there.
+void placeCaret(Editor *editor, const TabState &tab)
+{
+    if (editor->isLive() && editor->autoScroll()) {
+        editor->scrollToEnd();
+    } else {
+        editor->setCursorLineIndex(qMax(0, tab.line), qMax(0, tab.index));
+        editor->setFirstVisibleLine(qMax(0, tab.firstLine));
+    }
+}
+
+// An ordinary edit on top of what the editor holds, so that for a file tab one undo shows
+// the file's content on disk.
+void applyBuffer(Editor *editor, const TabState &tab, const QString &text)
+{
+    editor->setEncoding(tab.encoding, tab.bom);
+    editor->setLineEnding(qBound(EolCrLf, tab.eol, EolCr), false);
+    editor->replaceAllText(text);
+    // The stamp the text was based on: an edit of the file made since then shows as an
+    // external change.
+    if (!tab.path.isEmpty() && tab.mtime > 0 && QFileInfo::exists(tab.path))
+        editor->setDiskStamp(tab.mtime, -1);
+}
+
+// The editor of one stored tab, not yet added to the window, or none when nothing of the
+// tab is left (its file is gone and no buffer holds its text). An empty id keeps the
+// editor's fresh one.
+Editor *buildTab(MainWindow *window, const QString &sessionDir, const TabState &tab, const QString &id,
+                 bool *fromBuffer)
+{
+    QString bufferText;
+    const bool haveBuffer = tab.hasBuffer && SessionStore::readBuffer(sessionDir, tab.id, &bufferText);
+    *fromBuffer = haveBuffer;
+    const bool fileExists = !tab.path.isEmpty() && QFileInfo::exists(tab.path);
+    if (!tab.path.isEmpty() && !fileExists && !haveBuffer)
+        return nullptr;
+
+    Editor *editor = window->createEditor();
+    if (!id.isEmpty())
+        editor->setBufferId(id);
+    editor->setUntitledNumber(tab.untitledNo);
+
+    bool live = false;
+    if (fileExists && tab.live && !haveBuffer) {
+        editor->setFilePath(tab.path);
+        editor->setAutoScroll(tab.autoScroll);
+        live = editor->startLive();
+    }
+    if (!live) {
+        const bool loaded = tab.path.isEmpty() || (fileExists && editor->loadFile(tab.path));
+        if (!loaded) {
+            if (!haveBuffer) {
+                delete editor;
+                return nullptr;
+            }
+            editor->setFilePath(tab.path);
+        }
+        if (haveBuffer)
+            applyBuffer(editor, tab, bufferText);
+    }
+    if (!tab.language.isEmpty())
+        editor->setLanguageOverride(tab.language);
+    return editor;
+}
+
+Editor *editorWithId(const MainWindow *window, const QString &id)
+{
+    for (Editor *editor : window->editors()) {
+        if (editor->bufferId() == id)
+            return editor;
+    }
+    return nullptr;
+}
+
+// What taking over the tabs of windows that are gone has to keep apart.
+struct Adoption
+{
+    QSet<QString> usedIds;
+    // Ids whose text the window holds already: restored from their buffer, or needing none.
+    QSet<QString> idsWithText;
+    QSet<int> untitledNumbers;
+    int nextUntitled = 1;
+
+    int freeUntitledNumber(int wanted)
+    {
+        int number = wanted;
+        if (number < 1 || untitledNumbers.contains(number)) {
+            number = qMax(1, nextUntitled);
+            while (untitledNumbers.contains(number))
+                ++number;
+        }
+        untitledNumbers.insert(number);
+        nextUntitled = qMax(nextUntitled, number + 1);
+        return number;
+    }
+};
+
+// Takes one tab of a window that is gone into this one and returns the editor that shows
+// it now, or none when this window holds it already or nothing of it is left. A text that
+// has a buffer is never dropped: it goes into the open tab of its file when that tab has
+// nothing unsaved of its own, and into a tab of its own otherwise.
+Editor *adoptTab(MainWindow *window, const QString &sessionDir, const TabState &tab, Adoption &adoption)
+{
+    QString id = tab.id;
+    if (adoption.usedIds.contains(tab.id)) {
+        // A copy this window's session already holds: an earlier adoption was cut short
+        // between its snapshot and the removal of the directory it came from.
+        if (adoption.idsWithText.contains(tab.id) || !tab.hasBuffer)
+            return nullptr;
+        // The copy came back without its buffer (that snapshot could not write it).
+        Editor *copy = editorWithId(window, tab.id);
+        QString text;
+        if (copy && !copy->isLive() && SessionStore::readBuffer(sessionDir, tab.id, &text)) {
+            applyBuffer(copy, tab, text);
+            placeCaret(copy, tab);
+            copy->setSnapshotDirty(true);
+            adoption.idsWithText.insert(tab.id);
+            return copy;
+        }
+        id.clear();
+    } else if (!tab.path.isEmpty()) {
+        if (Editor *open = window->findEditor(tab.path)) {
+            if (!tab.hasBuffer)
+                return nullptr;
+            if (!open->isModified() && !open->isLive()) {
+                QString text;
+                if (!SessionStore::readBuffer(sessionDir, tab.id, &text))
+                    return nullptr;
+                applyBuffer(open, tab, text);
+                if (!tab.language.isEmpty())
+                    open->setLanguageOverride(tab.language);
+                placeCaret(open, tab);
+                // Its buffer keeps the adopted name, so that a repeated adoption knows it.
+                open->setBufferId(tab.id);
+                open->setSnapshotDirty(true);
+                adoption.usedIds.insert(tab.id);
+                adoption.idsWithText.insert(tab.id);
+                return open;
+            }
+        }
+    }
+
+    bool fromBuffer = false;
+    Editor *editor = buildTab(window, sessionDir, tab, id, &fromBuffer);
+    if (!editor)
+        return nullptr;
+    if (tab.path.isEmpty())
+        editor->setUntitledNumber(adoption.freeUntitledNumber(tab.untitledNo));
+    adoption.usedIds.insert(editor->bufferId());
+    if (!tab.hasBuffer || fromBuffer)
+        adoption.idsWithText.insert(editor->bufferId());
+    window->addEditorTab(editor);
+    placeCaret(editor, tab);
+    // The text has to reach this window's own buffers before its origin may go.
+    editor->setSnapshotDirty(true);
+    return editor;
+}
+
+bool holdsUnsavedText(const Editor *editor)
+{
+    return editor->isModified() || (editor->filePath().isEmpty() && editor->documentLength() > 0);
+}
+
 } // namespace
 
 // A throttle: a timer that is already running is left alone, so a snapshot follows at most
@@ -60,6 +224,7 @@ bool MainWindow::takeSnapshot()
     QSet<QString> keep;
     bool allBuffersWritten = true;
     int bufferedTabs = 0;
+    bool unsaved = false;
 
     const QList<Editor *> tabEditors = editors();
     data.tabs.reserve(tabEditors.size());
@@ -79,6 +244,8 @@ bool MainWindow::takeSnapshot()
         tab.live = editor->isLive();
         tab.autoScroll = editor->autoScroll();
         tab.hasBuffer = tab.modified || tab.path.isEmpty();
+        if (holdsUnsavedText(editor))
+            unsaved = true;
 
         if (tab.hasBuffer) {
             keep.insert(tab.id);
@@ -104,6 +271,10 @@ bool MainWindow::takeSnapshot()
         SessionStore::removeStaleBuffers(m_sessionDir, keep);
 
     const bool ok = sessionWritten && allBuffersWritten;
+    // Everything taken from windows that are gone now has a committed copy here.
+    if (ok)
+        m_sessionOwnership.removeAdopted();
+    m_sessionOwnership.setDisposable(ok && !unsaved);
     if (!ok)
         m_sessionLabel->setText(tr("Sitzung konnte nicht gesichert werden"));
     else if (bufferedTabs == 0)
@@ -114,84 +285,82 @@ bool MainWindow::takeSnapshot()
     return ok;
 }
 
+// The window's own session comes first, then the tabs of every window that is gone and
+// left a session of its own; the snapshot at the end copies those into this window's
+// session and only then removes where they came from.
 bool MainWindow::restoreSession()
 {
-    bool ok = false;
-    const SessionData data = SessionStore::readSession(m_sessionDir, &ok);
-    if (!ok) {
-        const QString aside = setAsideUnreadableSession(m_sessionDir);
+    if (m_sessionOwnership.directory().isEmpty()) {
+        m_sessionOwnership.claim(m_dataDir);
+        m_sessionDir = m_sessionOwnership.directory();
+    }
+
+    const auto setAside = [this](const QString &sessionDir) {
+        const QString aside = setAsideUnreadableSession(sessionDir);
         if (!aside.isEmpty())
             statusBar()->showMessage(tr("Die Sitzung war nicht lesbar und liegt jetzt in „%1“")
                                          .arg(QDir::toNativeSeparators(aside)),
                                      8000);
-        return false;
-    }
-    if (data.tabs.isEmpty())
-        return false;
+    };
+
+    bool ok = false;
+    const SessionData data = SessionStore::readSession(m_sessionDir, &ok);
+    if (!ok)
+        setAside(m_sessionDir);
 
     m_restoringSession = true;
-    m_nextUntitledNumber = qMax(1, data.nextUntitled);
-    // Two entries with one id would share a buffer file and overwrite each other's text.
-    QSet<QString> usedIds;
+    if (!data.tabs.isEmpty())
+        m_nextUntitledNumber = qMax(1, data.nextUntitled);
+    Adoption adoption;
 
     for (const TabState &tab : data.tabs) {
-        QString bufferText;
-        const bool haveBuffer = tab.hasBuffer && SessionStore::readBuffer(m_sessionDir, tab.id, &bufferText);
-        const bool fileExists = !tab.path.isEmpty() && QFileInfo::exists(tab.path);
-        if (!tab.path.isEmpty() && !fileExists && !haveBuffer)
+        // Two entries with one id would share a buffer file and overwrite each other's text.
+        const bool duplicateId = adoption.usedIds.contains(tab.id);
+        bool fromBuffer = false;
+        Editor *editor = buildTab(this, m_sessionDir, tab, duplicateId ? QString() : tab.id, &fromBuffer);
+        if (!editor)
             continue;
-
-        Editor *editor = createEditor();
-        const bool duplicateId = usedIds.contains(tab.id);
         if (!duplicateId) {
-            editor->setBufferId(tab.id);
-            usedIds.insert(tab.id);
+            adoption.usedIds.insert(tab.id);
+            if (!tab.hasBuffer || fromBuffer)
+                adoption.idsWithText.insert(tab.id);
         }
-        editor->setUntitledNumber(tab.untitledNo);
-
-        bool live = false;
-        if (fileExists && tab.live && !haveBuffer) {
-            editor->setFilePath(tab.path);
-            editor->setAutoScroll(tab.autoScroll);
-            live = editor->startLive();
-        }
-
-        if (!live) {
-            const bool loaded = tab.path.isEmpty() || (fileExists && editor->loadFile(tab.path));
-            if (!loaded) {
-                if (!haveBuffer) {
-                    delete editor;
-                    continue;
-                }
-                editor->setFilePath(tab.path);
-            }
-            if (haveBuffer) {
-                editor->setEncoding(tab.encoding, tab.bom);
-                editor->setLineEnding(qBound(EolCrLf, tab.eol, EolCr), false);
-                // An ordinary edit on top of the file's text: one undo shows the disk content.
-                editor->replaceAllText(bufferText);
-                if (fileExists && tab.mtime > 0)
-                    editor->setDiskStamp(tab.mtime, -1);
-            }
-        }
-
-        if (!tab.language.isEmpty())
-            editor->setLanguageOverride(tab.language);
         addEditorTab(editor);
-        if (editor->isLive() && editor->autoScroll()) {
-            editor->scrollToEnd();
-        } else {
-            editor->setCursorLineIndex(qMax(0, tab.line), qMax(0, tab.index));
-            editor->setFirstVisibleLine(qMax(0, tab.firstLine));
-        }
-        editor->setSnapshotDirty(!haveBuffer || duplicateId);
+        placeCaret(editor, tab);
+        editor->setSnapshotDirty(!fromBuffer || duplicateId);
     }
+    int current = m_tabs->count() > 0 ? qBound(0, data.active, m_tabs->count() - 1) : -1;
+
+    for (Editor *editor : editors()) {
+        if (editor->filePath().isEmpty())
+            adoption.untitledNumbers.insert(editor->untitledNumber());
+    }
+    adoption.nextUntitled = m_nextUntitledNumber;
+    const QStringList orphans = m_sessionOwnership.adoptOrphans();
+    for (const QString &orphan : orphans) {
+        bool readable = false;
+        const SessionData theirs = SessionStore::readSession(orphan, &readable);
+        if (!readable) {
+            // Its buffers may hold the only copy of a text: set aside like an unreadable
+            // session of this window's own, and never removed.
+            setAside(orphan);
+            m_sessionOwnership.leaveAdopted(orphan);
+            continue;
+        }
+        const int theirActive = qBound(0, theirs.active, qMax(0, int(theirs.tabs.size()) - 1));
+        for (int i = 0; i < theirs.tabs.size(); ++i) {
+            Editor *editor = adoptTab(this, orphan, theirs.tabs.at(i), adoption);
+            if (editor && current < 0 && i == theirActive)
+                current = m_tabs->indexOf(editor);
+        }
+    }
+    m_nextUntitledNumber = adoption.nextUntitled;
 
     if (m_tabs->count() == 0) {
         m_restoringSession = false;
         return false;
     }
-    m_tabs->setCurrentIndex(qBound(0, data.active, m_tabs->count() - 1));
+    m_tabs->setCurrentIndex(qMax(0, current));
     m_restoringSession = false;
     updateLiveTimer();
     takeSnapshot();

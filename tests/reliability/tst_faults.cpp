@@ -6,6 +6,7 @@
 
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "session/sessionownership.h"
 #include "session/sessionstore.h"
 #include "smalldisk.h"
 #include "testsupport.h"
@@ -22,6 +23,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VELNORA_ADDRESS_SANITIZER
@@ -115,6 +117,7 @@ private slots:
     void hostileFiles();
     void refusedFilesStayOutOfLiveMode_data();
     void refusedFilesStayOutOfLiveMode();
+    void twoInstancesOnOneDataDirectory_data();
     void twoInstancesOnOneDataDirectory();
 
 private:
@@ -494,11 +497,28 @@ void FaultsTest::refusedFilesStayOutOfLiveMode()
     qInfo("refused in %lld ms: %s", clock.elapsed(), qPrintable(error));
 }
 
+void FaultsTest::twoInstancesOnOneDataDirectory_data()
+{
+    QTest::addColumn<bool>("firstEndsFirst");
+    QTest::newRow("the window that found the session ends first") << true;
+    QTest::newRow("the window started beside it ends first") << false;
+}
+
 void FaultsTest::twoInstancesOnOneDataDirectory()
 {
-    // Two windows of their own on one data directory, each with unsaved text, closed one
-    // after the other: both end cleanly and the session is the one of the window closed
-    // last.
+    // Two windows of their own on one data directory, closed in either order: both end
+    // cleanly, the first keeps the session it found (unsaved text included) and the second
+    // one writes a directory of its own, which goes when it ends with nothing unsaved.
+    QFETCH(bool, firstEndsFirst);
+    const QString sessionDir = SessionOwnership::mainDirectoryPath(m_dataDir);
+    TabState unsaved;
+    unsaved.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    unsaved.untitledNo = 1;
+    unsaved.modified = true;
+    unsaved.hasBuffer = true;
+    QVERIFY(SessionStore::writeBuffer(sessionDir, unsaved.id, QStringLiteral("unsaved before both started")));
+    QVERIFY(SessionStore::writeSession(sessionDir, SessionData{0, 2, {unsaved}}));
+
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VELNORA_DATA_DIR"), m_dataDir);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -513,10 +533,6 @@ void FaultsTest::twoInstancesOnOneDataDirectory()
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     }
-    a.start(QStringLiteral(VELNORA_BINARY), {QStringLiteral("--new-instance"), first});
-    QVERIFY(a.waitForStarted(10000));
-    b.start(QStringLiteral(VELNORA_BINARY), {QStringLiteral("--new-instance"), second});
-    QVERIFY(b.waitForStarted(10000));
     const auto cleanup = qScopeGuard([&] {
         for (QProcess *process : {&a, &b}) {
             if (process->state() != QProcess::NotRunning) {
@@ -525,25 +541,39 @@ void FaultsTest::twoInstancesOnOneDataDirectory()
             }
         }
     });
-    const QString sessionFile = SessionStore::sessionFilePath(m_dataDir + QStringLiteral("/session"));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        readBytes(sessionFile).contains("first.txt") || readBytes(sessionFile).contains("second.txt"), 20000);
-    QTest::qWait(2500);
+    a.start(QStringLiteral(VELNORA_BINARY), {QStringLiteral("--new-instance"), first});
+    QVERIFY(a.waitForStarted(10000));
+    const QString sessionFile = SessionStore::sessionFilePath(sessionDir);
+    QTRY_VERIFY_WITH_TIMEOUT(readBytes(sessionFile).contains("first.txt"), 20000);
+    b.start(QStringLiteral(VELNORA_BINARY), {QStringLiteral("--new-instance"), second});
+    QVERIFY(b.waitForStarted(10000));
+    const QString extraRoot = SessionOwnership::extraDirectoriesPath(m_dataDir);
+    const auto extraSessionFile = [&extraRoot] {
+        const QStringList names = QDir(extraRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return names.size() == 1 ? readBytes(SessionStore::sessionFilePath(extraRoot + QLatin1Char('/') +
+                                                                           names.constFirst()))
+                                 : QByteArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(extraSessionFile().contains("second.txt"), 20000);
+    QVERIFY(!readBytes(sessionFile).contains("second.txt"));
 
-    a.terminate();
-    QVERIFY(a.waitForFinished(20000));
-    QCOMPARE(a.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(a.exitCode(), 0);
-    b.terminate();
-    QVERIFY(b.waitForFinished(20000));
-    QCOMPARE(b.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(b.exitCode(), 0);
+    for (QProcess *process : firstEndsFirst ? QList<QProcess *>{&a, &b} : QList<QProcess *>{&b, &a}) {
+        process->terminate();
+        QVERIFY(process->waitForFinished(20000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process->exitCode(), 0);
+    }
 
     bool ok = false;
-    const SessionData session = SessionStore::readSession(m_dataDir + QStringLiteral("/session"), &ok);
+    const SessionData session = SessionStore::readSession(sessionDir, &ok);
     QVERIFY(ok);
-    QCOMPARE(session.tabs.size(), 1);
-    QCOMPARE(session.tabs.first().path, second);
+    QCOMPARE(session.tabs.size(), 2);
+    QCOMPARE(session.tabs.at(0).id, unsaved.id);
+    QString text;
+    QVERIFY(SessionStore::readBuffer(sessionDir, unsaved.id, &text));
+    QCOMPARE(text, QStringLiteral("unsaved before both started"));
+    QCOMPARE(session.tabs.at(1).path, first);
+    QVERIFY(!QFileInfo::exists(extraRoot));
 }
 
 // The test runs itself as the process that faults are injected into.
