@@ -243,7 +243,8 @@ void MainWindow::createActions()
         const TextCodec::EncodingKey key = TextCodec::parseEncodingKey(action->data().toString());
         editor->setEncoding(key.name, key.bom);
         updateStatus();
-        // The session keeps each tab's format; a crash must not lose the choice.
+        // A tab with unsaved changes keeps its format through the session; a crash must not
+        // lose the choice. (A tab restored from its file takes the format found in the file.)
         scheduleSnapshot();
     });
 
