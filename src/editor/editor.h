@@ -140,7 +140,8 @@ protected:
 
 private:
     void onTextChanged();
-    void setLiveText(const QString &text, bool replace);
+    // False when the text cannot be shown (too large, or a line too long to lay out).
+    bool setLiveText(const QString &text, bool replace);
     void setLiveStamp();
     void restyleIfLanguageChanged(const QString &languageBefore);
     // Puts bytes into the component whole, NUL bytes included, with no undo history.

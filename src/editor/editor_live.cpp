@@ -62,19 +62,31 @@ TailStatus Editor::pollLive()
     if (!m_tailReader)
         return TailStatus::Unchanged;
     const TailResult result = m_tailReader->poll();
+    bool shown = true;
     switch (result.status) {
     case TailStatus::Reloaded:
         m_encodingName = m_tailReader->encoding();
         m_hasBom = m_tailReader->bom();
         applyEolMode(m_tailReader->eol());
-        setLiveText(result.text, true);
+        shown = setLiveText(result.text, true);
         break;
     case TailStatus::Appended:
-        setLiveText(result.text, false);
+        shown = setLiveText(result.text, false);
         break;
     case TailStatus::Missing:
     case TailStatus::Unchanged:
+    case TailStatus::Refused:
         return result.status;
+    }
+    if (!shown) {
+        // The reader has consumed bytes the document does not hold. Live mode ends, and the
+        // stamp can never match, so the tab does not pass for the file: the external check
+        // offers to reload it, and a save cannot silently cut the file to what is shown.
+        m_tailReader.reset();
+        setReadOnly(false);
+        m_diskMTimeMs = 0;
+        m_diskSize = -1;
+        return TailStatus::Refused;
     }
     setLiveStamp();
     if (m_autoScroll)
@@ -94,7 +106,7 @@ void Editor::scrollToEnd()
     SendScintilla(SCI_DOCUMENTEND);
 }
 
-void Editor::setLiveText(const QString &text, bool replace)
+bool Editor::setLiveText(const QString &text, bool replace)
 {
     const QByteArray bytes = text.toUtf8();
     const qint64 kept = replace ? 0 : documentLength();
@@ -105,11 +117,13 @@ void Editor::setLiveText(const QString &text, bool replace)
     const qsizetype longest = longestLine(QStringView(text), lastLineBytes);
     if (longest > wrapLineBytes && longest <= maxLineBytes)
         wrapLongLines();
-    // Past what the component can hold, or can lay out, the view stops growing rather than
-    // corrupting it or freezing the window.
-    if (kept + bytes.size() < maxDocumentBytes && longest <= maxLineBytes)
+    // Past what the component can hold, or can lay out, nothing is put in rather than
+    // corrupting the view or freezing the window.
+    const bool fits = kept + bytes.size() < maxDocumentBytes && longest <= maxLineBytes;
+    if (fits)
         putUtf8Silently(bytes.constData(), bytes.size(), replace);
     setReadOnly(true);
+    return fits;
 }
 
 void Editor::setLiveStamp()

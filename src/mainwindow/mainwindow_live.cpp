@@ -112,6 +112,20 @@ void MainWindow::pollLiveTabs()
                                          .arg(editor->displayName()),
                                      8000);
             break;
+        case TailStatus::Refused:
+            statusBar()->showMessage(
+                tr("Live-Modus für „%1“ beendet – die Datei ist zu groß für den Editor oder "
+                   "enthält eine zu lange Zeile; der Tab zeigt nur ihren Anfang")
+                    .arg(editor->displayName()),
+                8000);
+            updateTabTitle(editor);
+            if (editor == currentEditor()) {
+                syncLiveAction(editor);
+                updateStatus();
+            }
+            scheduleSnapshot();
+            m_externalCheckTimer.start(300);
+            break;
         case TailStatus::Appended:
         case TailStatus::Unchanged:
             break;

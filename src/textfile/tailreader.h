@@ -9,7 +9,9 @@
 
 namespace velnora {
 
-enum class TailStatus { Unchanged = 0, Missing = 1, Reloaded = 2, Appended = 3 };
+// Refused is the editor's own answer (never the reader's): what arrived cannot be shown, so
+// live mode has ended.
+enum class TailStatus { Unchanged = 0, Missing = 1, Reloaded = 2, Appended = 3, Refused = 4 };
 
 struct TailResult
 {

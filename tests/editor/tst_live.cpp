@@ -53,6 +53,7 @@ private Q_SLOTS:
     void keepsTheViewWithoutAutoScroll();
     void stopStampsWhatWasRead();
     void refusesAFileTooLarge();
+    void endsWhenALineGrowsTooLongToShow();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -146,6 +147,22 @@ void TestLive::showsAppendedText()
     QCOMPARE(changes.count(), 0);
     QCOMPARE(editor.diskSize(), QFileInfo(m_log).size());
     QCOMPARE(editor.pollLive(), TailStatus::Unchanged);
+}
+
+void TestLive::endsWhenALineGrowsTooLongToShow()
+{
+    QVERIFY(writeBytes(m_log, logStart));
+    Editor editor;
+    editor.setFilePath(m_log);
+    QVERIFY(editor.startLive());
+    // The log is replaced by one holding a line longer than the editor lays out.
+    QVERIFY(writeBytes(m_log, "new head\n" + QByteArray(Editor::maxLineBytes + 1024, 'x') + "\nafter\n"));
+    QCOMPARE(editor.pollLive(), TailStatus::Refused);
+    QVERIFY(!editor.isLive());
+    QVERIFY(!editor.isReadOnly());
+    QCOMPARE(editor.utf8Text(), logStart);
+    // The tab shows only what it had, so it must not pass for the file: a save would cut it.
+    QCOMPARE(editor.diskState(), DiskState::Changed);
 }
 
 void TestLive::showsACharacterSplitOverTwoWritesOnce()

@@ -127,6 +127,7 @@ private Q_SLOTS:
 
     void appendedLinesAppearWithinOneInterval();
     void withoutAutoScrollTheViewStays();
+    void aLineTooLongToShowEndsLiveMode();
     void characterSplitOverTwoWritesAppearsOnceWhole();
     void rotationReloads_data();
     void rotationReloads();
@@ -223,6 +224,30 @@ void TestLiveWindow::appendedLinesAppearWithinOneInterval()
     QCOMPARE(editor->utf8Text().size(), QFileInfo(m_log).size());
     QVERIFY(!window.saveEditor(editor, false));
     QVERIFY(boxes.texts().isEmpty());
+}
+
+void TestLiveWindow::aLineTooLongToShowEndsLiveMode()
+{
+    QVERIFY(writeBytes(m_log, numberedLines(300)));
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
+    NoBoxes boxes;
+    Editor *editor = openLive(window, m_log);
+    QVERIFY(editor);
+
+    QVERIFY(writeBytes(m_log, "rotated\n" + QByteArray(Editor::maxLineBytes + 1024, 'x') + "\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->isLive(), intervalMs + slackMs);
+    QCOMPARE(
+        messagesEqualTo(messages, QStringLiteral("Live-Modus für „app.log“ beendet – die Datei ist zu groß "
+                                                 "für den Editor oder enthält eine zu lange Zeile; der Tab "
+                                                 "zeigt nur ihren Anfang")),
+        1);
+    QCOMPARE(window.tabWidget()->tabText(0), QStringLiteral("app.log"));
+    QCOMPARE(labelText(window, "liveLabel"), QString());
+    if (QAction *live = liveAction(window))
+        QVERIFY(!live->isChecked());
+    QCOMPARE(editor->diskState(), DiskState::Changed);
 }
 
 void TestLiveWindow::withoutAutoScrollTheViewStays()

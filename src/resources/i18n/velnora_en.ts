@@ -757,6 +757,30 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>Die Sitzung war nicht lesbar und liegt jetzt in „%1“</source>
         <translation>The session could not be read and is now in “%1”</translation>
     </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>„%1“ wird neu geladen …</source>
+        <translation>Reloading “%1” …</translation>
+    </message>
+    <message>
+        <source>„%1“ wird geöffnet …</source>
+        <translation>Opening “%1” …</translation>
+    </message>
+    <message>
+        <source>„%1“ wird gespeichert …</source>
+        <translation>Saving “%1” …</translation>
+    </message>
+    <message>
+        <source>Live-Modus für „%1“ beendet – die Datei ist zu groß für den Editor oder enthält eine zu lange Zeile; der Tab zeigt nur ihren Anfang</source>
+        <translation>Live mode for “%1” stopped – the file is too large for the editor or has a line that is too long; the tab shows only its beginning</translation>
+    </message>
+    <message>
+        <source>Ein gesicherter Tab war nicht lesbar und liegt jetzt in „%1“</source>
+        <translation>A saved tab could not be read and is now in “%1”</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SafeWrite</name>
