@@ -34,6 +34,22 @@ QString setAsideUnreadableSession(const QString &sessionDir)
     return aside;
 }
 
+// A buffer that exists but cannot be read may still hold the only copy of a text; the next
+// snapshot would delete it as stale or write the tab's other text over it. It moves aside
+// instead, like an unreadable session; the folder it went to, or empty when it stayed.
+QString setAsideUnreadableBuffer(const QString &sessionDir, const QString &id)
+{
+    const QString buffer = SessionStore::bufferFilePath(sessionDir, id);
+    if (buffer.isEmpty() || !QFileInfo::exists(buffer))
+        return {};
+    const QString aside = sessionDir + QStringLiteral("/unreadable-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!QDir().mkpath(aside + QStringLiteral("/buffers")) ||
+        !QFile::rename(buffer, aside + QStringLiteral("/buffers/") + QFileInfo(buffer).fileName()))
+        return {};
+    return aside;
+}
+
 // The caret and first visible line a tab had; a live tab that follows its end goes there.
 void placeCaret(Editor *editor, const TabState &tab)
 {
@@ -62,11 +78,15 @@ void applyBuffer(Editor *editor, const TabState &tab, const QString &text)
 // tab is left (its file is gone and no buffer holds its text). An empty id keeps the
 // editor's fresh one.
 Editor *buildTab(MainWindow *window, const QString &sessionDir, const TabState &tab, const QString &id,
-                 bool *fromBuffer)
+                 bool *fromBuffer, QStringList *setAside)
 {
     QString bufferText;
     const bool haveBuffer = tab.hasBuffer && SessionStore::readBuffer(sessionDir, tab.id, &bufferText);
     *fromBuffer = haveBuffer;
+    if (tab.hasBuffer && !haveBuffer) {
+        if (const QString aside = setAsideUnreadableBuffer(sessionDir, tab.id); !aside.isEmpty())
+            setAside->append(aside);
+    }
     const bool fileExists = !tab.path.isEmpty() && QFileInfo::exists(tab.path);
     if (!tab.path.isEmpty() && !fileExists && !haveBuffer)
         return nullptr;
@@ -116,6 +136,8 @@ struct Adoption
     QSet<QString> idsWithText;
     QSet<int> untitledNumbers;
     int nextUntitled = 1;
+    // Folders that unreadable buffers were moved to.
+    QStringList setAside;
 
     int freeUntitledNumber(int wanted)
     {
@@ -160,8 +182,11 @@ Editor *adoptTab(MainWindow *window, const QString &sessionDir, const TabState &
                 return nullptr;
             if (!open->isModified() && !open->isLive()) {
                 QString text;
-                if (!SessionStore::readBuffer(sessionDir, tab.id, &text))
+                if (!SessionStore::readBuffer(sessionDir, tab.id, &text)) {
+                    if (const QString aside = setAsideUnreadableBuffer(sessionDir, tab.id); !aside.isEmpty())
+                        adoption.setAside.append(aside);
                     return nullptr;
+                }
                 applyBuffer(open, tab, text);
                 if (!tab.language.isEmpty())
                     open->setLanguageOverride(tab.language);
@@ -177,7 +202,7 @@ Editor *adoptTab(MainWindow *window, const QString &sessionDir, const TabState &
     }
 
     bool fromBuffer = false;
-    Editor *editor = buildTab(window, sessionDir, tab, id, &fromBuffer);
+    Editor *editor = buildTab(window, sessionDir, tab, id, &fromBuffer, &adoption.setAside);
     if (!editor)
         return nullptr;
     if (tab.path.isEmpty())
@@ -317,7 +342,8 @@ bool MainWindow::restoreSession()
         // Two entries with one id would share a buffer file and overwrite each other's text.
         const bool duplicateId = adoption.usedIds.contains(tab.id);
         bool fromBuffer = false;
-        Editor *editor = buildTab(this, m_sessionDir, tab, duplicateId ? QString() : tab.id, &fromBuffer);
+        Editor *editor = buildTab(this, m_sessionDir, tab, duplicateId ? QString() : tab.id, &fromBuffer,
+                                  &adoption.setAside);
         if (!editor)
             continue;
         if (!duplicateId) {
@@ -355,6 +381,10 @@ bool MainWindow::restoreSession()
         }
     }
     m_nextUntitledNumber = adoption.nextUntitled;
+    if (!adoption.setAside.isEmpty())
+        statusBar()->showMessage(tr("Ein gesicherter Tab war nicht lesbar und liegt jetzt in „%1“")
+                                     .arg(QDir::toNativeSeparators(adoption.setAside.constFirst())),
+                                 8000);
 
     if (m_tabs->count() == 0) {
         m_restoringSession = false;

@@ -227,9 +227,13 @@ bool readBuffer(const QString &sessionDir, const QString &id, QString *text)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     if (text) {
+        const QByteArray bytes = file.readAll();
+        // A short read would restore a cut text as if it were the whole one.
+        if (file.error() != QFileDevice::NoError)
+            return false;
         // QString::fromUtf8 of Qt 6.4 would drop a leading U+FEFF, which belongs to the text.
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        *text = decoder.decode(file.readAll());
+        *text = decoder.decode(bytes);
     }
     return true;
 }

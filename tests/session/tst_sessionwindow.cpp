@@ -570,6 +570,36 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("own ")));
     }
 
+    void unreadableBufferIsSetAsideNotOverwritten()
+    {
+        const QString sessionDir = m_dataDir + QLatin1String("/session");
+        TabState untitled;
+        untitled.id = newId();
+        untitled.untitledNo = 1;
+        untitled.hasBuffer = true;
+        QVERIFY(SessionStore::writeSession(sessionDir, SessionData{0, 2, {untitled}}));
+        // A buffer that exists but cannot be opened (here: a folder in its place; a file
+        // without read permission or a failing disk behaves the same).
+        const QString buffer = SessionStore::bufferFilePath(sessionDir, untitled.id);
+        QVERIFY(QDir().mkpath(buffer));
+        QVERIFY(writeBytes(buffer + QLatin1String("/the only copy"), "unsaved text"));
+
+        MainWindow window(m_dataDir);
+        QCOMPARE(window.editors().size(), 1);
+        QCOMPARE(window.currentEditor()->documentLength(), 0);
+        QVERIFY(window.statusBar()->currentMessage().startsWith(
+            QStringLiteral("Ein gesicherter Tab war nicht lesbar und liegt jetzt in")));
+        // The snapshot after the restore wrote the empty tab's own buffer, and what could not
+        // be read waits in a folder of its own.
+        QVERIFY(QFileInfo(buffer).isFile());
+        const QStringList aside =
+            QDir(sessionDir).entryList({QStringLiteral("unreadable-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(QFileInfo::exists(sessionDir + QLatin1Char('/') + aside.constFirst() +
+                                  QLatin1String("/buffers/") + untitled.id +
+                                  QLatin1String(".txt/the only copy")));
+    }
+
     void unreadableSessionStartsWithOneUntitledTab()
     {
         const QString sessionDir = m_dataDir + QLatin1String("/session");
