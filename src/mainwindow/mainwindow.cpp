@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <memory>
 
 namespace velnora {
 
@@ -103,8 +106,21 @@ void MainWindow::createTimers()
     connect(&m_snapshotTimer, &QTimer::timeout, this, &MainWindow::takeSnapshot);
     m_externalCheckTimer.setSingleShot(true);
     m_externalCheckTimer.setInterval(300);
-    connect(&m_externalCheckTimer, &QTimer::timeout, this, &MainWindow::checkExternalChanges);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { m_externalCheckTimer.start(300); });
+    // A burst of watcher signals leads to one check 300 ms after the last of them, but a file
+    // written more often than that (a log followed in another tab) would push the check back
+    // for ever; a second after the first signal the check is no longer delayed.
+    auto pendingSince = std::make_shared<QElapsedTimer>();
+    connect(&m_externalCheckTimer, &QTimer::timeout, this, [this, pendingSince] {
+        pendingSince->invalidate();
+        checkExternalChanges();
+    });
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this, pendingSince] {
+        if (!pendingSince->isValid())
+            pendingSince->start();
+        else if (m_externalCheckTimer.isActive() && pendingSince->elapsed() >= 1000)
+            return;
+        m_externalCheckTimer.start(300);
+    });
     connect(&m_liveTimer, &QTimer::timeout, this, &MainWindow::pollLiveTabs);
 }
 

@@ -31,6 +31,12 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 }
 
 // What another program does when it saves safely: a new file moved over the old one.
+bool appendBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::Append) && file.write(bytes) == bytes.size();
+}
+
 bool replaceByRename(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
@@ -129,6 +135,7 @@ private Q_SLOTS:
 
     void unchangedTabReloadsSilently_data();
     void unchangedTabReloadsSilently();
+    void aBusyFileDoesNotHoldBackTheCheck();
     void deletionIsReportedOnceAndTheReturnCountsAsChange();
     void withoutAutoReloadAsksAndRemembersTheAnswer();
     void modifiedTabAlwaysAsks_data();
@@ -230,6 +237,30 @@ void TestExternal::unchangedTabReloadsSilently()
     QVERIFY(writeBytes(path, after + "six\n"));
     QTRY_COMPARE(textOf(editor), QString::fromUtf8(after + "six\n"));
     QVERIFY(boxes.seen().isEmpty());
+}
+
+void TestExternal::aBusyFileDoesNotHoldBackTheCheck()
+{
+    const QString path = file(QStringLiteral("notes.txt"));
+    const QString busy = file(QStringLiteral("busy.log"));
+    QVERIFY(writeBytes(path, "before\n"));
+    QVERIFY(writeBytes(busy, "start\n"));
+
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(busy));
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    showActive(window);
+    BoxAnswerer boxes(&window, {});
+    QTest::qWait(quietMs);
+
+    // Another program writes the log every 100 ms, more often than the check waits.
+    QTimer writer;
+    connect(&writer, &QTimer::timeout, this, [&busy] { appendBytes(busy, "line\n"); });
+    writer.start(100);
+    QVERIFY(writeBytes(path, "after\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(editor), QStringLiteral("after\n"), 3000);
+    writer.stop();
 }
 
 void TestExternal::deletionIsReportedOnceAndTheReturnCountsAsChange()
