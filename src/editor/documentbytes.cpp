@@ -1,5 +1,7 @@
 #include "editor/documentbytes.h"
 
+#include "platform/ansicodepage.h"
+
 #include <cstring>
 
 namespace velnora {
@@ -12,6 +14,19 @@ constexpr qsizetype firstLineLimit = 200;
 constexpr qsizetype firstLineBytes = firstLineLimit * 3 + 4;
 
 } // namespace
+
+DocumentBytes DocumentBytes::fromUtf8File(QByteArray fileBytes, const TextCodec::Utf8Layout &layout)
+{
+    DocumentBytes result;
+    result.data = std::move(fileBytes);
+    result.offset = layout.textOffset;
+    result.encoding = TextCodec::Utf8;
+    result.bom = layout.bom;
+    result.eol = layout.eol;
+    const QByteArrayView head = result.text().first(qMin(result.text().size(), firstLineBytes));
+    result.firstLine = firstLineOf(QString::fromUtf8(head));
+    return result;
+}
 
 QString firstLineOf(QStringView text)
 {
@@ -88,15 +103,7 @@ DocumentBytes DocumentBytes::fromFile(QByteArray fileBytes)
         fileBytes = QByteArray();
         return fromDecoded(std::move(decoded));
     }
-    DocumentBytes result;
-    result.data = std::move(fileBytes);
-    result.offset = layout->textOffset;
-    result.encoding = TextCodec::Utf8;
-    result.bom = layout->bom;
-    result.eol = layout->eol;
-    const QByteArrayView head = result.text().first(qMin(result.text().size(), firstLineBytes));
-    result.firstLine = firstLineOf(QString::fromUtf8(head));
-    return result;
+    return fromUtf8File(std::move(fileBytes), *layout);
 }
 
 DocumentBytes DocumentBytes::fromDecoded(TextCodec::Decoded decoded)
@@ -108,6 +115,157 @@ DocumentBytes DocumentBytes::fromDecoded(TextCodec::Decoded decoded)
     result.firstLine = firstLineOf(decoded.text);
     result.data = decoded.text.toUtf8();
     return result;
+}
+
+bool DocumentBytes::fromFileInPieces(QByteArray fileBytes, qsizetype pieceBytes,
+                                     const PieceProgress &progress, DocumentBytes *result)
+{
+    pieceBytes = qMax(pieceBytes, qsizetype(1));
+    const qint64 total = fileBytes.size();
+    const auto report = [&progress, total](qint64 done) { return !progress || progress(done, total); };
+
+    if (const std::optional<TextCodec::Utf8Layout> layout = TextCodec::asUtf8(fileBytes)) {
+        *result = fromUtf8File(std::move(fileBytes), *layout);
+        return report(total);
+    }
+
+    // decode() takes the encoding from the BOM or from the first 4096 bytes, except that it
+    // must see every byte to tell UTF-8 from ANSI. The whole is known not to be plain UTF-8,
+    // so the first 4096 bytes give its answer.
+    const TextCodec::Decoded head =
+        TextCodec::decode(fileBytes.first(qMin(fileBytes.size(), qsizetype(4096))));
+    DocumentBytes document;
+    document.bom = head.bom;
+    if (head.encoding != TextCodec::Utf8 && head.encoding != TextCodec::Ansi) {
+        // UTF-16 and UTF-32 decode at the speed of a copy; the conversion to UTF-8 is what takes
+        // time, and it goes piece by piece.
+        const TextCodec::Decoded decoded = TextCodec::decode(fileBytes);
+        fileBytes = QByteArray();
+        if (!report(total / 4))
+            return false;
+        const QStringView text(decoded.text);
+        document.encoding = decoded.encoding;
+        document.eol = decoded.eol;
+        document.firstLine = firstLineOf(text);
+        document.data.reserve(utf8Size(text));
+        const qsizetype pieceUnits = qMax(pieceBytes / 2, qsizetype(1));
+        for (qsizetype from = 0; from < text.size();) {
+            const qsizetype end = pieceEndAtCharacter(text, from, pieceUnits);
+            document.data.append(text.sliced(from, end - from).toUtf8());
+            from = end;
+            if (!report(total / 4 + qint64(double(total - total / 4) * double(from) / double(text.size()))))
+                return false;
+        }
+        *result = std::move(document);
+        return true;
+    }
+
+    // An ANSI file, or a UTF-8 file with a BOM and malformed bytes: byte-oriented encodings whose
+    // decoding can be cut at line breaks without changing it.
+    const bool utf8 = head.encoding == TextCodec::Utf8 && head.bom;
+    document.encoding = utf8 ? TextCodec::Utf8 : TextCodec::Ansi;
+    const qsizetype bodyStart = utf8 ? TextCodec::bomLength(TextCodec::Utf8) : 0;
+    const QByteArrayView body = QByteArrayView(fileBytes).sliced(bodyStart);
+    // Each byte of eight bits becomes at most three bytes of UTF-8 (U+FFFD or a character of
+    // the code page), each ASCII byte one.
+    qsizetype highBytes = 0;
+    for (const char byte : body)
+        highBytes += uchar(byte) >= 0x80;
+    document.data.reserve(body.size() + 2 * highBytes);
+    QString firstLineText;
+    for (qsizetype from = 0; from < body.size();) {
+        const qsizetype end = pieceEndAtLineBreak(body, from, pieceBytes);
+        const QByteArrayView piece = body.sliced(from, end - from);
+        const QString text = utf8 ? TextCodec::fromUtf8(piece) : AnsiCodePage::decode(piece);
+        if (firstLineText.size() <= firstLineLimit && !firstLineText.contains(u'\n'))
+            firstLineText.append(text);
+        document.data.append(text.toUtf8());
+        from = end;
+        if (!report(bodyStart + from))
+            return false;
+    }
+    document.firstLine = firstLineOf(firstLineText);
+    document.eol = TextCodec::detectLineEnding(QByteArrayView(document.data));
+    *result = std::move(document);
+    return report(total);
+}
+
+qsizetype pieceEndAtLineBreak(QByteArrayView bytes, qsizetype from, qsizetype maxBytes)
+{
+    const qsizetype size = bytes.size();
+    const qsizetype limit = from + qMax(maxBytes, qsizetype(1));
+    if (limit >= size)
+        return size;
+    const char *data = bytes.data();
+    // A break ends at i + 1 when byte i is LF, or CR with anything but LF after it.
+    const auto endsBreak = [data, size](qsizetype i) {
+        return data[i] == '\n' || (data[i] == '\r' && (i + 1 >= size || data[i + 1] != '\n'));
+    };
+    for (qsizetype i = limit - 1; i >= from; --i) {
+        if (endsBreak(i))
+            return i + 1;
+    }
+    for (qsizetype i = limit; i < size; ++i) {
+        if (endsBreak(i))
+            return i + 1;
+    }
+    return size;
+}
+
+qsizetype pieceEndAtCharacter(QByteArrayView utf8, qsizetype from, qsizetype maxBytes)
+{
+    const qsizetype size = utf8.size();
+    qsizetype end = from + qMax(maxBytes, qsizetype(1));
+    if (end >= size)
+        return size;
+    const auto isContinuation = [&utf8](qsizetype i) { return (uchar(utf8[i]) & 0xC0) == 0x80; };
+    const auto splitsPair = [&utf8](qsizetype i) { return utf8[i - 1] == '\r' && utf8[i] == '\n'; };
+    while (end > from && (isContinuation(end) || splitsPair(end)))
+        --end;
+    if (end > from)
+        return end;
+    // A first character longer than maxBytes: the piece holds it whole.
+    end = from + 1;
+    while (end < size && (isContinuation(end) || splitsPair(end)))
+        ++end;
+    return end;
+}
+
+qsizetype pieceEndAtCharacter(QStringView text, qsizetype from, qsizetype maxUnits)
+{
+    const qsizetype size = text.size();
+    qsizetype end = from + qMax(maxUnits, qsizetype(1));
+    if (end >= size)
+        return size;
+    const auto splits = [&text](qsizetype i) {
+        return (text[i - 1].isHighSurrogate() && text[i].isLowSurrogate()) ||
+               (text[i - 1] == u'\r' && text[i] == u'\n');
+    };
+    if (splits(end))
+        end = end - 1 > from ? end - 1 : end + 1;
+    return end;
+}
+
+qsizetype utf8Size(QStringView text)
+{
+    qsizetype bytes = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (!QChar::isSurrogate(c)) {
+            bytes += 3;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 1;
+        }
+    }
+    return bytes;
 }
 
 } // namespace velnora

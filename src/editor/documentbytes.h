@@ -7,7 +7,13 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 namespace velnora {
+
+// How much of a long piece of work is done, of a total fixed in advance; returning false asks
+// to stop.
+using PieceProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // What the editing component is given for one file: its text as UTF-8 and the format
 // found in it. A UTF-8 file keeps its own bytes (the text starts after the BOM), so a
@@ -28,6 +34,15 @@ struct DocumentBytes
     static DocumentBytes fromFile(QByteArray fileBytes);
     // The same result by way of a decoded text.
     static DocumentBytes fromDecoded(TextCodec::Decoded decoded);
+    // The same result as fromFile, with a file that is not UTF-8 decoded and converted in
+    // pieces of about pieceBytes and progress reported (in file bytes) after each piece. No
+    // decoded copy of the whole text is made on the way. False, with result left unspecified,
+    // when progress asked to stop.
+    static bool fromFileInPieces(QByteArray fileBytes, qsizetype pieceBytes, const PieceProgress &progress,
+                                 DocumentBytes *result);
+
+private:
+    static DocumentBytes fromUtf8File(QByteArray fileBytes, const TextCodec::Utf8Layout &layout);
 };
 
 // The text up to its first LF, at most 200 characters, without surrounding white space.
@@ -40,5 +55,20 @@ qsizetype longestLine(QByteArrayView utf8);
 // firstExtra is added to the first line and lastExtra to the last: the rest of the lines
 // the text is put into.
 qsizetype longestLine(QStringView text, qsizetype firstExtra = 0, qsizetype lastExtra = 0);
+
+// Where a piece of bytes that starts at from ends when it should hold about maxBytes, for
+// work that is done piece by piece and must come out as if done in one go.
+// At a line break: after the last LF (or a CR not followed by LF) within maxBytes, else
+// after the first one beyond, else at the end. Any decoder of an ASCII-compatible encoding
+// starts afresh there, valid or not, single- or multi-byte.
+qsizetype pieceEndAtLineBreak(QByteArrayView bytes, qsizetype from, qsizetype maxBytes);
+// At a character of UTF-8 text: within maxBytes (at least one character), never inside a
+// multi-byte sequence or between CR and LF.
+qsizetype pieceEndAtCharacter(QByteArrayView utf8, qsizetype from, qsizetype maxBytes);
+// The same for UTF-16 text: never between the two halves of a surrogate pair or of CR LF.
+qsizetype pieceEndAtCharacter(QStringView text, qsizetype from, qsizetype maxUnits);
+
+// The number of bytes QString::toUtf8 makes of text (a lone surrogate becomes one "?").
+qsizetype utf8Size(QStringView text);
 
 } // namespace velnora

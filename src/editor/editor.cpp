@@ -323,7 +323,74 @@ QString Editor::tooLargeText(qint64 size) const
         .arg(locale.toString(double(size) / gigabyte, 'f', 2), locale.toString(limit, 'f', 2));
 }
 
-bool Editor::loadFile(const QString &path, QString *errorText)
+namespace {
+
+qsizetype s_pieceBytes = 8 << 20;
+
+// The share of the progress bar each step of a load or save takes, in thousandths, after
+// measurements on large logs: putting text into the component costs three to four times as
+// much per byte as reading it, and a save spends most of its time on the disk.
+constexpr qint64 progressScale = 1000;
+constexpr qint64 readEnd = 200;
+constexpr qint64 decodeEnd = 350;
+constexpr qint64 utf8EncodeEnd = 100;
+constexpr qint64 encodeEnd = 450;
+
+// One step of a load or save: maps its own done and total onto its share of the bar. It
+// remembers a stop only where the step could stop; elsewhere it answers "go on" whatever
+// the caller's callback says.
+class StepProgress
+{
+public:
+    StepProgress(const Editor::Progress &progress, qint64 from, qint64 to, bool stoppable, bool *stopped)
+        : m_progress(progress)
+        , m_from(from)
+        , m_to(to)
+        , m_stoppable(stoppable)
+        , m_stopped(stopped)
+    {
+    }
+
+    bool operator()(qint64 done, qint64 total) const
+    {
+        if (!m_progress)
+            return true;
+        const double share = total > 0 ? double(qBound(qint64(0), done, total)) / double(total) : 1.0;
+        const qint64 at = m_from + qint64(double(m_to - m_from) * share);
+        if (m_progress(at, progressScale, m_stoppable) || !m_stoppable)
+            return true;
+        *m_stopped = true;
+        return false;
+    }
+
+private:
+    const Editor::Progress &m_progress;
+    qint64 m_from;
+    qint64 m_to;
+    bool m_stoppable;
+    bool *m_stopped;
+};
+
+bool stoppedWork(QString *errorText)
+{
+    if (errorText)
+        errorText->clear();
+    return false;
+}
+
+} // namespace
+
+qsizetype Editor::pieceBytes()
+{
+    return s_pieceBytes;
+}
+
+void Editor::setPieceBytes(qsizetype bytes)
+{
+    s_pieceBytes = qMax(bytes, qsizetype(1));
+}
+
+bool Editor::loadFile(const QString &path, QString *errorText, const Progress &progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -332,6 +399,9 @@ bool Editor::loadFile(const QString &path, QString *errorText)
         return false;
     }
 
+    // Putting the new text in can only be stopped when stopping loses nothing.
+    const bool wasEmpty = documentLength() == 0 && !isModified();
+    bool stopped = false;
     QByteArray bytes;
     if (!file.isSequential()) {
         if (file.size() >= maxDocumentBytes) {
@@ -339,7 +409,27 @@ bool Editor::loadFile(const QString &path, QString *errorText)
                 *errorText = tooLargeText(file.size());
             return false;
         }
-        bytes = file.readAll();
+        if (!progress) {
+            bytes = file.readAll();
+        } else {
+            const StepProgress reading(progress, 0, readEnd, true, &stopped);
+            const qint64 expected = file.size();
+            bytes = QByteArray(expected, Qt::Uninitialized);
+            qint64 done = 0;
+            while (done < expected) {
+                const qint64 got =
+                    file.read(bytes.data() + done, qMin(qint64(s_pieceBytes), expected - done));
+                if (got <= 0)
+                    break;
+                done += got;
+                if (!reading(done, expected))
+                    return stoppedWork(errorText);
+            }
+            bytes.truncate(done);
+            // Whatever was added while the file was read belongs to it, as with readAll().
+            if (done == expected && file.error() == QFileDevice::NoError)
+                bytes.append(file.readAll());
+        }
     } else {
         // A pipe or a device has no size to check beforehand; stop reading at the limit.
         while (bytes.size() < maxDocumentBytes) {
@@ -363,7 +453,14 @@ bool Editor::loadFile(const QString &path, QString *errorText)
     }
     file.close();
 
-    DocumentBytes document = DocumentBytes::fromFile(std::move(bytes));
+    DocumentBytes document;
+    if (!progress) {
+        document = DocumentBytes::fromFile(std::move(bytes));
+    } else if (!DocumentBytes::fromFileInPieces(std::move(bytes), s_pieceBytes,
+                                                StepProgress(progress, readEnd, decodeEnd, true, &stopped),
+                                                &document)) {
+        return stoppedWork(errorText);
+    }
     if (document.text().size() >= maxDocumentBytes) {
         if (errorText)
             *errorText = tooLargeText(document.text().size());
@@ -395,9 +492,15 @@ bool Editor::loadFile(const QString &path, QString *errorText)
     m_filePath = path;
     restyleIfLanguageChanged(languageBefore);
 
-    if (!setUtf8Silently(document.text().data(), document.text().size())) {
-        // The component ran out of memory: what it holds is not the file, so the editor
-        // must not pose as that file or a save would cut it short.
+    const bool readOnly = isReadOnly();
+    const StepProgress putting(progress, decodeEnd, progressScale, wasEmpty, &stopped);
+    const bool complete = putUtf8Silently(document.text().data(), document.text().size(), true,
+                                          progress ? std::function<bool(qint64, qint64)>(putting) : nullptr);
+    if (readOnly)
+        setReadOnly(true);
+    if (!complete) {
+        // The component ran out of memory or the user stopped: what it holds is not the file,
+        // so the editor must not pose as that file or a save would cut it short.
         const QString attemptedLanguage = languageId();
         m_encodingName = encodingBefore;
         m_hasBom = bomBefore;
@@ -406,6 +509,8 @@ bool Editor::loadFile(const QString &path, QString *errorText)
         m_filePath = pathBefore;
         restyleIfLanguageChanged(attemptedLanguage);
         setUtf8Silently(nullptr, 0);
+        if (stopped)
+            return stoppedWork(errorText);
         if (errorText)
             *errorText = tr("Nicht genug Arbeitsspeicher, um die Datei zu öffnen.");
         return false;
@@ -471,13 +576,13 @@ void Editor::setCursorLineIndex(int line, int index)
     send(this, SCI_GOTOPOS, qMax(position, 0L));
 }
 
-bool Editor::reloadFromDisk(QString *errorText)
+bool Editor::reloadFromDisk(QString *errorText, const Progress &progress)
 {
     int line = 0;
     int index = 0;
     cursorLineIndex(&line, &index);
     const int firstLine = firstVisibleLine();
-    if (!loadFile(m_filePath, errorText))
+    if (!loadFile(m_filePath, errorText, progress))
         return false;
 
     setCursorLineIndex(line, index);
@@ -486,25 +591,85 @@ bool Editor::reloadFromDisk(QString *errorText)
     return true;
 }
 
-QByteArray Editor::encodedText() const
+QByteArrayView Editor::characters() const
 {
+    // The component's own buffer, made contiguous; valid until the text next changes.
+    const auto *data = reinterpret_cast<const char *>(send(this, SCI_GETCHARACTERPOINTER));
+    return QByteArrayView(data, documentLength());
+}
+
+bool Editor::encodedText(QByteArray *bytes,
+                         const std::function<bool(qint64 done, qint64 total)> &progress) const
+{
+    const qsizetype length = documentLength();
     // UTF-8 documents are written as the component holds them: no detour through UTF-16
     // and no second full copy.
     if (m_encodingName == TextCodec::Utf8) {
         static const QByteArray utf8Bom("\xEF\xBB\xBF");
         const qsizetype bomLength = m_hasBom ? utf8Bom.size() : 0;
-        QByteArray bytes = textRange(0, documentLength(), bomLength);
+        if (!progress) {
+            *bytes = textRange(0, length, bomLength);
+        } else {
+            *bytes = QByteArray(bomLength + length, Qt::Uninitialized);
+            for (qsizetype from = 0; from < length;) {
+                const qsizetype end = qMin(length, from + s_pieceBytes);
+                memcpy(bytes->data() + bomLength + from, characters().data() + from, size_t(end - from));
+                from = end;
+                if (!progress(from, length))
+                    return false;
+            }
+        }
         if (bomLength > 0)
-            memcpy(bytes.data(), utf8Bom.constData(), size_t(bomLength));
-        return bytes;
+            memcpy(bytes->data(), utf8Bom.constData(), size_t(bomLength));
+        return true;
     }
-    return TextCodec::encode(TextCodec::fromUtf8(utf8Text()), m_encodingName, m_hasBom);
+    if (!progress || length == 0) {
+        *bytes = TextCodec::encode(TextCodec::fromUtf8(utf8Text()), m_encodingName, m_hasBom);
+        return true;
+    }
+
+    // Piece by piece, without a UTF-16 copy of the whole text. The pieces end at line
+    // breaks, where decoding starts afresh, so they come out as the whole would.
+    QByteArray encoded;
+    // UTF-16 needs no more code units than UTF-8 has bytes, UTF-32 no more code points, and
+    // a code page no more bytes.
+    const qsizetype unitBytes = m_encodingName.startsWith(QLatin1String("UTF-32"))   ? 4
+                                : m_encodingName.startsWith(QLatin1String("UTF-16")) ? 2
+                                                                                     : 1;
+    encoded.reserve(TextCodec::bomLength(m_encodingName) + unitBytes * length);
+    for (qsizetype from = 0; from < length;) {
+        const QByteArrayView text = characters();
+        const qsizetype end = pieceEndAtLineBreak(text, from, s_pieceBytes);
+        encoded.append(TextCodec::encode(TextCodec::fromUtf8(text.sliced(from, end - from)), m_encodingName,
+                                         m_hasBom && from == 0));
+        from = end;
+        if (!progress(from, length))
+            return false;
+    }
+    *bytes = std::move(encoded);
+    return true;
 }
 
-bool Editor::saveToFile(const QString &path, QString *errorText)
+bool Editor::saveToFile(const QString &path, QString *errorText, const Progress &progress)
 {
-    if (!SafeWrite::writeFile(path, encodedText(), errorText))
-        return false;
+    bool stopped = false;
+    const qint64 encoded = m_encodingName == TextCodec::Utf8 ? utf8EncodeEnd : encodeEnd;
+    const StepProgress encoding(progress, 0, encoded, true, &stopped);
+    QByteArray bytes;
+    if (!encodedText(&bytes, progress ? std::function<bool(qint64, qint64)>(encoding) : nullptr))
+        return stoppedWork(errorText);
+
+    bool written = false;
+    if (!progress) {
+        written = SafeWrite::writeFile(path, bytes, errorText);
+    } else {
+        const StepProgress writing(progress, encoded, progressScale, true, &stopped);
+        written = SafeWrite::writeFile(path, bytes, errorText, writing, s_pieceBytes);
+    }
+    if (!written)
+        return stopped ? stoppedWork(errorText) : false;
+    bytes = QByteArray();
+
     const QString languageBefore = languageId();
     m_filePath = path;
     restyleIfLanguageChanged(languageBefore);
@@ -541,7 +706,19 @@ QString Editor::firstUnencodableCharacter() const
 {
     if (m_encodingName != TextCodec::Ansi)
         return {};
-    return TextCodec::firstUnencodable(TextCodec::fromUtf8(utf8Text()), TextCodec::Ansi);
+    // Piece by piece: the answer is usually found early, and a large document is never held
+    // as UTF-16 in full.
+    const qsizetype length = documentLength();
+    for (qsizetype from = 0; from < length;) {
+        const QByteArrayView text = characters();
+        const qsizetype end = pieceEndAtLineBreak(text, from, s_pieceBytes);
+        const QString character =
+            TextCodec::firstUnencodable(TextCodec::fromUtf8(text.sliced(from, end - from)), TextCodec::Ansi);
+        if (!character.isEmpty())
+            return character;
+        from = end;
+    }
+    return {};
 }
 
 bool Editor::setUtf8Silently(const char *data, qsizetype length)
@@ -553,7 +730,8 @@ bool Editor::setUtf8Silently(const char *data, qsizetype length)
     return complete;
 }
 
-bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace)
+bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,
+                             const std::function<bool(qint64 done, qint64 total)> &progress)
 {
     flushPendingChange();
     m_silentChange = true;
@@ -572,15 +750,27 @@ bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace)
         // component copy its whole buffer to grow it, a visible stall.
         send(this, SCI_ALLOCATE, long(length + length / 16 + 4096));
     }
-    if (length > 0)
-        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(length), data);
+    // Between the pieces the event loop runs: from here on the document counts as unmodified,
+    // so that a session snapshot taken meanwhile keeps no half text as unsaved changes.
+    if (progress)
+        setModified(false);
+    bool stopped = false;
+    const QByteArrayView bytes(data, length);
+    qsizetype from = 0;
+    do {
+        const qsizetype end = progress ? pieceEndAtCharacter(bytes, from, s_pieceBytes) : length;
+        if (end > from)
+            SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(end - from), data + from);
+        from = end;
+        stopped = progress && !progress(from, length);
+    } while (from < length && !stopped);
     send(this, SCI_SETMODEVENTMASK, eventMask);
     send(this, SCI_EMPTYUNDOBUFFER);
     send(this, SCI_SETUNDOCOLLECTION, 1);
     setModified(false);
     m_silentChange = false;
     updateLineNumberMargin();
-    return send(this, SCI_GETSTATUS) == SC_STATUS_OK && send(this, SCI_GETLENGTH) == expected;
+    return !stopped && send(this, SCI_GETSTATUS) == SC_STATUS_OK && send(this, SCI_GETLENGTH) == expected;
 }
 
 void Editor::setTextSilently(const QString &text)

@@ -33,6 +33,11 @@ class Editor : public QsciScintilla
 
 public:
     using Transformation = std::function<TextTools::Result(const QString &)>;
+    // How far a long load or save has come: done of total, a measure of the work rather than
+    // of bytes. Returning false asks to stop. The work stops only while stoppable is true, and
+    // then returns false with an empty error text, leaving the document and the file as they
+    // were; otherwise it goes on to the end.
+    using Progress = std::function<bool(qint64 done, qint64 total, bool stoppable)>;
 
     explicit Editor(QWidget *parent = nullptr);
     ~Editor() override;
@@ -48,6 +53,10 @@ public:
     // make such a line leaves the text as it is. Both count UTF-8 bytes.
     static constexpr qsizetype wrapLineBytes = 1 << 20;
     static constexpr qsizetype maxLineBytes = 16 << 20;
+    // The pieces in which a load or save with progress reads, converts, puts in and writes the
+    // bytes, reporting progress after each. Tests lower it to cut small files into many pieces.
+    static qsizetype pieceBytes();
+    static void setPieceBytes(qsizetype bytes);
 
     QString bufferId() const { return m_bufferId; }
     void setBufferId(const QString &id) { m_bufferId = id; }
@@ -90,9 +99,12 @@ public:
     void setAppearance(const ThemePalette &palette, const QFont &font, const ColorProfile &profile);
     void updateLineNumberMargin();
 
-    bool loadFile(const QString &path, QString *errorText = nullptr);
-    bool reloadFromDisk(QString *errorText = nullptr);
-    bool saveToFile(const QString &path, QString *errorText = nullptr);
+    // With progress, events may be handled while these run: the main window keeps everything
+    // that could touch the editor away meanwhile. While the new text goes in, the document
+    // counts as unmodified, and that step can only be stopped when the editor was empty.
+    bool loadFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {});
+    bool reloadFromDisk(QString *errorText = nullptr, const Progress &progress = {});
+    bool saveToFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {});
     void rememberDiskStamp();
     DiskState diskState() const;
     QString firstUnencodableCharacter() const;
@@ -146,10 +158,12 @@ private:
     void restyleIfLanguageChanged(const QString &languageBefore);
     // Puts bytes into the component whole, NUL bytes included, with no undo history.
     bool setUtf8Silently(const char *data, qsizetype length);
-    bool putUtf8Silently(const char *data, qsizetype length, bool replace);
+    bool putUtf8Silently(const char *data, qsizetype length, bool replace,
+                         const std::function<bool(qint64 done, qint64 total)> &progress = {});
     void applyEolMode(LineEnding mode);
     QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const;
-    QByteArray encodedText() const;
+    bool encodedText(QByteArray *bytes, const std::function<bool(qint64 done, qint64 total)> &progress) const;
+    QByteArrayView characters() const;
     bool fitsAfterReplacing(qsizetype removed, qsizetype inserted) const;
     void onModified(int modificationType, int length);
     void flushPendingChange();
