@@ -2,12 +2,14 @@
 //
 //   bench_open                 runs every case, each in a fresh process, and prints a table
 //   bench_open open <MB>       one case: opens a generated <MB> MB UTF-8 log (internal)
+//   bench_open save <MB>       one case: opens that log and saves it as UTF-8 and as UTF-16 (internal)
 //   bench_open start           one case: constructs and shows an empty window (internal)
 //
 // Peak memory is the process's VmHWM, so every case runs in its own process.
 
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "textfile/textcodec.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,6 +103,41 @@ int openCase(int megabytes)
     return opened ? 0 : 1;
 }
 
+// Saving a large document through the window, once in its own UTF-8 and once re-encoded to
+// UTF-16, each time to a new file in a temporary folder so the generated log stays as it is.
+int saveCase(int megabytes)
+{
+    const QString folder = QDir::tempPath() + QStringLiteral("/velnora-bench");
+    QDir().mkpath(folder);
+    const QString path = makeLog(folder, megabytes);
+    QTemporaryDir dataDir;
+    QTemporaryDir target;
+    MainWindow window(dataDir.path());
+    window.show();
+    if (!window.openFile(path))
+        return 1;
+    QCoreApplication::processEvents();
+    Editor *editor = window.currentEditor();
+    bool saved = true;
+    const struct
+    {
+        const char *name;
+        QString encoding;
+        bool bom;
+    } formats[] = {{"UTF-8", TextCodec::Utf8, false}, {"UTF-16LE", TextCodec::Utf16LE, true}};
+    for (const auto &format : formats) {
+        editor->setEncoding(format.encoding, format.bom);
+        editor->setFilePath(target.filePath(QStringLiteral("saved-%1.log").arg(QLatin1String(format.name))));
+        QElapsedTimer clock;
+        clock.start();
+        saved = window.saveEditor(editor, false) && saved;
+        std::printf("save %4d MB as %-8s: %s in %6lld ms, peak RSS %6lld MiB\n", megabytes, format.name,
+                    saved ? "saved" : "FAILED", static_cast<long long>(clock.elapsed()),
+                    static_cast<long long>(peakRssKiB() / 1024));
+    }
+    return saved ? 0 : 1;
+}
+
 int startCase()
 {
     QElapsedTimer clock;
@@ -162,6 +199,11 @@ int main(int argc, char *argv[])
         QStandardPaths::setTestModeEnabled(true);
         return openCase(argc >= 3 ? std::atoi(argv[2]) : 100);
     }
+    if (argc >= 2 && qstrcmp(argv[1], "save") == 0) {
+        QApplication application(argc, argv);
+        QStandardPaths::setTestModeEnabled(true);
+        return saveCase(argc >= 3 ? std::atoi(argv[2]) : 100);
+    }
     if (argc >= 2 && qstrcmp(argv[1], "start") == 0) {
         QApplication application(argc, argv);
         QStandardPaths::setTestModeEnabled(true);
@@ -171,7 +213,9 @@ int main(int argc, char *argv[])
     const QString self = QCoreApplication::applicationFilePath();
     for (const QStringList &arguments :
          {QStringList{QStringLiteral("start")}, QStringList{QStringLiteral("open"), QStringLiteral("100")},
-          QStringList{QStringLiteral("open"), QStringLiteral("500")}}) {
+          QStringList{QStringLiteral("open"), QStringLiteral("500")},
+          QStringList{QStringLiteral("save"), QStringLiteral("100")},
+          QStringList{QStringLiteral("save"), QStringLiteral("500")}}) {
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(self, arguments);

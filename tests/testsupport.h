@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -33,7 +34,8 @@ inline void typeText(QWidget *widget, const QString &text)
 }
 
 // Runs handler on the next modal widget that opens (polling every 20 ms, for at most
-// timeoutMs). Use it before the call that will block in exec().
+// timeoutMs), passing over the progress dialogs of long work. Use it before the call that
+// will block in exec().
 inline void onNextModal(std::function<void(QWidget *)> handler, int timeoutMs = 5000)
 {
     auto *timer = new QTimer(qApp);
@@ -42,7 +44,7 @@ inline void onNextModal(std::function<void(QWidget *)> handler, int timeoutMs = 
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, qApp, [timer, clock, handler, timeoutMs] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal) {
+        if (!modal || qobject_cast<QProgressDialog *>(modal)) {
             if (clock->elapsed() > timeoutMs) {
                 timer->stop();
                 timer->deleteLater();

@@ -175,6 +175,11 @@ private:
     bool m_restartRequested = false;
     bool m_firstShow = true;
     bool m_checkingExternal = false;
+    // Loads and saves whose progress dialog keeps events flowing: the external-change check
+    // waits for them, and a second request to open a file that is on its way in is dropped.
+    class FileWork;
+    int m_fileWorkRunning = 0;
+    QStringList m_openingPaths;
     QFileSystemWatcher m_watcher;
     QTimer m_externalCheckTimer;
     QTimer m_snapshotTimer;

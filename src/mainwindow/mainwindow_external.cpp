@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "mainwindow/fileprogress.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/promptbox.h"
 
@@ -32,7 +33,7 @@ void MainWindow::syncWatcher()
 // handled when they come back, not by a box popping up over another program.
 void MainWindow::checkExternalChanges()
 {
-    if (m_checkingExternal || m_restoringSession || !isActiveWindow())
+    if (m_checkingExternal || m_fileWorkRunning > 0 || m_restoringSession || !isActiveWindow())
         return;
     m_checkingExternal = true;
 
@@ -115,7 +116,19 @@ void MainWindow::reloadEditor(Editor *editor, const QString &displayName)
 {
     QString error;
     const QPointer<Editor> guard(editor);
-    if (editor->reloadFromDisk(&error)) {
+    bool reloaded = false;
+    {
+        FileProgress progress(this, tr("„%1“ wird neu geladen …").arg(displayName),
+                              QFileInfo(editor->filePath()).size());
+        reloaded = editor->reloadFromDisk(&error, progress.callback());
+        if (!reloaded && progress.stopped()) {
+            // The tab keeps what it showed, and the file's present state counts as seen, as
+            // after "Nicht laden".
+            editor->rememberDiskStamp();
+            return;
+        }
+    }
+    if (reloaded) {
         updateTabTitle(editor);
         statusBar()->showMessage(tr("„%1“ wurde neu geladen").arg(displayName), 6000);
         scheduleSnapshot();

@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "mainwindow/fileprogress.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/promptbox.h"
 #include "textfile/textcodec.h"
@@ -10,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -30,6 +32,30 @@ QString failureText(const QString &path, const QString &error)
 
 } // namespace
 
+// Marks a load or save as running while its progress dialog lets events in. The
+// external-change check waits meanwhile, and runs once the last such work is over, in case a
+// change came in that it skipped.
+class MainWindow::FileWork
+{
+public:
+    FileWork(MainWindow *window, const FileProgress &progress)
+        : m_window(progress.isActive() ? window : nullptr)
+    {
+        if (m_window)
+            ++m_window->m_fileWorkRunning;
+    }
+    ~FileWork()
+    {
+        if (m_window && --m_window->m_fileWorkRunning == 0)
+            m_window->m_externalCheckTimer.start(300);
+    }
+    FileWork(const FileWork &) = delete;
+    FileWork &operator=(const FileWork &) = delete;
+
+private:
+    MainWindow *m_window;
+};
+
 void MainWindow::openWithDialog()
 {
     const QString startDir = m_settings.value(lastDirKey(), QDir::homePath()).toString();
@@ -47,27 +73,50 @@ bool MainWindow::openFile(const QString &path)
         m_tabs->setCurrentWidget(existing);
         return true;
     }
+    // The load under way shows the file when it is done.
+    const QFileInfo wanted(absPath);
+    for (const QString &opening : std::as_const(m_openingPaths)) {
+        if (QFileInfo(opening) == wanted)
+            return false;
+    }
 
     // A fresh start shows one empty untitled tab; opening a file replaces it.
-    Editor *replaceable = nullptr;
+    const auto isReplaceable = [](const Editor *editor) {
+        return editor && editor->filePath().isEmpty() && !editor->isModified() &&
+               editor->documentLength() == 0;
+    };
+    QPointer<Editor> replaceable;
     if (m_tabs->count() == 1) {
         auto *only = qobject_cast<Editor *>(m_tabs->widget(0));
-        if (only && only->filePath().isEmpty() && !only->isModified() && only->documentLength() == 0)
+        if (isReplaceable(only))
             replaceable = only;
     }
 
+    // Until it is loaded the editor is in no tab, so nothing that walks the tabs meets it.
     Editor *editor = createEditor();
     QString error;
-    if (!editor->loadFile(absPath, &error)) {
+    bool loaded = false;
+    bool stopped = false;
+    {
+        FileProgress progress(this, tr("„%1“ wird geöffnet …").arg(wanted.fileName()), wanted.size());
+        const FileWork work(this, progress);
+        m_openingPaths.append(absPath);
+        loaded = editor->loadFile(absPath, &error, progress.callback());
+        stopped = progress.stopped();
+        m_openingPaths.removeOne(absPath);
+    }
+    if (!loaded) {
         delete editor;
-        QMessageBox::warning(this, tr("Öffnen fehlgeschlagen"), failureText(absPath, error));
+        if (!stopped)
+            QMessageBox::warning(this, tr("Öffnen fehlgeschlagen"), failureText(absPath, error));
         return false;
     }
     addEditorTab(editor);
     if (editor->longLinesWrapped())
         statusBar()->showMessage(
             tr("Sehr lange Zeile – der Zeilenumbruch ist für dieses Dokument eingeschaltet"), 8000);
-    if (replaceable) {
+    // The events let in by a progress dialog may have used or changed the empty tab meanwhile.
+    if (isReplaceable(replaceable) && m_tabs->indexOf(replaceable) >= 0) {
         m_tabs->removeTab(m_tabs->indexOf(replaceable));
         replaceable->deleteLater();
         syncWatcher();
@@ -156,8 +205,19 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     }
 
     QString error;
-    if (!editor->saveToFile(target, &error)) {
-        QMessageBox::warning(this, tr("Speichern fehlgeschlagen"), failureText(target, error));
+    bool saved = false;
+    bool stopped = false;
+    {
+        FileProgress progress(this, tr("„%1“ wird gespeichert …").arg(QFileInfo(target).fileName()),
+                              editor->documentLength());
+        const FileWork work(this, progress);
+        saved = editor->saveToFile(target, &error, progress.callback());
+        stopped = progress.stopped();
+    }
+    if (!saved) {
+        // A stopped save has left the file as it was and the tab modified.
+        if (!stopped)
+            QMessageBox::warning(this, tr("Speichern fehlgeschlagen"), failureText(target, error));
         return false;
     }
     const QString absTarget = QFileInfo(target).absoluteFilePath();

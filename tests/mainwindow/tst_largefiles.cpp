@@ -1,0 +1,824 @@
+// Large files load and save in pieces under a progress dialog that keeps the window alive.
+// The files here are small; the piece size and the dialog's threshold are lowered instead.
+#include "editor/documentbytes.h"
+#include "editor/editor.h"
+#include "languages/languages.h"
+#include "mainwindow/fileprogress.h"
+#include "mainwindow/mainwindow.h"
+#include "session/sessionstore.h"
+#include "textfile/safewrite.h"
+#include "textfile/textcodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
+using namespace velnora;
+
+namespace {
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Lines of a log with characters of two, three and four UTF-8 bytes all through it, so that
+// pieces of any small size begin and end inside them.
+QString mixedLog(int lines, const QString &eol = QStringLiteral("\n"))
+{
+    QString text;
+    for (int i = 0; i < lines; ++i) {
+        text += QStringLiteral("2026-01-0%1 Größe %2 € ✓ 😀 Zeile").arg(i % 9 + 1).arg(i);
+        text += eol;
+    }
+    return text;
+}
+
+QByteArray ansiLog(int lines, const QByteArray &eol)
+{
+    QByteArray bytes = "#!/usr/bin/perl" + eol;
+    for (int i = 0; i < lines; ++i)
+        bytes += "Gr\xFC\xDF"
+                 "e aus K\xF6ln " +
+                 QByteArray::number(i) + " \x80 \x93zitiert\x94" + eol;
+    return bytes;
+}
+
+// A log of plain ASCII lines, about the given size.
+QByteArray plainLog(qsizetype size)
+{
+    QByteArray bytes;
+    bytes.reserve(size + 80);
+    for (int i = 0; bytes.size() < size; ++i)
+        bytes += "2026-01-01 12:00:00 INFO request " + QByteArray::number(i) + " handled in 12 ms\n";
+    return bytes;
+}
+
+// What an editor holds as a document, compared field by field.
+struct Loaded
+{
+    QByteArray text;
+    QString encoding;
+    bool bom = false;
+    LineEnding eol = EolCrLf;
+    QString contentLanguage;
+    QString language;
+    bool modified = false;
+    bool undo = false;
+    int lines = 0;
+
+    static Loaded of(Editor &editor)
+    {
+        return {editor.utf8Text(),   editor.encodingName(),    editor.hasBom(),
+                editor.eolMode(),    editor.contentLanguage(), editor.languageId(),
+                editor.isModified(), editor.isUndoAvailable(), editor.lines()};
+    }
+};
+
+// The progress an editor reported: every call, and whether each could have stopped.
+struct Reports
+{
+    QList<qint64> done;
+    QList<bool> stoppable;
+    qint64 total = -1;
+    bool consistent = true;
+
+    Editor::Progress callback(std::function<bool(qint64 done)> answer = {})
+    {
+        return [this, answer](qint64 at, qint64 of, bool canStop) {
+            if ((total >= 0 && of != total) || of <= 0 || at < 0 || at > of ||
+                (!done.isEmpty() && at < done.last()))
+                consistent = false;
+            total = of;
+            done.append(at);
+            stoppable.append(canStop);
+            return answer ? answer(at) : true;
+        };
+    }
+};
+
+// Runs action once from the event loop that a progress dialog of the window keeps going, as
+// soon as its bar has reached atLeast of its 1000 steps.
+class WhileInProgress : public QObject
+{
+public:
+    WhileInProgress(QWidget *window, int atLeast, std::function<void(QProgressDialog *)> action)
+        : m_window(window)
+        , m_atLeast(atLeast)
+        , m_action(std::move(action))
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &WhileInProgress::poll);
+        m_timer.start();
+    }
+
+    bool ran() const { return m_ran; }
+
+private:
+    void poll()
+    {
+        auto *dialog = m_window->findChild<QProgressDialog *>(QStringLiteral("fileProgress"));
+        if (m_ran || !dialog || !dialog->isVisible() || dialog->value() < m_atLeast)
+            return;
+        m_ran = true;
+        m_timer.stop();
+        m_action(dialog);
+    }
+
+    QWidget *m_window;
+    int m_atLeast;
+    std::function<void(QProgressDialog *)> m_action;
+    QTimer m_timer;
+    bool m_ran = false;
+};
+
+// Closes every message box that opens while it lives and remembers the titles; a box here
+// means an error was shown where none belongs.
+class BoxCloser : public QObject
+{
+public:
+    BoxCloser()
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                m_titles.append(box->windowTitle());
+                box->reject();
+            }
+        });
+        m_timer.start();
+    }
+
+    QStringList titles() const { return m_titles; }
+
+private:
+    QTimer m_timer;
+    QStringList m_titles;
+};
+
+QPushButton *cancelButton(QProgressDialog *dialog)
+{
+    return dialog->findChild<QPushButton *>();
+}
+
+} // namespace
+
+class TestLargeFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void piecesNeverCutACharacterOrALineBreak();
+    void loadInPiecesMatchesTheOnePieceLoad_data();
+    void loadInPiecesMatchesTheOnePieceLoad();
+    void reloadInPiecesCanOnlyStopBeforeTheTextIsReplaced();
+    void saveInPiecesWritesTheSameBytes_data();
+    void saveInPiecesWritesTheSameBytes();
+    void safeWriteInPiecesReportsAndStops();
+    void safeWriteInPiecesFailsOnAFullDisk();
+
+    void opensALargeFileUnderAProgressDialog();
+    void cancellingTheOpenLeavesNoTab_data();
+    void cancellingTheOpenLeavesNoTab();
+    void timersDuringTheOpenNeverMeetTheHalfLoadedEditor();
+    void reloadUnderAProgressDialogKeepsTheSessionWhole();
+    void cancellingTheReloadKeepsTheTabsText();
+    void savesUnderAProgressDialogAndCancelKeepsTheOldFile();
+    void smallFilesGetNoDialog();
+
+private:
+    QString path(const QString &name) const { return m_files->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dataDir;
+    std::unique_ptr<QTemporaryDir> m_files;
+};
+
+void TestLargeFiles::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestLargeFiles::init()
+{
+    m_dataDir = std::make_unique<QTemporaryDir>();
+    m_files = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dataDir->isValid() && m_files->isValid());
+    // The external-change check has no business in these tests.
+    QSettings settings(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("files/autoReload"), false);
+}
+
+void TestLargeFiles::cleanup()
+{
+    Editor::setPieceBytes(8 << 20);
+    FileProgress::setThreshold(qint64(64) << 20);
+}
+
+void TestLargeFiles::piecesNeverCutACharacterOrALineBreak()
+{
+    const QByteArray utf8 = mixedLog(3, QStringLiteral("\r\n")).toUtf8() + "\r\rx\r\n";
+    const QString utf16 = QString::fromUtf8(utf8);
+    const auto isContinuation = [&utf8](qsizetype i) { return (uchar(utf8[i]) & 0xC0) == 0x80; };
+    for (qsizetype maxBytes = 1; maxBytes <= 9; ++maxBytes) {
+        for (qsizetype from = 0; from < utf8.size(); ++from) {
+            if (isContinuation(from) || (from > 0 && utf8[from - 1] == '\r' && utf8[from] == '\n'))
+                continue;
+            const qsizetype atCharacter = pieceEndAtCharacter(QByteArrayView(utf8), from, maxBytes);
+            QVERIFY(atCharacter > from && atCharacter <= utf8.size());
+            if (atCharacter < utf8.size()) {
+                QVERIFY2(!isContinuation(atCharacter), qPrintable(QString::number(atCharacter)));
+                QVERIFY(!(utf8[atCharacter - 1] == '\r' && utf8[atCharacter] == '\n'));
+                // Only a character longer than the piece makes the piece longer.
+                QVERIFY(atCharacter - from <= qMax(maxBytes, qsizetype(4)));
+            }
+            const qsizetype atBreak = pieceEndAtLineBreak(QByteArrayView(utf8), from, maxBytes);
+            QVERIFY(atBreak > from && atBreak <= utf8.size());
+            if (atBreak < utf8.size()) {
+                const char last = utf8[atBreak - 1];
+                QVERIFY(last == '\n' || (last == '\r' && utf8[atBreak] != '\n'));
+            }
+        }
+    }
+    for (qsizetype maxUnits = 1; maxUnits <= 5; ++maxUnits) {
+        for (qsizetype from = 0; from < utf16.size(); ++from) {
+            if (utf16[from].isLowSurrogate())
+                continue;
+            const qsizetype end = pieceEndAtCharacter(QStringView(utf16), from, maxUnits);
+            QVERIFY(end > from && end <= utf16.size());
+            if (end < utf16.size()) {
+                QVERIFY(!utf16[end].isLowSurrogate());
+                QVERIFY(!(utf16[end - 1] == u'\r' && utf16[end] == u'\n'));
+            }
+        }
+    }
+}
+
+void TestLargeFiles::loadInPiecesMatchesTheOnePieceLoad_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("pieceBytes");
+
+    const QByteArray utf8 = mixedLog(200).toUtf8();
+    for (int piece : {1, 2, 3, 5, 7, 64})
+        QTest::addRow("UTF-8 in pieces of %d bytes, borders inside characters", piece) << utf8 << piece;
+    QTest::newRow("UTF-8 with BOM, CR LF and an interpreter line")
+        << "\xEF\xBB\xBF#!/usr/bin/env python3\r\n" + mixedLog(100, QStringLiteral("\r\n")).toUtf8() << 7;
+    QTest::newRow("UTF-8 BOM before malformed bytes") << QByteArray("\xEF\xBB\xBF"
+                                                                    "ab\xFF\xE2\x82\n\xC3(\n")
+                                                             .repeated(40)
+                                                      << 5;
+    QTest::newRow("ANSI with CR LF") << ansiLog(150, "\r\n") << 7;
+    QTest::newRow("ANSI with lone CRs") << ansiLog(150, "\r") << 3;
+    QTest::newRow("ANSI in pieces longer than the file") << ansiLog(5, "\n") << 4096;
+    QTest::newRow("UTF-16LE with BOM, pairs cut by the pieces")
+        << TextCodec::encode(mixedLog(120), TextCodec::Utf16LE, true) << 7;
+    QTest::newRow("UTF-16BE guessed without BOM")
+        << TextCodec::encode(QStringLiteral("line\r\nnext ") + mixedLog(60), TextCodec::Utf16BE, false) << 5;
+    QTest::newRow("UTF-16LE cut off after an odd byte")
+        << TextCodec::encode(mixedLog(50), TextCodec::Utf16LE, true) + "\x41" << 6;
+    QTest::newRow("UTF-16LE ending in a lone high surrogate")
+        << TextCodec::encode(mixedLog(50), TextCodec::Utf16LE, true) + QByteArray("\x3D\xD8", 2) << 6;
+    QTest::newRow("UTF-32BE with BOM and a first line for the shell")
+        << TextCodec::encode(QStringLiteral("#!/bin/bash\n") + mixedLog(40), TextCodec::Utf32BE, true) << 9;
+    QTest::newRow("NUL bytes in UTF-8") << QByteArray("some text\0 and more text\n", 25).repeated(50) << 3;
+    QTest::newRow("an empty file") << QByteArray() << 3;
+}
+
+void TestLargeFiles::loadInPiecesMatchesTheOnePieceLoad()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, pieceBytes);
+    const QString file = path(QStringLiteral("doc.txt"));
+    QVERIFY(writeBytes(file, bytes));
+
+    const DocumentBytes whole = DocumentBytes::fromFile(bytes);
+    DocumentBytes pieces;
+    QList<qint64> steps;
+    const auto record = [&steps](qint64 done, qint64) {
+        steps.append(done);
+        return true;
+    };
+    QVERIFY(DocumentBytes::fromFileInPieces(bytes, pieceBytes, record, &pieces));
+    QCOMPARE(pieces.text(), whole.text());
+    QCOMPARE(pieces.encoding, whole.encoding);
+    QCOMPARE(pieces.bom, whole.bom);
+    QCOMPARE(pieces.eol, whole.eol);
+    QCOMPARE(pieces.firstLine, whole.firstLine);
+    QVERIFY(!steps.isEmpty());
+    QCOMPARE(steps.last(), qint64(bytes.size()));
+
+    Editor onePiece;
+    QString error;
+    QVERIFY2(onePiece.loadFile(file, &error), qPrintable(error));
+    Editor::setPieceBytes(pieceBytes);
+    Editor inPieces;
+    Reports reports;
+    QVERIFY2(inPieces.loadFile(file, &error, reports.callback()), qPrintable(error));
+
+    const Loaded expected = Loaded::of(onePiece);
+    const Loaded actual = Loaded::of(inPieces);
+    QCOMPARE(actual.text, expected.text);
+    QCOMPARE(actual.text, TextCodec::decode(bytes).text.toUtf8());
+    QCOMPARE(actual.encoding, expected.encoding);
+    QCOMPARE(actual.bom, expected.bom);
+    QCOMPARE(actual.eol, expected.eol);
+    QCOMPARE(actual.contentLanguage, expected.contentLanguage);
+    QCOMPARE(actual.language, expected.language);
+    QCOMPARE(actual.lines, expected.lines);
+    QVERIFY(!actual.modified);
+    QVERIFY(!actual.undo);
+    QCOMPARE(inPieces.filePath(), file);
+    QVERIFY(reports.consistent);
+    QCOMPARE(reports.done.last(), reports.total);
+    if (bytes.size() > 4 * pieceBytes)
+        QVERIFY2(reports.done.size() > bytes.size() / pieceBytes,
+                 qPrintable(QString::number(reports.done.size())));
+    // A fresh editor loses nothing by stopping at any point.
+    QVERIFY(!reports.stoppable.contains(false));
+
+    // Unchanged, both go back to disk as the same bytes.
+    QVERIFY2(onePiece.saveToFile(path(QStringLiteral("whole.txt")), &error), qPrintable(error));
+    QVERIFY2(inPieces.saveToFile(path(QStringLiteral("pieces.txt")), &error, Reports().callback()),
+             qPrintable(error));
+    QCOMPARE(readBytes(path(QStringLiteral("pieces.txt"))), readBytes(path(QStringLiteral("whole.txt"))));
+}
+
+void TestLargeFiles::reloadInPiecesCanOnlyStopBeforeTheTextIsReplaced()
+{
+    Editor::setPieceBytes(64);
+    const QString file = path(QStringLiteral("reload.log"));
+    const QByteArray first = mixedLog(100).toUtf8();
+    QVERIFY(writeBytes(file, first));
+    Editor editor;
+    QVERIFY(editor.loadFile(file));
+    editor.insertText(QStringLiteral("typed "));
+    const QByteArray typed = editor.utf8Text();
+
+    const QByteArray second = ansiLog(200, "\r\n");
+    QVERIFY(writeBytes(file, second));
+    QString error = QStringLiteral("old");
+    Reports stopAtOnce;
+    QVERIFY(!editor.reloadFromDisk(&error, stopAtOnce.callback([](qint64) { return false; })));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(stopAtOnce.done.size(), 1);
+    QCOMPARE(editor.utf8Text(), typed);
+    QVERIFY(editor.isModified());
+    QCOMPARE(editor.encodingName(), TextCodec::Utf8);
+
+    // Once the old text is going, a stop would leave half a document: none is offered, and a
+    // callback that asks for one anyway is not obeyed.
+    bool modifiedWhileReplacing = true;
+    Reports replacing;
+    QVERIFY2(editor.reloadFromDisk(&error, replacing.callback([&](qint64) {
+        if (!replacing.stoppable.last())
+            modifiedWhileReplacing = editor.isModified();
+        return replacing.stoppable.last();
+    })),
+             qPrintable(error));
+    QVERIFY(replacing.stoppable.contains(false));
+    QCOMPARE(replacing.stoppable.indexOf(false), replacing.stoppable.lastIndexOf(true) + 1);
+    QVERIFY(!modifiedWhileReplacing);
+    QCOMPARE(editor.utf8Text(), TextCodec::decode(second).text.toUtf8());
+    QCOMPARE(editor.encodingName(), TextCodec::Ansi);
+    QCOMPARE(editor.eolMode(), EolCrLf);
+    QCOMPARE(editor.contentLanguage(), QStringLiteral("perl"));
+    QVERIFY(!editor.isModified());
+    QVERIFY(!editor.isUndoAvailable());
+}
+
+void TestLargeFiles::saveInPiecesWritesTheSameBytes_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<QString>("text");
+
+    const QString text = mixedLog(150, QStringLiteral("\r\n"));
+    QTest::newRow("UTF-8") << TextCodec::Utf8 << false << text;
+    QTest::newRow("UTF-8 with BOM") << TextCodec::Utf8 << true << text;
+    QTest::newRow("UTF-16LE with BOM") << TextCodec::Utf16LE << true << text;
+    QTest::newRow("UTF-32BE with BOM") << TextCodec::Utf32BE << true << text;
+    QTest::newRow("ANSI, with characters it lacks") << TextCodec::Ansi << false << text;
+    QTest::newRow("ANSI with lone CRs")
+        << TextCodec::Ansi << false << QString::fromLatin1("Gr\xFC\xDF\r").repeated(90);
+    QTest::newRow("UTF-16BE, empty") << TextCodec::Utf16BE << true << QString();
+}
+
+void TestLargeFiles::saveInPiecesWritesTheSameBytes()
+{
+    QFETCH(QString, encoding);
+    QFETCH(bool, bom);
+    QFETCH(QString, text);
+
+    Editor editor;
+    editor.setTextSilently(text);
+    editor.setEncoding(encoding, bom);
+    QString error;
+    QVERIFY2(editor.saveToFile(path(QStringLiteral("whole.txt")), &error), qPrintable(error));
+    Editor::setPieceBytes(7);
+    editor.insertText(QStringLiteral("x"));
+    editor.SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
+    QVERIFY(editor.isModified());
+    Reports reports;
+    QVERIFY2(editor.saveToFile(path(QStringLiteral("pieces.txt")), &error, reports.callback()),
+             qPrintable(error));
+    QCOMPARE(readBytes(path(QStringLiteral("pieces.txt"))), readBytes(path(QStringLiteral("whole.txt"))));
+    QCOMPARE(readBytes(path(QStringLiteral("pieces.txt"))), TextCodec::encode(text, encoding, bom));
+    QCOMPARE(editor.filePath(), path(QStringLiteral("pieces.txt")));
+    QVERIFY(!editor.isModified());
+    QVERIFY(reports.consistent);
+    QCOMPARE(reports.done.last(), reports.total);
+    if (!text.isEmpty())
+        QVERIFY(reports.done.size() > text.size() / 7);
+    QVERIFY(!reports.stoppable.contains(false));
+}
+
+void TestLargeFiles::safeWriteInPiecesReportsAndStops()
+{
+    const QString file = path(QStringLiteral("out.txt"));
+    QVERIFY(writeBytes(file, "old content\n"));
+    const QByteArray bytes = plainLog(1000);
+    QList<qint64> written;
+    QString error;
+    const auto record = [&written, &bytes](qint64 done, qint64 total) {
+        written.append(done);
+        return total == bytes.size();
+    };
+    QVERIFY2(SafeWrite::writeFile(file, bytes, &error, record, 64), qPrintable(error));
+    QCOMPARE(readBytes(file), bytes);
+    QCOMPARE(written.size(), int((bytes.size() + 63) / 64));
+    QCOMPARE(written.first(), 64);
+    QCOMPARE(written.last(), bytes.size());
+
+    // Stopped, after the last piece too, nothing replaces the file and nothing is left behind.
+    for (int stopAt : {1, 3, int(written.size())}) {
+        int calls = 0;
+        error = QStringLiteral("untouched");
+        QVERIFY(!SafeWrite::writeFile(
+            file, plainLog(2000), &error, [&calls, stopAt](qint64, qint64) { return ++calls < stopAt; }, 64));
+        QCOMPARE(calls, stopAt);
+        QCOMPARE(error, QStringLiteral("untouched"));
+        QCOMPARE(readBytes(file), bytes);
+        QCOMPARE(folderEntries(m_files->path()), QStringList{QStringLiteral("out.txt")});
+    }
+
+    // An empty file is one report of nothing.
+    written.clear();
+    QVERIFY(SafeWrite::writeFile(
+        file, QByteArray(), &error, [&written](qint64 done, qint64) { return written.append(done), true; },
+        64));
+    QCOMPARE(written, QList<qint64>{0});
+    QCOMPARE(QFileInfo(file).size(), 0);
+}
+
+void TestLargeFiles::safeWriteInPiecesFailsOnAFullDisk()
+{
+#ifdef Q_OS_WIN
+    QSKIP("needs a small file system to mount");
+#else
+    if (::geteuid() != 0)
+        QSKIP("mounting a small disk needs root");
+    const QString disk = path(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(disk));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=256k", "tmpfs", disk});
+    if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+        QSKIP("a tmpfs cannot be mounted here");
+    const auto unmount = qScopeGuard([&disk] { QProcess::execute(QStringLiteral("umount"), {disk}); });
+
+    const QString file = disk + QStringLiteral("/document.txt");
+    const QByteArray original = plainLog(100 * 1024);
+    QVERIFY(writeBytes(file, original));
+    int reports = 0;
+    QString error;
+    QVERIFY(!SafeWrite::writeFile(
+        file, plainLog(200 * 1024), &error, [&reports](qint64, qint64) { return ++reports, true; },
+        16 * 1024));
+    QVERIFY(!error.isEmpty());
+    // Some pieces fitted before the disk was full.
+    QVERIFY(reports > 0);
+    QCOMPARE(readBytes(file), original);
+    QCOMPARE(folderEntries(disk), QStringList{QStringLiteral("document.txt")});
+#endif
+}
+
+void TestLargeFiles::opensALargeFileUnderAProgressDialog()
+{
+    FileProgress::setThreshold(100 * 1024);
+    Editor::setPieceBytes(4096);
+    const QString file = path(QStringLiteral("big.log"));
+    const QByteArray bytes = mixedLog(4000).toUtf8();
+    QVERIFY(writeBytes(file, bytes));
+
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QString label;
+    Qt::WindowModality modality = Qt::NonModal;
+    QString cancelText;
+    QList<int> values;
+    WhileInProgress watch(&window, 0, [&](QProgressDialog *dialog) {
+        label = dialog->labelText();
+        modality = dialog->windowModality();
+        cancelText = cancelButton(dialog) ? cancelButton(dialog)->text() : QString();
+    });
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, &window, [&window, &values] {
+        if (auto *dialog = window.findChild<QProgressDialog *>(QStringLiteral("fileProgress")))
+            values.append(dialog->value());
+    });
+    sampler.start(0);
+    BoxCloser boxes;
+    QVERIFY(window.openFile(file));
+    sampler.stop();
+
+    QVERIFY(watch.ran());
+    QCOMPARE(label, QStringLiteral("„big.log“ wird geöffnet …"));
+    QCOMPARE(modality, Qt::WindowModal);
+    QCOMPARE(cancelText, QStringLiteral("Abbrechen"));
+    // The bar moved on while the bytes were read and while they went in.
+    QVERIFY2(values.size() > 20, qPrintable(QString::number(values.size())));
+    QVERIFY(std::is_sorted(values.cbegin(), values.cend()));
+    QVERIFY(values.first() < 200 && values.last() > 900);
+    QVERIFY(!window.findChild<QProgressDialog *>(QStringLiteral("fileProgress")));
+    QVERIFY(boxes.titles().isEmpty());
+
+    // The empty start tab gave way to the file.
+    QCOMPARE(window.tabWidget()->count(), 1);
+    Editor *editor = window.currentEditor();
+    QCOMPARE(editor->filePath(), QFileInfo(file).absoluteFilePath());
+    QCOMPARE(editor->utf8Text(), bytes);
+    QVERIFY(!editor->isModified());
+}
+
+void TestLargeFiles::cancellingTheOpenLeavesNoTab_data()
+{
+    QTest::addColumn<int>("cancelAt");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("while the UTF-8 bytes are read") << 0 << mixedLog(4000).toUtf8();
+    QTest::newRow("while the text goes into the editor") << 600 << mixedLog(4000).toUtf8();
+    QTest::newRow("while ANSI is decoded") << 250 << ansiLog(8000, "\n");
+}
+
+void TestLargeFiles::cancellingTheOpenLeavesNoTab()
+{
+    QFETCH(int, cancelAt);
+    QFETCH(QByteArray, bytes);
+    FileProgress::setThreshold(100 * 1024);
+    Editor::setPieceBytes(2048);
+    const QString file = path(QStringLiteral("big.log"));
+    QVERIFY(writeBytes(file, bytes));
+
+    MainWindow window(m_dataDir->path());
+    window.show();
+    Editor *start = window.currentEditor();
+    int valueAtCancel = -1;
+    WhileInProgress cancel(&window, cancelAt, [&valueAtCancel](QProgressDialog *dialog) {
+        valueAtCancel = dialog->value();
+        QTest::mouseClick(cancelButton(dialog), Qt::LeftButton);
+    });
+    BoxCloser boxes;
+    QVERIFY(!window.openFile(file));
+
+    QVERIFY(cancel.ran());
+    QVERIFY2(valueAtCancel < 1000, qPrintable(QString::number(valueAtCancel)));
+    QVERIFY(boxes.titles().isEmpty());
+    QCOMPARE(window.tabWidget()->count(), 1);
+    QCOMPARE(window.currentEditor(), start);
+    QVERIFY(start->filePath().isEmpty());
+    QCOMPARE(start->documentLength(), 0);
+    QVERIFY(!window.findChild<QProgressDialog *>(QStringLiteral("fileProgress")));
+
+    // A second try goes through.
+    QVERIFY(window.openFile(file));
+    QCOMPARE(window.currentEditor()->utf8Text(), TextCodec::decode(bytes).text.toUtf8());
+}
+
+void TestLargeFiles::timersDuringTheOpenNeverMeetTheHalfLoadedEditor()
+{
+    FileProgress::setThreshold(100 * 1024);
+    Editor::setPieceBytes(2048);
+    const QString small = path(QStringLiteral("small.txt"));
+    QVERIFY(writeBytes(small, "a small file\n"));
+    const QString file = path(QStringLiteral("big.log"));
+    const QByteArray bytes = mixedLog(4000).toUtf8();
+    QVERIFY(writeBytes(file, bytes));
+
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(window.openFile(small));
+    Editor *smallEditor = window.currentEditor();
+    smallEditor->insertText(QStringLiteral("unsaved "));
+
+    bool snapshotTaken = false;
+    SessionData session;
+    QList<Editor *> tabsDuringLoad;
+    bool secondOpen = true;
+    WhileInProgress tick(&window, 600, [&](QProgressDialog *) {
+        // What the snapshot, live and external-change timers reach: the tabs.
+        tabsDuringLoad = window.editors();
+        snapshotTaken = window.takeSnapshot();
+        session = SessionStore::readSession(m_dataDir->filePath(QStringLiteral("session")));
+        window.checkExternalChanges();
+        window.pollLiveTabs();
+        // A drop or the other instance asking for the same file meanwhile.
+        secondOpen = window.openFile(file);
+    });
+    BoxCloser boxes;
+    QVERIFY(window.openFile(file));
+
+    QVERIFY(tick.ran());
+    QCOMPARE(tabsDuringLoad, QList<Editor *>{smallEditor});
+    QVERIFY(snapshotTaken);
+    QCOMPARE(session.tabs.size(), 1);
+    QCOMPARE(session.tabs.first().path, QFileInfo(small).absoluteFilePath());
+    QVERIFY(session.tabs.first().modified);
+    QVERIFY(!secondOpen);
+    QVERIFY(boxes.titles().isEmpty());
+
+    QCOMPARE(window.tabWidget()->count(), 2);
+    QCOMPARE(window.currentEditor()->utf8Text(), bytes);
+    QCOMPARE(smallEditor->utf8Text(), QByteArray("unsaved a small file\n"));
+}
+
+void TestLargeFiles::reloadUnderAProgressDialogKeepsTheSessionWhole()
+{
+    FileProgress::setThreshold(100 * 1024);
+    Editor::setPieceBytes(2048);
+    const QString file = path(QStringLiteral("changing.log"));
+    QVERIFY(writeBytes(file, "before\n"));
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(window.openFile(file));
+    Editor *editor = window.currentEditor();
+    editor->insertText(QStringLiteral("unsaved "));
+    QVERIFY(window.takeSnapshot());
+    const QString id = editor->bufferId();
+    QVERIFY(SessionStore::bufferExists(m_dataDir->filePath(QStringLiteral("session")), id));
+
+    const QByteArray bytes = mixedLog(4000).toUtf8();
+    QVERIFY(writeBytes(file, bytes));
+    SessionData session;
+    bool cancelOffered = true;
+    QString label;
+    WhileInProgress tick(&window, 600, [&](QProgressDialog *dialog) {
+        label = dialog->labelText();
+        cancelOffered = cancelButton(dialog)->isEnabled();
+        // Half the new text is in: the tab counts as the file on disk, with no buffer.
+        QVERIFY(window.takeSnapshot());
+        session = SessionStore::readSession(m_dataDir->filePath(QStringLiteral("session")));
+        QTest::mouseClick(cancelButton(dialog), Qt::LeftButton);
+    });
+    BoxCloser boxes;
+    window.reloadEditor(editor, editor->displayName());
+
+    QVERIFY(tick.ran());
+    QCOMPARE(label, QStringLiteral("„changing.log“ wird neu geladen …"));
+    QVERIFY(!cancelOffered);
+    QCOMPARE(session.tabs.size(), 1);
+    QCOMPARE(session.tabs.first().path, QFileInfo(file).absoluteFilePath());
+    QVERIFY(!session.tabs.first().modified);
+    QVERIFY(!session.tabs.first().hasBuffer);
+    QVERIFY(!SessionStore::bufferExists(m_dataDir->filePath(QStringLiteral("session")), id));
+    QVERIFY(boxes.titles().isEmpty());
+    QCOMPARE(editor->utf8Text(), bytes);
+    QVERIFY(!editor->isModified());
+    QCOMPARE(editor->diskState(), DiskState::Unchanged);
+}
+
+void TestLargeFiles::cancellingTheReloadKeepsTheTabsText()
+{
+    FileProgress::setThreshold(100 * 1024);
+    Editor::setPieceBytes(2048);
+    const QString file = path(QStringLiteral("changing.log"));
+    QVERIFY(writeBytes(file, "before\n"));
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(window.openFile(file));
+    Editor *editor = window.currentEditor();
+    editor->insertText(QStringLiteral("unsaved "));
+
+    QVERIFY(writeBytes(file, mixedLog(4000).toUtf8()));
+    WhileInProgress cancel(
+        &window, 0, [](QProgressDialog *dialog) { QTest::mouseClick(cancelButton(dialog), Qt::LeftButton); });
+    BoxCloser boxes;
+    window.reloadEditor(editor, editor->displayName());
+
+    QVERIFY(cancel.ran());
+    QVERIFY(boxes.titles().isEmpty());
+    QCOMPARE(editor->utf8Text(), QByteArray("unsaved before\n"));
+    QVERIFY(editor->isModified());
+    // The change counts as seen, as after "Nicht laden": no prompt until the file changes again.
+    QCOMPARE(editor->diskState(), DiskState::Unchanged);
+}
+
+void TestLargeFiles::savesUnderAProgressDialogAndCancelKeepsTheOldFile()
+{
+    FileProgress::setThreshold(100 * 1024);
+    Editor::setPieceBytes(2048);
+    const QString other = path(QStringLiteral("other.txt"));
+    QVERIFY(writeBytes(other, "other\n"));
+    const QString file = path(QStringLiteral("big.log"));
+    const QByteArray original = mixedLog(4000).toUtf8();
+    QVERIFY(writeBytes(file, original));
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(window.openFile(other));
+    QVERIFY(window.openFile(file));
+    Editor *editor = window.currentEditor();
+    editor->insertText(QStringLiteral("first "));
+    editor->setEncoding(TextCodec::Utf16LE, true);
+
+    for (int cancelAt : {50, 700}) {
+        WhileInProgress cancel(&window, cancelAt, [](QProgressDialog *dialog) {
+            QTest::mouseClick(cancelButton(dialog), Qt::LeftButton);
+        });
+        BoxCloser boxes;
+        QVERIFY(!window.saveEditor(editor, false));
+        QVERIFY(cancel.ran());
+        QVERIFY(boxes.titles().isEmpty());
+        QCOMPARE(readBytes(file), original);
+        QCOMPARE(folderEntries(m_files->path()),
+                 (QStringList{QStringLiteral("big.log"), QStringLiteral("other.txt")}));
+        QVERIFY(editor->isModified());
+        QVERIFY(
+            window.tabWidget()->tabText(window.tabWidget()->indexOf(editor)).contains(QStringLiteral("●")));
+    }
+
+    // Another tab's file changes while the save runs: its prompt waits until the save is over.
+    QString label;
+    QStringList boxesDuringSave;
+    BoxCloser boxes;
+    WhileInProgress watch(&window, 300, [&](QProgressDialog *dialog) {
+        label = dialog->labelText();
+        QVERIFY(writeBytes(other, "changed by another program\n"));
+        QApplication::setActiveWindow(&window);
+        window.checkExternalChanges();
+        boxesDuringSave = boxes.titles();
+    });
+    QVERIFY(window.saveEditor(editor, false));
+    QVERIFY(watch.ran());
+    QCOMPARE(label, QStringLiteral("„big.log“ wird gespeichert …"));
+    QVERIFY(boxesDuringSave.isEmpty());
+    QCOMPARE(readBytes(file),
+             TextCodec::encode(QStringLiteral("first ") + mixedLog(4000), TextCodec::Utf16LE, true));
+    QVERIFY(!editor->isModified());
+    QCOMPARE(editor->diskState(), DiskState::Unchanged);
+    QApplication::setActiveWindow(&window);
+    QTRY_COMPARE(boxes.titles(), QStringList{QStringLiteral("Datei extern geändert")});
+}
+
+void TestLargeFiles::smallFilesGetNoDialog()
+{
+    Editor::setPieceBytes(16);
+    const QString file = path(QStringLiteral("small.log"));
+    QVERIFY(writeBytes(file, mixedLog(20).toUtf8()));
+    MainWindow window(m_dataDir->path());
+    window.show();
+    bool dialogSeen = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, &window, [&window, &dialogSeen] {
+        dialogSeen = dialogSeen || window.findChild<QProgressDialog *>();
+    });
+    probe.start(0);
+    QVERIFY(window.openFile(file));
+    window.currentEditor()->insertText(QStringLiteral("x"));
+    QVERIFY(window.saveEditor(window.currentEditor(), false));
+    QCoreApplication::processEvents();
+    QVERIFY(!dialogSeen);
+    QCOMPARE(readBytes(file), "x" + mixedLog(20).toUtf8());
+}
+
+QTEST_MAIN(TestLargeFiles)
+#include "tst_largefiles.moc"
