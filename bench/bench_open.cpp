@@ -1,7 +1,8 @@
 // Opening large logs through the main window, and starting to an idle window.
 //
 //   bench_open                 runs every case, each in a fresh process, and prints a table
-//   bench_open open <MB>       one case: opens a generated <MB> MB UTF-8 log (internal)
+//   bench_open open <MB> [enc] one case: opens a generated <MB> MB log, UTF-8 or in the
+//                              encoding named (ANSI, UTF-16LE) (internal)
 //   bench_open save <MB>       one case: opens that log and saves it as UTF-8 and as UTF-16 (internal)
 //   bench_open start           one case: constructs and shows an empty window (internal)
 //
@@ -42,10 +43,41 @@ qint64 peakRssKiB()
     return -1;
 }
 
-// A log of plain lines with some non-ASCII text, written in large blocks.
-QString makeLog(const QString &folder, int megabytes)
+// The longest time the event loop went without turning while it runs: what a user feels as a
+// frozen window.
+class StallMeter : public QObject
 {
-    const QString path = folder + QStringLiteral("/bench-%1mb.log").arg(megabytes);
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_longest = qMax(m_longest, m_clock.restart());
+            ++m_turns;
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+
+    qint64 stop()
+    {
+        m_timer.stop();
+        return qMax(m_longest, m_clock.elapsed());
+    }
+    int turns() const { return m_turns; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+    int m_turns = 0;
+};
+
+// A log of plain lines with some non-ASCII text, written in large blocks, as UTF-8 or in
+// another encoding ("ANSI", "UTF-16LE" with a BOM).
+QString makeLog(const QString &folder, int megabytes, const QString &encoding = TextCodec::Utf8)
+{
+    const QString path = folder + QStringLiteral("/bench-%1mb-%2.log").arg(megabytes).arg(encoding);
     QFile file(path);
     if (file.exists() && file.size() >= qint64(megabytes) * 1000000)
         return path;
@@ -61,17 +93,21 @@ QString makeLog(const QString &folder, int megabytes)
             block += " — Größe überprüft ✓";
         block += '\n';
     }
+    if (encoding != TextCodec::Utf8)
+        block = TextCodec::encode(QString::fromUtf8(block), encoding, false);
+    if (encoding == TextCodec::Utf16LE)
+        file.write("\xFF\xFE");
     const qint64 target = qint64(megabytes) * 1000000;
     while (file.size() < target)
         file.write(block);
     return path;
 }
 
-int openCase(int megabytes)
+int openCase(int megabytes, const QString &encoding)
 {
     const QString folder = QDir::tempPath() + QStringLiteral("/velnora-bench");
     QDir().mkpath(folder);
-    const QString path = makeLog(folder, megabytes);
+    const QString path = makeLog(folder, megabytes, encoding);
     QTemporaryDir dataDir;
     MainWindow window(dataDir.path());
     window.show();
@@ -80,14 +116,18 @@ int openCase(int megabytes)
 
     QElapsedTimer clock;
     clock.start();
+    StallMeter stalls;
     const bool opened = window.openFile(path);
+    const qint64 stall = stalls.stop();
     // Until the tab is shown: the pending paint and layout work of the new tab.
     QCoreApplication::processEvents();
     window.currentEditor()->repaint();
     const qint64 elapsed = clock.elapsed();
-    std::printf("open %4d MB: %s in %6lld ms, peak RSS %6lld MiB (window before: %lld MiB)\n", megabytes,
-                opened ? "opened" : "FAILED", static_cast<long long>(elapsed),
+    std::printf("open %4d MB %-8s: %s in %6lld ms, peak RSS %6lld MiB (window before: %lld MiB)\n", megabytes,
+                qPrintable(encoding), opened ? "opened" : "FAILED", static_cast<long long>(elapsed),
                 static_cast<long long>(peakRssKiB() / 1024), static_cast<long long>(before / 1024));
+    std::printf("            events handled %d times, longest stall %lld ms\n", stalls.turns(),
+                static_cast<long long>(stall));
 
     // Typing must not cost anything proportional to the document.
     Editor *editor = window.currentEditor();
@@ -130,10 +170,13 @@ int saveCase(int megabytes)
         editor->setFilePath(target.filePath(QStringLiteral("saved-%1.log").arg(QLatin1String(format.name))));
         QElapsedTimer clock;
         clock.start();
+        StallMeter stalls;
         saved = window.saveEditor(editor, false) && saved;
-        std::printf("save %4d MB as %-8s: %s in %6lld ms, peak RSS %6lld MiB\n", megabytes, format.name,
-                    saved ? "saved" : "FAILED", static_cast<long long>(clock.elapsed()),
-                    static_cast<long long>(peakRssKiB() / 1024));
+        const qint64 stall = stalls.stop();
+        std::printf("save %4d MB as %-8s: %s in %6lld ms, peak RSS %6lld MiB, longest stall %lld ms\n",
+                    megabytes, format.name, saved ? "saved" : "FAILED",
+                    static_cast<long long>(clock.elapsed()), static_cast<long long>(peakRssKiB() / 1024),
+                    static_cast<long long>(stall));
     }
     return saved ? 0 : 1;
 }
@@ -197,7 +240,8 @@ int main(int argc, char *argv[])
     if (argc >= 2 && qstrcmp(argv[1], "open") == 0) {
         QApplication application(argc, argv);
         QStandardPaths::setTestModeEnabled(true);
-        return openCase(argc >= 3 ? std::atoi(argv[2]) : 100);
+        return openCase(argc >= 3 ? std::atoi(argv[2]) : 100,
+                        argc >= 4 ? QString::fromLatin1(argv[3]) : TextCodec::Utf8);
     }
     if (argc >= 2 && qstrcmp(argv[1], "save") == 0) {
         QApplication application(argc, argv);
@@ -214,6 +258,8 @@ int main(int argc, char *argv[])
     for (const QStringList &arguments :
          {QStringList{QStringLiteral("start")}, QStringList{QStringLiteral("open"), QStringLiteral("100")},
           QStringList{QStringLiteral("open"), QStringLiteral("500")},
+          QStringList{QStringLiteral("open"), QStringLiteral("100"), TextCodec::Ansi},
+          QStringList{QStringLiteral("open"), QStringLiteral("100"), TextCodec::Utf16LE},
           QStringList{QStringLiteral("save"), QStringLiteral("100")},
           QStringList{QStringLiteral("save"), QStringLiteral("500")}}) {
         QProcess process;
