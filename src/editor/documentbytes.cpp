@@ -11,7 +11,7 @@ namespace {
 constexpr qsizetype firstLineLimit = 200;
 // UTF-8 needs at most three bytes per UTF-16 code unit, so this many bytes always hold
 // more than the first line can use, even when the last sequence is cut.
-constexpr qsizetype firstLineBytes = firstLineLimit * 3 + 4;
+static_assert(firstLineUtf8Bytes == firstLineLimit * 3 + 4);
 
 } // namespace
 
@@ -23,9 +23,13 @@ DocumentBytes DocumentBytes::fromUtf8File(QByteArray fileBytes, const TextCodec:
     result.encoding = TextCodec::Utf8;
     result.bom = layout.bom;
     result.eol = layout.eol;
-    const QByteArrayView head = result.text().first(qMin(result.text().size(), firstLineBytes));
-    result.firstLine = firstLineOf(QString::fromUtf8(head));
+    result.firstLine = firstLineOfUtf8(result.text());
     return result;
+}
+
+QString firstLineOfUtf8(QByteArrayView utf8Start)
+{
+    return firstLineOf(QString::fromUtf8(utf8Start.first(qMin(utf8Start.size(), firstLineUtf8Bytes))));
 }
 
 QString firstLineOf(QStringView text)
@@ -244,6 +248,50 @@ qsizetype pieceEndAtCharacter(QStringView text, qsizetype from, qsizetype maxUni
     if (splits(end))
         end = end - 1 > from ? end - 1 : end + 1;
     return end;
+}
+
+qsizetype lastPieceEnd(QByteArrayView utf8)
+{
+    for (qsizetype end = utf8.size() - 1; end > 0; --end) {
+        if ((uchar(utf8[end]) & 0xC0) != 0x80 && !(utf8[end - 1] == '\r' && utf8[end] == '\n'))
+            return end;
+    }
+    return 0;
+}
+
+void LongestLineMeter::add(QByteArrayView utf8)
+{
+    const char *data = utf8.data();
+    const qsizetype size = utf8.size();
+    qsizetype start = 0;
+    // As in longestLine: line feeds with memchr's speed, and lone carriage returns looked for
+    // only in a stretch that could hold a line longer than the longest so far, or that the
+    // next piece continues.
+    while (start < size) {
+        const void *hit = std::memchr(data + start, '\n', size_t(size - start));
+        const qsizetype end = hit ? static_cast<const char *>(hit) - data : size;
+        const qsizetype lineEnd = hit && end > start && data[end - 1] == '\r' ? end - 1 : end;
+        if (!hit || m_current + (lineEnd - start) > m_longest) {
+            for (qsizetype from = start;;) {
+                const void *cr = std::memchr(data + from, '\r', size_t(lineEnd - from));
+                if (!cr) {
+                    m_current += lineEnd - from;
+                    break;
+                }
+                const qsizetype stop = static_cast<const char *>(cr) - data;
+                m_longest = qMax(m_longest, m_current + stop - from);
+                m_current = 0;
+                from = stop + 1;
+            }
+        } else {
+            m_current += lineEnd - start;
+        }
+        if (!hit)
+            break;
+        m_longest = qMax(m_longest, m_current);
+        m_current = 0;
+        start = end + 1;
+    }
 }
 
 qsizetype utf8Size(QStringView text)

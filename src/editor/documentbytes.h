@@ -47,6 +47,10 @@ private:
 
 // The text up to its first LF, at most 200 characters, without surrounding white space.
 QString firstLineOf(QStringView text);
+// The same for the start of a UTF-8 text, as DocumentBytes::fromFile takes it: the first
+// bytes that can hold those 200 characters are enough.
+QString firstLineOfUtf8(QByteArrayView utf8Start);
+constexpr qsizetype firstLineUtf8Bytes = 200 * 3 + 4;
 
 // The length in bytes of the longest line of UTF-8 text, lines ending at LF, CR LF or a lone
 // CR as the editing component ends them (line breaks not counted).
@@ -67,6 +71,23 @@ qsizetype pieceEndAtLineBreak(QByteArrayView bytes, qsizetype from, qsizetype ma
 qsizetype pieceEndAtCharacter(QByteArrayView utf8, qsizetype from, qsizetype maxBytes);
 // The same for UTF-16 text: never between the two halves of a surrogate pair or of CR LF.
 qsizetype pieceEndAtCharacter(QStringView text, qsizetype from, qsizetype maxUnits);
+
+// The last place in UTF-8 bytes read so far where a piece may end without knowing what comes
+// next: before a byte that is no continuation byte and not an LF after CR. 0 when there is
+// none.
+qsizetype lastPieceEnd(QByteArrayView utf8);
+
+// longestLine of UTF-8 text that comes in pieces, none of which may end between CR and LF.
+class LongestLineMeter
+{
+public:
+    void add(QByteArrayView utf8);
+    qsizetype longest() const { return qMax(m_longest, m_current); }
+
+private:
+    qsizetype m_longest = 0;
+    qsizetype m_current = 0;
+};
 
 // The number of bytes QString::toUtf8 makes of text (a lone surrogate becomes one "?").
 qsizetype utf8Size(QStringView text);

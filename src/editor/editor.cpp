@@ -390,6 +390,146 @@ void Editor::setPieceBytes(qsizetype bytes)
     s_pieceBytes = qMax(bytes, qsizetype(1));
 }
 
+namespace {
+
+// The ending of the first line break in UTF-8 text that never ends between CR and LF.
+bool findLineEnding(QByteArrayView utf8, LineEnding *eol)
+{
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\n') {
+            *eol = EolLf;
+            return true;
+        }
+        if (utf8[i] == '\r') {
+            *eol = i + 1 < utf8.size() && utf8[i + 1] == '\n' ? EolCrLf : EolCr;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path,
+                                            const std::function<bool(qint64 done, qint64 total)> &progress,
+                                            qint64 *consumed)
+{
+    const qint64 expected = file.size();
+    QByteArray buffer;
+    qsizetype held = 0;
+    bool atEnd = false;
+    *consumed = 0;
+    const auto readMore = [&](qsizetype want) {
+        if (buffer.size() < held + want)
+            buffer.resize(held + want);
+        const qint64 got = file.read(buffer.data() + held, want);
+        if (got < 0)
+            return false;
+        atEnd = got == 0;
+        held += got;
+        *consumed += got;
+        return true;
+    };
+
+    // The head settles the format as the whole file would: the BOM, the 4096 bytes UTF-16 is
+    // guessed from, and the bytes of the first line.
+    const qsizetype headBytes = qMax(s_pieceBytes, qsizetype(8192));
+    while (!atEnd && held < headBytes) {
+        if (!readMore(headBytes - held))
+            return StreamResult::Declined;
+    }
+    const qsizetype headEnd = atEnd ? held : lastPieceEnd(QByteArrayView(buffer.constData(), held));
+    const std::optional<TextCodec::Utf8Layout> layout =
+        TextCodec::asUtf8(QByteArray::fromRawData(buffer.constData(), headEnd));
+    if (!layout)
+        return StreamResult::Declined;
+    if (!progress(*consumed, expected))
+        return StreamResult::Stopped;
+
+    const QString languageBefore = languageId();
+    const QString encodingBefore = m_encodingName;
+    const bool bomBefore = m_hasBom;
+    const LineEnding eolBefore = m_eolMode;
+    const QString contentLanguageBefore = m_contentLanguage;
+    const QString pathBefore = m_filePath;
+
+    qsizetype from = layout->textOffset;
+    m_encodingName = TextCodec::Utf8;
+    m_hasBom = layout->bom;
+    m_contentLanguage =
+        Languages::forFirstLine(firstLineOfUtf8(QByteArrayView(buffer.constData(), held).sliced(from)));
+    m_filePath = path;
+    restyleIfLanguageChanged(languageBefore);
+
+    const long eventMask = beginSilentPut(qMax(qint64(0), expected - from), true);
+    setModified(false);
+    LongestLineMeter lines;
+    LineEnding eol = EolCrLf;
+    bool eolFound = false;
+    qint64 appended = 0;
+    StreamResult result = StreamResult::Loaded;
+    for (;;) {
+        const QByteArrayView data(buffer.constData(), held);
+        const qsizetype end = atEnd ? held : lastPieceEnd(data);
+        if (end > from) {
+            const QByteArrayView piece = data.sliced(from, end - from);
+            if (!TextCodec::isValidUtf8(piece)) {
+                result = StreamResult::Declined;
+                break;
+            }
+            if (!eolFound)
+                eolFound = findLineEnding(piece, &eol);
+            lines.add(piece);
+            if (lines.longest() > maxLineBytes || appended + piece.size() >= maxDocumentBytes) {
+                result = StreamResult::Declined;
+                break;
+            }
+            SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
+            if (send(this, SCI_GETSTATUS) != SC_STATUS_OK) {
+                result = StreamResult::Declined;
+                break;
+            }
+            appended += piece.size();
+            held -= end;
+            memmove(buffer.data(), buffer.constData() + end, size_t(held));
+            from = 0;
+        } else if (held - from > 4) {
+            // More than a character's bytes without a place to end: not UTF-8.
+            result = StreamResult::Declined;
+            break;
+        }
+        if (!progress(atEnd ? qMax(*consumed, expected) : *consumed, expected)) {
+            result = StreamResult::Stopped;
+            break;
+        }
+        if (atEnd)
+            break;
+        if (!readMore(s_pieceBytes)) {
+            result = StreamResult::Declined;
+            break;
+        }
+    }
+    endSilentPut(eventMask);
+    if (result == StreamResult::Loaded && documentLength() != appended)
+        result = StreamResult::Declined;
+
+    if (result != StreamResult::Loaded) {
+        const QString attemptedLanguage = languageId();
+        m_encodingName = encodingBefore;
+        m_hasBom = bomBefore;
+        applyEolMode(eolBefore);
+        m_contentLanguage = contentLanguageBefore;
+        m_filePath = pathBefore;
+        restyleIfLanguageChanged(attemptedLanguage);
+        setUtf8Silently(nullptr, 0);
+        return result;
+    }
+    applyEolMode(eol);
+    if (lines.longest() > wrapLineBytes)
+        wrapLongLines();
+    return result;
+}
+
 bool Editor::loadFile(const QString &path, QString *errorText, const Progress &progress)
 {
     QFile file(path);
@@ -402,6 +542,9 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
     // Putting the new text in can only be stopped when stopping loses nothing.
     const bool wasEmpty = documentLength() == 0 && !isModified();
     bool stopped = false;
+    // The share of the bar a load that has to start afresh keeps.
+    qint64 base = 0;
+    const auto within = [&base](qint64 at) { return base + (progressScale - base) * at / progressScale; };
     QByteArray bytes;
     if (!file.isSequential()) {
         if (file.size() >= maxDocumentBytes) {
@@ -409,10 +552,34 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
                 *errorText = tooLargeText(file.size());
             return false;
         }
+        if (progress && wasEmpty) {
+            qint64 consumed = 0;
+            const StepProgress streaming(progress, 0, progressScale, true, &stopped);
+            const bool readOnly = isReadOnly();
+            const StreamResult streamed = streamUtf8File(file, path, streaming, &consumed);
+            setReadOnly(readOnly);
+            switch (streamed) {
+            case StreamResult::Loaded:
+                rememberDiskStamp();
+                m_missingReported = false;
+                return true;
+            case StreamResult::Stopped:
+                return stoppedWork(errorText);
+            case StreamResult::Declined:
+                base = file.size() > 0 ? progressScale * qMin(consumed, file.size()) / file.size() : 0;
+                file.unsetError();
+                if (!file.seek(0)) {
+                    if (errorText)
+                        *errorText = file.errorString();
+                    return false;
+                }
+                break;
+            }
+        }
         if (!progress) {
             bytes = file.readAll();
         } else {
-            const StepProgress reading(progress, 0, readEnd, true, &stopped);
+            const StepProgress reading(progress, within(0), within(readEnd), true, &stopped);
             const qint64 expected = file.size();
             bytes = QByteArray(expected, Qt::Uninitialized);
             qint64 done = 0;
@@ -456,9 +623,9 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
     DocumentBytes document;
     if (!progress) {
         document = DocumentBytes::fromFile(std::move(bytes));
-    } else if (!DocumentBytes::fromFileInPieces(std::move(bytes), s_pieceBytes,
-                                                StepProgress(progress, readEnd, decodeEnd, true, &stopped),
-                                                &document)) {
+    } else if (!DocumentBytes::fromFileInPieces(
+                   std::move(bytes), s_pieceBytes,
+                   StepProgress(progress, within(readEnd), within(decodeEnd), true, &stopped), &document)) {
         return stoppedWork(errorText);
     }
     if (document.text().size() >= maxDocumentBytes) {
@@ -493,7 +660,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
     restyleIfLanguageChanged(languageBefore);
 
     const bool readOnly = isReadOnly();
-    const StepProgress putting(progress, decodeEnd, progressScale, wasEmpty, &stopped);
+    const StepProgress putting(progress, within(decodeEnd), progressScale, wasEmpty, &stopped);
     const bool complete = putUtf8Silently(document.text().data(), document.text().size(), true,
                                           progress ? std::function<bool(qint64, qint64)>(putting) : nullptr);
     if (readOnly)
@@ -730,13 +897,11 @@ bool Editor::setUtf8Silently(const char *data, qsizetype length)
     return complete;
 }
 
-bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,
-                             const std::function<bool(qint64 done, qint64 total)> &progress)
+long Editor::beginSilentPut(qsizetype length, bool replace)
 {
     flushPendingChange();
     m_silentChange = true;
     setReadOnly(false);
-    const long expected = (replace ? 0 : send(this, SCI_GETLENGTH)) + long(length);
     send(this, SCI_SETSTATUS, SC_STATUS_OK);
     send(this, SCI_SETUNDOCOLLECTION, 0);
     // With modification events off the component does not copy the text for every
@@ -750,6 +915,24 @@ bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,
         // component copy its whole buffer to grow it, a visible stall.
         send(this, SCI_ALLOCATE, long(length + length / 16 + 4096));
     }
+    return eventMask;
+}
+
+void Editor::endSilentPut(long eventMask)
+{
+    send(this, SCI_SETMODEVENTMASK, eventMask);
+    send(this, SCI_EMPTYUNDOBUFFER);
+    send(this, SCI_SETUNDOCOLLECTION, 1);
+    setModified(false);
+    m_silentChange = false;
+    updateLineNumberMargin();
+}
+
+bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,
+                             const std::function<bool(qint64 done, qint64 total)> &progress)
+{
+    const long expected = (replace ? 0 : send(this, SCI_GETLENGTH)) + long(length);
+    const long eventMask = beginSilentPut(length, replace);
     // Between the pieces the event loop runs: from here on the document counts as unmodified,
     // so that a session snapshot taken meanwhile keeps no half text as unsaved changes.
     if (progress)
@@ -764,12 +947,7 @@ bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,
         from = end;
         stopped = progress && !progress(from, length);
     } while (from < length && !stopped);
-    send(this, SCI_SETMODEVENTMASK, eventMask);
-    send(this, SCI_EMPTYUNDOBUFFER);
-    send(this, SCI_SETUNDOCOLLECTION, 1);
-    setModified(false);
-    m_silentChange = false;
-    updateLineNumberMargin();
+    endSilentPut(eventMask);
     return !stopped && send(this, SCI_GETSTATUS) == SC_STATUS_OK && send(this, SCI_GETLENGTH) == expected;
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class QFile;
 class QMimeData;
 
 namespace velnora {
@@ -160,6 +161,17 @@ private:
     bool setUtf8Silently(const char *data, qsizetype length);
     bool putUtf8Silently(const char *data, qsizetype length, bool replace,
                          const std::function<bool(qint64 done, qint64 total)> &progress = {});
+    // The steps around a silent put: events off, no undo, room for length bytes; and back.
+    long beginSilentPut(qsizetype length, bool replace);
+    void endSilentPut(long eventMask);
+    enum class StreamResult { Loaded, Stopped, Declined };
+    // Takes a UTF-8 file into an empty editor piece by piece as it is read, so that its bytes
+    // are never held in full beside the component's copy. Declined, with the editor as it was,
+    // for anything the ordinary load must judge: another encoding, malformed bytes, a line or
+    // a file too long, a read error.
+    StreamResult streamUtf8File(QFile &file, const QString &path,
+                                const std::function<bool(qint64 done, qint64 total)> &progress,
+                                qint64 *consumed);
     void applyEolMode(LineEnding mode);
     QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const;
     bool encodedText(QByteArray *bytes, const std::function<bool(qint64 done, qint64 total)> &progress) const;

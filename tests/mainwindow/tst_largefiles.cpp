@@ -95,12 +95,22 @@ struct Loaded
     bool modified = false;
     bool undo = false;
     int lines = 0;
+    bool wrapped = false;
 
     static Loaded of(Editor &editor)
     {
-        return {editor.utf8Text(),   editor.encodingName(),    editor.hasBom(),
-                editor.eolMode(),    editor.contentLanguage(), editor.languageId(),
-                editor.isModified(), editor.isUndoAvailable(), editor.lines()};
+        Loaded loaded;
+        loaded.text = editor.utf8Text();
+        loaded.encoding = editor.encodingName();
+        loaded.bom = editor.hasBom();
+        loaded.eol = editor.eolMode();
+        loaded.contentLanguage = editor.contentLanguage();
+        loaded.language = editor.languageId();
+        loaded.modified = editor.isModified();
+        loaded.undo = editor.isUndoAvailable();
+        loaded.lines = editor.lines();
+        loaded.wrapped = editor.longLinesWrapped();
+        return loaded;
     }
 };
 
@@ -202,6 +212,8 @@ private slots:
     void cleanup();
 
     void piecesNeverCutACharacterOrALineBreak();
+    void longestLineInPiecesMatchesTheWhole_data();
+    void longestLineInPiecesMatchesTheWhole();
     void loadInPiecesMatchesTheOnePieceLoad_data();
     void loadInPiecesMatchesTheOnePieceLoad();
     void reloadInPiecesCanOnlyStopBeforeTheTextIsReplaced();
@@ -286,16 +298,61 @@ void TestLargeFiles::piecesNeverCutACharacterOrALineBreak()
     }
 }
 
+void TestLargeFiles::longestLineInPiecesMatchesTheWhole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("lines ending in LF") << QByteArray("ab\nabcdef\n\nxyz\n");
+    QTest::newRow("lines ending in CR LF") << QByteArray("abc\r\nabcdefgh\r\n\r\nx");
+    QTest::newRow("lone CRs inside lines ending in LF") << QByteArray("abcdefgh\rabcdefghij\rab\nabc\n");
+    QTest::newRow("the longest line last, without a break") << QByteArray("ab\rcd\r\nabcdefghijklmn");
+    QTest::newRow("a long first line, then many short lines between lone CRs")
+        << "abcdefghijklmnop\n" + QByteArray("ab\rcd\r").repeated(20) + "\n";
+    QTest::newRow("only breaks") << QByteArray("\r\n\r\r\n\n\r");
+    QTest::newRow("multi-byte characters") << mixedLog(5, QStringLiteral("\r")).toUtf8();
+    QTest::newRow("nothing") << QByteArray();
+}
+
+void TestLargeFiles::longestLineInPiecesMatchesTheWhole()
+{
+    QFETCH(QByteArray, bytes);
+    const QByteArrayView all(bytes);
+    for (qsizetype pieceBytes = 1; pieceBytes <= 9; ++pieceBytes) {
+        // As a file comes in: pieces end where lastPieceEnd allows, the rest waits for more.
+        LongestLineMeter meter;
+        qsizetype from = 0;
+        qsizetype held = 0;
+        while (from < all.size()) {
+            held = qMin(all.size(), held + pieceBytes);
+            const QByteArrayView data = all.sliced(from, held - from);
+            const qsizetype end = held == all.size() ? data.size() : lastPieceEnd(data);
+            if (end > 0) {
+                meter.add(data.first(end));
+                from += end;
+            }
+        }
+        QCOMPARE(meter.longest(), longestLine(all));
+    }
+}
+
 void TestLargeFiles::loadInPiecesMatchesTheOnePieceLoad_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("pieceBytes");
 
-    const QByteArray utf8 = mixedLog(200).toUtf8();
+    // Larger than the head a UTF-8 file is first judged by, so that most of it comes in pieces.
+    const QByteArray utf8 = mixedLog(1500).toUtf8();
     for (int piece : {1, 2, 3, 5, 7, 64})
         QTest::addRow("UTF-8 in pieces of %d bytes, borders inside characters", piece) << utf8 << piece;
     QTest::newRow("UTF-8 with BOM, CR LF and an interpreter line")
-        << "\xEF\xBB\xBF#!/usr/bin/env python3\r\n" + mixedLog(100, QStringLiteral("\r\n")).toUtf8() << 7;
+        << "\xEF\xBB\xBF#!/usr/bin/env python3\r\n" + mixedLog(1000, QStringLiteral("\r\n")).toUtf8() << 7;
+    QTest::newRow("UTF-8 with lone CRs and the first line break after the head")
+        << QByteArray(9000, 'x') + mixedLog(800, QStringLiteral("\r")).toUtf8() << 5;
+    QTest::newRow("UTF-8 but for one byte far into the file, so ANSI")
+        << utf8 + "caf\xE9\n" + mixedLog(100).toUtf8() << 64;
+    QTest::newRow("UTF-8 with its longest line far into the file")
+        << utf8 + QByteArray(20000, 'y') + "\n" + mixedLog(10).toUtf8() << 7;
+    QTest::newRow("UTF-8 with a line of more than a megabyte, shown wrapped")
+        << utf8 + QByteArray((1 << 20) + 10, 'z') + "\r\n" + mixedLog(10).toUtf8() << 4096;
     QTest::newRow("UTF-8 BOM before malformed bytes") << QByteArray("\xEF\xBB\xBF"
                                                                     "ab\xFF\xE2\x82\n\xC3(\n")
                                                              .repeated(40)
@@ -313,7 +370,7 @@ void TestLargeFiles::loadInPiecesMatchesTheOnePieceLoad_data()
         << TextCodec::encode(mixedLog(50), TextCodec::Utf16LE, true) + QByteArray("\x3D\xD8", 2) << 6;
     QTest::newRow("UTF-32BE with BOM and a first line for the shell")
         << TextCodec::encode(QStringLiteral("#!/bin/bash\n") + mixedLog(40), TextCodec::Utf32BE, true) << 9;
-    QTest::newRow("NUL bytes in UTF-8") << QByteArray("some text\0 and more text\n", 25).repeated(50) << 3;
+    QTest::newRow("NUL bytes in UTF-8") << QByteArray("some text\0 and more text\n", 25).repeated(500) << 3;
     QTest::newRow("an empty file") << QByteArray() << 3;
 }
 
@@ -358,18 +415,22 @@ void TestLargeFiles::loadInPiecesMatchesTheOnePieceLoad()
     QCOMPARE(actual.contentLanguage, expected.contentLanguage);
     QCOMPARE(actual.language, expected.language);
     QCOMPARE(actual.lines, expected.lines);
+    QCOMPARE(actual.wrapped, expected.wrapped);
     QVERIFY(!actual.modified);
     QVERIFY(!actual.undo);
     QCOMPARE(inPieces.filePath(), file);
     QVERIFY(reports.consistent);
     QCOMPARE(reports.done.last(), reports.total);
-    if (bytes.size() > 4 * pieceBytes)
-        QVERIFY2(reports.done.size() > bytes.size() / pieceBytes,
+    // A UTF-8 file is first judged by a head of 8 KiB read in one piece.
+    if (bytes.size() > 8192 + 4 * pieceBytes)
+        QVERIFY2(reports.done.size() > (bytes.size() - 8192) / pieceBytes,
                  qPrintable(QString::number(reports.done.size())));
     // A fresh editor loses nothing by stopping at any point.
     QVERIFY(!reports.stoppable.contains(false));
 
-    // Unchanged, both go back to disk as the same bytes.
+    // Unchanged, both go back to disk as the same bytes. (Each piece written is synced to the
+    // disk, so the pieces here are larger.)
+    Editor::setPieceBytes(qMax(pieceBytes, 4096));
     QVERIFY2(onePiece.saveToFile(path(QStringLiteral("whole.txt")), &error), qPrintable(error));
     QVERIFY2(inPieces.saveToFile(path(QStringLiteral("pieces.txt")), &error, Reports().callback()),
              qPrintable(error));
@@ -447,7 +508,7 @@ void TestLargeFiles::saveInPiecesWritesTheSameBytes()
     editor.setEncoding(encoding, bom);
     QString error;
     QVERIFY2(editor.saveToFile(path(QStringLiteral("whole.txt")), &error), qPrintable(error));
-    Editor::setPieceBytes(7);
+    Editor::setPieceBytes(64);
     editor.insertText(QStringLiteral("x"));
     editor.SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
     QVERIFY(editor.isModified());
@@ -461,7 +522,7 @@ void TestLargeFiles::saveInPiecesWritesTheSameBytes()
     QVERIFY(reports.consistent);
     QCOMPARE(reports.done.last(), reports.total);
     if (!text.isEmpty())
-        QVERIFY(reports.done.size() > text.size() / 7);
+        QVERIFY(reports.done.size() > text.size() / 64);
     QVERIFY(!reports.stoppable.contains(false));
 }
 
