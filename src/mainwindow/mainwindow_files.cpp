@@ -4,6 +4,7 @@
 #include "mainwindow/promptbox.h"
 #include "textfile/textcodec.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -115,8 +116,11 @@ bool MainWindow::openFile(const QString &path)
     if (editor->longLinesWrapped())
         statusBar()->showMessage(
             tr("Sehr lange Zeile – der Zeilenumbruch ist für dieses Dokument eingeschaltet"), 8000);
-    // The events let in by a progress dialog may have used or changed the empty tab meanwhile.
-    if (isReplaceable(replaceable) && m_tabs->indexOf(replaceable) >= 0) {
+    // The events let in by a progress dialog may have used or changed the empty tab meanwhile,
+    // and a file handed over while a dialog is open (saving that very tab, say) must not pull
+    // the tab away under it.
+    if (isReplaceable(replaceable) && m_tabs->indexOf(replaceable) >= 0 &&
+        !QApplication::activeModalWidget()) {
         m_tabs->removeTab(m_tabs->indexOf(replaceable));
         replaceable->deleteLater();
         syncWatcher();
@@ -144,6 +148,8 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
 {
     if (!editor)
         return false;
+    // Every dialog below runs its own event loop, in which the tab may be closed.
+    const QPointer<Editor> guard(editor);
     if (editor->isLive()) {
         statusBar()->showMessage(
             tr("Im Live-Modus ist der Tab schreibgeschützt – zum Speichern den Live-Modus beenden (F9)"),
@@ -158,13 +164,13 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
         const QString proposal = target.isEmpty() ? QDir(startDir).filePath(editor->displayName()) : target;
         if (m_appSettings.saveAsAsks) {
             QString chosen;
-            if (!askSaveTarget(editor, proposal, &chosen))
+            if (!askSaveTarget(editor, proposal, &chosen) || !guard)
                 return false;
             target = chosen;
             formatChosen = true;
         } else {
             const QString chosen = QFileDialog::getSaveFileName(this, tr("Speichern unter"), proposal);
-            if (chosen.isEmpty())
+            if (chosen.isEmpty() || !guard)
                 return false;
             target = chosen;
         }
@@ -195,6 +201,8 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
         box.setDefaultButton(utf8);
         box.setEscapeButton(cancel);
         box.exec();
+        if (!guard)
+            return false;
         if (box.clickedButton() == utf8) {
             editor->setEncoding(TextCodec::Utf8, false);
             if (editor == currentEditor())
@@ -214,6 +222,8 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
         saved = editor->saveToFile(target, &error, progress.callback());
         stopped = progress.stopped();
     }
+    if (!guard)
+        return false;
     if (!saved) {
         // A stopped save has left the file as it was and the tab modified.
         if (!stopped)
@@ -267,7 +277,8 @@ bool MainWindow::askSaveTarget(Editor *editor, const QString &proposedPath, QStr
         eolBox->hide();
     }
 
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QPointer<Editor> guard(editor);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() || !guard)
         return false;
     *path = dialog.selectedFiles().constFirst();
     if (boxesShown) {

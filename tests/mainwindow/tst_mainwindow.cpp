@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void openFailureShowsTheErrorAndKeepsTheStartTab();
     void saveWritesTypedTextInTheDocumentsFormat();
     void failedSaveKeepsTheOldFileAndTheModifiedTab();
+    void aFileHandedOverDuringSaveDoesNotReplaceTheTabBeingSaved();
     void ansiPromptCanSwitchToUtf8();
     void keepFormatOffConvertsToTheDefaults();
     void binaryStartsAndQuitsCleanly();
@@ -306,6 +308,28 @@ void MainWindowTest::failedSaveKeepsTheOldFileAndTheModifiedTab()
     QCOMPARE(editor->filePath(), path);
     QVERIFY(
         window.tabWidget()->tabText(window.tabWidget()->currentIndex()).endsWith(QStringLiteral("\u25CF")));
+}
+
+void MainWindowTest::aFileHandedOverDuringSaveDoesNotReplaceTheTabBeingSaved()
+{
+    const QString path = file(QStringLiteral("handed.txt"));
+    writeAll(path, "from another start\n");
+    MainWindow window(m_dataDir->path());
+    Editor *empty = window.currentEditor();
+    QPointer<Editor> guard(empty);
+    // While the save dialog of the empty start tab is open, another start hands over a file.
+    bool opened = false;
+    testsupport::onNextModal([&](QWidget *modal) {
+        opened = window.openFile(path);
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+    });
+    QVERIFY(!window.saveEditor(empty, false));
+    QVERIFY(opened);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard);
+    QCOMPARE(window.tabWidget()->count(), 2);
+    QCOMPARE(window.currentEditor()->filePath(), path);
 }
 
 void MainWindowTest::ansiPromptCanSwitchToUtf8()
