@@ -327,14 +327,12 @@ namespace {
 
 qsizetype s_pieceBytes = 8 << 20;
 
-// The share of the progress bar each step of a load or save takes, in thousandths, after
-// measurements on large logs: putting text into the component costs three to four times as
-// much per byte as reading it, and a save spends most of its time on the disk.
+// The share of the progress bar each step of a load takes, in thousandths, after measurements
+// on large logs: putting text into the component costs three to four times as much per byte
+// as reading it.
 constexpr qint64 progressScale = 1000;
 constexpr qint64 readEnd = 200;
 constexpr qint64 decodeEnd = 350;
-constexpr qint64 utf8EncodeEnd = 100;
-constexpr qint64 encodeEnd = 450;
 
 // One step of a load or save: maps its own done and total onto its share of the bar. It
 // remembers a stop only where the step could stop; elsewhere it answers "go on" whatever
@@ -765,77 +763,69 @@ QByteArrayView Editor::characters() const
     return QByteArrayView(data, documentLength());
 }
 
-bool Editor::encodedText(QByteArray *bytes,
-                         const std::function<bool(qint64 done, qint64 total)> &progress) const
+QByteArray Editor::encodedText() const
 {
-    const qsizetype length = documentLength();
     // UTF-8 documents are written as the component holds them: no detour through UTF-16
     // and no second full copy.
     if (m_encodingName == TextCodec::Utf8) {
         static const QByteArray utf8Bom("\xEF\xBB\xBF");
         const qsizetype bomLength = m_hasBom ? utf8Bom.size() : 0;
-        if (!progress) {
-            *bytes = textRange(0, length, bomLength);
-        } else {
-            *bytes = QByteArray(bomLength + length, Qt::Uninitialized);
-            for (qsizetype from = 0; from < length;) {
-                const qsizetype end = qMin(length, from + s_pieceBytes);
-                memcpy(bytes->data() + bomLength + from, characters().data() + from, size_t(end - from));
-                from = end;
-                if (!progress(from, length))
-                    return false;
-            }
-        }
+        QByteArray bytes = textRange(0, documentLength(), bomLength);
         if (bomLength > 0)
-            memcpy(bytes->data(), utf8Bom.constData(), size_t(bomLength));
-        return true;
+            memcpy(bytes.data(), utf8Bom.constData(), size_t(bomLength));
+        return bytes;
     }
-    if (!progress || length == 0) {
-        *bytes = TextCodec::encode(TextCodec::fromUtf8(utf8Text()), m_encodingName, m_hasBom);
-        return true;
-    }
+    return TextCodec::encode(TextCodec::fromUtf8(utf8Text()), m_encodingName, m_hasBom);
+}
 
-    // Piece by piece, without a UTF-16 copy of the whole text. The pieces end at line
-    // breaks, where decoding starts afresh, so they come out as the whole would.
-    QByteArray encoded;
-    // UTF-16 needs no more code units than UTF-8 has bytes, UTF-32 no more code points, and
-    // a code page no more bytes.
-    const qsizetype unitBytes = m_encodingName.startsWith(QLatin1String("UTF-32"))   ? 4
-                                : m_encodingName.startsWith(QLatin1String("UTF-16")) ? 2
-                                                                                     : 1;
-    encoded.reserve(TextCodec::bomLength(m_encodingName) + unitBytes * length);
-    for (qsizetype from = 0; from < length;) {
-        const QByteArrayView text = characters();
-        const qsizetype end = pieceEndAtLineBreak(text, from, s_pieceBytes);
-        encoded.append(TextCodec::encode(TextCodec::fromUtf8(text.sliced(from, end - from)), m_encodingName,
-                                         m_hasBom && from == 0));
-        from = end;
-        if (!progress(from, length))
+SafeWrite::Source Editor::encodedPieces(const std::function<bool(qint64 done, qint64 total)> &progress) const
+{
+    const qsizetype length = documentLength();
+    const bool utf8 = m_encodingName == TextCodec::Utf8;
+    qsizetype from = 0;
+    bool started = false;
+    // Each call after the first comes once the piece before is on the disk: the time to report.
+    return [this, progress, length, utf8, from, started](QByteArray *piece) mutable {
+        if (started && !progress(from, length))
             return false;
-    }
-    *bytes = std::move(encoded);
-    return true;
+        const bool first = !started;
+        started = true;
+        piece->clear();
+        if (from >= length && !first)
+            return true;
+        // The component's buffer is asked for anew each time: the event loop ran meanwhile.
+        const QByteArrayView text = characters();
+        if (utf8) {
+            // Only the bytes of the current piece are copied, never the whole text.
+            const qsizetype end = qMin(length, from + s_pieceBytes);
+            if (first && m_hasBom)
+                piece->append("\xEF\xBB\xBF");
+            piece->append(text.sliced(from, end - from));
+            from = end;
+        } else {
+            // Without a UTF-16 copy of the whole text: the pieces end at line breaks, where
+            // decoding starts afresh, so they come out as the whole would.
+            const qsizetype end = pieceEndAtLineBreak(text, from, s_pieceBytes);
+            *piece = TextCodec::encode(TextCodec::fromUtf8(text.sliced(from, end - from)), m_encodingName,
+                                       m_hasBom && first);
+            from = end;
+        }
+        return true;
+    };
 }
 
 bool Editor::saveToFile(const QString &path, QString *errorText, const Progress &progress)
 {
     bool stopped = false;
-    const qint64 encoded = m_encodingName == TextCodec::Utf8 ? utf8EncodeEnd : encodeEnd;
-    const StepProgress encoding(progress, 0, encoded, true, &stopped);
-    QByteArray bytes;
-    if (!encodedText(&bytes, progress ? std::function<bool(qint64, qint64)>(encoding) : nullptr))
-        return stoppedWork(errorText);
-
     bool written = false;
     if (!progress) {
-        written = SafeWrite::writeFile(path, bytes, errorText);
+        written = SafeWrite::writeFile(path, encodedText(), errorText);
     } else {
-        const StepProgress writing(progress, encoded, progressScale, true, &stopped);
-        written = SafeWrite::writeFile(path, bytes, errorText, writing, s_pieceBytes);
+        const StepProgress saving(progress, 0, progressScale, true, &stopped);
+        written = SafeWrite::writeFile(path, encodedPieces(saving), errorText);
     }
     if (!written)
         return stopped ? stoppedWork(errorText) : false;
-    bytes = QByteArray();
 
     const QString languageBefore = languageId();
     m_filePath = path;

@@ -2,6 +2,7 @@
 
 #include "languages/colorprofile.h"
 #include "mainwindow/texttools.h"
+#include "textfile/safewrite.h"
 #include "textfile/tailreader.h"
 #include "textfile/textcodec.h"
 #include "ui/themepalette.h"
@@ -174,7 +175,8 @@ private:
                                 qint64 *consumed);
     void applyEolMode(LineEnding mode);
     QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const;
-    bool encodedText(QByteArray *bytes, const std::function<bool(qint64 done, qint64 total)> &progress) const;
+    QByteArray encodedText() const;
+    SafeWrite::Source encodedPieces(const std::function<bool(qint64 done, qint64 total)> &progress) const;
     QByteArrayView characters() const;
     bool fitsAfterReplacing(qsizetype removed, qsizetype inserted) const;
     void onModified(int modificationType, int length);

@@ -25,37 +25,48 @@ bool fail(QSaveFile &file, QString *errorText, const QString &reason)
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText)
 {
-    return writeFile(path, bytes, errorText, {}, bytes.size());
+    bool given = false;
+    return writeFile(
+        path,
+        [&bytes, &given](QByteArray *piece) {
+            *piece = given ? QByteArray() : bytes;
+            given = true;
+            return true;
+        },
+        errorText);
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText, const Progress &progress,
-               qsizetype pieceBytes)
+bool writeFile(const QString &path, const Source &source, QString *errorText)
 {
     // QSaveFile writes to the target of a symbolic link and gives the new file the
     // permission bits of the old one; owner and group are ours to keep.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file, errorText, file.errorString());
-    const qint64 total = bytes.size();
-    const qint64 piece = progress ? qMax(qint64(pieceBytes), qint64(1)) : qMax(total, qint64(1));
     QString reason;
-    qint64 done = 0;
-    do {
-        const qint64 length = qMin(piece, total - done);
-        if (file.write(bytes.constData() + done, length) != length)
+    qint64 total = 0;
+    bool synced = false;
+    for (QByteArray piece;;) {
+        if (!source(&piece)) {
+            file.cancelWriting();
+            return false;
+        }
+        // An empty file is flushed and synced all the same.
+        if (piece.isEmpty() && synced)
+            break;
+        if (file.write(piece) != piece.size())
             return fail(file, errorText, file.errorString());
-        done += length;
+        total += piece.size();
         // The buffered tail of a small file only reaches the disk here; a full disk shows up
         // now or never, because commit() would not report it.
         if (!file.flush())
             return fail(file, errorText, file.errorString());
         if (!FileSync::syncData(file, &reason))
             return fail(file, errorText, reason);
-        if (progress && !progress(done, total)) {
-            file.cancelWriting();
-            return false;
-        }
-    } while (done < total);
+        synced = true;
+        if (piece.isEmpty())
+            break;
+    }
     const QFileInfo target(path);
     if (target.exists() && !FileSync::copyOwner(file, target.absoluteFilePath(), &reason))
         return fail(file, errorText, reason);
@@ -66,12 +77,12 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText,
     }
 
     const QFileInfo written(path);
-    if (written.size() != bytes.size()) {
+    if (written.size() != total) {
         if (errorText)
             *errorText = QCoreApplication::translate("velnora::SafeWrite",
                                                      "Auf dem Datenträger stehen %1 statt %2 Bytes.")
                              .arg(written.size())
-                             .arg(bytes.size());
+                             .arg(total);
         return false;
     }
     const QString folder = QFileInfo(written.canonicalFilePath()).absolutePath();

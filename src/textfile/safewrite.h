@@ -7,8 +7,9 @@
 
 namespace velnora::SafeWrite {
 
-// How many of the bytes are written, of how many; returning false stops the write.
-using Progress = std::function<bool(qint64 written, qint64 total)>;
+// Gives the next piece of the bytes to write: true with the piece, true with an empty piece
+// when there is nothing more, false to stop the write.
+using Source = std::function<bool(QByteArray *piece)>;
 
 // Replaces the file at path by exactly these bytes, or leaves it as it was.
 // Every write the program makes to disk (documents, session buffers, the session
@@ -20,11 +21,10 @@ using Progress = std::function<bool(qint64 written, qint64 total)>;
 // error text.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
 
-// The same in pieces of pieceBytes, each flushed and synced before the next, so that the
-// progress reported after each piece follows the disk and not the system's cache. When
-// progress returns false the write stops, the file stays as it was and errorText is left
-// alone.
-bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText, const Progress &progress,
-               qsizetype pieceBytes);
+// The same with the bytes coming piece by piece, so that they need not be held in full. Each
+// piece is flushed and synced before the next is asked for: the time between two pieces
+// follows the disk, not the system's cache. When source returns false the write stops, the
+// file stays as it was and errorText is left alone.
+bool writeFile(const QString &path, const Source &source, QString *errorText = nullptr);
 
 } // namespace velnora::SafeWrite

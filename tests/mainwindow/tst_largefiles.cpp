@@ -526,41 +526,57 @@ void TestLargeFiles::saveInPiecesWritesTheSameBytes()
     QVERIFY(!reports.stoppable.contains(false));
 }
 
+namespace {
+
+// Hands out bytes in pieces of pieceBytes and counts how often it was asked; it stops the
+// write at the call numbered stopAt.
+struct PieceSource
+{
+    QByteArray bytes;
+    qsizetype pieceBytes = 64;
+    int stopAt = -1;
+    int calls = 0;
+    qsizetype given = 0;
+
+    SafeWrite::Source source()
+    {
+        return [this](QByteArray *piece) {
+            if (++calls == stopAt)
+                return false;
+            *piece = bytes.mid(given, pieceBytes);
+            given += piece->size();
+            return true;
+        };
+    }
+};
+
+} // namespace
+
 void TestLargeFiles::safeWriteInPiecesReportsAndStops()
 {
     const QString file = path(QStringLiteral("out.txt"));
     QVERIFY(writeBytes(file, "old content\n"));
-    const QByteArray bytes = plainLog(1000);
-    QList<qint64> written;
+    PieceSource pieces{plainLog(1000)};
     QString error;
-    const auto record = [&written, &bytes](qint64 done, qint64 total) {
-        written.append(done);
-        return total == bytes.size();
-    };
-    QVERIFY2(SafeWrite::writeFile(file, bytes, &error, record, 64), qPrintable(error));
-    QCOMPARE(readBytes(file), bytes);
-    QCOMPARE(written.size(), int((bytes.size() + 63) / 64));
-    QCOMPARE(written.first(), 64);
-    QCOMPARE(written.last(), bytes.size());
+    QVERIFY2(SafeWrite::writeFile(file, pieces.source(), &error), qPrintable(error));
+    QCOMPARE(readBytes(file), pieces.bytes);
+    // Each piece, then the empty one that ends the write.
+    QCOMPARE(pieces.calls, int((pieces.bytes.size() + 63) / 64) + 1);
 
-    // Stopped, after the last piece too, nothing replaces the file and nothing is left behind.
-    for (int stopAt : {1, 3, int(written.size())}) {
-        int calls = 0;
+    // Stopped, also after the last piece, nothing replaces the file and nothing is left behind.
+    for (int stopAt : {1, 3, pieces.calls}) {
+        PieceSource stopping{plainLog(2000), 64, stopAt};
         error = QStringLiteral("untouched");
-        QVERIFY(!SafeWrite::writeFile(
-            file, plainLog(2000), &error, [&calls, stopAt](qint64, qint64) { return ++calls < stopAt; }, 64));
-        QCOMPARE(calls, stopAt);
+        QVERIFY(!SafeWrite::writeFile(file, stopping.source(), &error));
+        QCOMPARE(stopping.calls, stopAt);
         QCOMPARE(error, QStringLiteral("untouched"));
-        QCOMPARE(readBytes(file), bytes);
+        QCOMPARE(readBytes(file), pieces.bytes);
         QCOMPARE(folderEntries(m_files->path()), QStringList{QStringLiteral("out.txt")});
     }
 
-    // An empty file is one report of nothing.
-    written.clear();
-    QVERIFY(SafeWrite::writeFile(
-        file, QByteArray(), &error, [&written](qint64 done, qint64) { return written.append(done), true; },
-        64));
-    QCOMPARE(written, QList<qint64>{0});
+    PieceSource nothing;
+    QVERIFY2(SafeWrite::writeFile(file, nothing.source(), &error), qPrintable(error));
+    QCOMPARE(nothing.calls, 1);
     QCOMPARE(QFileInfo(file).size(), 0);
 }
 
@@ -582,14 +598,12 @@ void TestLargeFiles::safeWriteInPiecesFailsOnAFullDisk()
     const QString file = disk + QStringLiteral("/document.txt");
     const QByteArray original = plainLog(100 * 1024);
     QVERIFY(writeBytes(file, original));
-    int reports = 0;
+    PieceSource pieces{plainLog(200 * 1024), 16 * 1024};
     QString error;
-    QVERIFY(!SafeWrite::writeFile(
-        file, plainLog(200 * 1024), &error, [&reports](qint64, qint64) { return ++reports, true; },
-        16 * 1024));
+    QVERIFY(!SafeWrite::writeFile(file, pieces.source(), &error));
     QVERIFY(!error.isEmpty());
     // Some pieces fitted before the disk was full.
-    QVERIFY(reports > 0);
+    QVERIFY(pieces.calls > 1);
     QCOMPARE(readBytes(file), original);
     QCOMPARE(folderEntries(disk), QStringList{QStringLiteral("document.txt")});
 #endif
