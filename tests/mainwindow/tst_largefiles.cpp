@@ -216,6 +216,8 @@ private slots:
     void longestLineInPiecesMatchesTheWhole();
     void loadInPiecesMatchesTheOnePieceLoad_data();
     void loadInPiecesMatchesTheOnePieceLoad();
+    void stoppingAFreshLoadLeavesTheEditorAsItWas_data();
+    void stoppingAFreshLoadLeavesTheEditorAsItWas();
     void reloadInPiecesCanOnlyStopBeforeTheTextIsReplaced();
     void saveInPiecesWritesTheSameBytes_data();
     void saveInPiecesWritesTheSameBytes();
@@ -236,11 +238,15 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dataDir;
     std::unique_ptr<QTemporaryDir> m_files;
+    qsizetype m_defaultPieceBytes = 0;
+    qint64 m_defaultThreshold = 0;
 };
 
 void TestLargeFiles::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    m_defaultPieceBytes = Editor::pieceBytes();
+    m_defaultThreshold = FileProgress::threshold();
 }
 
 void TestLargeFiles::init()
@@ -255,8 +261,8 @@ void TestLargeFiles::init()
 
 void TestLargeFiles::cleanup()
 {
-    Editor::setPieceBytes(8 << 20);
-    FileProgress::setThreshold(qint64(64) << 20);
+    Editor::setPieceBytes(m_defaultPieceBytes);
+    FileProgress::setThreshold(m_defaultThreshold);
 }
 
 void TestLargeFiles::piecesNeverCutACharacterOrALineBreak()
@@ -435,6 +441,50 @@ void TestLargeFiles::loadInPiecesMatchesTheOnePieceLoad()
     QVERIFY2(inPieces.saveToFile(path(QStringLiteral("pieces.txt")), &error, Reports().callback()),
              qPrintable(error));
     QCOMPARE(readBytes(path(QStringLiteral("pieces.txt"))), readBytes(path(QStringLiteral("whole.txt"))));
+}
+
+void TestLargeFiles::stoppingAFreshLoadLeavesTheEditorAsItWas_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("stopAtPermille");
+    const QByteArray python = "#!/usr/bin/env python3\n" + mixedLog(2000).toUtf8();
+    QTest::newRow("UTF-8 at its first report") << python << 0;
+    QTest::newRow("UTF-8 halfway in") << python << 500;
+    QTest::newRow("UTF-8 at its last report") << python << 1000;
+    QTest::newRow("ANSI while it is decoded") << ansiLog(2000, "\n") << 250;
+    QTest::newRow("ANSI while it goes in") << ansiLog(2000, "\n") << 800;
+}
+
+void TestLargeFiles::stoppingAFreshLoadLeavesTheEditorAsItWas()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, stopAtPermille);
+    Editor::setPieceBytes(512);
+    const QString file = path(QStringLiteral("script"));
+    QVERIFY(writeBytes(file, bytes));
+    Editor editor;
+    editor.setEncoding(TextCodec::Utf16BE, true);
+    editor.setLineEnding(EolCr, false);
+    Reports reports;
+    QString error = QStringLiteral("old");
+    QVERIFY(!editor.loadFile(
+        file, &error, reports.callback([stopAtPermille](qint64 done) { return done < stopAtPermille; })));
+    QVERIFY(error.isEmpty());
+    QVERIFY(reports.consistent);
+    QVERIFY(reports.done.last() >= stopAtPermille);
+    QCOMPARE(editor.documentLength(), 0);
+    QVERIFY(editor.filePath().isEmpty());
+    QCOMPARE(editor.encodingName(), TextCodec::Utf16BE);
+    QVERIFY(editor.hasBom());
+    QCOMPARE(editor.eolMode(), EolCr);
+    QVERIFY(editor.contentLanguage().isEmpty());
+    QVERIFY(!editor.lexer());
+    QVERIFY(!editor.isModified());
+    QVERIFY(!editor.isUndoAvailable());
+
+    // The same editor then takes the file whole.
+    QVERIFY2(editor.loadFile(file, &error, Reports().callback()), qPrintable(error));
+    QCOMPARE(editor.utf8Text(), TextCodec::decode(bytes).text.toUtf8());
 }
 
 void TestLargeFiles::reloadInPiecesCanOnlyStopBeforeTheTextIsReplaced()
