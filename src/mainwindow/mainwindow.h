@@ -173,6 +173,8 @@ private:
     int m_nextUntitledNumber = 1;
     bool m_restoringSession = false;
     bool m_restartRequested = false;
+    // How long the last snapshot took; a session of large unsaved documents is taken less often.
+    qint64 m_lastSnapshotMs = 0;
     bool m_firstShow = true;
     bool m_checkingExternal = false;
     // Loads and saves whose progress dialog keeps events flowing: the external-change check

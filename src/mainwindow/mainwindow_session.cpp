@@ -5,8 +5,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -230,8 +232,12 @@ void MainWindow::scheduleSnapshot()
 {
     if (m_restoringSession)
         return;
+    // Rewriting a large unsaved document takes long (about a second for 200 MB, synced to the
+    // disk); taken every 1.5 s it would freeze typing most of the time. The delay grows so
+    // that snapshots take at most a fifth of the time; closing the window always takes one.
     if (!m_snapshotTimer.isActive())
-        m_snapshotTimer.start(m_appSettings.snapshotDelayMs);
+        m_snapshotTimer.start(
+            int(qMin<qint64>(qMax<qint64>(m_appSettings.snapshotDelayMs, 4 * m_lastSnapshotMs), 60000)));
 }
 
 // Buffers are written before the session file and stale buffers removed after it, so a
@@ -242,6 +248,9 @@ bool MainWindow::takeSnapshot()
 {
     if (m_restoringSession)
         return true;
+    QElapsedTimer clock;
+    clock.start();
+    const auto measure = qScopeGuard([this, &clock] { m_lastSnapshotMs = clock.elapsed(); });
 
     SessionData data;
     data.active = m_tabs->currentIndex();
