@@ -173,7 +173,8 @@ private:
     int m_nextUntitledNumber = 1;
     bool m_restoringSession = false;
     bool m_restartRequested = false;
-    // How long the last snapshot took; a session of large unsaved documents is taken less often.
+    // How long the last snapshot took when it rewrote a lot of text (0 otherwise); a session of
+    // large unsaved documents is taken less often.
     qint64 m_lastSnapshotMs = 0;
     bool m_firstShow = true;
     bool m_checkingExternal = false;

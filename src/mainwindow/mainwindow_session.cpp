@@ -250,7 +250,13 @@ bool MainWindow::takeSnapshot()
         return true;
     QElapsedTimer clock;
     clock.start();
-    const auto measure = qScopeGuard([this, &clock] { m_lastSnapshotMs = clock.elapsed(); });
+    // Only a snapshot that rewrote a lot of text stretches the delay: a small one that took
+    // long because the disk was busy says nothing about the next one.
+    constexpr qsizetype largeSnapshotBytes = 16 * 1024 * 1024;
+    qsizetype bufferBytesWritten = 0;
+    const auto measure = qScopeGuard([this, &clock, &bufferBytesWritten] {
+        m_lastSnapshotMs = bufferBytesWritten >= largeSnapshotBytes ? clock.elapsed() : 0;
+    });
 
     SessionData data;
     data.active = m_tabs->currentIndex();
@@ -287,7 +293,9 @@ bool MainWindow::takeSnapshot()
             if (editor->snapshotDirty() || !SessionStore::bufferExists(m_sessionDir, tab.id)) {
                 // The component's own bytes: no round trip through QString, which would also
                 // lose a leading U+FEFF.
-                if (SessionStore::writeBufferUtf8(m_sessionDir, tab.id, editor->utf8Text()))
+                const QByteArray bytes = editor->utf8Text();
+                bufferBytesWritten += bytes.size();
+                if (SessionStore::writeBufferUtf8(m_sessionDir, tab.id, bytes))
                     editor->setSnapshotDirty(false);
                 else
                     allBuffersWritten = false;
