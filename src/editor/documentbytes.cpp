@@ -13,6 +13,13 @@ constexpr qsizetype firstLineLimit = 200;
 // more than the first line can use, even when the last sequence is cut.
 static_assert(firstLineUtf8Bytes == firstLineLimit * 3 + 4);
 
+// A text without a line break gets the platform's: the first line typed into a one-line
+// file on Linux must not start it off with CRLF.
+LineEnding editingEol(bool found, LineEnding eol)
+{
+    return found ? eol : TextCodec::platformDefaultEol();
+}
+
 } // namespace
 
 DocumentBytes DocumentBytes::fromUtf8File(QByteArray fileBytes, const TextCodec::Utf8Layout &layout)
@@ -22,7 +29,7 @@ DocumentBytes DocumentBytes::fromUtf8File(QByteArray fileBytes, const TextCodec:
     result.offset = layout.textOffset;
     result.encoding = TextCodec::Utf8;
     result.bom = layout.bom;
-    result.eol = layout.eol;
+    result.eol = editingEol(layout.eolFound, layout.eol);
     result.firstLine = firstLineOfUtf8(result.text());
     return result;
 }
@@ -115,7 +122,7 @@ DocumentBytes DocumentBytes::fromDecoded(TextCodec::Decoded decoded)
     DocumentBytes result;
     result.encoding = decoded.encoding;
     result.bom = decoded.bom;
-    result.eol = decoded.eol;
+    result.eol = editingEol(decoded.eolFound, decoded.eol);
     result.firstLine = firstLineOf(decoded.text);
     result.data = decoded.text.toUtf8();
     return result;
@@ -149,7 +156,7 @@ bool DocumentBytes::fromFileInPieces(QByteArray fileBytes, qsizetype pieceBytes,
             return false;
         const QStringView text(decoded.text);
         document.encoding = decoded.encoding;
-        document.eol = decoded.eol;
+        document.eol = editingEol(decoded.eolFound, decoded.eol);
         document.firstLine = firstLineOf(text);
         document.data.reserve(utf8Size(text));
         const qsizetype pieceUnits = qMax(pieceBytes / 2, qsizetype(1));
@@ -189,7 +196,8 @@ bool DocumentBytes::fromFileInPieces(QByteArray fileBytes, qsizetype pieceBytes,
             return false;
     }
     document.firstLine = firstLineOf(firstLineText);
-    document.eol = TextCodec::detectLineEnding(QByteArrayView(document.data));
+    document.eol =
+        TextCodec::findLineEnding(QByteArrayView(document.data)).value_or(TextCodec::platformDefaultEol());
     *result = std::move(document);
     return report(total);
 }

@@ -24,7 +24,8 @@ struct DocumentBytes
     qsizetype offset = 0;
     QString encoding = TextCodec::Utf8;
     bool bom = false;
-    LineEnding eol = EolCrLf;
+    // The first line break's ending, the platform's when there is none.
+    LineEnding eol = TextCodec::platformDefaultEol();
     // The line the content language is detected from.
     QString firstLine;
 

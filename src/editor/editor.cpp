@@ -389,26 +389,6 @@ void Editor::setPieceBytes(qsizetype bytes)
     s_pieceBytes = qMax(bytes, qsizetype(1));
 }
 
-namespace {
-
-// The ending of the first line break in UTF-8 text that never ends between CR and LF.
-bool findLineEnding(QByteArrayView utf8, LineEnding *eol)
-{
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] == '\n') {
-            *eol = EolLf;
-            return true;
-        }
-        if (utf8[i] == '\r') {
-            *eol = i + 1 < utf8.size() && utf8[i + 1] == '\n' ? EolCrLf : EolCr;
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path,
                                             const std::function<bool(qint64 done, qint64 total)> &progress,
                                             qint64 *consumed)
@@ -463,8 +443,7 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path,
     const long eventMask = beginSilentPut(qMax(qint64(0), expected - from), true);
     setModified(false);
     LongestLineMeter lines;
-    LineEnding eol = EolCrLf;
-    bool eolFound = false;
+    std::optional<LineEnding> eol;
     qint64 appended = 0;
     StreamResult result = StreamResult::Loaded;
     for (;;) {
@@ -476,8 +455,9 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path,
                 result = StreamResult::Declined;
                 break;
             }
-            if (!eolFound)
-                eolFound = findLineEnding(piece, &eol);
+            // Pieces never end between CR and LF, so the first break is seen whole.
+            if (!eol)
+                eol = TextCodec::findLineEnding(piece);
             lines.add(piece);
             if (lines.longest() > maxLineBytes || appended + piece.size() >= maxDocumentBytes) {
                 result = StreamResult::Declined;
@@ -523,7 +503,7 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path,
         setUtf8Silently(nullptr, 0);
         return result;
     }
-    applyEolMode(eol);
+    applyEolMode(eol.value_or(TextCodec::platformDefaultEol()));
     if (lines.longest() > wrapLineBytes)
         wrapLongLines();
     return result;

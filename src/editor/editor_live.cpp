@@ -39,7 +39,7 @@ bool Editor::startLive(QString *errorText)
     m_tailReader = std::move(reader);
     m_encodingName = m_tailReader->encoding();
     m_hasBom = m_tailReader->bom();
-    applyEolMode(m_tailReader->eol());
+    applyEolMode(m_tailReader->eolFound() ? m_tailReader->eol() : TextCodec::platformDefaultEol());
     setLiveText(result.text, true);
     setLiveStamp();
     m_missingReported = false;
@@ -67,7 +67,7 @@ TailStatus Editor::pollLive()
     case TailStatus::Reloaded:
         m_encodingName = m_tailReader->encoding();
         m_hasBom = m_tailReader->bom();
-        applyEolMode(m_tailReader->eol());
+        applyEolMode(m_tailReader->eolFound() ? m_tailReader->eol() : TextCodec::platformDefaultEol());
         shown = setLiveText(result.text, true);
         break;
     case TailStatus::Appended:

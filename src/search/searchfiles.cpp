@@ -76,6 +76,7 @@ bool SearchPanel::loadFile(const QString &path, DiskDocument *document, const Hi
     if (const std::optional<TextCodec::Utf8Layout> layout = TextCodec::asUtf8(document->bytes)) {
         document->decoded.bom = layout->bom;
         document->decoded.eol = layout->eol;
+        document->decoded.eolFound = layout->eolFound;
         document->textOffset = layout->textOffset;
         document->exactUtf8 = true;
     } else {

@@ -41,6 +41,7 @@ TailResult TailReader::reload(QString *errorText)
     m_encoding = decoded.encoding;
     m_bom = decoded.bom;
     m_eol = decoded.eol;
+    m_eolFound = decoded.eolFound;
     m_decoder = TextCodec::makeStreamDecoder(m_encoding);
 
     const qsizetype textStart = m_bom ? TextCodec::bomLength(m_encoding) : 0;

@@ -34,6 +34,8 @@ public:
     QString encoding() const { return m_encoding; }
     bool bom() const { return m_bom; }
     LineEnding eol() const { return m_eol; }
+    // Whether eol() was found in the text or is decode()'s CRLF for a text without a break.
+    bool eolFound() const { return m_eolFound; }
     qint64 knownSize() const { return m_knownSize; }
     bool missing() const { return m_missing; }
 
@@ -45,6 +47,7 @@ private:
     QString m_encoding = TextCodec::Utf8;
     bool m_bom = false;
     LineEnding m_eol = EolLf;
+    bool m_eolFound = false;
     qint64 m_knownSize = 0;
     QByteArray m_head;
     bool m_missing = false;

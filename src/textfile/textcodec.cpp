@@ -353,7 +353,9 @@ Decoded decode(const QByteArray &bytes)
         result.encoding = Ansi;
         AnsiCodePage::decode(view, result.text);
     }
-    result.eol = detectLineEnding(QStringView(result.text));
+    const std::optional<LineEnding> eol = findLineEnding(QStringView(result.text));
+    result.eol = eol.value_or(EolCrLf);
+    result.eolFound = eol.has_value();
     return result;
 }
 
@@ -375,7 +377,9 @@ std::optional<Utf8Layout> asUtf8(const QByteArray &bytes)
     const QByteArrayView text = view.sliced(layout.textOffset);
     if (!Utf8::isValid(text))
         return std::nullopt;
-    layout.eol = detectLineEnding(text);
+    const std::optional<LineEnding> eol = findLineEnding(text);
+    layout.eol = eol.value_or(EolCrLf);
+    layout.eolFound = eol.has_value();
     return layout;
 }
 
@@ -389,7 +393,7 @@ QString fromUtf8(QByteArrayView bytes)
     return decodeStateless(Kind::Utf8, bytes);
 }
 
-LineEnding detectLineEnding(QStringView text)
+std::optional<LineEnding> findLineEnding(QStringView text)
 {
     const qsizetype size = text.size();
     const QChar *data = text.data();
@@ -402,10 +406,10 @@ LineEnding detectLineEnding(QStringView text)
         if (c == u'\r')
             return (i + 1 < size && data[i + 1] == u'\n') ? EolCrLf : EolCr;
     }
-    return EolCrLf;
+    return std::nullopt;
 }
 
-LineEnding detectLineEnding(QByteArrayView bytes)
+std::optional<LineEnding> findLineEnding(QByteArrayView bytes)
 {
     const qsizetype size = bytes.size();
     const char *data = bytes.data();
@@ -416,7 +420,17 @@ LineEnding detectLineEnding(QByteArrayView bytes)
         if (c == '\r')
             return (i + 1 < size && data[i + 1] == '\n') ? EolCrLf : EolCr;
     }
-    return EolCrLf;
+    return std::nullopt;
+}
+
+LineEnding detectLineEnding(QStringView text)
+{
+    return findLineEnding(text).value_or(EolCrLf);
+}
+
+LineEnding detectLineEnding(QByteArrayView bytes)
+{
+    return findLineEnding(bytes).value_or(EolCrLf);
 }
 
 QStringConverter::Encoding converterFor(const QString &name)

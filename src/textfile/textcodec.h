@@ -35,6 +35,7 @@ struct Decoded
     QString encoding = Utf8;  // always one of the six names
     bool bom = false;         // set only by a real BOM
     LineEnding eol = EolCrLf; // first line break found, CRLF when there is none
+    bool eolFound = false;    // whether the text holds a line break at all
 };
 
 // Where the text of a file that decode() would take as UTF-8 lies in its bytes, so a
@@ -46,6 +47,7 @@ struct Utf8Layout
     bool bom = false;
     qsizetype textOffset = 0; // 3 with a BOM, else 0
     LineEnding eol = EolCrLf;
+    bool eolFound = false;
 };
 
 // An encoding key: name, "|", and "1" or "0" for the BOM.
@@ -71,6 +73,10 @@ bool isValidUtf8(QByteArrayView bytes);
 // UTF-8 (the editing component's buffer, session buffers) comes back whole. Malformed
 // sequences become U+FFFD.
 QString fromUtf8(QByteArrayView bytes);
+// The ending of the first line break, or none when the text has no line break.
+std::optional<LineEnding> findLineEnding(QStringView text);
+std::optional<LineEnding> findLineEnding(QByteArrayView asciiCompatibleBytes);
+// The same with CRLF when there is no line break.
 LineEnding detectLineEnding(QStringView text);
 LineEnding detectLineEnding(QByteArrayView asciiCompatibleBytes);
 

@@ -142,6 +142,8 @@ private Q_SLOTS:
     void keepsUnchangedFilesByteForByte();
     void bothLoadPathsAgree_data();
     void bothLoadPathsAgree();
+    void aFileWithoutALineBreakTakesThePlatformsEnding_data();
+    void aFileWithoutALineBreakTakesThePlatformsEnding();
     void refusesFilesTooLargeBeforeReadingThem();
     void readsFromAPipe();
     void failedSaveKeepsTheOldFile_data();
@@ -387,7 +389,9 @@ void TestEditor::bothLoadPathsAgree()
     QCOMPARE(QString::fromUtf8(fast.text()), decoded.text);
     QCOMPARE(fast.encoding, decoded.encoding);
     QCOMPARE(fast.bom, decoded.bom);
-    QCOMPARE(fast.eol, decoded.eol);
+    const LineEnding eol = decoded.eolFound ? decoded.eol : TextCodec::platformDefaultEol();
+    QCOMPARE(fast.eol, eol);
+    QCOMPARE(plain.eol, eol);
     QCOMPARE(fast.firstLine, plain.firstLine);
 
     QVERIFY(writeBytes(path(QStringLiteral("file")), bytes));
@@ -396,8 +400,39 @@ void TestEditor::bothLoadPathsAgree()
     QCOMPARE(editor.utf8Text(), decoded.text.toUtf8());
     QCOMPARE(editor.encodingName(), decoded.encoding);
     QCOMPARE(editor.hasBom(), decoded.bom);
-    QCOMPARE(editor.eolMode(), decoded.eol);
+    QCOMPARE(editor.eolMode(), eol);
     QCOMPARE(editor.contentLanguage(), Languages::forFirstLine(firstLineOf(decoded.text)));
+}
+
+void TestEditor::aFileWithoutALineBreakTakesThePlatformsEnding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("UTF-8") << QByteArray("one line, no break");
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBFone line");
+    QTest::newRow("ANSI") << QByteArray("caf\xE9");
+    QTest::newRow("UTF-16LE with BOM")
+        << TextCodec::encode(QStringLiteral("one line"), TextCodec::Utf16LE, true);
+    QTest::newRow("an empty file") << QByteArray();
+}
+
+// Decoding calls a text without a break CRLF; on Linux the line typed into such a file
+// must still end in LF.
+void TestEditor::aFileWithoutALineBreakTakesThePlatformsEnding()
+{
+    QFETCH(QByteArray, bytes);
+    const QString file = path(QStringLiteral("one-line.txt"));
+    QVERIFY(writeBytes(file, bytes));
+    Editor editor;
+    QVERIFY(editor.loadFile(file));
+    QCOMPARE(editor.eolMode(), TextCodec::platformDefaultEol());
+
+    const LineEnding eol = TextCodec::platformDefaultEol();
+    const QByteArray lineBreak = eol == EolCrLf ? "\r\n" : eol == EolCr ? "\r" : "\n";
+    const QString encoding = editor.encodingName();
+    editor.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QVERIFY(editor.saveToFile(file));
+    QCOMPARE(readBytes(file), bytes + TextCodec::encode(QString::fromLatin1(lineBreak), encoding, false));
 }
 
 void TestEditor::refusesFilesTooLargeBeforeReadingThem()

@@ -195,6 +195,12 @@ void TestLive::reloadsATruncatedFile()
     QVERIFY(editor.isReadOnly());
     QVERIFY(!editor.isUndoAvailable());
     QCOMPARE(caretPosition(editor), editor.documentLength());
+
+    // A new log without a line break yet takes the platform's ending, not decoding's CRLF.
+    QVERIFY(writeBytes(m_log, "starting"));
+    QCOMPARE(editor.pollLive(), TailStatus::Reloaded);
+    QCOMPARE(editor.utf8Text(), QByteArray("starting"));
+    QCOMPARE(editor.eolMode(), TextCodec::platformDefaultEol());
 }
 
 void TestLive::reportsAMissingFileOnce()

@@ -378,6 +378,8 @@ void TestLargeFiles::loadInPiecesMatchesTheOnePieceLoad_data()
         << TextCodec::encode(QStringLiteral("#!/bin/bash\n") + mixedLog(40), TextCodec::Utf32BE, true) << 9;
     QTest::newRow("NUL bytes in UTF-8") << QByteArray("some text\0 and more text\n", 25).repeated(500) << 3;
     QTest::newRow("an empty file") << QByteArray() << 3;
+    QTest::newRow("UTF-8 without a line break") << QByteArray(20000, 'u') << 64;
+    QTest::newRow("ANSI without a line break") << QByteArray(20000, '\xE9') << 64;
 }
 
 void TestLargeFiles::loadInPiecesMatchesTheOnePieceLoad()
@@ -418,6 +420,8 @@ void TestLargeFiles::loadInPiecesMatchesTheOnePieceLoad()
     QCOMPARE(actual.encoding, expected.encoding);
     QCOMPARE(actual.bom, expected.bom);
     QCOMPARE(actual.eol, expected.eol);
+    if (!TextCodec::decode(bytes).eolFound)
+        QCOMPARE(actual.eol, TextCodec::platformDefaultEol());
     QCOMPARE(actual.contentLanguage, expected.contentLanguage);
     QCOMPARE(actual.language, expected.language);
     QCOMPARE(actual.lines, expected.lines);

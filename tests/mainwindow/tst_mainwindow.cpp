@@ -2,6 +2,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/promptbox.h"
 #include "testsupport.h"
+#include "textfile/textcodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,12 +160,12 @@ void MainWindowTest::statusShowsFormatPositionAndCodePoint_data()
     QTest::newRow("empty on a line break") << QByteArray("ab\n") << 2 << ""
                                            << "UTF-8"
                                            << "LF";
+    // Files without a line break take the platform's ending.
+    const QString platformEol = TextCodec::eolName(TextCodec::platformDefaultEol());
     QTest::newRow("empty at the end of the document") << QByteArray("ab") << 2 << ""
-                                                      << "UTF-8"
-                                                      << "CRLF";
+                                                      << "UTF-8" << platformEol;
     QTest::newRow("UTF-16LE with BOM") << QByteArray("\xFF\xFEZ\x00", 4) << 0 << "U+005A"
-                                       << "UTF-16 LE BOM"
-                                       << "CRLF";
+                                       << "UTF-16 LE BOM" << platformEol;
 }
 
 void MainWindowTest::statusShowsFormatPositionAndCodePoint()

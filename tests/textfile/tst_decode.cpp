@@ -209,11 +209,15 @@ void TestDecode::lineEnding()
     const QByteArray utf8 = text.toUtf8();
     QCOMPARE(TextCodec::detectLineEnding(QByteArrayView(utf8)), eol);
     QCOMPARE(TextCodec::decode(utf8).eol, eol);
+    // Only a text without any break has none to find.
+    const bool found = QTest::currentDataTag() != QByteArray("a text without breaks gives CRLF");
+    QCOMPARE(TextCodec::findLineEnding(QStringView(text)).has_value(), found);
+    QCOMPARE(TextCodec::decode(utf8).eolFound, found);
     QCOMPARE(TextCodec::decode(TextCodec::encode(text, TextCodec::Utf16BE, true)).eol, eol);
-    if (const auto layout = TextCodec::asUtf8(utf8))
-        QCOMPARE(layout->eol, eol);
-    else
-        QFAIL("valid UTF-8 has no layout");
+    const auto layout = TextCodec::asUtf8(utf8);
+    QVERIFY2(layout, "valid UTF-8 has no layout");
+    QCOMPARE(layout->eol, eol);
+    QCOMPARE(layout->eolFound, found);
 }
 
 void TestDecode::incompleteUtf8Tail_data()
