@@ -36,7 +36,11 @@ public:
         m_process.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
         m_process.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                 QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                // Without it the server starts over each time its last client
+                                // goes, as when a test kills the program: a client that connects
+                                // meanwhile is refused, and some versions crash on the restart.
+                                QStringLiteral("-noreset")});
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start();
         if (!m_process.waitForStarted(timeoutMs)) {

@@ -80,7 +80,10 @@ public:
         }
         m_window = testsupport::waitForWindow(m_server, m_process.processId());
         if (m_window.isEmpty()) {
-            *errorText = QStringLiteral("no window of velnora appeared");
+            *errorText = QStringLiteral("no window of velnora appeared (velnora %1, X server %2)")
+                             .arg(m_process.state() == QProcess::Running ? QStringLiteral("running")
+                                                                         : QStringLiteral("gone"),
+                                  m_server.isRunning() ? QStringLiteral("running") : QStringLiteral("gone"));
             return false;
         }
         // Without a window manager the focus is set directly; a window that was mapped a
