@@ -240,6 +240,26 @@ QString Editor::languageId() const
     return byName.isEmpty() ? m_contentLanguage : byName;
 }
 
+Editor::DocumentIdentity Editor::identity() const
+{
+    return {languageId(), m_encodingName, m_hasBom, m_eolMode, m_contentLanguage, m_filePath};
+}
+
+// What the component holds after a failed or stopped load is not the file, so the editor
+// must not pose as that file or a save would cut it short: it goes back to what it was,
+// empty.
+void Editor::abandonLoad(const DocumentIdentity &before)
+{
+    const QString attemptedLanguage = languageId();
+    m_encodingName = before.encoding;
+    m_hasBom = before.bom;
+    applyEolMode(before.eol);
+    m_contentLanguage = before.contentLanguage;
+    m_filePath = before.path;
+    restyleIfLanguageChanged(attemptedLanguage);
+    setUtf8Silently(nullptr, 0);
+}
+
 void Editor::restyleIfLanguageChanged(const QString &languageBefore)
 {
     if (m_languageOverride.isEmpty() && languageId() != languageBefore)
@@ -425,12 +445,7 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path,
     if (!progress(*consumed, expected))
         return StreamResult::Stopped;
 
-    const QString languageBefore = languageId();
-    const QString encodingBefore = m_encodingName;
-    const bool bomBefore = m_hasBom;
-    const LineEnding eolBefore = m_eolMode;
-    const QString contentLanguageBefore = m_contentLanguage;
-    const QString pathBefore = m_filePath;
+    const DocumentIdentity before = identity();
 
     qsizetype from = layout->textOffset;
     m_encodingName = TextCodec::Utf8;
@@ -438,7 +453,7 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path,
     m_contentLanguage =
         Languages::forFirstLine(firstLineOfUtf8(QByteArrayView(buffer.constData(), held).sliced(from)));
     m_filePath = path;
-    restyleIfLanguageChanged(languageBefore);
+    restyleIfLanguageChanged(before.language);
 
     const long eventMask = beginSilentPut(qMax(qint64(0), expected - from), true);
     setModified(false);
@@ -493,14 +508,7 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path,
         result = StreamResult::Declined;
 
     if (result != StreamResult::Loaded) {
-        const QString attemptedLanguage = languageId();
-        m_encodingName = encodingBefore;
-        m_hasBom = bomBefore;
-        applyEolMode(eolBefore);
-        m_contentLanguage = contentLanguageBefore;
-        m_filePath = pathBefore;
-        restyleIfLanguageChanged(attemptedLanguage);
-        setUtf8Silently(nullptr, 0);
+        abandonLoad(before);
         return result;
     }
     applyEolMode(eol.value_or(TextCodec::platformDefaultEol()));
@@ -624,19 +632,14 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
     if (longest > wrapLineBytes)
         wrapLongLines();
 
-    const QString languageBefore = languageId();
-    const QString encodingBefore = m_encodingName;
-    const bool bomBefore = m_hasBom;
-    const LineEnding eolBefore = m_eolMode;
-    const QString contentLanguageBefore = m_contentLanguage;
-    const QString pathBefore = m_filePath;
+    const DocumentIdentity before = identity();
 
     m_encodingName = document.encoding;
     m_hasBom = document.bom;
     applyEolMode(document.eol);
     m_contentLanguage = Languages::forFirstLine(document.firstLine);
     m_filePath = path;
-    restyleIfLanguageChanged(languageBefore);
+    restyleIfLanguageChanged(before.language);
 
     const bool readOnly = isReadOnly();
     const StepProgress putting(progress, within(decodeEnd), progressScale, wasEmpty, &stopped);
@@ -645,16 +648,8 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
     if (readOnly)
         setReadOnly(true);
     if (!complete) {
-        // The component ran out of memory or the user stopped: what it holds is not the file,
-        // so the editor must not pose as that file or a save would cut it short.
-        const QString attemptedLanguage = languageId();
-        m_encodingName = encodingBefore;
-        m_hasBom = bomBefore;
-        applyEolMode(eolBefore);
-        m_contentLanguage = contentLanguageBefore;
-        m_filePath = pathBefore;
-        restyleIfLanguageChanged(attemptedLanguage);
-        setUtf8Silently(nullptr, 0);
+        // The component ran out of memory or the user stopped.
+        abandonLoad(before);
         if (stopped)
             return stoppedWork(errorText);
         if (errorText)

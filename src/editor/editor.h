@@ -158,6 +158,18 @@ private:
     bool setLiveText(const QString &text, bool replace);
     void setLiveStamp();
     void restyleIfLanguageChanged(const QString &languageBefore);
+    // What a load changes before it knows it will succeed.
+    struct DocumentIdentity
+    {
+        QString language;
+        QString encoding;
+        bool bom = false;
+        LineEnding eol = EolCrLf;
+        QString contentLanguage;
+        QString path;
+    };
+    DocumentIdentity identity() const;
+    void abandonLoad(const DocumentIdentity &before);
     // Puts bytes into the component whole, NUL bytes included, with no undo history.
     bool setUtf8Silently(const char *data, qsizetype length);
     bool putUtf8Silently(const char *data, qsizetype length, bool replace,

@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "session/sessionstore.h"
+#include "sessiontabs.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QUuid>
 
 using namespace velnora;
+using namespace sessiontest;
 
 namespace {
 
@@ -37,96 +39,9 @@ QString newId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-// The editor's text exactly, a leading U+FEFF included (QString::fromUtf8 drops it).
-QString textOf(Editor *editor)
-{
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(editor->utf8Text());
-}
-
 QDateTime modifiedAt(const QString &path)
 {
     return QFileInfo(path).lastModified();
-}
-
-// What a user sees of one tab, compared before closing and after the next start.
-struct TabView
-{
-    QString path;
-    int untitledNumber = 0;
-    QString text;
-    int line = 0;
-    int index = 0;
-    int firstLine = 0;
-    QString encoding;
-    bool bom = false;
-    int eol = 0;
-    QString language;
-    bool modified = false;
-
-    bool operator==(const TabView &other) const = default;
-};
-
-TabView viewOf(Editor *editor)
-{
-    TabView view;
-    view.path = editor->filePath();
-    view.untitledNumber = editor->untitledNumber();
-    view.text = textOf(editor);
-    editor->getCursorPosition(&view.line, &view.index);
-    view.firstLine = editor->firstVisibleLine();
-    view.encoding = editor->encodingName();
-    view.bom = editor->hasBom();
-    view.eol = editor->eolMode();
-    view.language = editor->languageOverride();
-    view.modified = editor->isModified();
-    return view;
-}
-
-QList<TabView> viewsOf(const MainWindow &window)
-{
-    QList<TabView> views;
-    for (Editor *editor : window.editors())
-        views.append(viewOf(editor));
-    return views;
-}
-
-// Fails the test later if any box opens, and closes it so the test does not hang.
-void forbidBoxes(bool *boxShown)
-{
-    testsupport::onNextModal(
-        [boxShown](QWidget *modal) {
-            *boxShown = true;
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-        },
-        1500);
-}
-
-QString sessionText(const MainWindow &window)
-{
-    auto *label = window.statusBar()->findChild<QLabel *>(QStringLiteral("sessionLabel"));
-    return label ? label->text() : QStringLiteral("<no session label>");
-}
-
-// Failures print the tab the way a user would describe it.
-char *toString(const TabView &view)
-{
-    return QTest::toString(
-        QStringLiteral(
-            "{path \"%1\", untitled %2, caret %3:%4, first line %5, %6 bom %7, eol %8, language \"%9\", "
-            "modified %10, text \"%11\"}")
-            .arg(view.path)
-            .arg(view.untitledNumber)
-            .arg(view.line)
-            .arg(view.index)
-            .arg(view.firstLine)
-            .arg(view.encoding)
-            .arg(view.bom)
-            .arg(view.eol)
-            .arg(view.language)
-            .arg(view.modified)
-            .arg(view.text.left(200)));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "mainwindow/mainwindow.h"
 #include "session/sessionownership.h"
 #include "session/sessionstore.h"
+#include "sessiontabs.h"
 #include "testsupport.h"
 #include "xvfb.h"
 
@@ -28,6 +29,7 @@
 #include <memory>
 
 using namespace velnora;
+using namespace sessiontest;
 
 namespace {
 
@@ -43,86 +45,6 @@ QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString textOf(Editor *editor)
-{
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(editor->utf8Text());
-}
-
-QString sessionText(const MainWindow &window)
-{
-    auto *label = window.statusBar()->findChild<QLabel *>(QStringLiteral("sessionLabel"));
-    return label ? label->text() : QStringLiteral("<no session label>");
-}
-
-// What a user sees of one tab, compared before closing and after the next start.
-struct TabView
-{
-    QString path;
-    int untitledNumber = 0;
-    QString text;
-    int line = 0;
-    int index = 0;
-    QString encoding;
-    bool bom = false;
-    int eol = 0;
-    QString language;
-    bool modified = false;
-
-    bool operator==(const TabView &other) const = default;
-};
-
-TabView viewOf(Editor *editor)
-{
-    TabView view;
-    view.path = editor->filePath();
-    view.untitledNumber = editor->untitledNumber();
-    view.text = textOf(editor);
-    editor->getCursorPosition(&view.line, &view.index);
-    view.encoding = editor->encodingName();
-    view.bom = editor->hasBom();
-    view.eol = editor->eolMode();
-    view.language = editor->languageOverride();
-    view.modified = editor->isModified();
-    return view;
-}
-
-QList<TabView> viewsOf(const MainWindow &window)
-{
-    QList<TabView> views;
-    for (Editor *editor : window.editors())
-        views.append(viewOf(editor));
-    return views;
-}
-
-char *toString(const TabView &view)
-{
-    return QTest::toString(QStringLiteral("{path \"%1\", untitled %2, caret %3:%4, %5 bom %6, eol %7, "
-                                          "language \"%8\", modified %9, text \"%10\"}")
-                               .arg(view.path)
-                               .arg(view.untitledNumber)
-                               .arg(view.line)
-                               .arg(view.index)
-                               .arg(view.encoding)
-                               .arg(view.bom)
-                               .arg(view.eol)
-                               .arg(view.language)
-                               .arg(view.modified)
-                               .arg(view.text.left(200)));
-}
-
-// Fails the test later if any box opens, and closes it so the test does not hang.
-void forbidBoxes(bool *boxShown)
-{
-    testsupport::onNextModal(
-        [boxShown](QWidget *modal) {
-            *boxShown = true;
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-        },
-        1500);
 }
 
 void typeAtEnd(Editor *editor, const QString &text)
