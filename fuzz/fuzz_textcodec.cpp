@@ -45,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_EXPECT(pieces == whole->decode(body), "pieces differ at cut " + QString::number(cut));
 
     const DocumentBytes document = DocumentBytes::fromFile(bytes);
+    // The editor gives a text without a line break the platform's ending.
+    const LineEnding editingEol = decoded.eolFound ? decoded.eol : TextCodec::platformDefaultEol();
     FUZZ_EXPECT(document.encoding == decoded.encoding && document.bom == decoded.bom &&
-                    document.eol == decoded.eol,
+                    document.eol == editingEol,
                 document.encoding);
     FUZZ_EXPECT(document.text() == decoded.text.toUtf8(), "editor bytes differ: " + fuzzsupport::hex(bytes));
     return 0;
