@@ -2,6 +2,7 @@
 #include "editor/documentbytes.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
+#include "testfiles.h"
 #include "textfile/textcodec.h"
 
 #include <Qsci/qscilexer.h>
@@ -27,6 +28,7 @@
 #endif
 
 using namespace velnora;
+using testsupport::writeBytes;
 
 namespace {
 
@@ -43,12 +45,6 @@ QByteArray readBytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray("<unreadable>");
     return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QString withEol(QString text, LineEnding eol)

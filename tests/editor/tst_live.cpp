@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "testfiles.h"
 #include "textfile/textcodec.h"
 
 #include <QFile>
@@ -9,17 +10,12 @@
 #include <QTest>
 
 using namespace velnora;
+using testsupport::writeBytes;
 
 namespace {
 
 // Longer than the head the follower compares, so later writes count as appended.
 const QByteArray logStart = "2024-03-01 12:00:00 first line of the followed log file, long enough\n";
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 bool appendBytes(const QString &path, const QByteArray &bytes)
 {

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QDateTime>
@@ -17,18 +18,13 @@
 #include <QTest>
 
 using namespace velnora;
+using testsupport::writeBytes;
 
 namespace {
 
 // Longer than the check's 300 ms delay plus a slow machine's scheduling; used where a test
 // must see that something does not happen.
 constexpr int quietMs = 900;
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // What another program does when it saves safely: a new file moved over the old one.
 bool appendBytes(const QString &path, const QByteArray &bytes)

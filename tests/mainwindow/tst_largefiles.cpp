@@ -6,6 +6,7 @@
 #include "mainwindow/fileprogress.h"
 #include "mainwindow/mainwindow.h"
 #include "session/sessionstore.h"
+#include "testfiles.h"
 #include "textfile/safewrite.h"
 #include "textfile/textcodec.h"
 
@@ -30,20 +31,10 @@
 #endif
 
 using namespace velnora;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 namespace {
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList folderEntries(const QString &folder)
 {

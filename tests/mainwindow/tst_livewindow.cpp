@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "session/sessionstore.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QUuid>
 
 using namespace velnora;
+using testsupport::writeBytes;
 
 namespace {
 
@@ -29,12 +31,6 @@ constexpr int slackMs = 250;
 
 // Longer than the head the follower compares, so later writes count as appended.
 const QByteArray logStart = "2024-03-01 12:00:00 INFO service started, first line of the followed log\n";
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 bool appendBytes(const QString &path, const QByteArray &bytes)
 {

@@ -9,6 +9,7 @@
 #include "session/sessionownership.h"
 #include "session/sessionstore.h"
 #include "smalldisk.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -34,22 +35,12 @@
 #endif
 
 using namespace velnora;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 namespace {
 
 const char helperSwitch[] = "--fault-helper";
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 QString sessionLabel(const MainWindow &window)
 {

@@ -6,6 +6,7 @@
 #include "languages/colorprofile.h"
 #include "mainwindow/mainwindow.h"
 #include "smalldisk.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,14 +18,9 @@
 #include <QTest>
 
 using namespace velnora;
+using testsupport::readBytes;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The keys as the file on disk holds them. QSettings keeps what it last read or wrote for a
 // path cached in the process and trusts it while the file's size and time are unchanged, so

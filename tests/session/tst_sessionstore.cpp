@@ -1,4 +1,5 @@
 #include "session/sessionstore.h"
+#include "testfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QUuid>
 
 using namespace velnora;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 Q_DECLARE_METATYPE(velnora::TabState)
 
@@ -36,18 +39,6 @@ namespace {
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A session in which every field of every tab differs from its default.

@@ -2,6 +2,7 @@
 #include "mainwindow/mainwindow.h"
 #include "session/sessionstore.h"
 #include "sessiontabs.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -22,17 +23,12 @@
 #include <QUuid>
 
 using namespace velnora;
+using testsupport::writeBytes;
 using namespace sessiontest;
 
 namespace {
 
 constexpr int snapshotDelayMs = 500;
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QString newId()
 {

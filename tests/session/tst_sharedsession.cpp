@@ -8,6 +8,7 @@
 #include "session/sessionownership.h"
 #include "session/sessionstore.h"
 #include "sessiontabs.h"
+#include "testfiles.h"
 #include "testsupport.h"
 #include "xvfb.h"
 
@@ -29,23 +30,13 @@
 #include <memory>
 
 using namespace velnora;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 using namespace sessiontest;
 
 namespace {
 
 constexpr int snapshotDelayMs = 500;
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void typeAtEnd(Editor *editor, const QString &text)
 {

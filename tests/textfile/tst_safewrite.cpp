@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "textfile/safewrite.h"
 
 #include <QCoreApplication>
@@ -24,16 +25,11 @@
 #endif
 
 using namespace velnora;
+using testsupport::readBytes;
 
 namespace {
 
 const char helperSwitch[] = "--safe-write-helper";
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writePlain(const QString &path, const QByteArray &bytes)
 {

@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "textfile/tailreader.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QTest>
 
 using namespace velnora;
+using testsupport::readBytes;
 
 namespace {
 
@@ -23,12 +25,6 @@ void appendBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Longer than the 64-byte head, so that appends are read incrementally.
