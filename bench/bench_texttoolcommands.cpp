@@ -90,15 +90,23 @@ private:
 void TextToolCommandsBench::eachToolOnFiftyMegabytes_data()
 {
     QTest::addColumn<QString>("tool");
-    QTest::newRow("remove blank lines") << QStringLiteral("remove");
-    QTest::newRow("reduce blank lines to one (dialog included)") << QStringLiteral("reduce");
-    QTest::newRow("remove line breaks of the whole text") << QStringLiteral("strip");
-    QTest::newRow("replace line breaks by spaces") << QStringLiteral("spaces");
+    // How much of the document the line-break tools get selected; 0 selects all of it.
+    QTest::addColumn<int>("selectedBytes");
+    // Joined, the whole text would be one line over the longest the editor takes: the tool
+    // refuses and leaves the text alone. The time is what that check costs.
+    constexpr int joinable = 15 * 1000 * 1000;
+    QTest::newRow("remove blank lines") << QStringLiteral("remove") << 0;
+    QTest::newRow("reduce blank lines to one (dialog included)") << QStringLiteral("reduce") << 0;
+    QTest::newRow("remove line breaks of the whole text (refused)") << QStringLiteral("strip") << 0;
+    QTest::newRow("replace line breaks by spaces, whole text (refused)") << QStringLiteral("spaces") << 0;
+    QTest::newRow("remove line breaks of the first 15 MB") << QStringLiteral("strip") << joinable;
+    QTest::newRow("replace line breaks by spaces in the first 15 MB") << QStringLiteral("spaces") << joinable;
 }
 
 void TextToolCommandsBench::eachToolOnFiftyMegabytes()
 {
     QFETCH(QString, tool);
+    QFETCH(int, selectedBytes);
     MainWindow window(m_dataDir.path());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -114,11 +122,21 @@ void TextToolCommandsBench::eachToolOnFiftyMegabytes()
         acceptNextInputDialog(1);
         toolMs = timed([&] { window.collapseBlankLines(); });
     } else {
-        editor->selectAll();
+        if (selectedBytes == 0)
+            editor->selectAll();
+        else
+            editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0, selectedBytes);
         toolMs = timed([&] { window.removeLineBreaks(tool == QLatin1String("spaces")); });
     }
     const QString message = window.statusBar()->currentMessage();
     const qint64 after = editor->documentLength();
+    if (tool != QLatin1String("remove") && tool != QLatin1String("reduce") && selectedBytes == 0) {
+        QCOMPARE(after, before);
+        QVERIFY(!editor->isUndoAvailable());
+        qInfo("%s of all %lld MB refused in %lld ms: %s", qPrintable(tool), before / 1000000, toolMs,
+              qPrintable(message));
+        return;
+    }
     QVERIFY(after < before);
     // What the user waits for besides the command: queued work and the first repaint.
     const qint64 eventsMs = timed([] { QCoreApplication::processEvents(); });
