@@ -28,6 +28,9 @@ namespace {
 constexpr int intervalMs = 200;
 // Time for a poll to come round once more, with room for a slow machine.
 constexpr int slackMs = 250;
+// How long a test waits for what a poll brings before it gives up. Where the time itself is
+// the point, the test measures it and holds it to intervalMs + slackMs.
+constexpr int arrivalTimeoutMs = 5000;
 
 // Longer than the head the follower compares, so later writes count as appended.
 const QByteArray logStart = "2024-03-01 12:00:00 INFO service started, first line of the followed log\n";
@@ -207,7 +210,7 @@ void TestLiveWindow::appendedLinesAppearWithinOneInterval()
         QElapsedTimer clock;
         clock.start();
         QVERIFY(appendBytes(m_log, line));
-        QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith(line), intervalMs + slackMs);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith(line), arrivalTimeoutMs);
         QVERIFY2(clock.elapsed() <= intervalMs + slackMs, qPrintable(QString::number(clock.elapsed())));
     }
     QCOMPARE(caretPosition(editor), editor->documentLength());
@@ -233,7 +236,7 @@ void TestLiveWindow::aLineTooLongToShowEndsLiveMode()
     QVERIFY(editor);
 
     QVERIFY(writeBytes(m_log, "rotated\n" + QByteArray(Editor::maxLineBytes + 1024, 'x') + "\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(!editor->isLive(), intervalMs + slackMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->isLive(), arrivalTimeoutMs);
     QCOMPARE(
         messagesEqualTo(messages, QStringLiteral("Live-Modus für „app.log“ beendet – die Datei ist zu groß "
                                                  "für den Editor oder enthält eine zu lange Zeile; der Tab "
@@ -261,7 +264,7 @@ void TestLiveWindow::withoutAutoScrollTheViewStays()
 
     const QByteArray line = "2024-03-01 12:00:02 INFO below the view\n";
     QVERIFY(appendBytes(m_log, line));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith(line), intervalMs + slackMs);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith(line), arrivalTimeoutMs);
     QCOMPARE(caretPosition(editor), caret);
     QCOMPARE(editor->firstVisibleLine(), 15);
 
@@ -269,7 +272,7 @@ void TestLiveWindow::withoutAutoScrollTheViewStays()
     QCOMPARE(caretPosition(editor), editor->documentLength());
     QVERIFY(editor->firstVisibleLine() > 200);
     QVERIFY(appendBytes(m_log, "2024-03-01 12:00:03 INFO followed again\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("followed again\n"), intervalMs + slackMs);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("followed again\n"), arrivalTimeoutMs);
     QCOMPARE(caretPosition(editor), editor->documentLength());
 }
 
@@ -282,12 +285,12 @@ void TestLiveWindow::characterSplitOverTwoWritesAppearsOnceWhole()
     QVERIFY(editor);
 
     QVERIFY(appendBytes(m_log, "total 12 \xE2\x82"));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("total 12 "), intervalMs + slackMs);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("total 12 "), arrivalTimeoutMs);
     QTest::qWait(2 * intervalMs);
     QCOMPARE(editor->utf8Text(), logStart + "total 12 ");
 
     QVERIFY(appendBytes(m_log, "\xAC\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(textOf(editor).endsWith(QStringLiteral("€\n")), intervalMs + slackMs);
+    QTRY_VERIFY_WITH_TIMEOUT(textOf(editor).endsWith(QStringLiteral("€\n")), arrivalTimeoutMs);
     const QString text = textOf(editor);
     QCOMPARE(text, QString::fromUtf8(logStart) + QStringLiteral("total 12 €\n"));
     QVERIFY(!text.contains(QChar::ReplacementCharacter));
@@ -318,7 +321,7 @@ void TestLiveWindow::rotationReloads()
     QVERIFY(writeBytes(m_log, rotated));
 
     const QString replaced = QStringLiteral("„app.log“ wurde ersetzt oder gekürzt – Inhalt neu geladen");
-    QTRY_VERIFY_WITH_TIMEOUT(messagesEqualTo(messages, replaced) >= 1, intervalMs + slackMs);
+    QTRY_VERIFY_WITH_TIMEOUT(messagesEqualTo(messages, replaced) >= 1, arrivalTimeoutMs);
     QCOMPARE(editor->utf8Text(), rotated);
     QCOMPARE(labelText(window, "eolLabel"), QStringLiteral("CRLF"));
     QVERIFY(editor->isLive());
@@ -326,7 +329,7 @@ void TestLiveWindow::rotationReloads()
 
     // Growth after the rotation is followed as before.
     QVERIFY(appendBytes(m_log, "2024-03-02 00:00:01 INFO next\r\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("next\r\n"), intervalMs + slackMs);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("next\r\n"), arrivalTimeoutMs);
     QCOMPARE(editor->utf8Text(), rotated + "2024-03-02 00:00:01 INFO next\r\n");
     QTest::qWait(600); // long enough for an external-change check to have run
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
@@ -347,18 +350,18 @@ void TestLiveWindow::aFreshLogIsNotReportedAsReplacedWhileItGrows()
         const QByteArray line = "line " + QByteArray::number(i) + "\n";
         expected += line;
         QVERIFY(appendBytes(m_log, line));
-        QTRY_COMPARE_WITH_TIMEOUT(editor->utf8Text(), expected, intervalMs + slackMs);
+        QTRY_COMPARE_WITH_TIMEOUT(editor->utf8Text(), expected, arrivalTimeoutMs);
     }
     const QString replaced = QStringLiteral("„app.log“ wurde ersetzt oder gekürzt – Inhalt neu geladen");
     QCOMPARE(messagesEqualTo(messages, replaced), 0);
 
     // A real truncation is still reported, and the growth after it is not.
     QVERIFY(writeBytes(m_log, "new\n"));
-    QTRY_COMPARE_WITH_TIMEOUT(editor->utf8Text(), QByteArray("new\n"), intervalMs + slackMs);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->utf8Text(), QByteArray("new\n"), arrivalTimeoutMs);
     QCOMPARE(messagesEqualTo(messages, replaced), 1);
     window.statusBar()->clearMessage();
     QVERIFY(appendBytes(m_log, "more\n"));
-    QTRY_COMPARE_WITH_TIMEOUT(editor->utf8Text(), QByteArray("new\nmore\n"), intervalMs + slackMs);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->utf8Text(), QByteArray("new\nmore\n"), arrivalTimeoutMs);
     QCOMPARE(messagesEqualTo(messages, replaced), 1);
 }
 
@@ -375,7 +378,7 @@ void TestLiveWindow::deletionIsReportedOnceAndTheTabWaits()
     QVERIFY(QFile::remove(m_log));
     const QString gone =
         QStringLiteral("„app.log“ ist nicht mehr vorhanden – der Live-Modus wartet auf die Datei");
-    QTRY_COMPARE_WITH_TIMEOUT(messagesEqualTo(messages, gone), 1, intervalMs + slackMs);
+    QTRY_COMPARE_WITH_TIMEOUT(messagesEqualTo(messages, gone), 1, arrivalTimeoutMs);
     // Another message in between would let a repeated one show up in the spy.
     window.statusBar()->showMessage(QStringLiteral("something else"));
     QTest::qWait(4 * intervalMs);
@@ -387,7 +390,7 @@ void TestLiveWindow::deletionIsReportedOnceAndTheTabWaits()
     QVERIFY(writeBytes(m_log, "2024-03-02 08:00:00 INFO the file is back with new contents\n"));
     QTRY_COMPARE_WITH_TIMEOUT(textOf(editor),
                               QStringLiteral("2024-03-02 08:00:00 INFO the file is back with new contents\n"),
-                              intervalMs + slackMs);
+                              arrivalTimeoutMs);
     QCOMPARE(messagesEqualTo(messages,
                              QStringLiteral("„app.log“ wurde ersetzt oder gekürzt – Inhalt neu geladen")),
              1);
@@ -596,7 +599,7 @@ void TestLiveWindow::liveTabComesBackLiveAfterARestart()
                  lastLine,
              qPrintable(QString::number(editor->firstVisibleLine())));
     QVERIFY(appendBytes(m_log, "2024-03-01 13:00:01 INFO after the restart\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("after the restart\n"), intervalMs + slackMs);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("after the restart\n"), arrivalTimeoutMs);
     QCOMPARE(caretPosition(editor), editor->documentLength());
 }
 
