@@ -3,6 +3,7 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/texttools.h"
+#include "processmemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,30 +16,11 @@
 #include <algorithm>
 
 using namespace velnora;
+using namespace velnora::bench;
 
 namespace {
 
 constexpr qint64 megabyte = 1000 * 1000;
-
-qint64 statusKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Linux resets the peak resident size when "5" is written here, so each case has its own.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 // A log of realistic lines with an umlaut now and then, so the UTF-8 check sees more than ASCII.
 bool writeLog(const QString &path, qint64 size)

@@ -4,6 +4,7 @@
 // otherwise; BENCH_LIVE_TRACE=1 lists every event-loop gap above 30 ms.
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "processmemory.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -23,30 +24,11 @@
 #include <cstdlib>
 
 using namespace velnora;
+using namespace velnora::bench;
 
 namespace {
 
 constexpr int lineBytes = 100;
-
-qint64 statusKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Linux resets the peak resident size when "5" is written here.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 // Every line starts with the wall-clock time of its write, so the reader can tell how old
 // a line is when it shows up.

@@ -10,6 +10,7 @@
 
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "processmemory.h"
 #include "textfile/textcodec.h"
 
 #include <QApplication>
@@ -27,21 +28,9 @@
 #include <cstdio>
 
 using namespace velnora;
+using namespace velnora::bench;
 
 namespace {
-
-qint64 peakRssKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> lines = status.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
 
 // The longest time the event loop went without turning while it runs: what a user feels as a
 // frozen window.
@@ -112,7 +101,7 @@ int openCase(int megabytes, const QString &encoding)
     MainWindow window(dataDir.path());
     window.show();
     QCoreApplication::processEvents();
-    const qint64 before = peakRssKiB();
+    const qint64 before = statusKiB("VmHWM:");
 
     QElapsedTimer clock;
     clock.start();
@@ -125,7 +114,7 @@ int openCase(int megabytes, const QString &encoding)
     const qint64 elapsed = clock.elapsed();
     std::printf("open %4d MB %-8s: %s in %6lld ms, peak RSS %6lld MiB (window before: %lld MiB)\n", megabytes,
                 qPrintable(encoding), opened ? "opened" : "FAILED", static_cast<long long>(elapsed),
-                static_cast<long long>(peakRssKiB() / 1024), static_cast<long long>(before / 1024));
+                static_cast<long long>(statusKiB("VmHWM:") / 1024), static_cast<long long>(before / 1024));
     std::printf("            events handled %d times, longest stall %lld ms\n", stalls.turns(),
                 static_cast<long long>(stall));
 
@@ -175,8 +164,8 @@ int saveCase(int megabytes)
         const qint64 stall = stalls.stop();
         std::printf("save %4d MB as %-8s: %s in %6lld ms, peak RSS %6lld MiB, longest stall %lld ms\n",
                     megabytes, format.name, saved ? "saved" : "FAILED",
-                    static_cast<long long>(clock.elapsed()), static_cast<long long>(peakRssKiB() / 1024),
-                    static_cast<long long>(stall));
+                    static_cast<long long>(clock.elapsed()),
+                    static_cast<long long>(statusKiB("VmHWM:") / 1024), static_cast<long long>(stall));
     }
     return saved ? 0 : 1;
 }
