@@ -945,6 +945,11 @@ int Editor::documentLength() const
     return int(send(this, SCI_GETLENGTH));
 }
 
+bool Editor::holdsUnsavedText() const
+{
+    return isModified() || (m_filePath.isEmpty() && documentLength() > 0);
+}
+
 bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
 {
     return qint64(documentLength()) - removed + inserted <= componentCapacity;

@@ -131,6 +131,8 @@ public:
     // The whole document as UTF-8 bytes, read from the component in one piece.
     QByteArray utf8Text() const;
     int documentLength() const;
+    // Text no file holds: unsaved changes, or anything typed into an untitled tab.
+    bool holdsUnsavedText() const;
 
     bool startLive(QString *errorText = nullptr);
     void stopLive();

@@ -21,6 +21,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace velnora {
@@ -356,14 +357,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_snapshotTimer.stop();
     if (!takeSnapshot()) {
         // Unsaved text lives only in the session; without it closing would lose it silently.
-        bool unsaved = false;
-        for (Editor *editor : editors()) {
-            if (editor->isModified() || (editor->filePath().isEmpty() && editor->length() > 0)) {
-                unsaved = true;
-                break;
-            }
-        }
-        if (unsaved) {
+        const QList<Editor *> tabEditors = editors();
+        if (std::any_of(tabEditors.cbegin(), tabEditors.cend(),
+                        [](const Editor *editor) { return editor->holdsUnsavedText(); })) {
             PromptBox box(QMessageBox::Warning, tr("Sitzung nicht gesichert"),
                           tr("Die Sitzung konnte nicht in „%1“ gesichert werden. Ungespeicherte Änderungen "
                              "gehen verloren, wenn Velnora jetzt geschlossen wird.")

@@ -219,11 +219,6 @@ Editor *adoptTab(MainWindow *window, const QString &sessionDir, const TabState &
     return editor;
 }
 
-bool holdsUnsavedText(const Editor *editor)
-{
-    return editor->isModified() || (editor->filePath().isEmpty() && editor->documentLength() > 0);
-}
-
 } // namespace
 
 // A throttle: a timer that is already running is left alone, so a snapshot follows at most
@@ -284,7 +279,7 @@ bool MainWindow::takeSnapshot()
         tab.live = editor->isLive();
         tab.autoScroll = editor->autoScroll();
         tab.hasBuffer = tab.modified || tab.path.isEmpty();
-        if (holdsUnsavedText(editor))
+        if (editor->holdsUnsavedText())
             unsaved = true;
 
         if (tab.hasBuffer) {
