@@ -3,8 +3,8 @@
 #include "app/settingsfile.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
-#include "mainwindow/promptbox.h"
 #include "textfile/textcodec.h"
+#include "ui/promptbox.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

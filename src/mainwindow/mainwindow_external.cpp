@@ -1,7 +1,7 @@
 #include "editor/editor.h"
 #include "mainwindow/fileprogress.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/promptbox.h"
+#include "ui/promptbox.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "editor/editor.h"
 #include "mainwindow/fileprogress.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/promptbox.h"
 #include "textfile/textcodec.h"
+#include "ui/promptbox.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/promptbox.h"
+#include "ui/promptbox.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/promptbox.h"
+#include "ui/promptbox.h"
 #include "ui/settingsdialog.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "editor/editor.h"
-#include "mainwindow/promptbox.h"
 #include "search/filescan.h"
 #include "search/folderprogress.h"
 #include "search/hitprobe.h"
 #include "search/searchpanel.h"
 #include "textfile/safewrite.h"
+#include "ui/promptbox.h"
 
 #include <QCheckBox>
 #include <QDir>

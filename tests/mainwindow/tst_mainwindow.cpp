@@ -1,8 +1,8 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/promptbox.h"
 #include "testsupport.h"
 #include "textfile/textcodec.h"
+#include "ui/promptbox.h"
 
 #include <QDir>
 #include <QFile>

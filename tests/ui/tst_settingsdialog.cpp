@@ -1,8 +1,8 @@
 #include "app/appsettings.h"
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/promptbox.h"
 #include "testsupport.h"
+#include "ui/promptbox.h"
 #include "ui/settingsdialog.h"
 #include "ui/themepalette.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/promptbox.h"
+#include "ui/promptbox.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
