@@ -39,6 +39,32 @@ bool syncFolder(const QString &, QString *)
     return true;
 }
 
+bool stampOf(QFileDevice &file, qint64 *mtimeMs, qint64 *size)
+{
+    const intptr_t osHandle = _get_osfhandle(file.handle());
+    BY_HANDLE_FILE_INFORMATION info;
+    if (osHandle == -1 || !GetFileInformationByHandle(reinterpret_cast<HANDLE>(osHandle), &info))
+        return false;
+    // FILETIME counts 100 ns steps since 1601.
+    const qint64 ticks =
+        (qint64(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+    *mtimeMs = (ticks - 116444736000000000LL) / 10000;
+    *size = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    return true;
+}
+
+bool canCreateIn(const QString &)
+{
+    // Access rights on Windows come from the folder's list, which a test of the mode bits
+    // cannot read; the rename path reports a refusal itself.
+    return true;
+}
+
+int linkCount(const QString &)
+{
+    return 1;
+}
+
 #else
 
 namespace {
@@ -108,8 +134,10 @@ bool syncFolder(const QString &folderPath, QString *errorText)
     const QByteArray folder = QFile::encodeName(folderPath);
     const int fd =
         retryOnInterrupt([&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    // Nothing to sync where the folder cannot be opened: a folder the user may write to but
+    // not read.
     if (fd < 0)
-        return fail(errorText, errno);
+        return true;
     const int result = retryOnInterrupt([fd] { return ::fsync(fd); });
     const int error = errno;
     ::close(fd);
@@ -117,6 +145,34 @@ bool syncFolder(const QString &folderPath, QString *errorText)
     if (result != 0 && error != EINVAL && error != ENOTSUP && error != EOPNOTSUPP)
         return fail(errorText, error);
     return true;
+}
+
+bool stampOf(QFileDevice &file, qint64 *mtimeMs, qint64 *size)
+{
+    struct stat info;
+    if (::fstat(file.handle(), &info) != 0)
+        return false;
+#ifdef Q_OS_DARWIN
+    const struct timespec &time = info.st_mtimespec;
+#else
+    const struct timespec &time = info.st_mtim;
+#endif
+    *mtimeMs = qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+    *size = info.st_size;
+    return true;
+}
+
+bool canCreateIn(const QString &folderPath)
+{
+    return ::access(QFile::encodeName(folderPath).constData(), W_OK | X_OK) == 0;
+}
+
+int linkCount(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 1;
+    return int(qMax<nlink_t>(info.st_nlink, 1));
 }
 
 #endif

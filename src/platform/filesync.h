@@ -15,6 +15,17 @@ bool syncData(QFileDevice &file, QString *errorText = nullptr);
 bool copyOwner(QFileDevice &file, const QString &referencePath, QString *errorText = nullptr);
 
 // Makes the entries of a folder (a file renamed into it) durable. Nothing to do on Windows.
+// A folder the process may not open (write but no read permission, a drop box) cannot be
+// synced and is no failure.
 bool syncFolder(const QString &folderPath, QString *errorText = nullptr);
+
+// The modification time (milliseconds since the epoch) and size of an open file.
+bool stampOf(QFileDevice &file, qint64 *mtimeMs, qint64 *size);
+
+// Whether the process may create files in the folder.
+bool canCreateIn(const QString &folderPath);
+
+// How many names (hard links) the file at path has; 1 when that cannot be told.
+int linkCount(const QString &path);
 
 } // namespace velnora::FileSync

@@ -11,6 +11,19 @@ namespace velnora::SafeWrite {
 // when there is nothing more, false to stop the write.
 using Source = std::function<bool(QByteArray *piece)>;
 
+// What a successful write leaves to know beyond the success itself.
+struct Outcome
+{
+    // The written file's modification time (milliseconds since the epoch) and size, taken
+    // from the file the bytes went into, so that a change another program makes a moment
+    // later is not mistaken for this write.
+    qint64 mtimeMs = 0;
+    qint64 size = -1;
+    // Set when the bytes are in place but a step after that went wrong (the folder could not
+    // be synced, the size read back differs): worth a note, not a failure.
+    QString note;
+};
+
 // Replaces the file at path by exactly these bytes, or leaves it as it was.
 // Every write the program makes to disk (documents, session buffers, the session
 // file, folder replacement) goes through here. QSaveFile alone reports success on a
@@ -19,12 +32,29 @@ using Source = std::function<bool(QByteArray *piece)>;
 // link stays a link (the target is written), permission bits stay, and owner and group
 // stay where the process may set them. On failure errorText gets the failing step's
 // error text.
+//
+// Once the new file has taken the old one's place the write has happened: a failing sync of
+// the folder afterwards only leaves its durability across a power cut in doubt and goes into
+// the outcome's note.
+//
+// A file in a folder the process may not create files in, or a file with more than one
+// name (hard links), cannot be replaced by a new file without losing it or its other
+// names. It is written in place instead: the old bytes go first to a synced copy in the
+// backup folder, the file is truncated, written, synced and its size checked, and the copy
+// is removed. If a step fails, the copy is written back and errorText says where it is.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
+bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText, Outcome *outcome);
 
 // The same with the bytes coming piece by piece, so that they need not be held in full. Each
 // piece is flushed and synced before the next is asked for: the time between two pieces
 // follows the disk, not the system's cache. When source returns false the write stops, the
 // file stays as it was and errorText is left alone.
 bool writeFile(const QString &path, const Source &source, QString *errorText = nullptr);
+bool writeFile(const QString &path, const Source &source, QString *errorText, Outcome *outcome);
+
+// The folder for the copies an in-place write keeps while it runs (in the data directory).
+// Without one, the application's local data folder is used.
+void setBackupFolder(const QString &folder);
+QString backupFolder();
 
 } // namespace velnora::SafeWrite

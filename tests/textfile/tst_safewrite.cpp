@@ -1,3 +1,4 @@
+#include "reliability/smalldisk.h"
 #include "testfiles.h"
 #include "textfile/safewrite.h"
 
@@ -83,6 +84,10 @@ private slots:
     void permissionsAreKept_data();
     void permissionsAreKept();
     void ownerAndGroupAreKept();
+    void filesThatCannotBeReplacedAreWrittenInPlace_data();
+    void filesThatCannotBeReplacedAreWrittenInPlace();
+    void failedInPlaceWriteRestoresTheOldBytes_data();
+    void failedInPlaceWriteRestoresTheOldBytes();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -174,14 +179,16 @@ void TestSafeWrite::injectedFaultsAreReported_data()
     QTest::addColumn<int>("errorNumber");
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("replaced");
+    QTest::addColumn<bool>("succeeds");
 
-    QTest::newRow("no fault writes the file") << "" << 0 << 100 << true;
+    QTest::newRow("no fault writes the file") << "" << 0 << 100 << true << true;
     for (int size : {100, 10000, 30000, 1000000})
-        QTest::addRow("a full disk at %d bytes", size) << "posix/io/rw/write" << 28 << size << false;
-    QTest::newRow("a failing data sync") << "posix/io/sync/fdatasync" << 5 << 10000 << false;
-    QTest::newRow("a failing rename") << "posix/io/dir/rename" << 5 << 10000 << false;
-    // The new file is in place by then, but its durability is unknown: say so.
-    QTest::newRow("a failing sync of the folder") << "posix/io/sync/fsync" << 5 << 10000 << true;
+        QTest::addRow("a full disk at %d bytes", size) << "posix/io/rw/write" << 28 << size << false << false;
+    QTest::newRow("a failing data sync") << "posix/io/sync/fdatasync" << 5 << 10000 << false << false;
+    QTest::newRow("a failing rename") << "posix/io/dir/rename" << 5 << 10000 << false << false;
+    // The new file is in place by then: the save has happened, and the doubt about its
+    // durability is a note.
+    QTest::newRow("a failing sync of the folder") << "posix/io/sync/fsync" << 5 << 10000 << true << true;
 }
 
 void TestSafeWrite::injectedFaultsAreReported()
@@ -190,6 +197,7 @@ void TestSafeWrite::injectedFaultsAreReported()
     QFETCH(int, errorNumber);
     QFETCH(int, size);
     QFETCH(bool, replaced);
+    QFETCH(bool, succeeds);
 
 #ifdef VELNORA_ADDRESS_SANITIZER
     QSKIP("the fault library's malloc wrappers and the address sanitizer's cannot share a process");
@@ -211,8 +219,11 @@ void TestSafeWrite::injectedFaultsAreReported()
     QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
     const bool reportedSuccess = helper.exitCode() == 0;
     QVERIFY2(helper.exitCode() <= 1, helper.readAllStandardError().constData());
+    const QByteArray report = helper.readAllStandardOutput();
 
-    QCOMPARE(reportedSuccess, failurePoint.isEmpty());
+    QCOMPARE(reportedSuccess, succeeds);
+    // A failure always says why; a success notes what went wrong after the file was in place.
+    QCOMPARE(report.isEmpty(), failurePoint.isEmpty());
     QCOMPARE(readBytes(path), replaced ? newContent(size) : original);
     QCOMPARE(folderEntries(m_dir->path()), QStringList{"document.txt"});
 }
@@ -283,12 +294,177 @@ void TestSafeWrite::ownerAndGroupAreKept()
 #endif
 }
 
+#ifndef Q_OS_WIN
+namespace {
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Runs the helper of this executable as the user nobody; false with a reason when it cannot.
+bool writeAsNobody(const QString &path, const QString &backups, int size, QByteArray *report, QString *reason)
+{
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (!isRoot() || setpriv.isEmpty()) {
+        *reason = "running as another user needs root and setpriv";
+        return false;
+    }
+    QProcess helper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SAFE_WRITE_BACKUPS", backups);
+    helper.setProcessEnvironment(environment);
+    helper.start(setpriv,
+                 {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
+                  helperSwitch, path, QString::number(size)});
+    if (!helper.waitForFinished(30000) || helper.exitStatus() != QProcess::NormalExit ||
+        helper.exitCode() > 1) {
+        *reason =
+            "the helper could not run as nobody: " + QString::fromLocal8Bit(helper.readAllStandardError());
+        return false;
+    }
+    *report = helper.readAllStandardOutput();
+    return helper.exitCode() == 0;
+}
+
+} // namespace
+#endif
+
+void TestSafeWrite::filesThatCannotBeReplacedAreWrittenInPlace_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("a file with a second name") << "hard link" << true;
+    QTest::newRow("a writable file in a folder the user may not write") << "read-only folder" << true;
+    QTest::newRow("a folder the user may write but not read (a drop box)") << "drop box" << false;
+}
+
+void TestSafeWrite::filesThatCannotBeReplacedAreWrittenInPlace()
+{
+#ifdef Q_OS_WIN
+    QSKIP("POSIX links and folder permissions");
+#else
+    QFETCH(QString, situation);
+    QFETCH(bool, inPlace);
+    // Everyone may pass through the test folder; the one below is set up per case.
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    const QString folder = m_dir->filePath("folder");
+    const QString backups = m_dir->filePath("backups");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(backups));
+    const QString path = folder + "/document.txt";
+    const QString otherName = m_dir->filePath("other-name.txt");
+    writePlain(path, "original content\n");
+    if (situation == "hard link")
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()), 0);
+    const ino_t inode = inodeOf(path);
+    const int size = 20000;
+
+    QString error;
+    QByteArray report;
+    if (situation == "hard link") {
+        SafeWrite::setBackupFolder(backups);
+        const auto reset = qScopeGuard([] { SafeWrite::setBackupFolder(QString()); });
+        QVERIFY2(SafeWrite::writeFile(path, newContent(size), &error), qPrintable(error));
+        QCOMPARE(readBytes(otherName), newContent(size));
+    } else {
+        // The file is the user's to write; the folder lets them create nothing, or list nothing.
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        QCOMPARE(::chown(QFile::encodeName(backups).constData(), 65534, 65534), 0);
+        if (situation == "drop box") {
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0300), 0);
+        } else {
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        }
+        const bool written = writeAsNobody(path, backups, size, &report, &error);
+        if (!written && !error.isEmpty() && report.isEmpty())
+            QSKIP(qPrintable(error));
+        QVERIFY2(written, report.constData());
+        // Syncing a folder that cannot be opened is nothing to report.
+        QCOMPARE(report, QByteArray());
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    }
+    QCOMPARE(readBytes(path), newContent(size));
+    QCOMPARE(inodeOf(path) == inode, inPlace);
+    QCOMPARE(folderEntries(folder), QStringList{"document.txt"});
+    QCOMPARE(folderEntries(backups), QStringList());
+#endif
+}
+
+void TestSafeWrite::failedInPlaceWriteRestoresTheOldBytes_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("a write stopped halfway") << false;
+    QTest::newRow("a disk that fills up halfway") << true;
+}
+
+void TestSafeWrite::failedInPlaceWriteRestoresTheOldBytes()
+{
+#ifdef Q_OS_WIN
+    QSKIP("POSIX hard links");
+#else
+    QFETCH(bool, fullDisk);
+    const QString backups = m_dir->filePath("backups");
+    SafeWrite::setBackupFolder(backups);
+    const auto reset = qScopeGuard([] { SafeWrite::setBackupFolder(QString()); });
+    QString folder = m_dir->filePath("folder");
+    QVERIFY(QDir().mkpath(folder));
+    std::unique_ptr<testsupport::SmallDisk> disk;
+    if (fullDisk) {
+        disk = std::make_unique<testsupport::SmallDisk>();
+        QString reason;
+        if (!disk->mount(folder, 256, &reason))
+            QSKIP(qPrintable(reason));
+    }
+    const QString path = folder + "/document.txt";
+    const QString otherName = folder + "/other-name.txt";
+    const QByteArray original = QByteArray("original line that must survive\n").repeated(1000);
+    writePlain(path, original);
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()), 0);
+
+    // Pieces of 32 KB: the stopped write stops after the second, the full disk takes about 200 KB.
+    const QByteArray piece = newContent(32 * 1024);
+    int given = 0;
+    const auto source = [&](QByteArray *next) {
+        ++given;
+        if (!fullDisk && given == 3)
+            return false;
+        *next = given <= 40 ? piece : QByteArray();
+        return true;
+    };
+    QString error = "untouched";
+    QVERIFY(!SafeWrite::writeFile(path, source, &error));
+    QCOMPARE(readBytes(path), original);
+    QCOMPARE(readBytes(otherName), original);
+    if (fullDisk) {
+        // The failure says where the copy of the old bytes is, and it is there.
+        const QStringList kept = folderEntries(backups);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(error.contains(QDir::toNativeSeparators(QDir(backups).filePath(kept.constFirst()))),
+                 qPrintable(error));
+        QCOMPARE(readBytes(QDir(backups).filePath(kept.constFirst())), original);
+    } else {
+        QCOMPARE(error, QString("untouched"));
+        QCOMPARE(folderEntries(backups), QStringList());
+    }
+#endif
+}
+
 // The test runs itself as the process that faults are injected into.
 int main(int argc, char **argv)
 {
     if (argc == 4 && qstrcmp(argv[1], helperSwitch) == 0) {
         const QString path = QString::fromLocal8Bit(argv[2]);
-        return SafeWrite::writeFile(path, newContent(QByteArray(argv[3]).toLongLong())) ? 0 : 1;
+        if (qEnvironmentVariableIsSet("SAFE_WRITE_BACKUPS"))
+            SafeWrite::setBackupFolder(qEnvironmentVariable("SAFE_WRITE_BACKUPS"));
+        QString error;
+        SafeWrite::Outcome outcome;
+        const bool written =
+            SafeWrite::writeFile(path, newContent(QByteArray(argv[3]).toLongLong()), &error, &outcome);
+        fputs(qPrintable(written ? outcome.note : error), stdout);
+        return written ? 0 : 1;
     }
     QCoreApplication app(argc, argv);
     TestSafeWrite test;

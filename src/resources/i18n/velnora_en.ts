@@ -792,6 +792,22 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>Auf dem Datenträger stehen %1 statt %2 Bytes.</source>
         <translation>The disk holds %1 bytes instead of %2.</translation>
     </message>
+    <message>
+        <source>Der Ordner für die Sicherungskopie „%1“ kann nicht angelegt werden.</source>
+        <translation>The folder for the backup copy “%1” cannot be created.</translation>
+    </message>
+    <message>
+        <source>Die Sicherungskopie konnte nicht angelegt werden: %1</source>
+        <translation>The backup copy could not be made: %1</translation>
+    </message>
+    <message>
+        <source>Der alte Inhalt wurde zurückgeschrieben; eine Kopie liegt in „%1“.</source>
+        <translation>The old content was written back; a copy is in “%1”.</translation>
+    </message>
+    <message>
+        <source>Der alte Inhalt konnte nicht zurückgeschrieben werden; er liegt in „%1“.</source>
+        <translation>The old content could not be written back; it is in “%1”.</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SearchPanel</name>
