@@ -47,6 +47,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     new QApplication(*argc, *argv);
     editor = new QsciScintilla;
     editor->setUtf8(true);
+    // Every input replaces the whole text; an undo history would keep each one and grow
+    // until the run runs out of memory.
+    editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
     lexer = new PowerShellLexer(editor);
     editor->setLexer(lexer);
     return 0;

@@ -4,7 +4,9 @@
 #include "editor/documentbytes.h"
 #include "languages/languages.h"
 #include "languages/syntaxcoloring.h"
+#include "textfile/regularfile.h"
 #include "textfile/safewrite.h"
+#include "textfile/tailreader.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -35,7 +37,6 @@ namespace {
 
 // Line starts inside the component are 32-bit: past this length they wrap around.
 constexpr qint64 componentCapacity = INT_MAX;
-constexpr qint64 readChunk = 1 << 20;
 
 // Every flag an insertion or deletion event carries; an event passes the mask when it
 // shares any flag with it.
@@ -409,7 +410,7 @@ void Editor::setPieceBytes(qsizetype bytes)
     s_pieceBytes = qMax(bytes, qsizetype(1));
 }
 
-Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path,
+Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qint64 limit,
                                             const std::function<bool(qint64 done, qint64 total)> &progress,
                                             qint64 *consumed)
 {
@@ -419,6 +420,11 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path,
     bool atEnd = false;
     *consumed = 0;
     const auto readMore = [&](qsizetype want) {
+        want = qsizetype(qMin(qint64(want), limit - *consumed));
+        if (want <= 0) {
+            atEnd = true;
+            return true;
+        }
         if (buffer.size() < held + want)
             buffer.resize(held + want);
         const qint64 got = file.read(buffer.data() + held, want);
@@ -519,12 +525,17 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path,
 
 bool Editor::loadFile(const QString &path, QString *errorText, const Progress &progress)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!RegularFile::open(file, path, errorText))
+        return false;
+    if (file.size() >= maxDocumentBytes) {
         if (errorText)
-            *errorText = file.errorString();
+            *errorText = tooLargeText(file.size());
         return false;
     }
+    // A file still being written is taken with what one live poll would add, not to an end
+    // that may never come.
+    const qint64 readLimit = qMin(maxDocumentBytes, file.size() + TailReader::maxBytesPerPoll);
 
     // Putting the new text in can only be stopped when stopping loses nothing.
     const bool wasEmpty = documentLength() == 0 && !isModified();
@@ -533,69 +544,53 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
     qint64 base = 0;
     const auto within = [&base](qint64 at) { return base + (progressScale - base) * at / progressScale; };
     QByteArray bytes;
-    if (!file.isSequential()) {
-        if (file.size() >= maxDocumentBytes) {
-            if (errorText)
-                *errorText = tooLargeText(file.size());
+    if (progress && wasEmpty) {
+        qint64 consumed = 0;
+        const StepProgress streaming(progress, 0, progressScale, true, &stopped);
+        const bool readOnly = isReadOnly();
+        const StreamResult streamed = streamUtf8File(file, path, readLimit, streaming, &consumed);
+        setReadOnly(readOnly);
+        switch (streamed) {
+        case StreamResult::Loaded:
+            rememberDiskStamp();
+            m_missingReported = false;
+            return true;
+        case StreamResult::Stopped:
+            return stoppedWork(errorText);
+        case StreamResult::Declined:
+            base = file.size() > 0 ? progressScale * qMin(consumed, file.size()) / file.size() : 0;
+            file.unsetError();
+            if (!file.seek(0)) {
+                if (errorText)
+                    *errorText = file.errorString();
+                return false;
+            }
+            break;
+        }
+    }
+    if (!progress) {
+        if (!RegularFile::readAll(file, readLimit, &bytes, errorText))
             return false;
-        }
-        if (progress && wasEmpty) {
-            qint64 consumed = 0;
-            const StepProgress streaming(progress, 0, progressScale, true, &stopped);
-            const bool readOnly = isReadOnly();
-            const StreamResult streamed = streamUtf8File(file, path, streaming, &consumed);
-            setReadOnly(readOnly);
-            switch (streamed) {
-            case StreamResult::Loaded:
-                rememberDiskStamp();
-                m_missingReported = false;
-                return true;
-            case StreamResult::Stopped:
-                return stoppedWork(errorText);
-            case StreamResult::Declined:
-                base = file.size() > 0 ? progressScale * qMin(consumed, file.size()) / file.size() : 0;
-                file.unsetError();
-                if (!file.seek(0)) {
-                    if (errorText)
-                        *errorText = file.errorString();
-                    return false;
-                }
-                break;
-            }
-        }
-        if (!progress) {
-            bytes = file.readAll();
-        } else {
-            const StepProgress reading(progress, within(0), within(readEnd), true, &stopped);
-            const qint64 expected = file.size();
-            bytes = QByteArray(expected, Qt::Uninitialized);
-            qint64 done = 0;
-            while (done < expected) {
-                const qint64 got =
-                    file.read(bytes.data() + done, qMin(qint64(s_pieceBytes), expected - done));
-                if (got <= 0)
-                    break;
-                done += got;
-                if (!reading(done, expected))
-                    return stoppedWork(errorText);
-            }
-            bytes.truncate(done);
-            // Whatever was added while the file was read belongs to it, as with readAll().
-            if (done == expected && file.error() == QFileDevice::NoError)
-                bytes.append(file.readAll());
-        }
     } else {
-        // A pipe or a device has no size to check beforehand; stop reading at the limit.
-        while (bytes.size() < maxDocumentBytes) {
-            const QByteArray chunk = file.read(readChunk);
-            if (chunk.isEmpty())
+        const StepProgress reading(progress, within(0), within(readEnd), true, &stopped);
+        const qint64 expected = file.size();
+        bytes = QByteArray(expected, Qt::Uninitialized);
+        qint64 done = 0;
+        while (done < expected) {
+            const qint64 got = file.read(bytes.data() + done, qMin(qint64(s_pieceBytes), expected - done));
+            if (got <= 0)
                 break;
-            bytes.append(chunk);
+            done += got;
+            if (!reading(done, expected))
+                return stoppedWork(errorText);
         }
-        if (bytes.size() >= maxDocumentBytes) {
-            if (errorText)
-                *errorText = tooLargeText(bytes.size());
-            return false;
+        bytes.truncate(done);
+        // Whatever was added while the file was read belongs to it, as far as the limit goes.
+        if (done == expected && file.error() == QFileDevice::NoError) {
+            QByteArray added;
+            if (!RegularFile::readAll(file, readLimit - done, &added, errorText))
+                return false;
+            bytes.append(added);
         }
     }
     // readAll() returns what it got before a read error; taking that for the file would

@@ -184,7 +184,7 @@ private:
     // are never held in full beside the component's copy. Declined, with the editor as it was,
     // for anything the ordinary load must judge: another encoding, malformed bytes, a line or
     // a file too long, a read error.
-    StreamResult streamUtf8File(QFile &file, const QString &path,
+    StreamResult streamUtf8File(QFile &file, const QString &path, qint64 limit,
                                 const std::function<bool(qint64 done, qint64 total)> &progress,
                                 qint64 *consumed);
     void applyEolMode(LineEnding mode);

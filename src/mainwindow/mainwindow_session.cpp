@@ -2,6 +2,7 @@
 #include "mainwindow/mainwindow.h"
 #include "session/sessionownership.h"
 #include "session/sessionstore.h"
+#include "textfile/regularfile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -80,7 +81,7 @@ void applyBuffer(Editor *editor, const TabState &tab, const QString &text)
 // tab is left (its file is gone and no buffer holds its text). An empty id keeps the
 // editor's fresh one.
 Editor *buildTab(MainWindow *window, const QString &sessionDir, const TabState &tab, const QString &id,
-                 bool *fromBuffer, QStringList *setAside)
+                 bool *fromBuffer, QStringList *setAside, QStringList *notRegular)
 {
     QString bufferText;
     const bool haveBuffer = tab.hasBuffer && SessionStore::readBuffer(sessionDir, tab.id, &bufferText);
@@ -108,6 +109,9 @@ Editor *buildTab(MainWindow *window, const QString &sessionDir, const TabState &
         const bool loaded = tab.path.isEmpty() || (fileExists && editor->loadFile(tab.path));
         if (!loaded) {
             if (!haveBuffer) {
+                // Someone put a pipe or a device where the file was: say why the tab is gone.
+                if (fileExists && !RegularFile::isRegular(tab.path))
+                    notRegular->append(tab.path);
                 delete editor;
                 return nullptr;
             }
@@ -140,6 +144,8 @@ struct Adoption
     int nextUntitled = 1;
     // Folders that unreadable buffers were moved to.
     QStringList setAside;
+    // Files of tabs that were dropped because they are no regular files any more.
+    QStringList notRegular;
 
     int freeUntitledNumber(int wanted)
     {
@@ -204,7 +210,8 @@ Editor *adoptTab(MainWindow *window, const QString &sessionDir, const TabState &
     }
 
     bool fromBuffer = false;
-    Editor *editor = buildTab(window, sessionDir, tab, id, &fromBuffer, &adoption.setAside);
+    Editor *editor =
+        buildTab(window, sessionDir, tab, id, &fromBuffer, &adoption.setAside, &adoption.notRegular);
     if (!editor)
         return nullptr;
     if (tab.path.isEmpty())
@@ -355,7 +362,7 @@ bool MainWindow::restoreSession()
         const bool duplicateId = adoption.usedIds.contains(tab.id);
         bool fromBuffer = false;
         Editor *editor = buildTab(this, m_sessionDir, tab, duplicateId ? QString() : tab.id, &fromBuffer,
-                                  &adoption.setAside);
+                                  &adoption.setAside, &adoption.notRegular);
         if (!editor)
             continue;
         if (!duplicateId) {
@@ -396,6 +403,11 @@ bool MainWindow::restoreSession()
     if (!adoption.setAside.isEmpty())
         statusBar()->showMessage(tr("Ein gesicherter Tab war nicht lesbar und liegt jetzt in „%1“")
                                      .arg(QDir::toNativeSeparators(adoption.setAside.constFirst())),
+                                 8000);
+    else if (!adoption.notRegular.isEmpty())
+        statusBar()->showMessage(tr("Öffnen fehlgeschlagen: „%1“ – %2")
+                                     .arg(QDir::toNativeSeparators(adoption.notRegular.constFirst()),
+                                          RegularFile::notRegularText()),
                                  8000);
 
     if (m_tabs->count() == 0) {

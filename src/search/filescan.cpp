@@ -1,5 +1,7 @@
 #include "search/filescan.h"
 
+#include "textfile/regularfile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -65,8 +67,8 @@ Stamp stampOf(const QString &path)
 
 bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, Stamp *stamp)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (!RegularFile::open(file, path, nullptr, RegularFile::Links::Follow, QIODevice::Unbuffered))
         return false;
     // Size and time come from the open file, so they describe the bytes that are read.
     const qint64 size = file.size();

@@ -1,5 +1,7 @@
 #include "textfile/tailreader.h"
 
+#include "textfile/regularfile.h"
+
 #include <QFile>
 
 namespace velnora {
@@ -17,13 +19,11 @@ TailResult TailReader::reload(QString *errorText)
         m_missing = true;
         return {TailStatus::Missing, {}};
     }
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (errorText)
-            *errorText = file.errorString();
+    QFile file;
+    QByteArray bytes;
+    if (!RegularFile::open(file, m_path, errorText) ||
+        !RegularFile::readAll(file, file.size() + maxBytesPerPoll, &bytes, errorText))
         return {TailStatus::Missing, {}};
-    }
-    const QByteArray bytes = file.readAll();
     file.close();
 
     TextCodec::Decoded decoded = TextCodec::decode(bytes);
@@ -67,8 +67,8 @@ TailResult TailReader::poll()
         m_missing = true;
         return {TailStatus::Missing, {}};
     }
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(file, m_path))
         return {};
     const qint64 size = file.size();
     if (m_missing || (m_knownSize < headSize && size > m_knownSize) || size < m_knownSize)

@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
@@ -141,7 +142,8 @@ private Q_SLOTS:
     void aFileWithoutALineBreakTakesThePlatformsEnding_data();
     void aFileWithoutALineBreakTakesThePlatformsEnding();
     void refusesFilesTooLargeBeforeReadingThem();
-    void readsFromAPipe();
+    void refusesWhatIsNotARegularFile_data();
+    void refusesWhatIsNotARegularFile();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void failedLoadLeavesTheEditorAlone();
@@ -466,23 +468,45 @@ void TestEditor::refusesFilesTooLargeBeforeReadingThem()
     QCOMPARE(editor.documentLength(), 1024);
 }
 
-void TestEditor::readsFromAPipe()
+void TestEditor::refusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe nobody writes to") << QStringLiteral("pipe");
+    QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero");
+    QTest::newRow("a link to /dev/zero") << QStringLiteral("link");
+    QTest::newRow("a character device") << QStringLiteral("/dev/null");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+}
+
+void TestEditor::refusesWhatIsNotARegularFile()
 {
 #ifndef Q_OS_UNIX
-    QSKIP("named pipes are a Unix test here");
+    QSKIP("pipes and devices are a Unix test here");
 #else
-    const QString fifo = path(QStringLiteral("pipe"));
-    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QProcess writer;
-    writer.start(QStringLiteral("sh"),
-                 {QStringLiteral("-c"), QStringLiteral("printf 'from a pipe\\n' > \"$0\""), fifo});
-    QVERIFY(writer.waitForStarted());
+    QFETCH(QString, kind);
+    QString target = kind;
+    if (kind == QStringLiteral("pipe")) {
+        target = path(QStringLiteral("pipe"));
+        QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    } else if (kind == QStringLiteral("link")) {
+        target = path(QStringLiteral("zero"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), target));
+    } else if (kind == QStringLiteral("folder")) {
+        target = m_dir->path();
+    }
 
     Editor editor;
+    editor.setTextSilently(QStringLiteral("kept"));
     QString error;
-    QVERIFY2(editor.loadFile(fifo, &error), qPrintable(error));
-    QCOMPARE(editor.utf8Text(), QByteArray("from a pipe\n"));
-    QVERIFY(writer.waitForFinished());
+    QElapsedTimer clock;
+    clock.start();
+    const bool loaded = editor.loadFile(target, &error, [](qint64, qint64, bool) { return true; });
+    // A pipe would block here for good, /dev/zero would fill the memory first.
+    QVERIFY(!loaded);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(error, QStringLiteral("keine reguläre Datei"));
+    QCOMPARE(editor.utf8Text(), QByteArray("kept"));
+    QVERIFY(editor.filePath().isEmpty());
 #endif
 }
 

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace velnora;
 using testsupport::readBytes;
 
@@ -55,6 +59,7 @@ private slots:
     void largeGrowthIsCaughtUpOverSeveralPolls();
     void utf16FileIsFollowed();
     void ansiFileIsFollowed();
+    void aPipeInPlaceOfTheFileNeverBlocks();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -323,6 +328,24 @@ void TestTailReader::ansiFileIsFollowed()
     const TailResult result = reader.poll();
     QCOMPARE(result.status, TailStatus::Appended);
     QCOMPARE(result.text, QString::fromUtf8("€ 10\n"));
+}
+
+void TestTailReader::aPipeInPlaceOfTheFileNeverBlocks()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("named pipes are a Unix test here");
+#else
+    writeBytes(m_path, longStart);
+    TailReader reader(m_path);
+    QCOMPARE(reader.reload().status, TailStatus::Reloaded);
+    // Someone swaps the followed file for a pipe that nobody writes to.
+    QVERIFY(QFile::remove(m_path));
+    QCOMPARE(mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+    QCOMPARE(reader.poll().status, TailStatus::Unchanged);
+    QString error;
+    QCOMPARE(reader.reload(&error).status, TailStatus::Missing);
+    QCOMPARE(error, QStringLiteral("keine reguläre Datei"));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestTailReader)

@@ -781,6 +781,17 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>Ein gesicherter Tab war nicht lesbar und liegt jetzt in „%1“</source>
         <translation>A saved tab could not be read and is now in “%1”</translation>
     </message>
+    <message>
+        <source>Öffnen fehlgeschlagen: „%1“ – %2</source>
+        <translation>Opening failed: “%1” – %2</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::RegularFile</name>
+    <message>
+        <source>keine reguläre Datei</source>
+        <translation>not a regular file</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SafeWrite</name>
