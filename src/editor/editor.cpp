@@ -176,8 +176,8 @@ Editor::Editor(QWidget *parent)
         SendScintilla(SCI_SETMODEVENTMASK,
                       static_cast<unsigned long>(SC_MODEVENTMASKALL & ~changeEventFlags));
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int, int modificationType, const char *, int length) {
-                onModified(modificationType, length);
+            [this](int position, int modificationType, const char *, int length) {
+                onModified(position, modificationType, length);
             });
     updateLineNumberMargin();
 }
@@ -862,6 +862,8 @@ long Editor::beginSilentPut(qsizetype length, bool replace)
 {
     flushPendingChange();
     m_silentChange = true;
+    // The component reports nothing of what follows.
+    m_changeSpan.forget();
     setReadOnly(false);
     send(this, SCI_SETSTATUS, SC_STATUS_OK);
     send(this, SCI_SETUNDOCOLLECTION, 0);
@@ -935,6 +937,22 @@ QByteArray Editor::utf8Text() const
     return textRange(0, documentLength());
 }
 
+TextChange Editor::takeChange()
+{
+    TextChange change;
+    change.position = m_changeSpan.start();
+    change.removed = m_changeSpan.removedFromBase();
+    change.inserted = textRange(m_changeSpan.start(), m_changeSpan.end());
+    m_changeSpan.reset(documentLength());
+    return change;
+}
+
+QByteArray Editor::takeWholeText()
+{
+    m_changeSpan.reset(documentLength());
+    return utf8Text();
+}
+
 int Editor::documentLength() const
 {
     return int(send(this, SCI_GETLENGTH));
@@ -950,8 +968,13 @@ bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
     return qint64(documentLength()) - removed + inserted <= componentCapacity;
 }
 
-void Editor::onModified(int modificationType, int length)
+void Editor::onModified(int position, int modificationType, int length)
 {
+    // Undo and redo come this way as well; only a silent put goes around it.
+    if (modificationType & SC_MOD_BEFOREINSERT)
+        m_changeSpan.edit(position, 0, length);
+    else if (modificationType & SC_MOD_BEFOREDELETE)
+        m_changeSpan.edit(position, length, 0);
     if (modificationType & SC_MOD_INSERTCHECK) {
         // Typing or pasting past what the component can hold would corrupt its line table;
         // such an insertion is emptied before it happens.

@@ -2,6 +2,7 @@
 
 #include "languages/colorprofile.h"
 #include "mainwindow/texttools.h"
+#include "text/changespan.h"
 #include "textfile/safewrite.h"
 #include "textfile/tailreader.h"
 #include "textfile/textcodec.h"
@@ -130,6 +131,15 @@ public:
 
     // The whole document as UTF-8 bytes, read from the component in one piece.
     QByteArray utf8Text() const;
+    // What edits touched since the session last took the text; a change the span could not
+    // follow (a silent load, an append in live mode) leaves it unknown.
+    const ChangeSpan &changeSpan() const { return m_changeSpan; }
+    // The touched stretch as one change, or the whole text; either way the text as it is now
+    // becomes the base of what follows.
+    TextChange takeChange();
+    QByteArray takeWholeText();
+    // The next text the session takes must be whole: the last one did not reach the disk.
+    void forgetChanges() { m_changeSpan.forget(); }
     int documentLength() const;
     // Text no file holds: unsaved changes, or anything typed into an untitled tab.
     bool holdsUnsavedText() const;
@@ -193,7 +203,7 @@ private:
     SafeWrite::Source encodedPieces(const std::function<bool(qint64 done, qint64 total)> &progress) const;
     QByteArrayView characters() const;
     bool fitsAfterReplacing(qsizetype removed, qsizetype inserted) const;
-    void onModified(int modificationType, int length);
+    void onModified(int position, int modificationType, int length);
     void flushPendingChange();
     QString tooLargeText(qint64 size) const;
     QString lineTooLongText(qsizetype bytes) const;
@@ -213,6 +223,7 @@ private:
     bool m_longLinesWrapped = false;
     int m_lineNumberDigits = 0;
     bool m_snapshotDirty = true;
+    ChangeSpan m_changeSpan;
     bool m_silentChange = false;
     bool m_raisesChangeSignals = true;
     bool m_changePending = false;

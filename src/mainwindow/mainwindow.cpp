@@ -104,7 +104,8 @@ void MainWindow::createStatusBar()
 void MainWindow::createTimers()
 {
     m_snapshotTimer.setSingleShot(true);
-    connect(&m_snapshotTimer, &QTimer::timeout, this, &MainWindow::takeSnapshot);
+    connect(&m_snapshotTimer, &QTimer::timeout, this, &MainWindow::startSnapshot);
+    connect(&m_snapshotWriter, &SnapshotWriter::written, this, &MainWindow::onSnapshotWritten);
     m_externalCheckTimer.setSingleShot(true);
     m_externalCheckTimer.setInterval(300);
     // A burst of watcher signals leads to one check 300 ms after the last of them, but a file
@@ -355,7 +356,7 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_snapshotTimer.stop();
-    if (!takeSnapshot()) {
+    if (!takeFinalSnapshot()) {
         // Unsaved text lives only in the session; without it closing would lose it silently.
         const QList<Editor *> tabEditors = editors();
         if (std::any_of(tabEditors.cbegin(), tabEditors.cend(),

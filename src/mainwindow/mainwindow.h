@@ -2,6 +2,7 @@
 
 #include "app/appsettings.h"
 #include "session/sessionownership.h"
+#include "session/snapshotwriter.h"
 #include "ui/themepalette.h"
 
 #include <QFileSystemWatcher>
@@ -82,8 +83,12 @@ public:
 
     // Session (mainwindow_session.cpp)
     void scheduleSnapshot();
-    // False when a buffer or the session file could not be written.
+    // Hands a snapshot to the background writer and returns at once.
+    void startSnapshot();
+    // Takes a snapshot and waits until it is written: false when a buffer or the session
+    // file could not be written. The final one of a run leaves every buffer whole.
     bool takeSnapshot();
+    bool takeFinalSnapshot();
     bool restoreSession();
     // Set by the language-change prompt: start the program again after closing.
     void setRestartRequested(bool requested) { m_restartRequested = requested; }
@@ -152,6 +157,10 @@ private:
     void applySettingToggle(bool AppSettings::*field, bool checked);
     void postOpenPaths(const QStringList &paths);
 
+    // Session (mainwindow_session.cpp)
+    SnapshotJob gatherSnapshot(bool final);
+    void onSnapshotWritten(const SnapshotResult &result);
+
     // Toolbar (mainwindow_toolbar.cpp)
     QStringList toolbarItems() const;
     void rebuildToolbar();
@@ -173,9 +182,15 @@ private:
     int m_nextUntitledNumber = 1;
     bool m_restoringSession = false;
     bool m_restartRequested = false;
-    // How long the last snapshot took when it rewrote a lot of text (0 otherwise); a session of
-    // large unsaved documents is taken less often.
-    qint64 m_lastSnapshotMs = 0;
+    // The buffers whose journal this run started, by tab id: the size the buffer was written
+    // with and the bytes appended since, which decide when it is written whole again.
+    struct JournalUse
+    {
+        qint64 baseBytes = 0;
+        qint64 journalBytes = 0;
+    };
+    QHash<QString, JournalUse> m_journals;
+    int m_snapshotBufferedTabs = 0;
     bool m_firstShow = true;
     bool m_checkingExternal = false;
     // Loads and saves whose progress dialog keeps events flowing: the external-change check
@@ -188,6 +203,7 @@ private:
     QTimer m_snapshotTimer;
     QTimer m_liveTimer;
     QTabWidget *m_tabs = nullptr;
+    SnapshotWriter m_snapshotWriter;
 
     QLabel *m_sessionLabel = nullptr;
     QLabel *m_liveLabel = nullptr;

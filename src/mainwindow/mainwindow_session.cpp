@@ -1,18 +1,19 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "session/bufferjournal.h"
 #include "session/sessionownership.h"
 #include "session/sessionstore.h"
 #include "textfile/regularfile.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QSet>
 #include <QStatusBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace velnora {
 
@@ -229,47 +230,33 @@ Editor *adoptTab(MainWindow *window, const QString &sessionDir, const TabState &
 } // namespace
 
 // A throttle: a timer that is already running is left alone, so a snapshot follows at most
-// snapshotDelayMs after the first change, however long the typing goes on.
+// snapshotDelayMs after the first change, however long the typing goes on. The window only
+// gathers what changed, so the delay need not grow with the documents.
 void MainWindow::scheduleSnapshot()
 {
     if (m_restoringSession)
         return;
-    // Rewriting a large unsaved document takes long (about a second for 200 MB, synced to the
-    // disk); taken every 1.5 s it would freeze typing most of the time. The delay grows so
-    // that snapshots take at most a fifth of the time; closing the window always takes one.
     if (!m_snapshotTimer.isActive())
-        m_snapshotTimer.start(
-            int(qMin<qint64>(qMax<qint64>(m_appSettings.snapshotDelayMs, 4 * m_lastSnapshotMs), 60000)));
+        m_snapshotTimer.start(m_appSettings.snapshotDelayMs);
 }
 
-// Buffers are written before the session file and stale buffers removed after it, so a
-// crash at any point leaves a session whose buffers hold complete texts: every file is
-// replaced by a rename, and a buffer the old session still names is never deleted before
-// the new session file is in place.
-bool MainWindow::takeSnapshot()
-{
-    if (m_restoringSession)
-        return true;
-    QElapsedTimer clock;
-    clock.start();
-    // Only a snapshot that rewrote a lot of text stretches the delay: a small one that took
-    // long because the disk was busy says nothing about the next one.
-    constexpr qsizetype largeSnapshotBytes = 16 * 1024 * 1024;
-    qsizetype bufferBytesWritten = 0;
-    const auto measure = qScopeGuard([this, &clock, &bufferBytesWritten] {
-        m_lastSnapshotMs = bufferBytesWritten >= largeSnapshotBytes ? clock.elapsed() : 0;
-    });
+// Below this size a buffer is simply written whole each time: it costs next to nothing, and
+// the session stays plain files that any version reads.
+constexpr qint64 journalFromBytes = 256 * 1024;
 
-    SessionData data;
-    data.active = m_tabs->currentIndex();
-    data.nextUntitled = m_nextUntitledNumber;
-    QSet<QString> keep;
-    bool allBuffersWritten = true;
+// What the snapshot writes, taken from the tabs as they are now. A changed buffer that has a
+// journal gets one record of the stretch its edits touched, until the journal would pass an
+// eighth of the buffer; then, and for every other changed buffer, the whole text is taken.
+SnapshotJob MainWindow::gatherSnapshot(bool final)
+{
+    SnapshotJob job;
+    job.sessionDir = m_sessionDir;
+    job.session.active = m_tabs->currentIndex();
+    job.session.nextUntitled = m_nextUntitledNumber;
     int bufferedTabs = 0;
-    bool unsaved = false;
 
     const QList<Editor *> tabEditors = editors();
-    data.tabs.reserve(tabEditors.size());
+    job.session.tabs.reserve(tabEditors.size());
     for (Editor *editor : tabEditors) {
         TabState tab;
         tab.id = editor->bufferId();
@@ -286,47 +273,112 @@ bool MainWindow::takeSnapshot()
         tab.live = editor->isLive();
         tab.autoScroll = editor->autoScroll();
         tab.hasBuffer = tab.modified || tab.path.isEmpty();
-        if (editor->holdsUnsavedText())
-            unsaved = true;
 
         if (tab.hasBuffer) {
-            keep.insert(tab.id);
+            job.keep.insert(tab.id);
             ++bufferedTabs;
-            if (editor->snapshotDirty() || !SessionStore::bufferExists(m_sessionDir, tab.id)) {
-                // The component's own bytes: no round trip through QString, which would also
-                // lose a leading U+FEFF.
-                const QByteArray bytes = editor->utf8Text();
-                bufferBytesWritten += bytes.size();
-                if (SessionStore::writeBufferUtf8(m_sessionDir, tab.id, bytes))
-                    editor->setSnapshotDirty(false);
-                else
-                    allBuffersWritten = false;
+            const bool exists = SessionStore::bufferExists(m_sessionDir, tab.id);
+            auto journal = m_journals.find(tab.id);
+            // The last snapshot leaves no journal behind: the next start reads plain buffers.
+            const bool compact =
+                final && (journal != m_journals.end()
+                              ? journal->journalBytes > 0
+                              : QFileInfo(SessionStore::journalFilePath(m_sessionDir, tab.id)).size() >
+                                    BufferJournal::headerSize);
+            if (editor->snapshotDirty() || !exists || compact) {
+                const ChangeSpan &span = editor->changeSpan();
+                const qint64 changeBytes = span.end() - span.start() + BufferJournal::recordOverhead;
+                const bool asRecord = !compact && exists && span.isKnown() && journal != m_journals.end() &&
+                                      journal->journalBytes + changeBytes <= journal->baseBytes / 8;
+                BufferUpdate update;
+                update.id = tab.id;
+                if (asRecord) {
+                    if (span.isChanged()) {
+                        update.whole = false;
+                        update.change = editor->takeChange();
+                        update.resultLength = editor->documentLength();
+                        journal->journalBytes += changeBytes;
+                        job.buffers.append(std::move(update));
+                    }
+                } else {
+                    // The component's own bytes: no round trip through QString, which would
+                    // also lose a leading U+FEFF.
+                    update.text = editor->takeWholeText();
+                    update.journal = !final && update.text.size() >= journalFromBytes;
+                    if (update.journal)
+                        m_journals.insert(tab.id, {update.text.size(), 0});
+                    else
+                        m_journals.remove(tab.id);
+                    job.buffers.append(std::move(update));
+                }
+                editor->setSnapshotDirty(false);
             }
         } else {
             // Written in full the next time the tab needs a buffer again.
             editor->setSnapshotDirty(true);
+            m_journals.remove(tab.id);
         }
-        data.tabs.append(tab);
+        job.session.tabs.append(tab);
     }
+    m_journals.removeIf(
+        [&job](QHash<QString, JournalUse>::iterator entry) { return !job.keep.contains(entry.key()); });
+    m_snapshotBufferedTabs = bufferedTabs;
+    return job;
+}
 
-    const bool sessionWritten = SessionStore::writeSession(m_sessionDir, data);
-    // Without a new session file the old one still names its buffers; they must stay.
-    if (sessionWritten)
-        SessionStore::removeStaleBuffers(m_sessionDir, keep);
+void MainWindow::startSnapshot()
+{
+    if (m_restoringSession)
+        return;
+    m_snapshotWriter.submit(gatherSnapshot(false));
+}
 
-    const bool ok = sessionWritten && allBuffersWritten;
+bool MainWindow::takeSnapshot()
+{
+    if (m_restoringSession)
+        return true;
+    m_snapshotWriter.submit(gatherSnapshot(false));
+    const SnapshotResult result = m_snapshotWriter.waitUntilWritten();
+    onSnapshotWritten(result);
+    return result.ok();
+}
+
+bool MainWindow::takeFinalSnapshot()
+{
+    if (m_restoringSession)
+        return true;
+    m_snapshotWriter.submit(gatherSnapshot(true));
+    const SnapshotResult result = m_snapshotWriter.waitUntilWritten();
+    onSnapshotWritten(result);
+    return result.ok();
+}
+
+void MainWindow::onSnapshotWritten(const SnapshotResult &result)
+{
+    // A buffer that did not reach the disk is written whole at the next snapshot; the next
+    // scheduled event tries again.
+    for (const QString &id : result.failedBuffers) {
+        m_journals.remove(id);
+        if (Editor *editor = editorWithId(this, id)) {
+            editor->setSnapshotDirty(true);
+            editor->forgetChanges();
+        }
+    }
+    const bool ok = result.ok();
     // Everything taken from windows that are gone now has a committed copy here.
     if (ok)
         m_sessionOwnership.removeAdopted();
+    const QList<Editor *> tabEditors = editors();
+    const bool unsaved = std::any_of(tabEditors.cbegin(), tabEditors.cend(),
+                                     [](const Editor *editor) { return editor->holdsUnsavedText(); });
     m_sessionOwnership.setDisposable(ok && !unsaved);
     if (!ok)
         m_sessionLabel->setText(tr("Sitzung konnte nicht gesichert werden"));
-    else if (bufferedTabs == 0)
+    else if (m_snapshotBufferedTabs == 0)
         m_sessionLabel->setText(tr("Sitzung gesichert"));
     else
-        m_sessionLabel->setText(
-            tr("Sitzung gesichert – %n Tab(s) mit ungespeicherten Änderungen", nullptr, bufferedTabs));
-    return ok;
+        m_sessionLabel->setText(tr("Sitzung gesichert – %n Tab(s) mit ungespeicherten Änderungen", nullptr,
+                                   m_snapshotBufferedTabs));
 }
 
 // The window's own session comes first, then the tabs of every window that is gone and

@@ -1,5 +1,7 @@
 #include "session/sessionstore.h"
 
+#include "platform/filesync.h"
+#include "session/bufferjournal.h"
 #include "textfile/safewrite.h"
 
 #include <QDir>
@@ -123,6 +125,13 @@ QString bufferFilePath(const QString &sessionDir, const QString &id)
     return buffersDirPath(sessionDir) + QLatin1Char('/') + id + QLatin1String(".txt");
 }
 
+QString journalFilePath(const QString &sessionDir, const QString &id)
+{
+    if (!isValidTabId(id))
+        return QString();
+    return buffersDirPath(sessionDir) + QLatin1Char('/') + id + QLatin1String(".journal");
+}
+
 // Checked character by character as well as by QUuid, so that nothing but hexadecimal
 // digits and hyphens can ever reach a file name.
 bool isValidTabId(const QString &id)
@@ -215,10 +224,66 @@ bool writeBufferUtf8(const QString &sessionDir, const QString &id, const QByteAr
             *errorText = QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    return writeFileAtomically(path, utf8, errorText);
+    if (!writeFileAtomically(path, utf8, errorText))
+        return false;
+    // A journal left from before would be replayed on this text if it happened to equal the
+    // journal's base again.
+    const QString journal = journalFilePath(sessionDir, id);
+    if (QFileInfo::exists(journal) && !QFile::remove(journal)) {
+        if (errorText)
+            *errorText = QStringLiteral("Cannot remove %1").arg(QDir::toNativeSeparators(journal));
+        return false;
+    }
+    return true;
 }
 
-bool readBuffer(const QString &sessionDir, const QString &id, QString *text)
+bool writeBufferWithJournal(const QString &sessionDir, const QString &id, const QByteArray &utf8,
+                            quint32 *baseChecksum, QString *errorText)
+{
+    const QString path = bufferFilePath(sessionDir, id);
+    if (path.isEmpty()) {
+        if (errorText)
+            *errorText = QStringLiteral("Invalid tab id");
+        return false;
+    }
+    const QString folder = buffersDirPath(sessionDir);
+    if (!QDir().mkpath(folder)) {
+        if (errorText)
+            *errorText = QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    // The buffer first: until the new header replaces the journal, the old one names the
+    // old text and is ignored beside the new one.
+    if (!writeFileAtomically(path, utf8, errorText))
+        return false;
+    const quint32 crc = BufferJournal::checksum(utf8);
+    if (!writeFileAtomically(journalFilePath(sessionDir, id), BufferJournal::header(utf8.size(), crc),
+                             errorText))
+        return false;
+    *baseChecksum = crc;
+    return true;
+}
+
+bool appendToJournal(const QString &sessionDir, const QString &id, const QByteArray &record,
+                     QString *errorText)
+{
+    const QString path = journalFilePath(sessionDir, id);
+    QFile file(path);
+    // Never created here: without the header written with its buffer a record means nothing.
+    if (path.isEmpty() || !QFileInfo::exists(path) || !file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (errorText)
+            *errorText = path.isEmpty() ? QStringLiteral("Invalid tab id") : file.errorString();
+        return false;
+    }
+    if (file.write(record) != record.size() || !file.flush()) {
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+    return FileSync::syncData(file, errorText);
+}
+
+bool readBufferUtf8(const QString &sessionDir, const QString &id, QByteArray *utf8)
 {
     const QString path = bufferFilePath(sessionDir, id);
     if (path.isEmpty())
@@ -226,15 +291,32 @@ bool readBuffer(const QString &sessionDir, const QString &id, QString *text)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    if (text) {
-        const QByteArray bytes = file.readAll();
-        // A short read would restore a cut text as if it were the whole one.
-        if (file.error() != QFileDevice::NoError)
-            return false;
-        // QString::fromUtf8 of Qt 6.4 would drop a leading U+FEFF, which belongs to the text.
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        *text = decoder.decode(bytes);
+    *utf8 = file.readAll();
+    // A short read would restore a cut text as if it were the whole one.
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    // A journal that cannot be read leaves the buffer's own text, which the user had too.
+    QFile journal(journalFilePath(sessionDir, id));
+    if (journal.open(QIODevice::ReadOnly)) {
+        const QByteArray records = journal.readAll();
+        if (journal.error() == QFileDevice::NoError)
+            BufferJournal::replay(utf8, records);
     }
+    return true;
+}
+
+bool readBuffer(const QString &sessionDir, const QString &id, QString *text)
+{
+    if (!text) {
+        const QString path = bufferFilePath(sessionDir, id);
+        return !path.isEmpty() && QFile(path).open(QIODevice::ReadOnly);
+    }
+    QByteArray bytes;
+    if (!readBufferUtf8(sessionDir, id, &bytes))
+        return false;
+    // QString::fromUtf8 of Qt 6.4 would drop a leading U+FEFF, which belongs to the text.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    *text = decoder.decode(bytes);
     return true;
 }
 
@@ -249,8 +331,8 @@ void removeStaleBuffers(const QString &sessionDir, const QSet<QString> &keep)
     QDir folder(buffersDirPath(sessionDir));
     if (!folder.exists())
         return;
-    const QStringList names =
-        folder.entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::CaseSensitive | QDir::NoDotAndDotDot);
+    const QStringList names = folder.entryList({QStringLiteral("*.txt"), QStringLiteral("*.journal")},
+                                               QDir::Files | QDir::CaseSensitive | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         if (!keep.contains(QFileInfo(name).completeBaseName()))
             folder.remove(name);

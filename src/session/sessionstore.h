@@ -54,6 +54,8 @@ QString sessionFilePath(const QString &sessionDir);
 QString buffersDirPath(const QString &sessionDir);
 // Empty for an id that fails isValidTabId, so no path is ever built from such a text.
 QString bufferFilePath(const QString &sessionDir, const QString &id);
+// The journal of edits made to a buffer since it was last written whole (see BufferJournal).
+QString journalFilePath(const QString &sessionDir, const QString &id);
 
 // A UUID in its 36-character form without braces, as QUuid::WithoutBraces writes it.
 bool isValidTabId(const QString &id);
@@ -72,11 +74,20 @@ bool writeBuffer(const QString &sessionDir, const QString &id, const QString &te
 // spares a round trip through QString for large documents.
 bool writeBufferUtf8(const QString &sessionDir, const QString &id, const QByteArray &utf8,
                      QString *errorText = nullptr);
-// A leading U+FEFF is part of the text and stays; invalid UTF-8 becomes U+FFFD.
+// Writes the buffer whole and then starts its journal afresh; baseChecksum gets what the
+// journal's records are bound to. A buffer written without a journal drops an older one.
+bool writeBufferWithJournal(const QString &sessionDir, const QString &id, const QByteArray &utf8,
+                            quint32 *baseChecksum, QString *errorText = nullptr);
+// Appends one record to the buffer's journal and syncs it to the disk.
+bool appendToJournal(const QString &sessionDir, const QString &id, const QByteArray &record,
+                     QString *errorText = nullptr);
+// The buffer's text with its journal replayed up to the last intact record. A leading
+// U+FEFF is part of the text and stays; invalid UTF-8 becomes U+FFFD.
 bool readBuffer(const QString &sessionDir, const QString &id, QString *text = nullptr);
+bool readBufferUtf8(const QString &sessionDir, const QString &id, QByteArray *utf8);
 bool bufferExists(const QString &sessionDir, const QString &id);
-// Deletes every "<id>.txt" of the buffer folder whose id is not kept; other files and
-// folders stay.
+// Deletes every "<id>.txt" and "<id>.journal" of the buffer folder whose id is not kept;
+// other files and folders stay.
 void removeStaleBuffers(const QString &sessionDir, const QSet<QString> &keep);
 
 } // namespace SessionStore
