@@ -1,7 +1,7 @@
 #pragma once
 
 #include "languages/colorprofile.h"
-#include "mainwindow/texttools.h"
+#include "text/texttools.h"
 #include "textfile/safewrite.h"
 #include "textfile/tailreader.h"
 #include "textfile/textcodec.h"
