@@ -2,8 +2,8 @@
 // run it by hand (QT_QPA_PLATFORM=offscreen bench_editor).
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/texttools.h"
 #include "processmemory.h"
+#include "text/texttools.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 // names.
 
 #include "fuzzsupport.h"
-#include "mainwindow/texttools.h"
+#include "text/texttools.h"
 #include "ui/symboldialog.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

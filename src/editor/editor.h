@@ -1,8 +1,8 @@
 #pragma once
 
 #include "languages/colorprofile.h"
-#include "mainwindow/texttools.h"
 #include "text/changespan.h"
+#include "text/texttools.h"
 #include "textfile/safewrite.h"
 #include "textfile/tailreader.h"
 #include "textfile/textcodec.h"

@@ -1,6 +1,6 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/texttools.h"
+#include "text/texttools.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>

@@ -1,6 +1,6 @@
 #include "ui/symboldialog.h"
 
-#include "mainwindow/texttools.h"
+#include "text/texttools.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "mainwindow/texttools.h"
+#include "text/texttools.h"
 
 namespace velnora::TextTools {
 
