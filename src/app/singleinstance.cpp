@@ -1,5 +1,7 @@
 #include "app/singleinstance.h"
 
+#include "platform/privatefiles.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -238,7 +240,7 @@ qsizetype SingleInstance::pendingBytes() const
 
 HandOverResult SingleInstance::handOver(const QStringList &paths)
 {
-    QDir().mkpath(m_dataDir);
+    PrivateFiles::makeFolder(m_dataDir);
     const QString lockPath = m_dataDir + QStringLiteral("/instance.lock");
     if (m_lockFile)
         m_lockFile->unlock();

@@ -1,5 +1,6 @@
 #include "session/sessionownership.h"
 
+#include "platform/privatefiles.h"
 #include "session/sessionstore.h"
 
 #include <QDateTime>
@@ -94,7 +95,7 @@ void SessionOwnership::claim(const QString &dataDir)
     m_dataDir = dataDir;
 
     const QString mainDir = mainDirectoryPath(dataDir);
-    QDir().mkpath(mainDir);
+    PrivateFiles::makeFolder(mainDir);
     std::unique_ptr<QLockFile> mainLock = makeLock(mainDir);
     if (mainLock->tryLock(0)) {
         m_lock = std::move(mainLock);
@@ -112,7 +113,7 @@ void SessionOwnership::claim(const QString &dataDir)
     for (int attempt = 0; attempt < 8; ++attempt) {
         m_directory = extraDirectoriesPath(dataDir) + QLatin1Char('/') +
                       QUuid::createUuid().toString(QUuid::WithoutBraces);
-        if (!QDir().mkpath(m_directory))
+        if (!PrivateFiles::makeFolder(m_directory))
             continue;
         std::unique_ptr<QLockFile> lock = makeLock(m_directory);
         if (lock->tryLock(0)) {

@@ -1,5 +1,7 @@
 #include "session/sessionstore.h"
 
+#include "platform/privatefiles.h"
+#include "textfile/regularfile.h"
 #include "textfile/safewrite.h"
 
 #include <QDir>
@@ -139,7 +141,7 @@ bool isValidTabId(const QString &id)
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *errorText)
 {
-    return SafeWrite::writeFile(path, bytes, errorText);
+    return SafeWrite::writePrivateFile(path, bytes, errorText);
 }
 
 SessionData readSession(const QString &sessionDir, bool *ok)
@@ -147,11 +149,14 @@ SessionData readSession(const QString &sessionDir, bool *ok)
     if (ok)
         *ok = false;
     SessionData data;
-    QFile file(sessionFilePath(sessionDir));
-    if (!file.open(QIODevice::ReadOnly))
+    // The session's own files are read where they lie, never through a link to elsewhere.
+    QFile file;
+    QByteArray bytes;
+    if (!RegularFile::open(file, sessionFilePath(sessionDir), nullptr, RegularFile::Links::Refuse) ||
+        !RegularFile::readAll(file, file.size(), &bytes))
         return data;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return data;
     const QJsonObject root = document.object();
@@ -187,11 +192,8 @@ QByteArray sessionToJson(const SessionData &data)
 
 bool writeSession(const QString &sessionDir, const SessionData &data, QString *errorText)
 {
-    if (!QDir().mkpath(sessionDir)) {
-        if (errorText)
-            *errorText = QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(sessionDir));
+    if (!PrivateFiles::makeFolder(sessionDir, errorText))
         return false;
-    }
     return writeFileAtomically(sessionFilePath(sessionDir), sessionToJson(data), errorText);
 }
 
@@ -210,11 +212,8 @@ bool writeBufferUtf8(const QString &sessionDir, const QString &id, const QByteAr
         return false;
     }
     const QString folder = buffersDirPath(sessionDir);
-    if (!QDir().mkpath(folder)) {
-        if (errorText)
-            *errorText = QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(folder));
+    if (!PrivateFiles::makeFolder(folder, errorText))
         return false;
-    }
     return writeFileAtomically(path, utf8, errorText);
 }
 
@@ -223,13 +222,13 @@ bool readBuffer(const QString &sessionDir, const QString &id, QString *text)
     const QString path = bufferFilePath(sessionDir, id);
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(file, path, nullptr, RegularFile::Links::Refuse))
         return false;
     if (text) {
-        const QByteArray bytes = file.readAll();
+        QByteArray bytes;
         // A short read would restore a cut text as if it were the whole one.
-        if (file.error() != QFileDevice::NoError)
+        if (!RegularFile::readAll(file, file.size(), &bytes) || file.error() != QFileDevice::NoError)
             return false;
         // QString::fromUtf8 of Qt 6.4 would drop a leading U+FEFF, which belongs to the text.
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);

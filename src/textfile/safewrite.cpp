@@ -1,6 +1,8 @@
 #include "textfile/safewrite.h"
 
 #include "platform/filesync.h"
+#include "platform/privatefiles.h"
+#include "textfile/regularfile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -21,7 +23,28 @@ bool fail(QSaveFile &file, QString *errorText, const QString &reason)
     return false;
 }
 
+Source whole(const QByteArray &bytes)
+{
+    return [&bytes, given = false](QByteArray *piece) mutable {
+        *piece = given ? QByteArray() : bytes;
+        given = true;
+        return true;
+    };
+}
+
+bool write(const QString &path, const Source &source, QString *errorText, bool privately);
+
 } // namespace
+
+bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *errorText)
+{
+    return write(path, whole(bytes), errorText, true);
+}
+
+bool writeFile(const QString &path, const Source &source, QString *errorText)
+{
+    return write(path, source, errorText, false);
+}
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText)
 {
@@ -36,14 +59,23 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText)
         errorText);
 }
 
-bool writeFile(const QString &path, const Source &source, QString *errorText)
+namespace {
+
+bool write(const QString &path, const Source &source, QString *errorText, bool privately)
 {
+    if (privately && QFileInfo(path).isSymLink()) {
+        if (errorText)
+            *errorText = RegularFile::notRegularText();
+        return false;
+    }
     // QSaveFile writes to the target of a symbolic link and gives the new file the
     // permission bits of the old one; owner and group are ours to keep.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file, errorText, file.errorString());
     QString reason;
+    if (privately && !PrivateFiles::restrict(file, &reason))
+        return fail(file, errorText, reason);
     qint64 total = 0;
     bool synced = false;
     for (QByteArray piece;;) {
@@ -93,5 +125,7 @@ bool writeFile(const QString &path, const Source &source, QString *errorText)
     }
     return true;
 }
+
+} // namespace
 
 } // namespace velnora::SafeWrite

@@ -27,4 +27,9 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText 
 // file stays as it was and errorText is left alone.
 bool writeFile(const QString &path, const Source &source, QString *errorText = nullptr);
 
+// The same for the program's own files in its data directory, which hold unsaved text: the
+// new file is readable by its owner only, whatever the umask, and a symbolic link in its
+// place is refused, never followed to a file elsewhere.
+bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
+
 } // namespace velnora::SafeWrite

@@ -1,0 +1,253 @@
+// The built program on a data directory others must not read or bend: after a start,
+// everything in it belongs to its user alone whatever the umask, another user cannot read a
+// buffer, and a buffer that is a symbolic link is never followed, neither to read nor to write.
+
+#include "session/sessionstore.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QUuid>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using namespace velnora;
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+namespace {
+
+#ifdef Q_OS_UNIX
+ino_t inodeOf(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+int modeOf(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+#endif
+
+} // namespace
+
+class TestPrivateData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everythingIsTheOwnersAloneAfterAStart_data();
+    void everythingIsTheOwnersAloneAfterAStart();
+    void aLinkedBufferIsSetAsideAndNeverFollowed();
+
+private:
+    QString sessionDir() const { return m_dataDir + QStringLiteral("/session"); }
+    // A session with one untitled tab whose buffer holds text; returns the tab's id.
+    QString writeSessionWithBuffer(const QByteArray &text);
+    // Starts the program, waits until it has written its session once (the snapshot that
+    // ends a restore) and closes it as the system does at logout.
+    void runOnce();
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString m_dataDir;
+};
+
+void TestPrivateData::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+#ifndef Q_OS_UNIX
+    QSKIP("POSIX permissions and links");
+#endif
+    QVERIFY(QFileInfo::exists(QStringLiteral(VELNORA_BINARY)));
+}
+
+void TestPrivateData::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    m_dataDir = m_root->filePath(QStringLiteral("data"));
+}
+
+void TestPrivateData::cleanup()
+{
+    // Set aside and read-only entries must not keep the temporary folder from going.
+    QProcess::execute(QStringLiteral("chmod"),
+                      {QStringLiteral("-R"), QStringLiteral("u+rwX"), m_root->path()});
+}
+
+QString TestPrivateData::writeSessionWithBuffer(const QByteArray &text)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SessionData data;
+    TabState tab;
+    tab.id = id;
+    tab.untitledNo = 1;
+    tab.hasBuffer = true;
+    data.tabs.append(tab);
+    if (!SessionStore::writeSession(sessionDir(), data) ||
+        !QDir().mkpath(SessionStore::buffersDirPath(sessionDir())) ||
+        !writeBytes(SessionStore::bufferFilePath(sessionDir(), id), text))
+        return {};
+    return id;
+}
+
+void TestPrivateData::runOnce()
+{
+    const QString sessionFile = SessionStore::sessionFilePath(sessionDir());
+    const ino_t before = inodeOf(sessionFile);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("VELNORA_DATA_DIR"), m_dataDir);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root->filePath(QStringLiteral("run")));
+    QVERIFY(QDir().mkpath(m_root->filePath(QStringLiteral("run"))));
+    QVERIFY(QFile::setPermissions(m_root->filePath(QStringLiteral("run")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(QStringLiteral(VELNORA_BINARY), {});
+    QVERIFY(process.waitForStarted(10000));
+    const auto stop = qScopeGuard([&process] {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(inodeOf(sessionFile) != 0 && inodeOf(sessionFile) != before, 15000);
+    // The session is written at the end of the window's construction; the handler for the
+    // logout request comes right after it.
+    QThread::msleep(500);
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QVERIFY(process.waitForFinished(15000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+}
+
+void TestPrivateData::everythingIsTheOwnersAloneAfterAStart_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<bool>("olderVersion"); // left everything readable to others
+    QTest::newRow("a fresh directory, umask 022") << 022 << false;
+    QTest::newRow("a fresh directory, umask 000") << 0 << false;
+    QTest::newRow("left open by an older version") << 022 << true;
+}
+
+void TestPrivateData::everythingIsTheOwnersAloneAfterAStart()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, umask);
+    QFETCH(bool, olderVersion);
+    const mode_t before = ::umask(mode_t(umask));
+    const auto restoreUmask = qScopeGuard([before] { ::umask(before); });
+
+    QString id;
+    if (olderVersion) {
+        id = writeSessionWithBuffer("password=hunter2\n");
+        QVERIFY(!id.isEmpty());
+        QDirIterator entries(m_dataDir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                             QDirIterator::Subdirectories);
+        QCOMPARE(::chmod(QFile::encodeName(m_dataDir).constData(), 0755), 0);
+        while (entries.hasNext()) {
+            const QString path = entries.next();
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0755 : 0644), 0);
+        }
+    } else {
+        // The program starts on nothing but a session that has to be restored.
+        QVERIFY(QDir().mkpath(m_dataDir));
+        QCOMPARE(::chmod(QFile::encodeName(m_dataDir).constData(), 0777 & ~mode_t(umask)), 0);
+        id = writeSessionWithBuffer("password=hunter2\n");
+        QVERIFY(!id.isEmpty());
+    }
+    runOnce();
+
+    QStringList open;
+    if (modeOf(m_dataDir) & 077)
+        open.append(QStringLiteral("%1 %2").arg(m_dataDir).arg(modeOf(m_dataDir), 0, 8));
+    QDirIterator entries(m_dataDir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    int files = 0;
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        const int mode = modeOf(path);
+        files += QFileInfo(path).isFile() ? 1 : 0;
+        if (mode & 077)
+            open.append(QStringLiteral("%1 %2").arg(path).arg(mode, 0, 8));
+    }
+    QVERIFY2(open.isEmpty(), qPrintable(open.join(QStringLiteral(", "))));
+    // Not a vacuous walk: the session and its buffer are there.
+    QVERIFY(files >= 2);
+    QCOMPARE(modeOf(SessionStore::buffersDirPath(sessionDir())), 0700);
+
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty())
+        return;
+    // Another local user, with every folder above the data directory open to it.
+    QCOMPARE(::chmod(QFile::encodeName(m_root->path()).constData(), 0755), 0);
+    bool ok = false;
+    const SessionData data = SessionStore::readSession(sessionDir(), &ok);
+    QVERIFY(ok && data.tabs.size() == 1);
+    const QString buffer = SessionStore::bufferFilePath(sessionDir(), data.tabs.constFirst().id);
+    QCOMPARE(readBytes(buffer), QByteArray("password=hunter2\n"));
+    QProcess other;
+    other.start(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"),
+                                            QStringLiteral("--"), QStringLiteral("cat"), buffer});
+    QVERIFY(other.waitForFinished(10000));
+    QVERIFY(!other.readAllStandardOutput().contains("hunter2"));
+    QVERIFY(other.exitCode() != 0);
+#endif
+}
+
+void TestPrivateData::aLinkedBufferIsSetAsideAndNeverFollowed()
+{
+#ifdef Q_OS_UNIX
+    const QString id = writeSessionWithBuffer("replaced by a link");
+    QVERIFY(!id.isEmpty());
+    const QString outside = m_root->filePath(QStringLiteral("outside.txt"));
+    QVERIFY(writeBytes(outside, "someone else's file\n"));
+    const QString buffer = SessionStore::bufferFilePath(sessionDir(), id);
+    QVERIFY(QFile::remove(buffer));
+    QVERIFY(QFile::link(outside, buffer));
+
+    runOnce();
+
+    QCOMPARE(readBytes(outside), QByteArray("someone else's file\n"));
+    QVERIFY(!QFileInfo(outside).isSymLink());
+    // The link itself went aside, as an unreadable buffer does.
+    QVERIFY(!QFileInfo(buffer).isSymLink());
+    const QStringList aside = QDir(sessionDir()).entryList({QStringLiteral("unreadable-*")}, QDir::Dirs);
+    QCOMPARE(aside.size(), 1);
+    const QFileInfo moved(sessionDir() + QLatin1Char('/') + aside.constFirst() + QStringLiteral("/buffers/") +
+                          id + QStringLiteral(".txt"));
+    QVERIFY(moved.isSymLink());
+    bool ok = false;
+    const SessionData data = SessionStore::readSession(sessionDir(), &ok);
+    QVERIFY(ok);
+    for (const TabState &tab : data.tabs) {
+        QString text;
+        if (SessionStore::readBuffer(sessionDir(), tab.id, &text))
+            QVERIFY2(!text.contains(QStringLiteral("someone else")), qPrintable(text));
+    }
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestPrivateData)
+#include "tst_privatedata.moc"
