@@ -1,12 +1,15 @@
 // The built program on a data directory others must not read or bend: after a start,
 // everything in it belongs to its user alone whatever the umask, another user cannot read a
 // buffer, and a buffer that is a symbolic link is never followed, neither to read nor to write.
+// A data directory that became read-only after a crash still gives its tabs back.
 
 #include "session/sessionstore.h"
 #include "testfiles.h"
+#include "xvfb.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,6 +24,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -59,6 +63,7 @@ private slots:
     void everythingIsTheOwnersAloneAfterAStart_data();
     void everythingIsTheOwnersAloneAfterAStart();
     void aLinkedBufferIsSetAsideAndNeverFollowed();
+    void aReadOnlyDirectoryAfterAKillRestoresItsTabs();
 
 private:
     QString sessionDir() const { return m_dataDir + QStringLiteral("/session"); }
@@ -246,6 +251,98 @@ void TestPrivateData::aLinkedBufferIsSetAsideAndNeverFollowed()
         if (SessionStore::readBuffer(sessionDir(), tab.id, &text))
             QVERIFY2(!text.contains(QStringLiteral("someone else")), qPrintable(text));
     }
+#endif
+}
+
+void TestPrivateData::aReadOnlyDirectoryAfterAKillRestoresItsTabs()
+{
+#ifdef Q_OS_UNIX
+    if (!testsupport::Xvfb::available() || !testsupport::hasXdotool())
+        QSKIP("Xvfb or xdotool is not installed");
+    // Root writes into read-only folders; the program then runs as another user.
+    const bool asOtherUser = ::geteuid() == 0;
+    const uid_t user = asOtherUser ? 65534 : ::geteuid();
+    const gid_t group = asOtherUser ? 65534 : ::getegid();
+
+    const QString file = m_root->filePath(QStringLiteral("notes-on-disk.txt"));
+    QVERIFY(writeBytes(file, "saved text\n"));
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SessionData data;
+    TabState tab;
+    tab.id = id;
+    tab.path = file;
+    tab.modified = tab.hasBuffer = true;
+    data.tabs.append(tab);
+    QVERIFY(SessionStore::writeSession(sessionDir(), data));
+    QVERIFY(SessionStore::writeBuffer(sessionDir(), id, QStringLiteral("unsaved text\n")));
+    const QString runtime = m_root->filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(runtime));
+    for (const QString &path : {m_root->path(), m_dataDir, runtime, file}) {
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), user, group), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(m_root->path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("chown"),
+                          {QStringLiteral("-R"), QStringLiteral("%1:%2").arg(user).arg(group), m_dataDir}),
+        0);
+
+    testsupport::Xvfb server;
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QProcessEnvironment environment = server.environment();
+    environment.insert(QStringLiteral("VELNORA_DATA_DIR"), m_dataDir);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("HOME"), m_root->path());
+    const auto startProgram = [&](QProcess &process) {
+        process.setProcessEnvironment(environment);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        if (asOtherUser) {
+            process.setChildProcessModifier([user, group] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
+                    ::_exit(127);
+            });
+        }
+        process.start(QStringLiteral(VELNORA_BINARY), {});
+        return process.waitForStarted(10000);
+    };
+
+    // A run that is killed: its locks stay behind.
+    {
+        const QString sessionFile = SessionStore::sessionFilePath(sessionDir());
+        const ino_t before = inodeOf(sessionFile);
+        QProcess first;
+        QVERIFY(startProgram(first));
+        QTRY_VERIFY_WITH_TIMEOUT(inodeOf(sessionFile) != before, 15000);
+        ::kill(pid_t(first.processId()), SIGKILL);
+        QVERIFY(first.waitForFinished(10000));
+    }
+    QVERIFY(QFileInfo::exists(m_dataDir + QStringLiteral("/instance.lock")));
+    QVERIFY(QFileInfo::exists(sessionDir() + QStringLiteral("/owner.lock")));
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a-w"), m_dataDir}),
+        0);
+
+    QElapsedTimer clock;
+    clock.start();
+    QProcess second;
+    QVERIFY(startProgram(second));
+    const auto stop = qScopeGuard([&second] {
+        second.kill();
+        second.waitForFinished(5000);
+    });
+    const QString window = testsupport::waitForWindow(server, second.processId());
+    QVERIFY2(!window.isEmpty(), "no window appeared");
+    const qint64 windowMs = clock.elapsed();
+    // The tab of the last session is back, with its unsaved text (shown as modified).
+    QString title;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        testsupport::xdotool(server, {QStringLiteral("getwindowname"), window}, &title) &&
+            title.contains(QStringLiteral("notes-on-disk.txt")),
+        5000);
+    // Not after the second-window search that waits for an answer from the dead process.
+    QVERIFY2(windowMs < 3500, qPrintable(QString::number(windowMs)));
 #endif
 }
 
