@@ -120,7 +120,10 @@ bool restrict(QFileDevice &file, QString *errorText)
 bool tighten(const QString &folder, QString *errorText)
 {
     Walk walk{errorText};
-    tightenBelow(QFile::encodeName(folder), walk);
+    // The folder itself may be a link the user made to put the data elsewhere; below it,
+    // no link is followed.
+    const QString target = QFileInfo(folder).canonicalFilePath();
+    tightenBelow(QFile::encodeName(target.isEmpty() ? folder : target), walk);
     return walk.ok;
 }
 

@@ -152,9 +152,11 @@ void TestPrivateData::everythingIsTheOwnersAloneAfterAStart_data()
 {
     QTest::addColumn<int>("umask");
     QTest::addColumn<bool>("olderVersion"); // left everything readable to others
-    QTest::newRow("a fresh directory, umask 022") << 022 << false;
-    QTest::newRow("a fresh directory, umask 000") << 0 << false;
-    QTest::newRow("left open by an older version") << 022 << true;
+    QTest::addColumn<bool>("linked");       // the data directory is a link to the real folder
+    QTest::newRow("a fresh directory, umask 022") << 022 << false << false;
+    QTest::newRow("a fresh directory, umask 000") << 0 << false << false;
+    QTest::newRow("left open by an older version") << 022 << true << false;
+    QTest::newRow("left open, behind a link") << 022 << true << true;
 }
 
 void TestPrivateData::everythingIsTheOwnersAloneAfterAStart()
@@ -162,6 +164,11 @@ void TestPrivateData::everythingIsTheOwnersAloneAfterAStart()
 #ifdef Q_OS_UNIX
     QFETCH(int, umask);
     QFETCH(bool, olderVersion);
+    QFETCH(bool, linked);
+    if (linked) {
+        QVERIFY(QDir().mkpath(m_root->filePath(QStringLiteral("real"))));
+        QVERIFY(QFile::link(m_root->filePath(QStringLiteral("real")), m_dataDir));
+    }
     const mode_t before = ::umask(mode_t(umask));
     const auto restoreUmask = qScopeGuard([before] { ::umask(before); });
 
@@ -186,8 +193,9 @@ void TestPrivateData::everythingIsTheOwnersAloneAfterAStart()
     runOnce();
 
     QStringList open;
-    if (modeOf(m_dataDir) & 077)
-        open.append(QStringLiteral("%1 %2").arg(m_dataDir).arg(modeOf(m_dataDir), 0, 8));
+    const QString realDataDir = QFileInfo(m_dataDir).canonicalFilePath();
+    if (modeOf(realDataDir) & 077)
+        open.append(QStringLiteral("%1 %2").arg(realDataDir).arg(modeOf(realDataDir), 0, 8));
     QDirIterator entries(m_dataDir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                          QDirIterator::Subdirectories);
     int files = 0;
