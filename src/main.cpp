@@ -3,11 +3,12 @@
 #include "app/startup.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/foreground.h"
+#include "platform/privatefiles.h"
 #include "platform/terminationsignal.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QSettings>
+#include <QStatusBar>
 
 using namespace velnora;
 
@@ -17,7 +18,7 @@ int main(int argc, char *argv[])
     setApplicationIdentity(application);
 
     const QString dataDir = resolveDataDir();
-    QDir().mkpath(dataDir);
+    PrivateFiles::makeFolder(dataDir);
 
     const CommandLine commandLine = parseCommandLine(QCoreApplication::arguments().mid(1));
 
@@ -38,6 +39,15 @@ int main(int argc, char *argv[])
     }
 
     MainWindow window(dataDir);
+    // After the window has taken its locks and its session: everything there is the user's
+    // alone, also what an older version or a umask of 000 left readable to others.
+    if (QString error; !PrivateFiles::tighten(dataDir, &error))
+        window.statusBar()->showMessage(
+            QCoreApplication::translate(
+                "velnora::MainWindow",
+                "Der Datenordner ist für andere Benutzer lesbar und ließ sich nicht schützen: %1")
+                .arg(error),
+            15000);
     QObject::connect(&instance, &SingleInstance::openRequested, &window, [&window](const QStringList &paths) {
         window.openFiles(paths);
         window.bringToFront();

@@ -1,6 +1,7 @@
 #include "app/settingsfile.h"
 
 #include "platform/filesync.h"
+#include "platform/privatefiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -117,12 +118,25 @@ bool writeIni(QIODevice &device, const QSettings::SettingsMap &map)
     return file->flush() && FileSync::syncData(*file);
 }
 
+bool writePrivateIni(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    return (!file || PrivateFiles::restrict(*file)) && writeIni(device, map);
+}
+
 } // namespace
 
 QSettings::Format format()
 {
     static const QSettings::Format registered =
         QSettings::registerFormat(QStringLiteral("ini"), readIni, writeIni, Qt::CaseSensitive);
+    return registered;
+}
+
+QSettings::Format privateFormat()
+{
+    static const QSettings::Format registered =
+        QSettings::registerFormat(QStringLiteral("ini"), readIni, writePrivateIni, Qt::CaseSensitive);
     return registered;
 }
 

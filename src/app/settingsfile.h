@@ -15,4 +15,8 @@ namespace velnora::SettingsFile {
 // not fall back to writing the file in place.
 QSettings::Format format();
 
+// The same for the program's own settings.ini: each write leaves a file only its owner can
+// read or write, whatever the umask.
+QSettings::Format privateFormat();
+
 } // namespace velnora::SettingsFile

@@ -1,5 +1,8 @@
 #include "app/singleinstance.h"
 
+#include "platform/privatefiles.h"
+#include "platform/processes.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -238,7 +241,7 @@ qsizetype SingleInstance::pendingBytes() const
 
 HandOverResult SingleInstance::handOver(const QStringList &paths)
 {
-    QDir().mkpath(m_dataDir);
+    PrivateFiles::makeFolder(m_dataDir);
     const QString lockPath = m_dataDir + QStringLiteral("/instance.lock");
     if (m_lockFile)
         m_lockFile->unlock();
@@ -257,13 +260,19 @@ HandOverResult SingleInstance::handOver(const QStringList &paths)
         return HandOverResult::Standalone;
 
     const LockHolder holder = lockHolder(*m_lockFile, lockPath);
-    switch (deliver(paths, lockPath)) {
-    case Delivery::Delivered:
-        return HandOverResult::HandedOver;
-    case Delivery::Refused:
-        return HandOverResult::Standalone;
-    case Delivery::NoServer:
-        break;
+    // QLockFile could not remove the lock of a process that has ended (a read-only data
+    // directory after a crash): nobody is there to answer, so there is nothing to wait for.
+    const bool holderEnded =
+        holder.known && isThisMachine(holder.host) && !Platform::processIsRunning(holder.pid);
+    if (!holderEnded) {
+        switch (deliver(paths, lockPath)) {
+        case Delivery::Delivered:
+            return HandOverResult::HandedOver;
+        case Delivery::Refused:
+            return HandOverResult::Standalone;
+        case Delivery::NoServer:
+            break;
+        }
     }
     // Nobody answered for the whole search: the holder is not a live instance (an empty or
     // garbled lock, or a process id that now belongs to another program of our name).

@@ -30,7 +30,7 @@ MainWindow::MainWindow(const QString &dataDir, QWidget *parent)
     : QMainWindow(parent)
     , m_dataDir(dataDir)
     , m_sessionDir(dataDir + QLatin1String("/session"))
-    , m_settings(dataDir + QLatin1String("/settings.ini"), SettingsFile::format())
+    , m_settings(dataDir + QLatin1String("/settings.ini"), SettingsFile::privateFormat())
 {
     m_settings.setAtomicSyncRequired(true);
     setWindowTitle(QStringLiteral("Velnora"));

@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "session/bufferjournal.h"
+#include "platform/privatefiles.h"
 #include "session/sessionownership.h"
 #include "session/sessionstore.h"
 #include "textfile/regularfile.h"
@@ -14,10 +15,28 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace velnora {
 
 namespace {
+
+// A symbolic link counts even when it leads nowhere: it is never followed.
+bool presentOrLink(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Moves the entry itself, a symbolic link as a link (QFile::rename refuses a link that leads
+// nowhere).
+bool moveEntry(const QString &from, const QString &to)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                            std::filesystem::path(to.toStdU16String()), error);
+    return !error;
+}
 
 // A session file that cannot be read (garbled, cut short, from a newer version) still names
 // buffers that may hold the only copy of unsaved text, and the next snapshot would delete
@@ -26,11 +45,11 @@ namespace {
 QString setAsideUnreadableSession(const QString &sessionDir)
 {
     const QString sessionFile = SessionStore::sessionFilePath(sessionDir);
-    if (!QFileInfo::exists(sessionFile))
+    if (!presentOrLink(sessionFile))
         return {};
     const QString aside = sessionDir + QStringLiteral("/unreadable-") +
                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    if (!QDir().mkpath(aside) || !QFile::rename(sessionFile, aside + QStringLiteral("/session.json")))
+    if (!PrivateFiles::makeFolder(aside) || !moveEntry(sessionFile, aside + QStringLiteral("/session.json")))
         return {};
     const QString buffers = SessionStore::buffersDirPath(sessionDir);
     if (QFileInfo::exists(buffers))
@@ -44,12 +63,12 @@ QString setAsideUnreadableSession(const QString &sessionDir)
 QString setAsideUnreadableBuffer(const QString &sessionDir, const QString &id)
 {
     const QString buffer = SessionStore::bufferFilePath(sessionDir, id);
-    if (buffer.isEmpty() || !QFileInfo::exists(buffer))
+    if (buffer.isEmpty() || !presentOrLink(buffer))
         return {};
     const QString aside = sessionDir + QStringLiteral("/unreadable-") +
                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    if (!QDir().mkpath(aside + QStringLiteral("/buffers")) ||
-        !QFile::rename(buffer, aside + QStringLiteral("/buffers/") + QFileInfo(buffer).fileName()))
+    if (!PrivateFiles::makeFolder(aside + QStringLiteral("/buffers")) ||
+        !moveEntry(buffer, aside + QStringLiteral("/buffers/") + QFileInfo(buffer).fileName()))
         return {};
     return aside;
 }

@@ -1,5 +1,7 @@
 #include "session/sessionownership.h"
 
+#include "platform/privatefiles.h"
+#include "platform/processes.h"
 #include "session/sessionstore.h"
 
 #include <QDateTime>
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QUuid>
 
 #include <algorithm>
@@ -25,6 +28,18 @@ std::unique_ptr<QLockFile> makeLock(const QString &sessionDir)
     auto lock = std::make_unique<QLockFile>(SessionOwnership::lockFilePath(sessionDir));
     lock->setStaleLockTime(0);
     return lock;
+}
+
+// A lock QLockFile leaves in place because it cannot remove it, though the process that
+// took it has ended.
+bool holderHasEnded(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return lock.getLockInfo(&pid, &host, &application) &&
+           (host.isEmpty() || host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0) &&
+           !Platform::processIsRunning(pid);
 }
 
 // Nothing but the lock and empty buffers: a window that ended before it wrote a session,
@@ -94,14 +109,16 @@ void SessionOwnership::claim(const QString &dataDir)
     m_dataDir = dataDir;
 
     const QString mainDir = mainDirectoryPath(dataDir);
-    QDir().mkpath(mainDir);
+    PrivateFiles::makeFolder(mainDir);
     std::unique_ptr<QLockFile> mainLock = makeLock(mainDir);
     if (mainLock->tryLock(0)) {
         m_lock = std::move(mainLock);
         m_directory = mainDir;
         return;
     }
-    if (mainLock->error() != QLockFile::LockFailedError) {
+    if (mainLock->error() != QLockFile::LockFailedError || holderHasEnded(*mainLock)) {
+        // No lock can be had here (a read-only data directory): the session is still read,
+        // and only writing it fails.
         m_directory = mainDir;
         return;
     }
@@ -112,7 +129,7 @@ void SessionOwnership::claim(const QString &dataDir)
     for (int attempt = 0; attempt < 8; ++attempt) {
         m_directory = extraDirectoriesPath(dataDir) + QLatin1Char('/') +
                       QUuid::createUuid().toString(QUuid::WithoutBraces);
-        if (!QDir().mkpath(m_directory))
+        if (!PrivateFiles::makeFolder(m_directory))
             continue;
         std::unique_ptr<QLockFile> lock = makeLock(m_directory);
         if (lock->tryLock(0)) {

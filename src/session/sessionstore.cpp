@@ -1,7 +1,9 @@
 #include "session/sessionstore.h"
 
 #include "platform/filesync.h"
+#include "platform/privatefiles.h"
 #include "session/bufferjournal.h"
+#include "textfile/regularfile.h"
 #include "textfile/safewrite.h"
 
 #include <QDir>
@@ -148,7 +150,7 @@ bool isValidTabId(const QString &id)
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *errorText)
 {
-    return SafeWrite::writeFile(path, bytes, errorText);
+    return SafeWrite::writePrivateFile(path, bytes, errorText);
 }
 
 SessionData readSession(const QString &sessionDir, bool *ok)
@@ -156,11 +158,14 @@ SessionData readSession(const QString &sessionDir, bool *ok)
     if (ok)
         *ok = false;
     SessionData data;
-    QFile file(sessionFilePath(sessionDir));
-    if (!file.open(QIODevice::ReadOnly))
+    // The session's own files are read where they lie, never through a link to elsewhere.
+    QFile file;
+    QByteArray bytes;
+    if (!RegularFile::open(file, sessionFilePath(sessionDir), nullptr, RegularFile::Links::Refuse) ||
+        !RegularFile::readAll(file, file.size(), &bytes))
         return data;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return data;
     const QJsonObject root = document.object();
@@ -196,11 +201,8 @@ QByteArray sessionToJson(const SessionData &data)
 
 bool writeSession(const QString &sessionDir, const SessionData &data, QString *errorText)
 {
-    if (!QDir().mkpath(sessionDir)) {
-        if (errorText)
-            *errorText = QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(sessionDir));
+    if (!PrivateFiles::makeFolder(sessionDir, errorText))
         return false;
-    }
     return writeFileAtomically(sessionFilePath(sessionDir), sessionToJson(data), errorText);
 }
 
@@ -219,11 +221,8 @@ bool writeBufferUtf8(const QString &sessionDir, const QString &id, const QByteAr
         return false;
     }
     const QString folder = buffersDirPath(sessionDir);
-    if (!QDir().mkpath(folder)) {
-        if (errorText)
-            *errorText = QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(folder));
+    if (!PrivateFiles::makeFolder(folder, errorText))
         return false;
-    }
     if (!writeFileAtomically(path, utf8, errorText))
         return false;
     // A journal left from before would be replayed on this text if it happened to equal the
@@ -247,11 +246,8 @@ bool writeBufferWithJournal(const QString &sessionDir, const QString &id, const 
         return false;
     }
     const QString folder = buffersDirPath(sessionDir);
-    if (!QDir().mkpath(folder)) {
-        if (errorText)
-            *errorText = QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(folder));
+    if (!PrivateFiles::makeFolder(folder, errorText))
         return false;
-    }
     // The buffer first: until the new header replaces the journal, the old one names the
     // old text and is ignored beside the new one.
     if (!writeFileAtomically(path, utf8, errorText))
@@ -270,7 +266,9 @@ bool appendToJournal(const QString &sessionDir, const QString &id, const QByteAr
     const QString path = journalFilePath(sessionDir, id);
     QFile file(path);
     // Never created here: without the header written with its buffer a record means nothing.
-    if (path.isEmpty() || !QFileInfo::exists(path) || !file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // A link in its place is never written through.
+    if (path.isEmpty() || !QFileInfo::exists(path) || QFileInfo(path).isSymLink() ||
+        !file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         if (errorText)
             *errorText = path.isEmpty() ? QStringLiteral("Invalid tab id") : file.errorString();
         return false;
@@ -288,18 +286,18 @@ bool readBufferUtf8(const QString &sessionDir, const QString &id, QByteArray *ut
     const QString path = bufferFilePath(sessionDir, id);
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(file, path, nullptr, RegularFile::Links::Refuse))
         return false;
-    *utf8 = file.readAll();
     // A short read would restore a cut text as if it were the whole one.
-    if (file.error() != QFileDevice::NoError)
+    if (!RegularFile::readAll(file, file.size(), utf8) || file.error() != QFileDevice::NoError)
         return false;
     // A journal that cannot be read leaves the buffer's own text, which the user had too.
-    QFile journal(journalFilePath(sessionDir, id));
-    if (journal.open(QIODevice::ReadOnly)) {
-        const QByteArray records = journal.readAll();
-        if (journal.error() == QFileDevice::NoError)
+    QFile journal;
+    if (RegularFile::open(journal, journalFilePath(sessionDir, id), nullptr, RegularFile::Links::Refuse)) {
+        QByteArray records;
+        if (RegularFile::readAll(journal, journal.size(), &records) &&
+            journal.error() == QFileDevice::NoError)
             BufferJournal::replay(utf8, records);
     }
     return true;
@@ -309,7 +307,8 @@ bool readBuffer(const QString &sessionDir, const QString &id, QString *text)
 {
     if (!text) {
         const QString path = bufferFilePath(sessionDir, id);
-        return !path.isEmpty() && QFile(path).open(QIODevice::ReadOnly);
+        QFile file;
+        return !path.isEmpty() && RegularFile::open(file, path, nullptr, RegularFile::Links::Refuse);
     }
     QByteArray bytes;
     if (!readBufferUtf8(sessionDir, id, &bytes))

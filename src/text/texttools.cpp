@@ -35,8 +35,8 @@ bool isScalarValue(uint value)
 
 QString characterOf(uint value)
 {
-    const char32_t codePoint = value;
-    return QString::fromUcs4(&codePoint, 1);
+    // QString::fromUcs4 drops U+FEFF as a byte order mark; the character is wanted here.
+    return QStringView(QChar::fromUcs4(char32_t(value))).toString();
 }
 
 // Walks the lines without building a list of them, which for a large document would be

@@ -1,6 +1,8 @@
 #include "textfile/safewrite.h"
 
 #include "platform/filesync.h"
+#include "platform/privatefiles.h"
+#include "textfile/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -174,6 +176,8 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
     return true;
 }
 
+bool write(const QString &path, const Source &source, QString *errorText, Outcome *outcome, bool privately);
+
 } // namespace
 
 void setBackupFolder(const QString &folder)
@@ -211,12 +215,39 @@ bool writeFile(const QString &path, const Source &source, QString *errorText)
     return writeFile(path, source, errorText, nullptr);
 }
 
+bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *errorText)
+{
+    bool given = false;
+    return write(
+        path,
+        [&bytes, &given](QByteArray *piece) {
+            *piece = given ? QByteArray() : bytes;
+            given = true;
+            return true;
+        },
+        errorText, nullptr, true);
+}
+
 bool writeFile(const QString &path, const Source &source, QString *errorText, Outcome *outcome)
 {
+    return write(path, source, errorText, outcome, false);
+}
+
+namespace {
+
+bool write(const QString &path, const Source &source, QString *errorText, Outcome *outcome, bool privately)
+{
+    if (privately && QFileInfo(path).isSymLink()) {
+        if (errorText)
+            *errorText = RegularFile::notRegularText();
+        return false;
+    }
     // A new file beside the old one would need a folder we may create files in, and would
     // leave the old bytes under the file's other names.
     const QFileInfo existing(path);
-    if (existing.exists() && !existing.isDir()) {
+    // The program's own files are always replaced, so that a link in their place is never
+    // written through.
+    if (!privately && existing.exists() && !existing.isDir()) {
         const QString target = existing.canonicalFilePath();
         if (!target.isEmpty() &&
             (!FileSync::canCreateIn(QFileInfo(target).absolutePath()) || FileSync::linkCount(target) > 1))
@@ -229,6 +260,8 @@ bool writeFile(const QString &path, const Source &source, QString *errorText, Ou
     if (!file.open(QIODevice::WriteOnly))
         return fail(file, errorText, file.errorString());
     QString reason;
+    if (privately && !PrivateFiles::restrict(file, &reason))
+        return fail(file, errorText, reason);
     qint64 total = 0;
     bool synced = false;
     for (QByteArray piece;;) {
@@ -285,5 +318,7 @@ bool writeFile(const QString &path, const Source &source, QString *errorText, Ou
     }
     return true;
 }
+
+} // namespace
 
 } // namespace velnora::SafeWrite

@@ -57,4 +57,9 @@ bool writeFile(const QString &path, const Source &source, QString *errorText, Ou
 void setBackupFolder(const QString &folder);
 QString backupFolder();
 
+// The same for the program's own files in its data directory, which hold unsaved text: the
+// new file is readable by its owner only, whatever the umask, and a symbolic link in its
+// place is refused, never followed to a file elsewhere.
+bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
+
 } // namespace velnora::SafeWrite

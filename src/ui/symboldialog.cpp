@@ -55,7 +55,8 @@ bool isSurrogate(char32_t value)
 
 QString characterOf(char32_t value)
 {
-    return QString::fromUcs4(&value, 1);
+    // QString::fromUcs4 drops U+FEFF as a byte order mark; the character is wanted here.
+    return QStringView(QChar::fromUcs4(value)).toString();
 }
 
 // Empty for code points the grid must not offer: surrogates, controls and unassigned ones.

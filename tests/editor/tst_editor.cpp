@@ -980,6 +980,8 @@ void TestEditor::convertsTheCodePointBeforeTheCursor_data()
     QTest::newRow("a lower-case prefix") << QStringLiteral("say u+0041") << true << QStringLiteral("say A");
     QTest::newRow("a prefixed tab") << QStringLiteral("U+0009") << true << QStringLiteral("\t");
     QTest::newRow("a surrogate is refused") << QStringLiteral("U+D800") << false << QStringLiteral("U+D800");
+    QTest::newRow("the byte order mark character")
+        << QStringLiteral("FEFF") << true << QString(QChar(0xFEFF));
     QTest::newRow("bare control values are refused") << QStringLiteral("1B") << false << QStringLiteral("1B");
     QTest::newRow("characters before the notation stay")
         << QStringLiteral("€ü 2192") << true << QStringLiteral("€ü →");

@@ -191,6 +191,7 @@ void TestTextTools::parsesCodePointBefore_data()
     QTest::newRow("no digits before the caret") << QStringLiteral("xyz") << QString() << 0;
     QTest::newRow("an empty line") << QString() << QString() << 0;
     QTest::newRow("a plus without U is bare digits") << QStringLiteral("+263A") << QStringLiteral("☺") << 4;
+    QTest::newRow("the byte order mark character") << QStringLiteral("FEFF") << QString(QChar(0xFEFF)) << 4;
 }
 
 void TestTextTools::parsesCodePointBefore()

@@ -88,6 +88,9 @@ private slots:
     void filesThatCannotBeReplacedAreWrittenInPlace();
     void failedInPlaceWriteRestoresTheOldBytes_data();
     void failedInPlaceWriteRestoresTheOldBytes();
+    void privateFilesAreTheOwnersAlone_data();
+    void privateFilesAreTheOwnersAlone();
+    void privateFilesNeverFollowALink();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -450,6 +453,58 @@ void TestSafeWrite::failedInPlaceWriteRestoresTheOldBytes()
         QCOMPARE(folderEntries(backups), QStringList());
     }
 #endif
+}
+
+void TestSafeWrite::privateFilesAreTheOwnersAlone_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("oldMode"); // -1: no file before
+    QTest::newRow("new, umask 022") << 022 << -1;
+    QTest::newRow("new, umask 000") << 0 << -1;
+    QTest::newRow("replacing a world-readable file") << 022 << 0644;
+    QTest::newRow("replacing a world-writable file, umask 000") << 0 << 0666;
+}
+
+void TestSafeWrite::privateFilesAreTheOwnersAlone()
+{
+#ifdef Q_OS_WIN
+    QSKIP("POSIX permission bits");
+#else
+    QFETCH(int, umask);
+    QFETCH(int, oldMode);
+    const QString path = m_dir->filePath("buffer.txt");
+    if (oldMode >= 0) {
+        writePlain(path, "old");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(oldMode)), 0);
+    }
+    const mode_t before = ::umask(mode_t(umask));
+    const auto restoreUmask = qScopeGuard([before] { ::umask(before); });
+
+    QString error;
+    QVERIFY2(SafeWrite::writePrivateFile(path, "password=hunter2\n", &error), qPrintable(error));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), 0600);
+    QCOMPARE(readBytes(path), "password=hunter2\n");
+#endif
+}
+
+void TestSafeWrite::privateFilesNeverFollowALink()
+{
+#ifdef Q_OS_WIN
+    QSKIP("symbolic links need special rights on Windows");
+#endif
+    const QString outside = m_dir->filePath("outside.txt");
+    writePlain(outside, "not the program's");
+    const QString link = m_dir->filePath("buffer.txt");
+    QVERIFY(QFile::link(outside, link));
+
+    QString error;
+    QVERIFY(!SafeWrite::writePrivateFile(link, "unsaved text", &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readBytes(outside), "not the program's");
+    QCOMPARE(folderEntries(m_dir->path()), (QStringList{"buffer.txt", "outside.txt"}));
 }
 
 // The test runs itself as the process that faults are injected into.

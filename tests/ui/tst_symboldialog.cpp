@@ -119,6 +119,7 @@ void SymbolDialogTest::parsesCodePoints_data()
     QTest::newRow("noncharacters are accepted") << QStringLiteral("FFFF") << QString(QChar(0xFFFF));
     QTest::newRow("the last code point is accepted") << QStringLiteral("10FFFF") << character(0x10FFFF);
     QTest::newRow("six digits with leading zeros") << QStringLiteral("000041") << QStringLiteral("A");
+    QTest::newRow("the byte order mark character") << QStringLiteral("U+FEFF") << QString(QChar(0xFEFF));
 
     QTest::newRow("one past the last code point") << QStringLiteral("110000") << QString();
     QTest::newRow("far above the last code point") << QStringLiteral("FFFFFF") << QString();

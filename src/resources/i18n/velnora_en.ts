@@ -785,6 +785,10 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>Öffnen fehlgeschlagen: „%1“ – %2</source>
         <translation>Opening failed: “%1” – %2</translation>
     </message>
+    <message>
+        <source>Der Datenordner ist für andere Benutzer lesbar und ließ sich nicht schützen: %1</source>
+        <translation>The data folder is readable by other users and could not be protected: %1</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
