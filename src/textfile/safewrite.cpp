@@ -21,6 +21,8 @@ bool fail(QSaveFile &file, QString *errorText, const QString &reason)
     return false;
 }
 
+bool writePieces(const QString &path, const Source &source, QString *errorText, qint64 sizeHint);
+
 } // namespace
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText)
@@ -38,12 +40,28 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText)
 
 bool writeFile(const QString &path, const Source &source, QString *errorText)
 {
+    return writePieces(path, source, errorText, -1);
+}
+
+bool writeFile(const QString &path, qint64 sizeHint, const Source &source, QString *errorText)
+{
+    return writePieces(path, source, errorText, qMax<qint64>(sizeHint, 0));
+}
+
+namespace {
+
+// A negative sizeHint syncs every piece.
+bool writePieces(const QString &path, const Source &source, QString *errorText, qint64 sizeHint)
+{
     // QSaveFile writes to the target of a symbolic link and gives the new file the
     // permission bits of the old one; owner and group are ours to keep.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file, errorText, file.errorString());
     QString reason;
+    const bool syncEachPiece = sizeHint < 0;
+    if (!syncEachPiece && !FileSync::reserveSpace(file, sizeHint, &reason))
+        return fail(file, errorText, reason);
     qint64 total = 0;
     bool synced = false;
     for (QByteArray piece;;) {
@@ -57,6 +75,8 @@ bool writeFile(const QString &path, const Source &source, QString *errorText)
         if (file.write(piece) != piece.size())
             return fail(file, errorText, file.errorString());
         total += piece.size();
+        if (!syncEachPiece && !piece.isEmpty())
+            continue;
         // The buffered tail of a small file only reaches the disk here; a full disk shows up
         // now or never, because commit() would not report it.
         if (!file.flush())
@@ -93,5 +113,7 @@ bool writeFile(const QString &path, const Source &source, QString *errorText)
     }
     return true;
 }
+
+} // namespace
 
 } // namespace velnora::SafeWrite
