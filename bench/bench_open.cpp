@@ -147,6 +147,9 @@ int saveCase(int megabytes)
         return 1;
     QCoreApplication::processEvents();
     Editor *editor = window.currentEditor();
+    // As after typing a character at the start: the component's gap is away from the end.
+    editor->setCursorPosition(0, 0);
+    editor->insertText(QStringLiteral("x"));
     bool saved = true;
     const struct
     {
@@ -162,10 +165,26 @@ int saveCase(int megabytes)
         StallMeter stalls;
         saved = window.saveEditor(editor, false) && saved;
         const qint64 stall = stalls.stop();
+        const qint64 ms = clock.elapsed();
         std::printf("save %4d MB as %-8s: %s in %6lld ms, peak RSS %6lld MiB, longest stall %lld ms\n",
-                    megabytes, format.name, saved ? "saved" : "FAILED",
-                    static_cast<long long>(clock.elapsed()),
+                    megabytes, format.name, saved ? "saved" : "FAILED", static_cast<long long>(ms),
                     static_cast<long long>(statusKiB("VmHWM:") / 1024), static_cast<long long>(stall));
+        if (format.encoding == TextCodec::Utf8) {
+            // The disk's own pace for the same bytes, in the same run: copy, sync, rename.
+            const QString copy = target.filePath(QStringLiteral("copy.tmp"));
+            clock.restart();
+            QProcess::execute(QStringLiteral("sh"),
+                              {QStringLiteral("-c"),
+                               QStringLiteral("cp \"$1\" \"$2\" && sync -d \"$2\" && mv \"$2\" \"$3\""),
+                               QStringLiteral("sh"), path, copy,
+                               target.filePath(QStringLiteral("copy.log"))});
+            const qint64 reference = clock.elapsed();
+            std::printf("            cp + sync + mv of the same file: %6lld ms; Velnora / reference = %.2f "
+                        "(shared machine: figures are noisy)\n",
+                        static_cast<long long>(reference),
+                        reference > 0 ? double(ms) / double(reference) : 0.0);
+        }
+        std::fflush(stdout);
     }
     return saved ? 0 : 1;
 }

@@ -755,7 +755,7 @@ SafeWrite::Source Editor::encodedPieces(const std::function<bool(qint64 done, qi
     const bool utf8 = m_encodingName == TextCodec::Utf8;
     qsizetype from = 0;
     bool started = false;
-    // Each call after the first comes once the piece before is on the disk: the time to report.
+    // Each call after the first comes once the piece before is written: the time to report.
     return [this, progress, length, utf8, from, started](QByteArray *piece) mutable {
         if (started && !progress(from, length))
             return false;
@@ -765,15 +765,24 @@ SafeWrite::Source Editor::encodedPieces(const std::function<bool(qint64 done, qi
         if (from >= length && !first)
             return true;
         // The component's buffer is asked for anew each time: the event loop ran meanwhile.
-        const QByteArrayView text = characters();
         if (utf8) {
-            // Only the bytes of the current piece are copied, never the whole text.
+            // The component's own bytes go to the file as they are, not even copied: the
+            // writer is done with a piece before the next is asked for, and the text stays
+            // as it is while a save runs.
+            if (first && m_hasBom) {
+                *piece = QByteArray::fromRawData("\xEF\xBB\xBF", 3);
+                return true;
+            }
             const qsizetype end = qMin(length, from + s_pieceBytes);
-            if (first && m_hasBom)
-                piece->append("\xEF\xBB\xBF");
-            piece->append(text.sliced(from, end - from));
+            // Asked for by range, the component closes its gap only within the piece, where
+            // a pointer to the whole text would move everything behind an edit made near the
+            // start.
+            const auto *data =
+                reinterpret_cast<const char *>(send(this, SCI_GETRANGEPOINTER, long(from), long(end - from)));
+            *piece = QByteArray::fromRawData(data, end - from);
             from = end;
         } else {
+            const QByteArrayView text = characters();
             // Without a UTF-16 copy of the whole text: the pieces end at line breaks, where
             // decoding starts afresh, so they come out as the whole would.
             const qsizetype end = pieceEndAtLineBreak(text, from, s_pieceBytes);
@@ -793,7 +802,8 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
         written = SafeWrite::writeFile(path, encodedText(), errorText);
     } else {
         const StepProgress saving(progress, 0, progressScale, true, &stopped);
-        written = SafeWrite::writeFile(path, encodedPieces(saving), errorText);
+        const qint64 sizeHint = m_encodingName == TextCodec::Utf8 ? documentLength() + (m_hasBom ? 3 : 0) : 0;
+        written = SafeWrite::writeFile(path, sizeHint, encodedPieces(saving), errorText);
     }
     if (!written)
         return stopped ? stoppedWork(errorText) : false;

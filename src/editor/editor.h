@@ -146,7 +146,8 @@ public:
 
     bool startLive(QString *errorText = nullptr);
     void stopLive();
-    TailStatus pollLive();
+    // Takes in at most maxBytes of what the file grew by; more tells whether it holds more.
+    TailStatus pollLive(qint64 maxBytes = TailReader::maxBytesPerPoll, bool *more = nullptr);
     void setAutoScroll(bool on);
     void scrollToEnd();
     bool isLive() const { return m_tailReader != nullptr; }

@@ -57,11 +57,15 @@ void Editor::stopLive()
     setReadOnly(false);
 }
 
-TailStatus Editor::pollLive()
+TailStatus Editor::pollLive(qint64 maxBytes, bool *more)
 {
+    if (more)
+        *more = false;
     if (!m_tailReader)
         return TailStatus::Unchanged;
-    const TailResult result = m_tailReader->poll();
+    const TailResult result = m_tailReader->poll(maxBytes);
+    if (more)
+        *more = result.more;
     bool shown = true;
     switch (result.status) {
     case TailStatus::Reloaded:

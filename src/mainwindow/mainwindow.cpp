@@ -124,6 +124,9 @@ void MainWindow::createTimers()
         m_externalCheckTimer.start(300);
     });
     connect(&m_liveTimer, &QTimer::timeout, this, &MainWindow::pollLiveTabs);
+    m_liveWakeTimer.setSingleShot(true);
+    connect(&m_liveWakeTimer, &QTimer::timeout, this, &MainWindow::pollLiveTabs);
+    connect(&m_liveWatcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::wakeLiveTabs);
 }
 
 void MainWindow::chooseEditorFont()

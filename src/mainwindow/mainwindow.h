@@ -5,6 +5,7 @@
 #include "session/snapshotwriter.h"
 #include "ui/themepalette.h"
 
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QFont>
 #include <QList>
@@ -78,6 +79,8 @@ public:
     // Live mode (mainwindow_live.cpp)
     void setLive(Editor *editor, bool on);
     void pollLiveTabs();
+    void wakeLiveTabs();
+    void updateLiveWatcher();
     void updateLiveTimer();
     void syncLiveAction(Editor *editor);
 
@@ -202,6 +205,12 @@ private:
     QTimer m_externalCheckTimer;
     QTimer m_snapshotTimer;
     QTimer m_liveTimer;
+    // Live tabs poll at once when the system reports their file changed, at most every
+    // liveWakeMs, and again straight after a poll that left bytes behind; the timer stays the
+    // fallback for what the watcher misses.
+    QFileSystemWatcher m_liveWatcher;
+    QTimer m_liveWakeTimer;
+    QElapsedTimer m_lastLivePoll;
     QTabWidget *m_tabs = nullptr;
     SnapshotWriter m_snapshotWriter;
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -14,6 +15,24 @@
 #include <algorithm>
 
 namespace velnora {
+
+namespace {
+
+// A log written line by line wakes the tabs at most this often.
+constexpr qint64 liveWakeMs = 20;
+// What one poll puts into a tab before the event loop runs again: the component indexes the
+// lines of what it takes in, so a larger piece would hold up typing and painting.
+constexpr qint64 livePieceBytes = 512 * 1024;
+
+} // namespace
+
+void MainWindow::wakeLiveTabs()
+{
+    if (m_liveWakeTimer.isActive())
+        return;
+    const qint64 since = m_lastLivePoll.isValid() ? m_lastLivePoll.elapsed() : liveWakeMs;
+    m_liveWakeTimer.start(int(qMax<qint64>(0, liveWakeMs - since)));
+}
 
 void MainWindow::setLive(Editor *editor, bool on)
 {
@@ -89,7 +108,9 @@ void MainWindow::pollLiveTabs()
 {
     if (m_restoringSession)
         return;
+    m_lastLivePoll.start();
     bool anyLive = false;
+    bool more = false;
     for (Editor *editor : editors()) {
         if (!editor->isLive())
             continue;
@@ -98,7 +119,10 @@ void MainWindow::pollLiveTabs()
         // That is no replacement: a fresh log must not be reported as replaced at every line.
         const bool shortFile = editor->diskSize() < TailReader::headSize;
         const QByteArray shownBefore = shortFile ? editor->utf8Text() : QByteArray();
-        switch (editor->pollLive()) {
+        bool tabHasMore = false;
+        const TailStatus status = editor->pollLive(livePieceBytes, &tabHasMore);
+        more = more || (tabHasMore && editor->isLive());
+        switch (status) {
         case TailStatus::Reloaded:
             if (!shortFile || !editor->utf8Text().startsWith(shownBefore))
                 statusBar()->showMessage(
@@ -133,12 +157,41 @@ void MainWindow::pollLiveTabs()
     }
     if (!anyLive)
         m_liveTimer.stop();
+    if (more)
+        m_liveWakeTimer.start(0);
+    updateLiveWatcher();
+}
+
+// A file that was replaced drops out of the watch; each poll puts it back once it is there.
+void MainWindow::updateLiveWatcher()
+{
+    QStringList wanted;
+    for (const Editor *editor : editors()) {
+        if (editor->isLive())
+            wanted.append(editor->filePath());
+    }
+    const QStringList watched = m_liveWatcher.files();
+    QStringList gone;
+    for (const QString &path : watched) {
+        if (!wanted.contains(path))
+            gone.append(path);
+    }
+    if (!gone.isEmpty())
+        m_liveWatcher.removePaths(gone);
+    QStringList added;
+    for (const QString &path : std::as_const(wanted)) {
+        if (!watched.contains(path) && !added.contains(path) && QFileInfo::exists(path))
+            added.append(path);
+    }
+    if (!added.isEmpty())
+        m_liveWatcher.addPaths(added);
 }
 
 // An unchanged interval leaves a running timer alone, so accepting the settings does not
 // shift the phase of the polls.
 void MainWindow::updateLiveTimer()
 {
+    updateLiveWatcher();
     const QList<Editor *> all = editors();
     if (std::none_of(all.cbegin(), all.cend(), [](const Editor *editor) { return editor->isLive(); })) {
         m_liveTimer.stop();

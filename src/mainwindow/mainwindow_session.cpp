@@ -304,8 +304,10 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
                               ? journal->journalBytes > 0
                               : QFileInfo(SessionStore::journalFilePath(m_sessionDir, tab.id)).size() >
                                     BufferJournal::headerSize);
-            if (editor->snapshotDirty() || !exists || compact) {
-                const ChangeSpan &span = editor->changeSpan();
+            const ChangeSpan &span = editor->changeSpan();
+            // An undo from a menu reports its change only from the event loop; the span has it
+            // already.
+            if (editor->snapshotDirty() || span.isChanged() || !exists || compact) {
                 const qint64 changeBytes = span.end() - span.start() + BufferJournal::recordOverhead;
                 const bool asRecord = !compact && exists && span.isKnown() && journal != m_journals.end() &&
                                       journal->journalBytes + changeBytes <= journal->baseBytes / 8;

@@ -8,6 +8,9 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#ifdef Q_OS_LINUX
+#include <linux/falloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -31,6 +34,11 @@ bool copyOwner(QFileDevice &, const QString &, QString *)
 {
     // Files on Windows inherit their access rights from the folder; there is no owner
     // to hand over.
+    return true;
+}
+
+bool reserveSpace(QFileDevice &, qint64, QString *)
+{
     return true;
 }
 
@@ -127,6 +135,23 @@ bool copyOwner(QFileDevice &file, const QString &referencePath, QString *errorTe
         !isPermissionError(errno))
         return fail(errorText, errno);
     return true;
+}
+
+bool reserveSpace(QFileDevice &file, qint64 bytes, QString *errorText)
+{
+#ifdef Q_OS_LINUX
+    if (bytes <= 0)
+        return true;
+    const int fd = file.handle();
+    if (retryOnInterrupt([&] { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes)); }) == 0)
+        return true;
+    return errno != ENOSPC || fail(errorText, errno);
+#else
+    Q_UNUSED(file)
+    Q_UNUSED(bytes)
+    Q_UNUSED(errorText)
+    return true;
+#endif
 }
 
 bool syncFolder(const QString &folderPath, QString *errorText)

@@ -14,6 +14,11 @@ bool syncData(QFileDevice &file, QString *errorText = nullptr);
 // followed), as far as the process is allowed to; a lack of permission is not a failure.
 bool copyOwner(QFileDevice &file, const QString &referencePath, QString *errorText = nullptr);
 
+// Gives an open file room on the device for bytes more, without changing its size, so that
+// a large write neither fragments nor finds the disk full half-way. Only a full disk is a
+// failure; a file system that cannot reserve simply does not.
+bool reserveSpace(QFileDevice &file, qint64 bytes, QString *errorText = nullptr);
+
 // Makes the entries of a folder (a file renamed into it) durable. Nothing to do on Windows.
 // A folder the process may not open (write but no read permission, a drop box) cannot be
 // synced and is no failure.

@@ -176,7 +176,9 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
     return true;
 }
 
-bool write(const QString &path, const Source &source, QString *errorText, Outcome *outcome, bool privately);
+// A negative sizeHint syncs every piece.
+bool write(const QString &path, const Source &source, QString *errorText, Outcome *outcome, bool privately,
+           qint64 sizeHint = -1);
 
 } // namespace
 
@@ -233,9 +235,16 @@ bool writeFile(const QString &path, const Source &source, QString *errorText, Ou
     return write(path, source, errorText, outcome, false);
 }
 
+bool writeFile(const QString &path, qint64 sizeHint, const Source &source, QString *errorText,
+               Outcome *outcome)
+{
+    return write(path, source, errorText, outcome, false, qMax<qint64>(sizeHint, 0));
+}
+
 namespace {
 
-bool write(const QString &path, const Source &source, QString *errorText, Outcome *outcome, bool privately)
+bool write(const QString &path, const Source &source, QString *errorText, Outcome *outcome, bool privately,
+           qint64 sizeHint)
 {
     if (privately && QFileInfo(path).isSymLink()) {
         if (errorText)
@@ -262,6 +271,9 @@ bool write(const QString &path, const Source &source, QString *errorText, Outcom
     QString reason;
     if (privately && !PrivateFiles::restrict(file, &reason))
         return fail(file, errorText, reason);
+    const bool syncEachPiece = sizeHint < 0;
+    if (!syncEachPiece && !FileSync::reserveSpace(file, sizeHint, &reason))
+        return fail(file, errorText, reason);
     qint64 total = 0;
     bool synced = false;
     for (QByteArray piece;;) {
@@ -275,6 +287,8 @@ bool write(const QString &path, const Source &source, QString *errorText, Outcom
         if (file.write(piece) != piece.size())
             return fail(file, errorText, file.errorString());
         total += piece.size();
+        if (!syncEachPiece && !piece.isEmpty())
+            continue;
         // The buffered tail of a small file only reaches the disk here; a full disk shows up
         // now or never, because commit() would not report it.
         if (!file.flush())

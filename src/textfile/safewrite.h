@@ -62,4 +62,11 @@ QString backupFolder();
 // place is refused, never followed to a file elsewhere.
 bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
 
+// The same for a write that need not report the disk's pace: the temporary file gets room
+// for sizeHint bytes at once (0 when not known), the pieces go out as fast as the system
+// takes them, and one sync at the end makes them durable. A piece may refer to bytes it does
+// not own (QByteArray::fromRawData); it is written before the next one is asked for.
+bool writeFile(const QString &path, qint64 sizeHint, const Source &source, QString *errorText = nullptr,
+               Outcome *outcome = nullptr);
+
 } // namespace velnora::SafeWrite

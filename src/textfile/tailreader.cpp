@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace velnora {
 
 TailReader::TailReader(const QString &path)
@@ -59,7 +61,7 @@ TailResult TailReader::reload(QString *errorText)
     return {TailStatus::Reloaded, text};
 }
 
-TailResult TailReader::poll()
+TailResult TailReader::poll(qint64 maxBytes)
 {
     if (!QFile::exists(m_path)) {
         if (m_missing)
@@ -81,14 +83,16 @@ TailResult TailReader::poll()
         return {};
     if (!file.seek(m_knownSize))
         return {};
-    const QByteArray appended = file.read(std::min(size - m_knownSize, maxBytesPerPoll));
+    const QByteArray appended =
+        file.read(std::clamp<qint64>(size - m_knownSize, 1, qMax<qint64>(maxBytes, 1)));
     if (appended.isEmpty())
         return {};
     m_knownSize += appended.size();
+    const bool more = m_knownSize < size;
     QString text = m_decoder->decode(appended);
     if (text.isEmpty())
-        return {};
-    return {TailStatus::Appended, text};
+        return {TailStatus::Unchanged, {}, more};
+    return {TailStatus::Appended, text, more};
 }
 
 } // namespace velnora

@@ -17,6 +17,8 @@ struct TailResult
 {
     TailStatus status = TailStatus::Unchanged;
     QString text;
+    // The file holds more than this poll took in.
+    bool more = false;
 };
 
 // Follows a growing file like "tail -f": a full read, then only the appended bytes,
@@ -28,7 +30,8 @@ public:
     ~TailReader();
 
     TailResult reload(QString *errorText = nullptr);
-    TailResult poll();
+    // Takes in at most maxBytes of what was appended; the rest waits for the next poll.
+    TailResult poll(qint64 maxBytes = maxBytesPerPoll);
 
     QString path() const { return m_path; }
     QString encoding() const { return m_encoding; }

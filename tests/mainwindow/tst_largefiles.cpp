@@ -436,6 +436,19 @@ void TestLargeFiles::loadInPiecesMatchesTheOnePieceLoad()
     QVERIFY2(inPieces.saveToFile(path(QStringLiteral("pieces.txt")), &error, Reports().callback()),
              qPrintable(error));
     QCOMPARE(readBytes(path(QStringLiteral("pieces.txt"))), readBytes(path(QStringLiteral("whole.txt"))));
+
+    // An edit leaves the component's gap inside the text, which pieces taken by range must
+    // read around.
+    for (Editor *editor : {&onePiece, &inPieces}) {
+        editor->setCursorPosition(editor->lines() / 2, 0);
+        QVERIFY(editor->insertText(QStringLiteral("edited \u00e4 ")));
+    }
+    QVERIFY2(onePiece.saveToFile(path(QStringLiteral("whole.txt")), &error), qPrintable(error));
+    QVERIFY2(inPieces.saveToFile(path(QStringLiteral("pieces.txt")), &error, Reports().callback()),
+             qPrintable(error));
+    QCOMPARE(readBytes(path(QStringLiteral("pieces.txt"))), readBytes(path(QStringLiteral("whole.txt"))));
+    if (inPieces.encodingName() == TextCodec::Utf8 && !inPieces.hasBom())
+        QCOMPARE(readBytes(path(QStringLiteral("pieces.txt"))), inPieces.utf8Text());
 }
 
 void TestLargeFiles::stoppingAFreshLoadLeavesTheEditorAsItWas_data()

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
+
 using namespace velnora;
 using testsupport::writeBytes;
 
@@ -135,6 +137,8 @@ private Q_SLOTS:
     void stoppingBringsInTheTailThroughTheExternalCheck_data();
     void stoppingBringsInTheTailThroughTheExternalCheck();
     void twoLiveTabsFollowAChangedInterval();
+    void appendedLineShowsBeforeThePoll();
+    void largeBurstGoesInPieceByPiece();
     void untitledTabCannotGoLive();
     void modifiedTabAsksFirst();
     void missingFileIsRefusedWithAWarning();
@@ -417,11 +421,12 @@ void TestLiveWindow::stoppingBringsInTheTailThroughTheExternalCheck()
     Editor *editor = openLive(window, m_log);
     QVERIFY(editor);
 
-    const QByteArray tail = "2024-03-01 12:00:09 INFO written after the last poll\n";
-    QVERIFY(appendBytes(m_log, tail));
-    // Whatever check the write itself set off has passed and skipped the live tab.
+    // Whatever check opening set off has passed and skipped the live tab.
     QTest::qWait(700);
     QCOMPARE(editor->utf8Text(), numberedLines(20));
+    // Stopped before the event loop hears of the write, the tab has not polled since.
+    const QByteArray tail = "2024-03-01 12:00:09 INFO written after the last poll\n";
+    QVERIFY(appendBytes(m_log, tail));
     QString question;
     if (!autoReload)
         testsupport::answerNextBox(&question, QLatin1Char('n')); // "&Neu laden"
@@ -472,14 +477,88 @@ void TestLiveWindow::twoLiveTabsFollowAChangedInterval()
     const qint64 fast = round("fast\n");
     QVERIFY2(fast >= 0 && fast <= intervalMs + slackMs, qPrintable(QString::number(fast)));
 
+    // The system reports nothing of a file that comes back after it was removed: only the
+    // poll finds it. Each round starts just after the poll that ended the round before.
+    QByteArray content = logStart + "fast\n";
+    const auto recreated = [&](const QByteArray &line) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!QFile::remove(m_log) || !QFile::remove(other))
+            return qint64(-1);
+        // The removal itself is heard of at once, and the file drops out of the watch.
+        QTest::qWait(50);
+        content += line;
+        if (!writeBytes(m_log, content) || !writeBytes(other, content))
+            return qint64(-1);
+        clock.restart();
+        while (clock.elapsed() < 5000) {
+            if (first->utf8Text() == content && second->utf8Text() == content)
+                return clock.elapsed();
+            QTest::qWait(10);
+        }
+        return qint64(-1);
+    };
     AppSettings settings = window.appSettings();
     settings.liveIntervalMs = 1500;
     window.adoptSettings(settings);
-    QTest::qWait(50);
-    const qint64 slow = round("slow\n");
+    QVERIFY(recreated("slow\n") >= 0);
+    const qint64 slow = recreated("slow again\n");
     QVERIFY2(slow >= 1000 && slow <= 1500 + slackMs, qPrintable(QString::number(slow)));
-    const qint64 again = round("slow again\n");
+    const qint64 again = recreated("and again\n");
     QVERIFY2(again >= 1000 && again <= 1500 + slackMs, qPrintable(QString::number(again)));
+}
+
+// Megabytes written at once go into the tab in pieces, the event loop turning in between,
+// so that typing and painting elsewhere never wait for all of them.
+void TestLiveWindow::largeBurstGoesInPieceByPiece()
+{
+    QVERIFY(writeBytes(m_log, logStart));
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    Editor *editor = openLive(window, m_log);
+    QVERIFY(editor);
+    const QByteArray burst = numberedLines(100000);
+    QVERIFY(burst.size() > 3 * 1024 * 1024);
+    QList<int> lengths;
+    QTimer probe;
+    probe.setInterval(0);
+    connect(&probe, &QTimer::timeout, &window, [&] {
+        if (lengths.isEmpty() || lengths.constLast() != editor->documentLength())
+            lengths.append(editor->documentLength());
+    });
+    probe.start();
+    QVERIFY(appendBytes(m_log, burst));
+    const int total = int(logStart.size() + burst.size());
+    QTRY_COMPARE_WITH_TIMEOUT(editor->documentLength(), total, arrivalTimeoutMs);
+    probe.stop();
+    QCOMPARE(editor->utf8Text(), logStart + burst);
+    // Seen between the first length and the last: the pieces the event loop ran between.
+    QVERIFY2(lengths.size() >= 5, qPrintable(QString::number(lengths.size())));
+}
+
+// A line shows as soon as the system reports the write, long before the next poll.
+void TestLiveWindow::appendedLineShowsBeforeThePoll()
+{
+    writeSettings(QStringLiteral("live/intervalMs"), 10000);
+    QVERIFY(writeBytes(m_log, logStart));
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    Editor *editor = openLive(window, m_log);
+    QVERIFY(editor);
+    QList<qint64> lags;
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray line = "2024-03-01 12:00:0" + QByteArray::number(i) + " INFO one more line\n";
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(appendBytes(m_log, line));
+        while (!editor->utf8Text().endsWith(line) && clock.elapsed() < 5000)
+            QTest::qWait(2);
+        QVERIFY2(editor->utf8Text().endsWith(line), "a line waited for the poll ten seconds away");
+        lags.append(clock.elapsed());
+    }
+    std::sort(lags.begin(), lags.end());
+    // A loaded machine may delay one wake; the middle one shows the rule.
+    QVERIFY2(lags.at(2) <= slackMs, qPrintable(QString::number(lags.at(2))));
 }
 
 void TestLiveWindow::untitledTabCannotGoLive()

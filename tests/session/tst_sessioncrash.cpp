@@ -4,6 +4,7 @@
 
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "session/bufferjournal.h"
 #include "session/sessionstore.h"
 #include "xvfb.h"
 
@@ -127,6 +128,8 @@ public:
 
     bool key(const QString &keys) { return testsupport::xdotool(m_server, {QStringLiteral("key"), keys}); }
 
+    qint64 processId() const { return m_process.processId(); }
+
     void kill()
     {
         if (m_process.state() != QProcess::NotRunning) {
@@ -185,6 +188,22 @@ struct FileState
     }
     bool operator==(const FileState &other) const = default;
 };
+
+// Whether the process holds a file of the folder open for writing a new version of it: the
+// safe writer's temporary file, named or not, shows among its descriptors as a path there
+// that is not the file itself.
+bool writesInto(qint64 pid, const QString &folder, const QStringList &settled)
+{
+    const QString descriptors = QStringLiteral("/proc/%1/fd").arg(pid);
+    const QStringList entries =
+        QDir(descriptors).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        const QString target = QFile::symLinkTarget(descriptors + QLatin1Char('/') + entry);
+        if (target.startsWith(folder + QLatin1Char('/')) && !settled.contains(target))
+            return true;
+    }
+    return false;
+}
 
 // Plain words and line breaks that xdotool types the same on any keyboard layout.
 QString randomText(QRandomGenerator &random, int length)
@@ -263,8 +282,18 @@ private slots:
         QCOMPARE(editor->untitledNumber(), 1);
     }
 
+    void killsDuringSnapshotsNeverCorruptTheSession_data()
+    {
+        QTest::addColumn<bool>("watchJournal");
+        QTest::addColumn<int>("budgetMs");
+        QTest::newRow("killed at random or as the buffer is replaced") << false << 40000;
+        QTest::newRow("killed at random or as a record is appended to the journal") << true << 20000;
+    }
+
     void killsDuringSnapshotsNeverCorruptTheSession()
     {
+        QFETCH(bool, watchJournal);
+        QFETCH(int, budgetMs);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString dataDir = dir.path();
@@ -286,11 +315,12 @@ private slots:
         QVERIFY(SessionStore::writeSession(sessionDir, SessionData{0, 2, {seed}}));
 
         const QString bufferPath = SessionStore::bufferFilePath(sessionDir, seed.id);
+        const QString journalPath = SessionStore::journalFilePath(sessionDir, seed.id);
         QElapsedTimer clock;
         clock.start();
         int runs = 0;
         int grown = 0;
-        while (runs < 25 && clock.elapsed() < 40000) {
+        while (runs < 25 && clock.elapsed() < budgetMs) {
             ++runs;
             const QString typed = randomText(random, 400);
             {
@@ -304,11 +334,17 @@ private slots:
                 } else {
                     // Kill the moment the buffer file changes: a writer that does not
                     // replace the file whole is then caught half-way, and one that does
-                    // is caught before the session file names the new text.
-                    const FileState before = FileState::of(bufferPath);
+                    // is caught before the session file names the new text. A journal
+                    // counts once it grows past its header, when a record went in.
+                    const QString watched = watchJournal ? journalPath : bufferPath;
+                    const FileState before = FileState::of(watched);
+                    const auto changed = [&] {
+                        const FileState now = FileState::of(watched);
+                        return now != before && (!watchJournal || now.size > BufferJournal::headerSize);
+                    };
                     QElapsedTimer waiting;
                     waiting.start();
-                    while (FileState::of(bufferPath) == before && waiting.elapsed() < 3000)
+                    while (!changed() && waiting.elapsed() < 3000)
                         QThread::usleep(200);
                     QThread::usleep(random.bounded(0, 3000));
                 }
@@ -337,6 +373,66 @@ private slots:
         MainWindow window(dataDir);
         QCOMPARE(window.editors().size(), 1);
         QCOMPARE(window.editors().constFirst()->text(), base);
+    }
+
+    // The background writer takes a while over a large buffer; a kill in the middle of it must
+    // leave the text of a snapshot, old or new, never a mixture.
+    void killWhileALargeBufferIsWrittenKeepsATextTheUserHad()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/proc/self/fd")))
+            QSKIP("the open files of a process are not visible here");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString dataDir = dir.path();
+        const QString sessionDir = dataDir + QLatin1String("/session");
+        writeSettings(dataDir);
+        QRandomGenerator random(QRandomGenerator::global()->generate());
+        QString base = randomText(random, 1024 * 1024).repeated(24);
+        TabState seed;
+        seed.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        seed.untitledNo = 1;
+        seed.hasBuffer = true;
+        seed.modified = true;
+        seed.eol = EolLf;
+        QVERIFY(SessionStore::writeBuffer(sessionDir, seed.id, base));
+        QVERIFY(SessionStore::writeSession(sessionDir, SessionData{0, 2, {seed}}));
+        const QString buffers = SessionStore::buffersDirPath(sessionDir);
+        const QStringList settled = {SessionStore::bufferFilePath(sessionDir, seed.id),
+                                     SessionStore::journalFilePath(sessionDir, seed.id)};
+
+        int caught = 0;
+        for (int runs = 1; runs <= 3; ++runs) {
+            const QString typed = randomText(random, 40);
+            {
+                Run run(m_server, dataDir);
+                QString error;
+                QVERIFY2(run.start(&error), qPrintable(error));
+                QVERIFY(run.key(QStringLiteral("ctrl+Home")));
+                run.startTyping(typed, 20);
+                QElapsedTimer waiting;
+                waiting.start();
+                bool writing = false;
+                while (!(writing = writesInto(run.processId(), buffers, settled)) && waiting.elapsed() < 5000)
+                    QThread::usleep(300);
+                if (writing) {
+                    ++caught;
+                    QThread::usleep(random.bounded(0, 20000));
+                }
+                run.kill();
+            }
+            TabState tab;
+            QString text;
+            QString why;
+            QVERIFY2(readSingleTab(dataDir, &tab, &text, &why),
+                     qPrintable(QStringLiteral("run %1: %2").arg(runs).arg(why)));
+            QVERIFY2(text.endsWith(base),
+                     qPrintable(QStringLiteral("run %1 lost text it had restored").arg(runs)));
+            const QString added = text.left(text.size() - base.size());
+            QVERIFY2(typed.startsWith(added),
+                     qPrintable(QStringLiteral("run %1 restored text that was never typed").arg(runs)));
+            base = text;
+        }
+        QVERIFY2(caught > 0, "no kill came while a buffer was being written; the test tested nothing");
     }
 
 private:

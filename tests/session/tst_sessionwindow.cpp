@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "session/bufferjournal.h"
 #include "session/sessionstore.h"
 #include "sessiontabs.h"
 #include "testfiles.h"
@@ -291,6 +292,56 @@ private slots:
         QCOMPARE(data.tabs.size(), 3);
         QVERIFY(!data.tabs.at(2).hasBuffer);
         QVERIFY(!data.tabs.at(2).modified);
+    }
+
+    void largeBufferChangesGoToAJournalUntilClose()
+    {
+        const QString sessionDir = m_dataDir + QLatin1String("/session");
+        const QByteArray lines =
+            QByteArray("a line of an unsaved log that is large enough\n").repeated(16000);
+        MainWindow window(m_dataDir);
+        Editor *editor = window.currentEditor();
+        editor->setTextSilently(QString::fromUtf8(lines));
+        QVERIFY(window.takeSnapshot());
+        const QString buffer = SessionStore::bufferFilePath(sessionDir, editor->bufferId());
+        const QString journal = SessionStore::journalFilePath(sessionDir, editor->bufferId());
+        QCOMPARE(testsupport::readBytes(buffer), lines);
+        QCOMPARE(QFileInfo(journal).size(), BufferJournal::headerSize);
+
+        // Typing, deleting and undoing leave the buffer alone and replay to the editor's text.
+        const auto sessionHoldsTheText = [&] {
+            QByteArray stored;
+            return SessionStore::readBufferUtf8(sessionDir, editor->bufferId(), &stored) &&
+                   stored == editor->utf8Text();
+        };
+        editor->setCursorPosition(100, 5);
+        QTest::keyClicks(editor, QStringLiteral("typed"));
+        QVERIFY(window.takeSnapshot());
+        QVERIFY(sessionHoldsTheText());
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        editor->setCursorPosition(0, 0);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QVERIFY(window.takeSnapshot());
+        QVERIFY(sessionHoldsTheText());
+        editor->undo();
+        editor->undo();
+        QVERIFY(window.takeSnapshot());
+        QVERIFY(sessionHoldsTheText());
+        QCOMPARE(testsupport::readBytes(buffer), lines);
+        QVERIFY(QFileInfo(journal).size() > BufferJournal::headerSize);
+
+        // A change larger than the journal may take is written whole.
+        editor->replaceAllText(QString::fromUtf8(lines.sliced(0, lines.size() / 2)));
+        QVERIFY(window.takeSnapshot());
+        QCOMPARE(testsupport::readBytes(buffer), editor->utf8Text());
+        QCOMPARE(QFileInfo(journal).size(), BufferJournal::headerSize);
+
+        // Closing leaves a plain buffer that any reader takes as it is.
+        QTest::keyClicks(editor, QStringLiteral("last words"));
+        QVERIFY(window.takeSnapshot());
+        QVERIFY(window.close());
+        QVERIFY(!QFileInfo::exists(journal));
+        QCOMPARE(testsupport::readBytes(buffer), editor->utf8Text());
     }
 
     void sessionLabelCountsBufferedTabs()

@@ -55,6 +55,23 @@ QByteArray newContent(qsizetype size)
     return bytes;
 }
 
+// Written the way a large save writes: pieces that point into bytes they do not own, with
+// the size told in advance and one sync at the end.
+bool writeSized(const QString &path, const QByteArray &bytes, qint64 sizeHint, QString *error = nullptr,
+                SafeWrite::Outcome *outcome = nullptr)
+{
+    qsizetype from = 0;
+    return SafeWrite::writeFile(
+        path, sizeHint,
+        [&bytes, &from](QByteArray *piece) {
+            const qsizetype end = qMin(bytes.size(), from + 4096);
+            *piece = QByteArray::fromRawData(bytes.constData() + from, end - from);
+            from = end;
+            return true;
+        },
+        error, outcome);
+}
+
 bool isRoot()
 {
 #ifdef Q_OS_WIN
@@ -75,6 +92,8 @@ private slots:
     void init();
 
     void createsAndReplacesFiles();
+    void sizedWriteGivesExactlyTheBytes_data();
+    void sizedWriteGivesExactlyTheBytes();
     void missingFolderFailsAndCreatesNothing();
     void fullDiskLeavesOriginalIntact_data();
     void fullDiskLeavesOriginalIntact();
@@ -115,6 +134,30 @@ void TestSafeWrite::createsAndReplacesFiles()
     QCOMPARE(folderEntries(m_dir->path()), QStringList{"doc.txt"});
 }
 
+void TestSafeWrite::sizedWriteGivesExactlyTheBytes_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<qint64>("sizeHint");
+    QTest::newRow("the size told exactly") << 100000 << qint64(100000);
+    QTest::newRow("no size told") << 100000 << qint64(0);
+    // Room reserved beyond the end must not become part of the file.
+    QTest::newRow("more room told than written") << 5000 << qint64(1 << 20);
+    QTest::newRow("an empty file") << 0 << qint64(0);
+}
+
+void TestSafeWrite::sizedWriteGivesExactlyTheBytes()
+{
+    QFETCH(int, size);
+    QFETCH(qint64, sizeHint);
+    const QString path = m_dir->filePath("doc.txt");
+    writePlain(path, "an older and longer content that the new one replaces whole\n");
+    QString error;
+    QVERIFY2(writeSized(path, newContent(size), sizeHint, &error), qPrintable(error));
+    QCOMPARE(readBytes(path), newContent(size));
+    QCOMPARE(QFileInfo(path).size(), qint64(size));
+    QCOMPARE(folderEntries(m_dir->path()), QStringList{"doc.txt"});
+}
+
 void TestSafeWrite::missingFolderFailsAndCreatesNothing()
 {
     const QString path = m_dir->filePath("missing/doc.txt");
@@ -128,15 +171,23 @@ void TestSafeWrite::missingFolderFailsAndCreatesNothing()
 void TestSafeWrite::fullDiskLeavesOriginalIntact_data()
 {
     QTest::addColumn<int>("size");
-    QTest::newRow("100 bytes") << 100;
-    QTest::newRow("10 KB") << 10000;
-    QTest::newRow("30 KB") << 30000;
-    QTest::newRow("1 MB") << 1000000;
+    QTest::addColumn<bool>("sized");
+    QTest::newRow("100 bytes") << 100 << false;
+    QTest::newRow("10 KB") << 10000 << false;
+    QTest::newRow("30 KB") << 30000 << false;
+    QTest::newRow("1 MB") << 1000000 << false;
+    QTest::newRow("10 KB in pieces, synced once") << 10000 << true;
+    QTest::newRow("1 MB in pieces with its size told") << 1000000 << true;
 }
 
 void TestSafeWrite::fullDiskLeavesOriginalIntact()
 {
     QFETCH(int, size);
+    QFETCH(bool, sized);
+    const auto write = [sized, size](const QString &path, QString *error) {
+        return sized ? writeSized(path, newContent(size), size, error)
+                     : SafeWrite::writeFile(path, newContent(size), error);
+    };
     if (!isRoot())
         QSKIP("mounting a small disk needs root; injectedFaultsAreReported covers a full disk otherwise");
     const QString disk = m_dir->filePath("disk");
@@ -162,7 +213,7 @@ void TestSafeWrite::fullDiskLeavesOriginalIntact()
     }
 
     QString error;
-    QVERIFY(!SafeWrite::writeFile(path, newContent(size), &error));
+    QVERIFY(!write(path, &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(readBytes(path), original);
     QCOMPARE(folderEntries(disk), (QStringList{"document.txt", "filler"}));
@@ -170,7 +221,7 @@ void TestSafeWrite::fullDiskLeavesOriginalIntact()
     // With room again the same write goes through, so the failure above was the full disk.
     QVERIFY(QFile::remove(disk + "/filler"));
     if (size < 32 * 1024) {
-        QVERIFY2(SafeWrite::writeFile(path, newContent(size), &error), qPrintable(error));
+        QVERIFY2(write(path, &error), qPrintable(error));
         QCOMPARE(readBytes(path), newContent(size));
         QCOMPARE(folderEntries(disk), QStringList{"document.txt"});
     }
@@ -183,15 +234,24 @@ void TestSafeWrite::injectedFaultsAreReported_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("replaced");
     QTest::addColumn<bool>("succeeds");
+    QTest::addColumn<bool>("sized");
 
-    QTest::newRow("no fault writes the file") << "" << 0 << 100 << true << true;
+    QTest::newRow("no fault writes the file") << "" << 0 << 100 << true << true << false;
     for (int size : {100, 10000, 30000, 1000000})
-        QTest::addRow("a full disk at %d bytes", size) << "posix/io/rw/write" << 28 << size << false << false;
-    QTest::newRow("a failing data sync") << "posix/io/sync/fdatasync" << 5 << 10000 << false << false;
-    QTest::newRow("a failing rename") << "posix/io/dir/rename" << 5 << 10000 << false << false;
+        QTest::addRow("a full disk at %d bytes", size)
+            << "posix/io/rw/write" << 28 << size << false << false << false;
+    QTest::newRow("a failing data sync")
+        << "posix/io/sync/fdatasync" << 5 << 10000 << false << false << false;
+    QTest::newRow("a failing rename") << "posix/io/dir/rename" << 5 << 10000 << false << false << false;
     // The new file is in place by then: the save has happened, and the doubt about its
     // durability is a note.
-    QTest::newRow("a failing sync of the folder") << "posix/io/sync/fsync" << 5 << 10000 << true << true;
+    QTest::newRow("a failing sync of the folder")
+        << "posix/io/sync/fsync" << 5 << 10000 << true << true << false;
+    QTest::newRow("pieces synced once: no fault") << "" << 0 << 1000000 << true << true << true;
+    QTest::newRow("pieces synced once: a full disk")
+        << "posix/io/rw/write" << 28 << 1000000 << false << false << true;
+    QTest::newRow("pieces synced once: a failing data sync")
+        << "posix/io/sync/fdatasync" << 5 << 1000000 << false << false << true;
 }
 
 void TestSafeWrite::injectedFaultsAreReported()
@@ -201,6 +261,7 @@ void TestSafeWrite::injectedFaultsAreReported()
     QFETCH(int, size);
     QFETCH(bool, replaced);
     QFETCH(bool, succeeds);
+    QFETCH(bool, sized);
 
 #ifdef VELNORA_ADDRESS_SANITIZER
     QSKIP("the fault library's malloc wrappers and the address sanitizer's cannot share a process");
@@ -216,6 +277,8 @@ void TestSafeWrite::injectedFaultsAreReported()
     if (!failurePoint.isEmpty())
         arguments += {"-c", QString("enable name=%1,failinfo=%2").arg(failurePoint).arg(errorNumber)};
     arguments += {QCoreApplication::applicationFilePath(), helperSwitch, path, QString::number(size)};
+    if (sized)
+        arguments += QStringLiteral("sized");
     QProcess helper;
     helper.start(fiuRun, arguments);
     QVERIFY(helper.waitForFinished(30000));
@@ -510,14 +573,15 @@ void TestSafeWrite::privateFilesNeverFollowALink()
 // The test runs itself as the process that faults are injected into.
 int main(int argc, char **argv)
 {
-    if (argc == 4 && qstrcmp(argv[1], helperSwitch) == 0) {
+    if ((argc == 4 || argc == 5) && qstrcmp(argv[1], helperSwitch) == 0) {
         const QString path = QString::fromLocal8Bit(argv[2]);
         if (qEnvironmentVariableIsSet("SAFE_WRITE_BACKUPS"))
             SafeWrite::setBackupFolder(qEnvironmentVariable("SAFE_WRITE_BACKUPS"));
         QString error;
         SafeWrite::Outcome outcome;
-        const bool written =
-            SafeWrite::writeFile(path, newContent(QByteArray(argv[3]).toLongLong()), &error, &outcome);
+        const QByteArray bytes = newContent(QByteArray(argv[3]).toLongLong());
+        const bool written = argc == 5 ? writeSized(path, bytes, bytes.size(), &error, &outcome)
+                                       : SafeWrite::writeFile(path, bytes, &error, &outcome);
         fputs(qPrintable(written ? outcome.note : error), stdout);
         return written ? 0 : 1;
     }
