@@ -107,6 +107,11 @@ public:
     void convertCodePointBeforeCursor();
     void changeCase(bool upper);
 
+    // Several carets, line operations and comments (mainwindow_editing.cpp)
+    void addCaretOnNextLine(int direction);
+    void selectNextOccurrence();
+    void selectAllOccurrences();
+
     // Theme (mainwindow_theme.cpp)
     void applyTheme();
 
@@ -151,6 +156,10 @@ private:
     void sendEditorCommand(int message);
     void applySettingToggle(bool AppSettings::*field, bool checked);
     void postOpenPaths(const QStringList &paths);
+
+    // Several carets, line operations and comments (mainwindow_editing.cpp)
+    void createEditingActions();
+    void addSelectionActions(QMenu *edit);
 
     // Toolbar (mainwindow_toolbar.cpp)
     QStringList toolbarItems() const;
@@ -220,6 +229,10 @@ private:
         QAction *copy = nullptr;
         QAction *paste = nullptr;
         QAction *selectAll = nullptr;
+        QAction *selectNextOccurrence = nullptr;
+        QAction *selectAllOccurrences = nullptr;
+        QAction *addCaretAbove = nullptr;
+        QAction *addCaretBelow = nullptr;
         QAction *duplicateLine = nullptr;
         QAction *deleteLine = nullptr;
         QAction *upperCase = nullptr;

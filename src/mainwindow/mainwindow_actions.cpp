@@ -281,6 +281,8 @@ void MainWindow::createActions()
         scheduleSnapshot();
     });
 
+    createEditingActions();
+
     // The component binds some of the keys above to its own commands (Ctrl+D duplicates the
     // selection, Ctrl+Z undoes behind the back of the menu); the window's commands must win.
     qApp->installEventFilter(this);
@@ -307,6 +309,7 @@ void MainWindow::createMenus()
     edit->addActions({a.undo, a.redo});
     edit->addSeparator();
     edit->addActions({a.cut, a.copy, a.paste, a.selectAll});
+    addSelectionActions(edit);
     edit->addSeparator();
     edit->addActions({a.duplicateLine, a.deleteLine, a.upperCase, a.lowerCase});
     edit->addSeparator();

@@ -341,7 +341,9 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten"})),
              QStringLiteral(
                  "&Rückgängig | &Wiederholen | - | &Ausschneiden | &Kopieren | &Einfügen | "
-                 "Alles &auswählen | - | Zeile &duplizieren | Zeile &löschen | &GROSSBUCHSTABEN | "
+                 "Alles &auswählen | - | &Nächstes Vorkommen auswählen | Alle &Vorkommen auswählen | "
+                 "Cursor darü&ber hinzufügen | Cursor darun&ter hinzufügen | - | Zeile &duplizieren | Zeile "
+                 "&löschen | &GROSSBUCHSTABEN | "
                  "&kleinbuchstaben | - | S&ymbol einfügen … | &Codepunkt vor dem Cursor umwandeln | - | "
                  "Leerzeilen und &Umbrüche"));
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten", "Leerzeilen und &Umbrüche"})),

@@ -781,6 +781,45 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>Ein gesicherter Tab war nicht lesbar und liegt jetzt in „%1“</source>
         <translation>A saved tab could not be read and is now in “%1”</translation>
     </message>
+    <message>
+        <source>&amp;Nächstes Vorkommen auswählen</source>
+        <translation>Select &amp;next occurrence</translation>
+    </message>
+    <message>
+        <source>Wählt das nächste Vorkommen der Markierung zusätzlich aus (ohne Markierung das Wort am Cursor)</source>
+        <translation>Adds the next occurrence of the selection to the selections (without a selection, the word at the cursor)</translation>
+    </message>
+    <message>
+        <source>Alle &amp;Vorkommen auswählen</source>
+        <translation>Select all &amp;occurrences</translation>
+    </message>
+    <message>
+        <source>Wählt jedes Vorkommen der Markierung aus, mit einem Cursor an jedem</source>
+        <translation>Selects every occurrence of the selection, with a cursor at each</translation>
+    </message>
+    <message>
+        <source>Fügt in der Zeile darüber einen weiteren Cursor hinzu (Esc: nur noch einer)</source>
+        <translation>Adds another cursor on the line above (Esc: back to one)</translation>
+    </message>
+    <message>
+        <source>Fügt in der Zeile darunter einen weiteren Cursor hinzu (Esc: nur noch einer)</source>
+        <translation>Adds another cursor on the line below (Esc: back to one)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Vorkommen ausgewählt</source>
+        <translation>
+            <numerusform>%n occurrence selected</numerusform>
+            <numerusform>%n occurrences selected</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cursor darü&amp;ber hinzufügen</source>
+        <translation>Add cursor a&amp;bove</translation>
+    </message>
+    <message>
+        <source>Cursor darun&amp;ter hinzufügen</source>
+        <translation>Add cursor &amp;below</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SafeWrite</name>
