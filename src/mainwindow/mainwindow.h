@@ -111,6 +111,17 @@ public:
     void addCaretOnNextLine(int direction);
     void selectNextOccurrence();
     void selectAllOccurrences();
+    enum class LineOperation {
+        SortAscending,
+        SortDescending,
+        SortIgnoringCase,
+        SortNatural,
+        RemoveDuplicates,
+        RemoveTrailingBlanks,
+        Reverse
+    };
+    void runLineOperation(LineOperation operation);
+    void moveLines(int direction);
 
     // Theme (mainwindow_theme.cpp)
     void applyTheme();
@@ -160,6 +171,7 @@ private:
     // Several carets, line operations and comments (mainwindow_editing.cpp)
     void createEditingActions();
     void addSelectionActions(QMenu *edit);
+    void addLinesMenu(QMenu *edit);
 
     // Toolbar (mainwindow_toolbar.cpp)
     QStringList toolbarItems() const;
@@ -243,6 +255,15 @@ private:
         QAction *collapseBlankLines = nullptr;
         QAction *removeLineBreaks = nullptr;
         QAction *lineBreaksToSpaces = nullptr;
+        QAction *moveLinesUp = nullptr;
+        QAction *moveLinesDown = nullptr;
+        QAction *sortAscending = nullptr;
+        QAction *sortDescending = nullptr;
+        QAction *sortIgnoringCase = nullptr;
+        QAction *sortNatural = nullptr;
+        QAction *removeDuplicateLines = nullptr;
+        QAction *removeTrailingBlanks = nullptr;
+        QAction *reverseLines = nullptr;
         QAction *find = nullptr;
         QAction *replace = nullptr;
         QAction *replaceInTabs = nullptr;

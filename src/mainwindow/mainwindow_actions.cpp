@@ -320,6 +320,7 @@ void MainWindow::createMenus()
     blankLines->addActions({a.removeBlankLines, a.collapseBlankLines});
     blankLines->addSeparator();
     blankLines->addActions({a.removeLineBreaks, a.lineBreaksToSpaces});
+    addLinesMenu(edit);
 
     QMenu *search = bar->addMenu(tr("&Suchen"));
     search->addActions({a.find, a.replace, a.replaceInTabs});

@@ -1,11 +1,18 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "text/lineoperations.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QStatusBar>
 
 namespace velnora {
+
+namespace {
+
+constexpr int lineMessageMs = 5000;
+
+} // namespace
 
 void MainWindow::createEditingActions()
 {
@@ -30,6 +37,42 @@ void MainWindow::createEditingActions()
     a.addCaretBelow->setToolTip(
         tr("Fügt in der Zeile darunter einen weiteren Cursor hinzu (Esc: nur noch einer)"));
     connect(a.addCaretBelow, &QAction::triggered, this, [this] { addCaretOnNextLine(1); });
+
+    a.moveLinesUp = makeAction(tr("Zeilen nach &oben verschieben"), QKeySequence(QStringLiteral("Alt+Up")));
+    a.moveLinesUp->setToolTip(
+        tr("Verschiebt die Zeile des Cursors oder die markierten Zeilen um eine nach oben"));
+    connect(a.moveLinesUp, &QAction::triggered, this, [this] { moveLines(-1); });
+    a.moveLinesDown =
+        makeAction(tr("Zeilen nach &unten verschieben"), QKeySequence(QStringLiteral("Alt+Down")));
+    a.moveLinesDown->setToolTip(
+        tr("Verschiebt die Zeile des Cursors oder die markierten Zeilen um eine nach unten"));
+    connect(a.moveLinesDown, &QAction::triggered, this, [this] { moveLines(1); });
+
+    const auto lineAction = [this](QAction *&action, const QString &text, const QString &toolTip,
+                                   LineOperation operation) {
+        action = makeAction(text);
+        action->setToolTip(toolTip);
+        connect(action, &QAction::triggered, this, [this, operation] { runLineOperation(operation); });
+    };
+    const QString scope = tr("in den markierten Zeilen, ohne Markierung im ganzen Dokument");
+    lineAction(a.sortAscending, tr("&Aufsteigend sortieren"),
+               tr("Sortiert die Zeilen von A nach Z, %1").arg(scope), LineOperation::SortAscending);
+    lineAction(a.sortDescending, tr("A&bsteigend sortieren"),
+               tr("Sortiert die Zeilen von Z nach A, %1").arg(scope), LineOperation::SortDescending);
+    lineAction(a.sortIgnoringCase, tr("Sortieren &ohne Groß-/Kleinschreibung"),
+               tr("Sortiert die Zeilen, ohne Groß- und Kleinbuchstaben zu unterscheiden, %1").arg(scope),
+               LineOperation::SortIgnoringCase);
+    lineAction(a.sortNatural, tr("&Natürlich sortieren (Zahlen nach Wert)"),
+               tr("Sortiert Zahlen nach ihrem Wert („Datei2“ vor „Datei10“), %1").arg(scope),
+               LineOperation::SortNatural);
+    lineAction(a.removeDuplicateLines, tr("&Doppelte Zeilen entfernen"),
+               tr("Behält von gleichen Zeilen nur die erste, %1").arg(scope),
+               LineOperation::RemoveDuplicates);
+    lineAction(a.removeTrailingBlanks, tr("&Leerraum am Zeilenende entfernen"),
+               tr("Entfernt Leerzeichen und Tabulatoren am Ende der Zeilen, %1").arg(scope),
+               LineOperation::RemoveTrailingBlanks);
+    lineAction(a.reverseLines, tr("Reihenfolge &umkehren"),
+               tr("Kehrt die Reihenfolge der Zeilen um, %1").arg(scope), LineOperation::Reverse);
 }
 
 void MainWindow::addSelectionActions(QMenu *edit)
@@ -37,6 +80,101 @@ void MainWindow::addSelectionActions(QMenu *edit)
     const Actions &a = m_actions;
     edit->addSeparator();
     edit->addActions({a.selectNextOccurrence, a.selectAllOccurrences, a.addCaretAbove, a.addCaretBelow});
+}
+
+void MainWindow::addLinesMenu(QMenu *edit)
+{
+    const Actions &a = m_actions;
+    QMenu *lines = edit->addMenu(tr("&Zeilen"));
+    lines->setToolTipsVisible(true);
+    lines->addActions({a.moveLinesUp, a.moveLinesDown});
+    lines->addSeparator();
+    lines->addActions({a.sortAscending, a.sortDescending, a.sortIgnoringCase, a.sortNatural});
+    lines->addSeparator();
+    lines->addActions({a.removeDuplicateLines, a.removeTrailingBlanks, a.reverseLines});
+}
+
+void MainWindow::moveLines(int direction)
+{
+    Editor *editor = currentEditor();
+    if (!editor || editor->isReadOnly())
+        return;
+    const bool caretOnly = !editor->hasSelectedRanges() && editor->selectionCount() == 1;
+    int line = 0;
+    int index = 0;
+    editor->cursorLineIndex(&line, &index);
+    editor->SendScintilla(direction < 0 ? QsciScintillaBase::SCI_MOVESELECTEDLINESUP
+                                        : QsciScintillaBase::SCI_MOVESELECTEDLINESDOWN);
+    // The component selects the moved line; a caret alone moves with it instead.
+    if (caretOnly) {
+        const long start = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        editor->setCursorLineIndex(int(editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start)),
+                                   index);
+    }
+}
+
+void MainWindow::runLineOperation(LineOperation operation)
+{
+    Editor *editor = currentEditor();
+    if (!editor)
+        return;
+    if (editor->isReadOnly()) {
+        statusBar()->showMessage(
+            tr("Der Tab ist schreibgeschützt (Live-Modus) – der Text bleibt unverändert"), lineMessageMs);
+        return;
+    }
+    using LineOperations::SortOrder;
+    const auto sort = [](SortOrder order) {
+        return [order](const QString &text) { return LineOperations::sortLines(text, order); };
+    };
+    Editor::Transformation transformation;
+    switch (operation) {
+    case LineOperation::SortAscending:
+        transformation = sort(SortOrder::Ascending);
+        break;
+    case LineOperation::SortDescending:
+        transformation = sort(SortOrder::Descending);
+        break;
+    case LineOperation::SortIgnoringCase:
+        transformation = sort(SortOrder::IgnoringCase);
+        break;
+    case LineOperation::SortNatural:
+        transformation = sort(SortOrder::Natural);
+        break;
+    case LineOperation::RemoveDuplicates:
+        transformation = LineOperations::removeDuplicateLines;
+        break;
+    case LineOperation::RemoveTrailingBlanks:
+        transformation = LineOperations::removeTrailingBlanks;
+        break;
+    case LineOperation::Reverse:
+        transformation = LineOperations::reverseLines;
+        break;
+    }
+    const int count = editor->transformLines(transformation);
+    QString message;
+    switch (operation) {
+    case LineOperation::SortAscending:
+    case LineOperation::SortDescending:
+    case LineOperation::SortIgnoringCase:
+    case LineOperation::SortNatural:
+        message = count > 0 ? tr("%n Zeile(n) sortiert", nullptr, count)
+                            : tr("Die Zeilen sind schon in dieser Reihenfolge");
+        break;
+    case LineOperation::RemoveDuplicates:
+        message = count > 0 ? tr("%n doppelte Zeile(n) entfernt", nullptr, count)
+                            : tr("Keine doppelten Zeilen gefunden");
+        break;
+    case LineOperation::RemoveTrailingBlanks:
+        message = count > 0 ? tr("Leerraum am Ende von %n Zeile(n) entfernt", nullptr, count)
+                            : tr("Kein Leerraum am Zeilenende gefunden");
+        break;
+    case LineOperation::Reverse:
+        message = count > 0 ? tr("Reihenfolge von %n Zeile(n) umgekehrt", nullptr, count)
+                            : tr("Die Zeilen sind schon in dieser Reihenfolge");
+        break;
+    }
+    statusBar()->showMessage(message, lineMessageMs);
 }
 
 void MainWindow::addCaretOnNextLine(int direction)

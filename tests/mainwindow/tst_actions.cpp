@@ -345,7 +345,13 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
                  "Cursor darü&ber hinzufügen | Cursor darun&ter hinzufügen | - | Zeile &duplizieren | Zeile "
                  "&löschen | &GROSSBUCHSTABEN | "
                  "&kleinbuchstaben | - | S&ymbol einfügen … | &Codepunkt vor dem Cursor umwandeln | - | "
-                 "Leerzeilen und &Umbrüche"));
+                 "Leerzeilen und &Umbrüche | &Zeilen"));
+    QCOMPARE(describe(menuAt(window, {"&Bearbeiten", "&Zeilen"})),
+             QStringLiteral(
+                 "Zeilen nach &oben verschieben | Zeilen nach &unten verschieben | - | "
+                 "&Aufsteigend sortieren | A&bsteigend sortieren | Sortieren &ohne Groß-/Kleinschreibung | "
+                 "&Natürlich sortieren (Zahlen nach Wert) | - | &Doppelte Zeilen entfernen | "
+                 "&Leerraum am Zeilenende entfernen | Reihenfolge &umkehren"));
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten", "Leerzeilen und &Umbrüche"})),
              QStringLiteral("&Leerzeilen entfernen | Mehrfache Leerzeilen &reduzieren … | - | "
                             "&Zeilenumbrüche entfernen | Zeilenumbrüche durch &Leerzeichen ersetzen"));

@@ -10,6 +10,9 @@
 #include <QTest>
 
 using namespace velnora;
+using LineOperation = MainWindow::LineOperation;
+
+Q_DECLARE_METATYPE(MainWindow::LineOperation)
 
 namespace {
 
@@ -50,6 +53,10 @@ private Q_SLOTS:
 
     void caseChangeOfARectangleWorksPerLine();
     void lineBreakToolWorksOnEverySelection();
+    void lineOperationsReportTheirCount_data();
+    void lineOperationsReportTheirCount();
+    void movingLinesFollowsTheSelection_data();
+    void movingLinesFollowsTheSelection();
 
 private:
     QScopedPointer<QTemporaryDir> m_dataDir;
@@ -87,6 +94,105 @@ void EditingCommandsTest::lineBreakToolWorksOnEverySelection()
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("2 line breaks removed"));
     editor->undo();
     QCOMPARE(editor->text(), text);
+}
+
+void EditingCommandsTest::lineOperationsReportTheirCount_data()
+{
+    QTest::addColumn<LineOperation>("operation");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from"); // selection in bytes; -1: none
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("sorting the whole document without a selection")
+        << LineOperation::SortAscending << QStringLiteral("b\nc\na") << -1 << -1 << QStringLiteral("a\nb\nc")
+        << QStringLiteral("3 lines sorted");
+    QTest::newRow("sorting only the selected lines, up to a selection ending at a line start")
+        << LineOperation::SortDescending << QStringLiteral("x\na\nb\nc\ny\n") << 3 << 6
+        << QStringLiteral("x\nb\na\nc\ny\n") << QStringLiteral("2 lines sorted");
+    QTest::newRow("sorted lines are left as they are")
+        << LineOperation::SortNatural << QStringLiteral("f2\nf10\n") << -1 << -1
+        << QStringLiteral("f2\nf10\n") << QStringLiteral("The lines are already in this order");
+    QTest::newRow("duplicates removed, the first kept")
+        << LineOperation::RemoveDuplicates << QStringLiteral("a\nb\na\na\n") << -1 << -1
+        << QStringLiteral("a\nb\n") << QStringLiteral("2 duplicate lines removed");
+    QTest::newRow("one duplicate reports the singular")
+        << LineOperation::RemoveDuplicates << QStringLiteral("a\na\n") << -1 << -1 << QStringLiteral("a\n")
+        << QStringLiteral("1 duplicate line removed");
+    QTest::newRow("no duplicates") << LineOperation::RemoveDuplicates << QStringLiteral("a\nb\n") << -1 << -1
+                                   << QStringLiteral("a\nb\n") << QStringLiteral("No duplicate lines found");
+    QTest::newRow("trailing blanks") << LineOperation::RemoveTrailingBlanks << QStringLiteral("a \nb\t\nc")
+                                     << -1 << -1 << QStringLiteral("a\nb\nc")
+                                     << QStringLiteral("Trailing blanks removed from 2 lines");
+    QTest::newRow("reversing") << LineOperation::Reverse << QStringLiteral("1\n2\n3\n") << -1 << -1
+                               << QStringLiteral("3\n2\n1\n") << QStringLiteral("Order of 3 lines reversed");
+}
+
+void EditingCommandsTest::lineOperationsReportTheirCount()
+{
+    QFETCH(LineOperation, operation);
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+    QFETCH(QString, message);
+
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setTextSilently(text);
+    if (from >= 0)
+        editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, ulong(from), long(to));
+    window.runLineOperation(operation);
+    QCOMPARE(editor->text(), expected);
+    QCOMPARE(window.statusBar()->currentMessage(), message);
+    if (expected == text) {
+        QVERIFY(!editor->isUndoAvailable());
+        return;
+    }
+    editor->undo();
+    QCOMPARE(editor->text(), text);
+    QVERIFY(!editor->isUndoAvailable());
+}
+
+void EditingCommandsTest::movingLinesFollowsTheSelection_data()
+{
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("the caret line up")
+        << QStringLiteral("Alt+Up") << 4 << 4 << QStringLiteral("two\none\nthree\n") << QString();
+    QTest::newRow("two selected lines down")
+        << QStringLiteral("Alt+Down") << 0 << 7 << QStringLiteral("three\none\ntwo\n")
+        << QStringLiteral("one\ntwo\n");
+    QTest::newRow("the first line cannot go up")
+        << QStringLiteral("Alt+Up") << 1 << 1 << QStringLiteral("one\ntwo\nthree\n") << QString();
+}
+
+void EditingCommandsTest::movingLinesFollowsTheSelection()
+{
+    QFETCH(QString, shortcut);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+    QFETCH(QString, selected);
+
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    const QString text = QStringLiteral("one\ntwo\nthree\n");
+    editor->setTextSilently(text);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, ulong(from), long(to));
+    trigger(window, shortcut);
+    QCOMPARE(editor->text(), expected);
+    QCOMPARE(editor->selectedText(), selected);
+    if (expected != text) {
+        editor->undo();
+        QCOMPARE(editor->text(), text);
+        QVERIFY(!editor->isUndoAvailable());
+    }
 }
 
 QTEST_MAIN(EditingCommandsTest)

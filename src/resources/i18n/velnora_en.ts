@@ -820,6 +820,126 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>Cursor darun&amp;ter hinzufügen</source>
         <translation>Add cursor &amp;below</translation>
     </message>
+    <message>
+        <source>Zeilen nach &amp;oben verschieben</source>
+        <translation>Move lines &amp;up</translation>
+    </message>
+    <message>
+        <source>Verschiebt die Zeile des Cursors oder die markierten Zeilen um eine nach oben</source>
+        <translation>Moves the cursor&apos;s line or the selected lines up by one</translation>
+    </message>
+    <message>
+        <source>Zeilen nach &amp;unten verschieben</source>
+        <translation>Move lines &amp;down</translation>
+    </message>
+    <message>
+        <source>Verschiebt die Zeile des Cursors oder die markierten Zeilen um eine nach unten</source>
+        <translation>Moves the cursor&apos;s line or the selected lines down by one</translation>
+    </message>
+    <message>
+        <source>in den markierten Zeilen, ohne Markierung im ganzen Dokument</source>
+        <translation>in the selected lines, or in the whole document if nothing is selected</translation>
+    </message>
+    <message>
+        <source>&amp;Aufsteigend sortieren</source>
+        <translation>Sort &amp;ascending</translation>
+    </message>
+    <message>
+        <source>Sortiert die Zeilen von A nach Z, %1</source>
+        <translation>Sorts the lines from A to Z, %1</translation>
+    </message>
+    <message>
+        <source>A&amp;bsteigend sortieren</source>
+        <translation>Sort d&amp;escending</translation>
+    </message>
+    <message>
+        <source>Sortiert die Zeilen von Z nach A, %1</source>
+        <translation>Sorts the lines from Z to A, %1</translation>
+    </message>
+    <message>
+        <source>Sortieren &amp;ohne Groß-/Kleinschreibung</source>
+        <translation>Sort &amp;ignoring case</translation>
+    </message>
+    <message>
+        <source>Sortiert die Zeilen, ohne Groß- und Kleinbuchstaben zu unterscheiden, %1</source>
+        <translation>Sorts the lines without telling upper and lower case apart, %1</translation>
+    </message>
+    <message>
+        <source>&amp;Natürlich sortieren (Zahlen nach Wert)</source>
+        <translation>Sort &amp;naturally (numbers by value)</translation>
+    </message>
+    <message>
+        <source>Sortiert Zahlen nach ihrem Wert („Datei2“ vor „Datei10“), %1</source>
+        <translation>Sorts numbers by their value (“file2” before “file10”), %1</translation>
+    </message>
+    <message>
+        <source>&amp;Doppelte Zeilen entfernen</source>
+        <translation>Remove du&amp;plicate lines</translation>
+    </message>
+    <message>
+        <source>Behält von gleichen Zeilen nur die erste, %1</source>
+        <translation>Keeps only the first of equal lines, %1</translation>
+    </message>
+    <message>
+        <source>&amp;Leerraum am Zeilenende entfernen</source>
+        <translation>Remove &amp;trailing blanks</translation>
+    </message>
+    <message>
+        <source>Entfernt Leerzeichen und Tabulatoren am Ende der Zeilen, %1</source>
+        <translation>Removes spaces and tabs at the end of the lines, %1</translation>
+    </message>
+    <message>
+        <source>Reihenfolge &amp;umkehren</source>
+        <translation>&amp;Reverse order</translation>
+    </message>
+    <message>
+        <source>Kehrt die Reihenfolge der Zeilen um, %1</source>
+        <translation>Reverses the order of the lines, %1</translation>
+    </message>
+    <message>
+        <source>&amp;Zeilen</source>
+        <translation>&amp;Lines</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Zeile(n) sortiert</source>
+        <translation>
+            <numerusform>%n line sorted</numerusform>
+            <numerusform>%n lines sorted</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Die Zeilen sind schon in dieser Reihenfolge</source>
+        <translation>The lines are already in this order</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n doppelte Zeile(n) entfernt</source>
+        <translation>
+            <numerusform>%n duplicate line removed</numerusform>
+            <numerusform>%n duplicate lines removed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Keine doppelten Zeilen gefunden</source>
+        <translation>No duplicate lines found</translation>
+    </message>
+    <message numerus="yes">
+        <source>Leerraum am Ende von %n Zeile(n) entfernt</source>
+        <translation>
+            <numerusform>Trailing blanks removed from %n line</numerusform>
+            <numerusform>Trailing blanks removed from %n lines</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Kein Leerraum am Zeilenende gefunden</source>
+        <translation>No trailing blanks found</translation>
+    </message>
+    <message numerus="yes">
+        <source>Reihenfolge von %n Zeile(n) umgekehrt</source>
+        <translation>
+            <numerusform>Order of %n line reversed</numerusform>
+            <numerusform>Order of %n lines reversed</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>velnora::SafeWrite</name>
