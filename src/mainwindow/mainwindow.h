@@ -122,6 +122,7 @@ public:
     };
     void runLineOperation(LineOperation operation);
     void moveLines(int direction);
+    void toggleComment(bool block);
 
     // Theme (mainwindow_theme.cpp)
     void applyTheme();
@@ -172,6 +173,7 @@ private:
     void createEditingActions();
     void addSelectionActions(QMenu *edit);
     void addLinesMenu(QMenu *edit);
+    void addCommentActions(QMenu *edit);
 
     // Toolbar (mainwindow_toolbar.cpp)
     QStringList toolbarItems() const;
@@ -255,6 +257,8 @@ private:
         QAction *collapseBlankLines = nullptr;
         QAction *removeLineBreaks = nullptr;
         QAction *lineBreaksToSpaces = nullptr;
+        QAction *toggleLineComment = nullptr;
+        QAction *toggleBlockComment = nullptr;
         QAction *moveLinesUp = nullptr;
         QAction *moveLinesDown = nullptr;
         QAction *sortAscending = nullptr;

@@ -312,6 +312,7 @@ void MainWindow::createMenus()
     addSelectionActions(edit);
     edit->addSeparator();
     edit->addActions({a.duplicateLine, a.deleteLine, a.upperCase, a.lowerCase});
+    addCommentActions(edit);
     edit->addSeparator();
     edit->addActions({a.insertSymbol, a.convertCodePoint});
     edit->addSeparator();

@@ -1,5 +1,7 @@
 #include "editor/editor.h"
+#include "languages/languages.h"
 #include "mainwindow/mainwindow.h"
+#include "text/comments.h"
 #include "text/lineoperations.h"
 
 #include <QAction>
@@ -37,6 +39,17 @@ void MainWindow::createEditingActions()
     a.addCaretBelow->setToolTip(
         tr("Fügt in der Zeile darunter einen weiteren Cursor hinzu (Esc: nur noch einer)"));
     connect(a.addCaretBelow, &QAction::triggered, this, [this] { addCaretOnNextLine(1); });
+
+    a.toggleLineComment =
+        makeAction(tr("&Zeilenkommentar umschalten"), QKeySequence(QStringLiteral("Ctrl+/")));
+    a.toggleLineComment->setToolTip(
+        tr("Kommentiert die Zeile des Cursors oder die markierten Zeilen aus oder wieder ein (Strg+/)"));
+    connect(a.toggleLineComment, &QAction::triggered, this, [this] { toggleComment(false); });
+    a.toggleBlockComment =
+        makeAction(tr("&Blockkommentar umschalten"), QKeySequence(QStringLiteral("Ctrl+Shift+/")));
+    a.toggleBlockComment->setToolTip(
+        tr("Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg (Strg+Umschalt+/)"));
+    connect(a.toggleBlockComment, &QAction::triggered, this, [this] { toggleComment(true); });
 
     a.moveLinesUp = makeAction(tr("Zeilen nach &oben verschieben"), QKeySequence(QStringLiteral("Alt+Up")));
     a.moveLinesUp->setToolTip(
@@ -92,6 +105,56 @@ void MainWindow::addLinesMenu(QMenu *edit)
     lines->addActions({a.sortAscending, a.sortDescending, a.sortIgnoringCase, a.sortNatural});
     lines->addSeparator();
     lines->addActions({a.removeDuplicateLines, a.removeTrailingBlanks, a.reverseLines});
+}
+
+void MainWindow::addCommentActions(QMenu *edit)
+{
+    edit->addSeparator();
+    edit->addActions({m_actions.toggleLineComment, m_actions.toggleBlockComment});
+}
+
+void MainWindow::toggleComment(bool block)
+{
+    Editor *editor = currentEditor();
+    if (!editor)
+        return;
+    if (editor->isReadOnly()) {
+        statusBar()->showMessage(
+            tr("Der Tab ist schreibgeschützt (Live-Modus) – der Text bleibt unverändert"), lineMessageMs);
+        return;
+    }
+    const QString language = editor->languageId();
+    const Languages::LanguageDef *row = Languages::find(language);
+    const Languages::CommentMarkers markers = row ? row->comments : Languages::CommentMarkers{"", "", ""};
+    const QString line = QString::fromLatin1(markers.line);
+    const QString blockStart = QString::fromLatin1(markers.blockStart);
+    const QString blockEnd = QString::fromLatin1(markers.blockEnd);
+    const QString name = Languages::displayName(language);
+
+    if (block) {
+        if (blockStart.isEmpty()) {
+            statusBar()->showMessage(tr("%1 kennt keinen Blockkommentar").arg(name), lineMessageMs);
+            return;
+        }
+        const auto toggle = [&blockStart, &blockEnd](const QString &text) {
+            return Comments::toggleBlockComment(text, blockStart, blockEnd);
+        };
+        if (editor->hasSelectedRanges())
+            editor->transformSelection(toggle);
+        else
+            editor->transformLines(toggle, Editor::LineScope::CaretLines);
+        return;
+    }
+    // A language with block comments only comments each line as a block of its own.
+    if (line.isEmpty() && blockStart.isEmpty()) {
+        statusBar()->showMessage(tr("%1 kennt keine Kommentare").arg(name), lineMessageMs);
+        return;
+    }
+    const QString start = line.isEmpty() ? blockStart : line;
+    const QString end = line.isEmpty() ? blockEnd : QString();
+    editor->transformLines(
+        [&start, &end](const QString &text) { return Comments::toggleLineComment(text, start, end); },
+        Editor::LineScope::CaretLines);
 }
 
 void MainWindow::moveLines(int direction)

@@ -344,7 +344,8 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
                  "Alles &auswählen | - | &Nächstes Vorkommen auswählen | Alle &Vorkommen auswählen | "
                  "Cursor darü&ber hinzufügen | Cursor darun&ter hinzufügen | - | Zeile &duplizieren | Zeile "
                  "&löschen | &GROSSBUCHSTABEN | "
-                 "&kleinbuchstaben | - | S&ymbol einfügen … | &Codepunkt vor dem Cursor umwandeln | - | "
+                 "&kleinbuchstaben | - | &Zeilenkommentar umschalten | &Blockkommentar umschalten | - | "
+                 "S&ymbol einfügen … | &Codepunkt vor dem Cursor umwandeln | - | "
                  "Leerzeilen und &Umbrüche | &Zeilen"));
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten", "&Zeilen"})),
              QStringLiteral(

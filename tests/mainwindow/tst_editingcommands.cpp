@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "editor/editor.h"
+#include "languages/languages.h"
 #include "mainwindow/mainwindow.h"
 
 #include <QAction>
@@ -56,6 +57,9 @@ private Q_SLOTS:
     void lineOperationsReportTheirCount_data();
     void lineOperationsReportTheirCount();
     void movingLinesFollowsTheSelection_data();
+    void commentsUseTheMarkersOfEachLanguage_data();
+    void commentsUseTheMarkersOfEachLanguage();
+    void commentTogglesEveryCaretLine();
     void movingLinesFollowsTheSelection();
 
 private:
@@ -193,6 +197,92 @@ void EditingCommandsTest::movingLinesFollowsTheSelection()
         QCOMPARE(editor->text(), text);
         QVERIFY(!editor->isUndoAvailable());
     }
+}
+
+void EditingCommandsTest::commentsUseTheMarkersOfEachLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("line");  // "  x" with a line comment, or the message
+    QTest::addColumn<QString>("block"); // "  x" in a block comment, or the message
+
+    const QHash<QString, QPair<QString, QString>> expected = {
+        {"cpp", {"  // x", "  /* x */"}},
+        {"csharp", {"  // x", "  /* x */"}},
+        {"java", {"  // x", "  /* x */"}},
+        {"javascript", {"  // x", "  /* x */"}},
+        {"python", {"  # x", "Python has no block comment"}},
+        {"html", {"  <!-- x -->", "  <!-- x -->"}},
+        {"xml", {"  <!-- x -->", "  <!-- x -->"}},
+        {"css", {"  /* x */", "  /* x */"}},
+        {"json", {"JSON has no comments", "JSON has no block comment"}},
+        {"bash", {"  # x", "Shell (Bash) has no block comment"}},
+        {"powershell", {"  # x", "  <# x #>"}},
+        {"batch", {"  REM x", "Batch has no block comment"}},
+        {"cmake", {"  # x", "  #[[ x ]]"}},
+        {"diff", {"Diff / Patch has no comments", "Diff / Patch has no block comment"}},
+        {"lua", {"  -- x", "  --[[ x ]]"}},
+        {"makefile", {"  # x", "Makefile has no block comment"}},
+        {"markdown", {"  <!-- x -->", "  <!-- x -->"}},
+        {"perl", {"  # x", "Perl has no block comment"}},
+        {"ruby", {"  # x", "Ruby has no block comment"}},
+        {"sql", {"  -- x", "  /* x */"}},
+        {"tex", {"  % x", "TeX / LaTeX has no block comment"}},
+        {"yaml", {"  # x", "YAML has no block comment"}},
+        {"props", {"  # x", "INI / Properties has no block comment"}},
+        {"pascal", {"  // x", "  { x }"}},
+    };
+    for (const Languages::LanguageDef &row : Languages::table()) {
+        const QString id = QString::fromLatin1(row.id);
+        QVERIFY2(expected.contains(id), qPrintable(id));
+        QTest::newRow(row.id) << id << expected.value(id).first << expected.value(id).second;
+    }
+    QTest::newRow("plain text") << QStringLiteral("text") << QStringLiteral("Plain text has no comments")
+                                << QStringLiteral("Plain text has no block comment");
+}
+
+void EditingCommandsTest::commentsUseTheMarkersOfEachLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, line);
+    QFETCH(QString, block);
+
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setLanguageOverride(language);
+    for (const bool isBlock : {false, true}) {
+        const QString text = QStringLiteral("  x\n");
+        editor->setTextSilently(text);
+        editor->setCursorPosition(0, 1);
+        window.toggleComment(isBlock);
+        const QString &wanted = isBlock ? block : line;
+        if (!wanted.startsWith(QLatin1String("  "))) {
+            QCOMPARE(window.statusBar()->currentMessage(), wanted);
+            QCOMPARE(editor->text(), text);
+            continue;
+        }
+        QCOMPARE(editor->text(), wanted + u'\n');
+        // Toggling again gives back the text, as a second undo step.
+        window.toggleComment(isBlock);
+        QCOMPARE(editor->text(), text);
+        editor->undo();
+        QCOMPARE(editor->text(), wanted + u'\n');
+    }
+}
+
+void EditingCommandsTest::commentTogglesEveryCaretLine()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setLanguageOverride(QStringLiteral("python"));
+    const QString text = QStringLiteral("a\nb\nc\nd\n");
+    editor->setTextSilently(text);
+    editor->setCursorPosition(0, 0);
+    editor->SendScintilla(QsciScintillaBase::SCI_ADDSELECTION, 5ul, 4l);
+    trigger(window, QStringLiteral("Ctrl+/"));
+    QCOMPARE(editor->text(), QStringLiteral("# a\nb\n# c\nd\n"));
+    editor->undo();
+    QCOMPARE(editor->text(), text);
+    QVERIFY(!editor->isUndoAvailable());
 }
 
 QTEST_MAIN(EditingCommandsTest)

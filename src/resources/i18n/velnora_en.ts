@@ -940,6 +940,30 @@ In live mode the tab always shows the current contents of the file; the changes 
             <numerusform>Order of %n lines reversed</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&amp;Zeilenkommentar umschalten</source>
+        <translation>Toggle line &amp;comment</translation>
+    </message>
+    <message>
+        <source>Kommentiert die Zeile des Cursors oder die markierten Zeilen aus oder wieder ein (Strg+/)</source>
+        <translation>Comments out the cursor&apos;s line or the selected lines, or uncomments them (Ctrl+/)</translation>
+    </message>
+    <message>
+        <source>&amp;Blockkommentar umschalten</source>
+        <translation>Toggle &amp;block comment</translation>
+    </message>
+    <message>
+        <source>Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg (Strg+Umschalt+/)</source>
+        <translation>Puts the selection into a block comment or takes it out (Ctrl+Shift+/)</translation>
+    </message>
+    <message>
+        <source>%1 kennt keinen Blockkommentar</source>
+        <translation>%1 has no block comment</translation>
+    </message>
+    <message>
+        <source>%1 kennt keine Kommentare</source>
+        <translation>%1 has no comments</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SafeWrite</name>
