@@ -153,6 +153,7 @@ Editor::Editor(QWidget *parent)
     setScrollWidthTracking(true);
     setWrapMode(WrapNone);
     setUpMultipleSelection();
+    setUpBookmarks();
 
     QsciCommandSet *commands = standardCommands();
     rebindKey(commands, QsciCommand::VCHome, QsciCommand::VCHomeWrap, Qt::Key_Home);

@@ -143,6 +143,17 @@ public:
     bool collapseSelections();
     // A clipboard of as many lines as there are carets puts one line at each.
     void paste() override;
+
+    // Bookmarks (editor_bookmarks.cpp): component markers, so they move with the text.
+    static constexpr int bookmarkMarker = 8;
+    // On the caret's line without a line given.
+    void toggleBookmark(int line = -1);
+    // The line gone to, or -1 when there is no bookmark; wrapped when it started over.
+    int goToBookmark(bool forward, bool *wrapped = nullptr);
+    void clearBookmarks();
+    QList<int> bookmarkLines() const;
+    // Lines outside the document are left out.
+    void setBookmarkLines(const QList<int> &lines);
     bool convertCodePointBeforeCursor();
     uint codePointAtCursor() const;
     // The caret as line and index (characters from the line start, as QScintilla counts them),
@@ -171,6 +182,7 @@ Q_SIGNALS:
     void contentChanged();
     void contextMenuRequested(QPoint globalPos);
     void filesDropped(QStringList paths);
+    void bookmarksChanged();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -183,6 +195,7 @@ protected:
 private:
     void onTextChanged();
     void setUpMultipleSelection();
+    void setUpBookmarks();
     void setOccurrenceSearch();
     // The lines of each selection from line start to the start of the next line, with
     // neighbouring and overlapping ones joined.

@@ -123,6 +123,7 @@ public:
     void runLineOperation(LineOperation operation);
     void moveLines(int direction);
     void toggleComment(bool block);
+    void goToBookmark(bool forward);
 
     // Theme (mainwindow_theme.cpp)
     void applyTheme();
@@ -174,6 +175,7 @@ private:
     void addSelectionActions(QMenu *edit);
     void addLinesMenu(QMenu *edit);
     void addCommentActions(QMenu *edit);
+    void addBookmarkActions(QMenu *search);
 
     // Toolbar (mainwindow_toolbar.cpp)
     QStringList toolbarItems() const;
@@ -274,6 +276,11 @@ private:
         QAction *findNext = nullptr;
         QAction *findPrevious = nullptr;
         QAction *goToLine = nullptr;
+        QAction *toggleBookmark = nullptr;
+        QAction *nextBookmark = nullptr;
+        QAction *previousBookmark = nullptr;
+        QAction *clearBookmarks = nullptr;
+        QAction *matchingBrace = nullptr;
         QAction *sidebar = nullptr;
         QAction *darkTheme = nullptr;
         QAction *wordWrap = nullptr;

@@ -327,6 +327,7 @@ void MainWindow::createMenus()
     search->addActions({a.find, a.replace, a.replaceInTabs});
     search->addSeparator();
     search->addActions({a.findNext, a.findPrevious, a.goToLine});
+    addBookmarkActions(search);
 
     QMenu *view = bar->addMenu(tr("&Ansicht"));
     view->addAction(a.sidebar);

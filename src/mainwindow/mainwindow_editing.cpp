@@ -5,6 +5,7 @@
 #include "text/lineoperations.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QStatusBar>
 
@@ -50,6 +51,30 @@ void MainWindow::createEditingActions()
     a.toggleBlockComment->setToolTip(
         tr("Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg (Strg+Umschalt+/)"));
     connect(a.toggleBlockComment, &QAction::triggered, this, [this] { toggleComment(true); });
+
+    a.toggleBookmark = makeAction(tr("&Lesezeichen setzen/entfernen"), QKeySequence(Qt::CTRL | Qt::Key_F2));
+    a.toggleBookmark->setToolTip(
+        tr("Setzt oder entfernt ein Lesezeichen in der Zeile des Cursors (Strg+F2)"));
+    connect(a.toggleBookmark, &QAction::triggered, this, [this] {
+        if (Editor *editor = currentEditor())
+            editor->toggleBookmark();
+    });
+    a.nextBookmark = makeAction(tr("&Nächstes Lesezeichen"), QKeySequence(Qt::Key_F2));
+    connect(a.nextBookmark, &QAction::triggered, this, [this] { goToBookmark(true); });
+    a.previousBookmark = makeAction(tr("V&orheriges Lesezeichen"), QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    connect(a.previousBookmark, &QAction::triggered, this, [this] { goToBookmark(false); });
+    a.clearBookmarks = makeAction(tr("Alle Lesezeichen ent&fernen"));
+    a.clearBookmarks->setToolTip(tr("Entfernt alle Lesezeichen des Dokuments"));
+    connect(a.clearBookmarks, &QAction::triggered, this, [this] {
+        if (Editor *editor = currentEditor())
+            editor->clearBookmarks();
+    });
+    a.matchingBrace = makeAction(tr("Zur passenden &Klammer"), QKeySequence(QStringLiteral("Ctrl+M")));
+    a.matchingBrace->setToolTip(tr("Springt zur Klammer, die zu der am Cursor gehört (Strg+M)"));
+    connect(a.matchingBrace, &QAction::triggered, this, [this] {
+        if (Editor *editor = currentEditor())
+            editor->moveToMatchingBrace();
+    });
 
     a.moveLinesUp = makeAction(tr("Zeilen nach &oben verschieben"), QKeySequence(QStringLiteral("Alt+Up")));
     a.moveLinesUp->setToolTip(
@@ -155,6 +180,36 @@ void MainWindow::toggleComment(bool block)
     editor->transformLines(
         [&start, &end](const QString &text) { return Comments::toggleLineComment(text, start, end); },
         Editor::LineScope::CaretLines);
+}
+
+void MainWindow::addBookmarkActions(QMenu *search)
+{
+    const Actions &a = m_actions;
+    search->addSeparator();
+    search->addActions({a.toggleBookmark, a.nextBookmark, a.previousBookmark, a.clearBookmarks});
+    search->addSeparator();
+    search->addAction(a.matchingBrace);
+}
+
+void MainWindow::goToBookmark(bool forward)
+{
+    Editor *editor = currentEditor();
+    if (!editor)
+        return;
+    bool wrapped = false;
+    if (editor->goToBookmark(forward, &wrapped) < 0) {
+        statusBar()->showMessage(tr("Keine Lesezeichen im Dokument"), lineMessageMs);
+        return;
+    }
+    // The same words as the search panel's when it starts over.
+    if (wrapped)
+        statusBar()->showMessage(
+            forward
+                ? QCoreApplication::translate("velnora::SearchPanel", "Am Anfang des Dokuments fortgesetzt")
+                : QCoreApplication::translate("velnora::SearchPanel", "Am Ende des Dokuments fortgesetzt"),
+            lineMessageMs);
+    else
+        statusBar()->clearMessage();
 }
 
 void MainWindow::moveLines(int direction)

@@ -118,6 +118,7 @@ Editor *buildTab(MainWindow *window, const QString &sessionDir, const TabState &
     }
     if (!tab.language.isEmpty())
         editor->setLanguageOverride(tab.language);
+    editor->setBookmarkLines(tab.bookmarks);
     return editor;
 }
 
@@ -278,6 +279,7 @@ bool MainWindow::takeSnapshot()
         tab.mtime = editor->diskMTimeMs();
         tab.live = editor->isLive();
         tab.autoScroll = editor->autoScroll();
+        tab.bookmarks = editor->bookmarkLines();
         tab.hasBuffer = tab.modified || tab.path.isEmpty();
         if (editor->holdsUnsavedText())
             unsaved = true;

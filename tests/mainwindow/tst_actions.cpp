@@ -356,9 +356,12 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten", "Leerzeilen und &Umbrüche"})),
              QStringLiteral("&Leerzeilen entfernen | Mehrfache Leerzeilen &reduzieren … | - | "
                             "&Zeilenumbrüche entfernen | Zeilenumbrüche durch &Leerzeichen ersetzen"));
-    QCOMPARE(describe(menuAt(window, {"&Suchen"})),
-             QStringLiteral("&Suchen … | &Ersetzen … | In &allen Tabs ersetzen … | - | &Weitersuchen | "
-                            "&Vorheriger Treffer | &Gehe zu Zeile …"));
+    QCOMPARE(
+        describe(menuAt(window, {"&Suchen"})),
+        QStringLiteral("&Suchen … | &Ersetzen … | In &allen Tabs ersetzen … | - | &Weitersuchen | "
+                       "&Vorheriger Treffer | &Gehe zu Zeile … | - | &Lesezeichen setzen/entfernen | "
+                       "&Nächstes Lesezeichen | V&orheriges Lesezeichen | Alle Lesezeichen ent&fernen | - | "
+                       "Zur passenden &Klammer"));
     // Defaults: dark theme, line numbers and auto-scroll on; wrap, white space and the sidebar off.
     QCOMPARE(describe(menuAt(window, {"&Ansicht"})),
              QStringLiteral("&Seitenleiste | - | &Dunkles Design [x] | &Zeilenumbruch | "

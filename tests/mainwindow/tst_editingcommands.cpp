@@ -60,6 +60,8 @@ private Q_SLOTS:
     void commentsUseTheMarkersOfEachLanguage_data();
     void commentsUseTheMarkersOfEachLanguage();
     void commentTogglesEveryCaretLine();
+    void bookmarksAreVisitedInTurnAndWrap();
+    void matchingBracketIsReachedAndLeft();
     void movingLinesFollowsTheSelection();
 
 private:
@@ -283,6 +285,65 @@ void EditingCommandsTest::commentTogglesEveryCaretLine()
     editor->undo();
     QCOMPARE(editor->text(), text);
     QVERIFY(!editor->isUndoAvailable());
+}
+
+void EditingCommandsTest::bookmarksAreVisitedInTurnAndWrap()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setTextSilently(QStringLiteral("0\n1\n2\n3\n4\n5\n"));
+    const auto caretLine = [editor] {
+        int line = 0;
+        int index = 0;
+        editor->getCursorPosition(&line, &index);
+        return line;
+    };
+    trigger(window, QStringLiteral("F2"));
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("No bookmarks in the document"));
+
+    for (const int line : {4, 1}) {
+        editor->setCursorPosition(line, 0);
+        trigger(window, QStringLiteral("Ctrl+F2"));
+    }
+    QCOMPARE(editor->bookmarkLines(), QList<int>({1, 4}));
+    QVERIFY(!editor->isModified());
+
+    editor->setCursorPosition(2, 0);
+    trigger(window, QStringLiteral("F2"));
+    QCOMPARE(caretLine(), 4);
+    QVERIFY(window.statusBar()->currentMessage().isEmpty());
+    trigger(window, QStringLiteral("F2"));
+    QCOMPARE(caretLine(), 1);
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Wrapped around to the beginning of the document"));
+    trigger(window, QStringLiteral("Shift+F2"));
+    QCOMPARE(caretLine(), 4);
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Wrapped around to the end of the document"));
+
+    // The second toggle on a line takes its bookmark away.
+    trigger(window, QStringLiteral("Ctrl+F2"));
+    QCOMPARE(editor->bookmarkLines(), QList<int>({1}));
+    editor->setBookmarkLines({0, 3, 5, 99});
+    QCOMPARE(editor->bookmarkLines(), QList<int>({0, 3, 5}));
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("Re&move all bookmarks"))
+            action->trigger();
+    }
+    QVERIFY(editor->bookmarkLines().isEmpty());
+}
+
+void EditingCommandsTest::matchingBracketIsReachedAndLeft()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setTextSilently(QStringLiteral("f(a[1], (b))\n"));
+    editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1ul);
+    // The caret lands behind the closing bracket, where the match of it is found again.
+    trigger(window, QStringLiteral("Ctrl+M"));
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 12l);
+    trigger(window, QStringLiteral("Ctrl+M"));
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 1l);
 }
 
 QTEST_MAIN(EditingCommandsTest)

@@ -964,6 +964,42 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>%1 kennt keine Kommentare</source>
         <translation>%1 has no comments</translation>
     </message>
+    <message>
+        <source>&amp;Lesezeichen setzen/entfernen</source>
+        <translation>Toggle &amp;bookmark</translation>
+    </message>
+    <message>
+        <source>Setzt oder entfernt ein Lesezeichen in der Zeile des Cursors (Strg+F2)</source>
+        <translation>Sets or removes a bookmark on the cursor&apos;s line (Ctrl+F2)</translation>
+    </message>
+    <message>
+        <source>&amp;Nächstes Lesezeichen</source>
+        <translation>Ne&amp;xt bookmark</translation>
+    </message>
+    <message>
+        <source>V&amp;orheriges Lesezeichen</source>
+        <translation>Previous boo&amp;kmark</translation>
+    </message>
+    <message>
+        <source>Alle Lesezeichen ent&amp;fernen</source>
+        <translation>Re&amp;move all bookmarks</translation>
+    </message>
+    <message>
+        <source>Entfernt alle Lesezeichen des Dokuments</source>
+        <translation>Removes every bookmark of the document</translation>
+    </message>
+    <message>
+        <source>Zur passenden &amp;Klammer</source>
+        <translation>Go to &amp;matching bracket</translation>
+    </message>
+    <message>
+        <source>Springt zur Klammer, die zu der am Cursor gehört (Strg+M)</source>
+        <translation>Jumps to the bracket that belongs to the one at the cursor (Ctrl+M)</translation>
+    </message>
+    <message>
+        <source>Keine Lesezeichen im Dokument</source>
+        <translation>No bookmarks in the document</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SafeWrite</name>
