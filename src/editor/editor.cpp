@@ -153,6 +153,8 @@ Editor::Editor(QWidget *parent)
     setScrollWidth(1);
     setScrollWidthTracking(true);
     setWrapMode(WrapNone);
+    setUpMultipleSelection();
+    setUpBookmarks();
 
     QsciCommandSet *commands = standardCommands();
     rebindKey(commands, QsciCommand::VCHome, QsciCommand::VCHomeWrap, Qt::Key_Home);
@@ -1044,54 +1046,6 @@ void Editor::replaceRange(int from, int to, const QString &text)
     flushPendingChange();
 }
 
-int Editor::transformLines(const Transformation &transformation)
-{
-    const long lineCount = send(this, SCI_GETLINECOUNT);
-    const bool selection = hasSelectedText();
-    long firstLine = 0;
-    long lastLine = qMax(lineCount - 1, 0L);
-    long cursorLine = 0;
-    if (selection) {
-        const long start = send(this, SCI_GETSELECTIONSTART);
-        const long end = send(this, SCI_GETSELECTIONEND);
-        firstLine = send(this, SCI_LINEFROMPOSITION, start);
-        lastLine = send(this, SCI_LINEFROMPOSITION, end);
-        if (lastLine > firstLine && send(this, SCI_POSITIONFROMLINE, lastLine) == end)
-            --lastLine;
-    } else {
-        cursorLine = send(this, SCI_LINEFROMPOSITION, send(this, SCI_GETCURRENTPOS));
-    }
-
-    const long from = send(this, SCI_POSITIONFROMLINE, firstLine);
-    const long to =
-        lastLine + 1 < lineCount ? send(this, SCI_POSITIONFROMLINE, lastLine + 1) : send(this, SCI_GETLENGTH);
-    const QString input = TextCodec::fromUtf8(textRange(from, to));
-    const TextTools::Result result = transformation(input);
-    if (result.count <= 0 || result.text == input)
-        return 0;
-
-    replaceRange(int(from), int(to), result.text);
-    if (!selection) {
-        const long line = qMin(cursorLine, qMax(send(this, SCI_GETLINECOUNT) - 1, 0L));
-        send(this, SCI_GOTOLINE, line);
-    }
-    return result.count;
-}
-
-int Editor::transformSelection(const Transformation &transformation)
-{
-    if (!hasSelectedText())
-        return -1;
-    const long from = send(this, SCI_GETSELECTIONSTART);
-    const long to = send(this, SCI_GETSELECTIONEND);
-    const QString input = TextCodec::fromUtf8(textRange(from, to));
-    const TextTools::Result result = transformation(input);
-    if (result.count <= 0 || result.text == input)
-        return 0;
-    replaceRange(int(from), int(to), result.text);
-    return result.count;
-}
-
 bool Editor::insertText(const QString &text)
 {
     if (text.isEmpty() || isReadOnly())
@@ -1202,6 +1156,11 @@ void Editor::dropEvent(QDropEvent *event)
 
 void Editor::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !isListActive() &&
+        collapseSelections()) {
+        event->accept();
+        return;
+    }
     QsciScintilla::keyPressEvent(event);
     flushPendingChange();
 }

@@ -115,9 +115,46 @@ public:
     void setTextSilently(const QString &text);
     void replaceAllText(const QString &text);
     void replaceRange(int from, int to, const QString &text);
-    int transformLines(const Transformation &transformation);
+    // A byte range of the document, from <= to.
+    struct TextRange
+    {
+        int from = 0;
+        int to = 0;
+    };
+    // Which lines a line tool works on when nothing is selected: the whole document, or the
+    // line of each caret.
+    enum class LineScope { DocumentWithoutSelection, CaretLines };
+    // Both work on every selection (each line of a rectangle, each further selection) as one
+    // undo step, calling the transformation once per range, last range first.
+    int transformLines(const Transformation &transformation,
+                       LineScope scope = LineScope::DocumentWithoutSelection);
     int transformSelection(const Transformation &transformation);
     bool insertText(const QString &text);
+
+    // Several carets and selections (editor_selections.cpp).
+    int selectionCount() const;
+    // The selections in document order; empty ones (carets) only with withEmpty.
+    QList<TextRange> selectionRanges(bool withEmpty) const;
+    bool hasSelectedRanges() const;
+    void selectRanges(const QList<TextRange> &ranges);
+    void addCaretOnNextLine(int direction);
+    void selectNextOccurrence();
+    void selectAllOccurrences();
+    // Back to the main caret alone; false when there was only one.
+    bool collapseSelections();
+    // A clipboard of as many lines as there are carets puts one line at each.
+    void paste() override;
+
+    // Bookmarks (editor_bookmarks.cpp): component markers, so they move with the text.
+    static constexpr int bookmarkMarker = 8;
+    // On the caret's line without a line given.
+    void toggleBookmark(int line = -1);
+    // The line gone to, or -1 when there is no bookmark; wrapped when it started over.
+    int goToBookmark(bool forward, bool *wrapped = nullptr);
+    void clearBookmarks();
+    QList<int> bookmarkLines() const;
+    // Lines outside the document are left out.
+    void setBookmarkLines(const QList<int> &lines);
     bool convertCodePointBeforeCursor();
     uint codePointAtCursor() const;
     // The caret as line and index (characters from the line start, as QScintilla counts them),
@@ -156,6 +193,7 @@ Q_SIGNALS:
     void contentChanged();
     void contextMenuRequested(QPoint globalPos);
     void filesDropped(QStringList paths);
+    void bookmarksChanged();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -167,6 +205,16 @@ protected:
 
 private:
     void onTextChanged();
+    void setUpMultipleSelection();
+    void setUpBookmarks();
+    void setOccurrenceSearch();
+    // The lines of each selection from line start to the start of the next line, with
+    // neighbouring and overlapping ones joined.
+    QList<TextRange> selectedLineBlocks(LineScope scope) const;
+    // Replaces every range by what the transformation makes of it, all as one undo step,
+    // and tells where the ranges lie afterwards; returns the summed count.
+    int replaceEachRange(const QList<TextRange> &ranges, const Transformation &transformation,
+                         QList<TextRange> *replaced);
     // False when the text cannot be shown (too large, or a line too long to lay out).
     bool setLiveText(const QString &text, bool replace);
     void setLiveStamp();

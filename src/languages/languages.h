@@ -13,12 +13,21 @@ class Editor;
 // The 24 supported languages and the two detectors that pick one automatically.
 namespace Languages {
 
+// How the language writes comments; an empty text where it has no such comment.
+struct CommentMarkers
+{
+    const char *line;       // up to the end of the line: "//", "#", "--", "REM"
+    const char *blockStart; // around a block: "/*" and "*/", "<!--" and "-->"
+    const char *blockEnd;
+};
+
 struct LanguageDef
 {
     const char *id;
     const char *displayName; // source text, translated in the context "Languages"
     QsciLexer *(*createLexer)(Editor *editor);
     const char *extensions; // lower case, without dots, separated by single spaces
+    CommentMarkers comments;
 };
 
 // The table, in language-menu order.

@@ -152,6 +152,8 @@ void applyEditorColors(Editor *editor)
     editor->setIndentationGuidesBackgroundColor(p.bg);
     editor->setIndentationGuidesForegroundColor(p.border);
     editor->setWhitespaceForegroundColor(p.lineNumbers);
+    editor->setMarkerBackgroundColor(p.accent, Editor::bookmarkMarker);
+    editor->setMarkerForegroundColor(p.accent, Editor::bookmarkMarker);
     editor->setPaper(p.bg);
     editor->setColor(p.text);
 }

@@ -150,6 +150,7 @@ Editor *MainWindow::createEditor()
     editor->setAutoScroll(m_appSettings.liveAutoScroll);
 
     connect(editor, &Editor::contentChanged, this, &MainWindow::scheduleSnapshot);
+    connect(editor, &Editor::bookmarksChanged, this, &MainWindow::scheduleSnapshot);
     connect(editor, &QsciScintilla::modificationChanged, this, [this, editor] {
         updateTabTitle(editor);
         if (editor == currentEditor())

@@ -115,6 +115,24 @@ public:
     void convertCodePointBeforeCursor();
     void changeCase(bool upper);
 
+    // Several carets, line operations and comments (mainwindow_editing.cpp)
+    void addCaretOnNextLine(int direction);
+    void selectNextOccurrence();
+    void selectAllOccurrences();
+    enum class LineOperation {
+        SortAscending,
+        SortDescending,
+        SortIgnoringCase,
+        SortNatural,
+        RemoveDuplicates,
+        RemoveTrailingBlanks,
+        Reverse
+    };
+    void runLineOperation(LineOperation operation);
+    void moveLines(int direction);
+    void toggleComment(bool block);
+    void goToBookmark(bool forward);
+
     // Theme (mainwindow_theme.cpp)
     void applyTheme();
 
@@ -163,6 +181,13 @@ private:
     // Session (mainwindow_session.cpp)
     SnapshotJob gatherSnapshot(bool final);
     void onSnapshotWritten(const SnapshotResult &result);
+
+    // Several carets, line operations and comments (mainwindow_editing.cpp)
+    void createEditingActions();
+    void addSelectionActions(QMenu *edit);
+    void addLinesMenu(QMenu *edit);
+    void addCommentActions(QMenu *edit);
+    void addBookmarkActions(QMenu *search);
 
     // Toolbar (mainwindow_toolbar.cpp)
     QStringList toolbarItems() const;
@@ -245,6 +270,10 @@ private:
         QAction *copy = nullptr;
         QAction *paste = nullptr;
         QAction *selectAll = nullptr;
+        QAction *selectNextOccurrence = nullptr;
+        QAction *selectAllOccurrences = nullptr;
+        QAction *addCaretAbove = nullptr;
+        QAction *addCaretBelow = nullptr;
         QAction *duplicateLine = nullptr;
         QAction *deleteLine = nullptr;
         QAction *upperCase = nullptr;
@@ -255,12 +284,28 @@ private:
         QAction *collapseBlankLines = nullptr;
         QAction *removeLineBreaks = nullptr;
         QAction *lineBreaksToSpaces = nullptr;
+        QAction *toggleLineComment = nullptr;
+        QAction *toggleBlockComment = nullptr;
+        QAction *moveLinesUp = nullptr;
+        QAction *moveLinesDown = nullptr;
+        QAction *sortAscending = nullptr;
+        QAction *sortDescending = nullptr;
+        QAction *sortIgnoringCase = nullptr;
+        QAction *sortNatural = nullptr;
+        QAction *removeDuplicateLines = nullptr;
+        QAction *removeTrailingBlanks = nullptr;
+        QAction *reverseLines = nullptr;
         QAction *find = nullptr;
         QAction *replace = nullptr;
         QAction *replaceInTabs = nullptr;
         QAction *findNext = nullptr;
         QAction *findPrevious = nullptr;
         QAction *goToLine = nullptr;
+        QAction *toggleBookmark = nullptr;
+        QAction *nextBookmark = nullptr;
+        QAction *previousBookmark = nullptr;
+        QAction *clearBookmarks = nullptr;
+        QAction *matchingBrace = nullptr;
         QAction *sidebar = nullptr;
         QAction *darkTheme = nullptr;
         QAction *wordWrap = nullptr;

@@ -281,6 +281,8 @@ void MainWindow::createActions()
         scheduleSnapshot();
     });
 
+    createEditingActions();
+
     // The component binds some of the keys above to its own commands (Ctrl+D duplicates the
     // selection, Ctrl+Z undoes behind the back of the menu); the window's commands must win.
     qApp->installEventFilter(this);
@@ -307,8 +309,10 @@ void MainWindow::createMenus()
     edit->addActions({a.undo, a.redo});
     edit->addSeparator();
     edit->addActions({a.cut, a.copy, a.paste, a.selectAll});
+    addSelectionActions(edit);
     edit->addSeparator();
     edit->addActions({a.duplicateLine, a.deleteLine, a.upperCase, a.lowerCase});
+    addCommentActions(edit);
     edit->addSeparator();
     edit->addActions({a.insertSymbol, a.convertCodePoint});
     edit->addSeparator();
@@ -317,11 +321,13 @@ void MainWindow::createMenus()
     blankLines->addActions({a.removeBlankLines, a.collapseBlankLines});
     blankLines->addSeparator();
     blankLines->addActions({a.removeLineBreaks, a.lineBreaksToSpaces});
+    addLinesMenu(edit);
 
     QMenu *search = bar->addMenu(tr("&Suchen"));
     search->addActions({a.find, a.replace, a.replaceInTabs});
     search->addSeparator();
     search->addActions({a.findNext, a.findPrevious, a.goToLine});
+    addBookmarkActions(search);
 
     QMenu *view = bar->addMenu(tr("&Ansicht"));
     view->addAction(a.sidebar);

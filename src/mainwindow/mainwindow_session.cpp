@@ -142,6 +142,7 @@ Editor *buildTab(MainWindow *window, const QString &sessionDir, const TabState &
     }
     if (!tab.language.isEmpty())
         editor->setLanguageOverride(tab.language);
+    editor->setBookmarkLines(tab.bookmarks);
     return editor;
 }
 
@@ -291,6 +292,7 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
         tab.mtime = editor->diskMTimeMs();
         tab.live = editor->isLive();
         tab.autoScroll = editor->autoScroll();
+        tab.bookmarks = editor->bookmarkLines();
         tab.hasBuffer = tab.modified || tab.path.isEmpty();
 
         if (tab.hasBuffer) {

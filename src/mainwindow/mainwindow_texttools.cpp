@@ -76,7 +76,7 @@ void MainWindow::removeLineBreaks(bool withSpaces)
     Editor *editor = currentEditor();
     if (!editor)
         return;
-    if (!editor->hasSelectedText()) {
+    if (!editor->hasSelectedRanges()) {
         statusBar()->showMessage(
             tr("Bitte zuerst den Text markieren, dessen Zeilenumbrüche entfernt werden sollen"),
             toolMessageMs);
@@ -84,14 +84,17 @@ void MainWindow::removeLineBreaks(bool withSpaces)
     }
     if (refuseReadOnly(statusBar(), editor))
         return;
-    const int from = int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
-    const int to = int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+    // The editor hands over the selections last first.
+    const QList<Editor::TextRange> ranges = editor->selectionRanges(false);
+    qsizetype next = ranges.size();
     qsizetype longest = 0;
     const bool wrappedBefore = editor->longLinesWrapped();
     const int removed = editor->transformSelection([&](const QString &text) {
+        const Editor::TextRange range = ranges.at(--next);
         TextTools::Result result = TextTools::stripLineBreaks(text, withSpaces);
-        longest = editor->longestLineAfterReplacing(from, to, result.text);
-        if (longest > Editor::maxLineBytes)
+        const qsizetype joined = editor->longestLineAfterReplacing(range.from, range.to, result.text);
+        longest = qMax(longest, joined);
+        if (joined > Editor::maxLineBytes)
             return TextTools::Result{text, 0};
         // Before the text goes in, or the first paint lays out the joined line unwrapped.
         if (longest > Editor::wrapLineBytes && result.count > 0)

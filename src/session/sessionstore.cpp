@@ -17,6 +17,7 @@
 #include <QStringDecoder>
 #include <QUuid>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -43,6 +44,7 @@ const QString keyFirstLine = QStringLiteral("firstLine");
 const QString keyMtime = QStringLiteral("mtime");
 const QString keyLive = QStringLiteral("live");
 const QString keyAutoScroll = QStringLiteral("autoScroll");
+const QString keyBookmarks = QStringLiteral("bookmarks");
 
 constexpr int sessionVersion = 1;
 constexpr qsizetype tabIdLength = 36;
@@ -83,6 +85,12 @@ QJsonObject tabToJson(const TabState &tab)
     object.insert(keyMtime, tab.mtime);
     object.insert(keyLive, tab.live);
     object.insert(keyAutoScroll, tab.autoScroll);
+    if (!tab.bookmarks.isEmpty()) {
+        QJsonArray lines;
+        for (const int line : tab.bookmarks)
+            lines.append(line);
+        object.insert(keyBookmarks, lines);
+    }
     return object;
 }
 
@@ -105,6 +113,13 @@ TabState tabFromJson(const QJsonObject &object)
     tab.mtime = toMilliseconds(object.value(keyMtime));
     tab.live = object.value(keyLive).toBool(defaults.live);
     tab.autoScroll = object.value(keyAutoScroll).toBool(defaults.autoScroll);
+    // Anything but non-negative whole numbers is left out.
+    const QJsonArray lines = object.value(keyBookmarks).toArray();
+    for (const QJsonValue &line : lines) {
+        const double number = line.toDouble(-1);
+        if (number >= 0 && number <= INT_MAX && number == std::floor(number))
+            tab.bookmarks.append(int(number));
+    }
     return tab;
 }
 

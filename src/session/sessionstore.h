@@ -27,6 +27,9 @@ struct TabState
     qint64 mtime = 0; // milliseconds since the epoch, 0 if none
     bool live = false;
     bool autoScroll = true;
+    // Lines (0-based) with a bookmark; written only when there are any, so that a tab
+    // without bookmarks is stored as before.
+    QList<int> bookmarks;
 
     bool operator==(const TabState &other) const = default;
 };

@@ -341,15 +341,27 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten"})),
              QStringLiteral(
                  "&Rückgängig | &Wiederholen | - | &Ausschneiden | &Kopieren | &Einfügen | "
-                 "Alles &auswählen | - | Zeile &duplizieren | Zeile &löschen | &GROSSBUCHSTABEN | "
-                 "&kleinbuchstaben | - | S&ymbol einfügen … | &Codepunkt vor dem Cursor umwandeln | - | "
-                 "Leerzeilen und &Umbrüche"));
+                 "Alles &auswählen | - | &Nächstes Vorkommen auswählen | Alle &Vorkommen auswählen | "
+                 "Cursor darü&ber hinzufügen | Cursor darun&ter hinzufügen | - | Zeile &duplizieren | Zeile "
+                 "&löschen | &GROSSBUCHSTABEN | "
+                 "&kleinbuchstaben | - | &Zeilenkommentar umschalten | &Blockkommentar umschalten | - | "
+                 "S&ymbol einfügen … | &Codepunkt vor dem Cursor umwandeln | - | "
+                 "Leerzeilen und &Umbrüche | &Zeilen"));
+    QCOMPARE(describe(menuAt(window, {"&Bearbeiten", "&Zeilen"})),
+             QStringLiteral(
+                 "Zeilen nach &oben verschieben | Zeilen nach &unten verschieben | - | "
+                 "&Aufsteigend sortieren | A&bsteigend sortieren | Sortieren &ohne Groß-/Kleinschreibung | "
+                 "&Natürlich sortieren (Zahlen nach Wert) | - | &Doppelte Zeilen entfernen | "
+                 "&Leerraum am Zeilenende entfernen | Reihenfolge &umkehren"));
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten", "Leerzeilen und &Umbrüche"})),
              QStringLiteral("&Leerzeilen entfernen | Mehrfache Leerzeilen &reduzieren … | - | "
                             "&Zeilenumbrüche entfernen | Zeilenumbrüche durch &Leerzeichen ersetzen"));
-    QCOMPARE(describe(menuAt(window, {"&Suchen"})),
-             QStringLiteral("&Suchen … | &Ersetzen … | In &allen Tabs ersetzen … | - | &Weitersuchen | "
-                            "&Vorheriger Treffer | &Gehe zu Zeile …"));
+    QCOMPARE(
+        describe(menuAt(window, {"&Suchen"})),
+        QStringLiteral("&Suchen … | &Ersetzen … | In &allen Tabs ersetzen … | - | &Weitersuchen | "
+                       "&Vorheriger Treffer | &Gehe zu Zeile … | - | &Lesezeichen setzen/entfernen | "
+                       "&Nächstes Lesezeichen | V&orheriges Lesezeichen | Alle Lesezeichen ent&fernen | - | "
+                       "Zur passenden &Klammer"));
     // Defaults: dark theme, line numbers and auto-scroll on; wrap, white space and the sidebar off.
     QCOMPARE(describe(menuAt(window, {"&Ansicht"})),
              QStringLiteral("&Seitenleiste | - | &Dunkles Design [x] | &Zeilenumbruch | "

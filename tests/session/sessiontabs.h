@@ -37,6 +37,7 @@ struct TabView
     int eol = 0;
     QString language;
     bool modified = false;
+    QList<int> bookmarks;
 
     bool operator==(const TabView &other) const = default;
 };
@@ -54,6 +55,7 @@ inline TabView viewOf(velnora::Editor *editor)
     view.eol = editor->eolMode();
     view.language = editor->languageOverride();
     view.modified = editor->isModified();
+    view.bookmarks = editor->bookmarkLines();
     return view;
 }
 
@@ -65,13 +67,21 @@ inline QList<TabView> viewsOf(const velnora::MainWindow &window)
     return views;
 }
 
+inline QString bookmarkText(const TabView &view)
+{
+    QStringList lines;
+    for (const int line : view.bookmarks)
+        lines.append(QString::number(line));
+    return lines.isEmpty() ? QStringLiteral("none") : lines.join(u',');
+}
+
 // Failures print the tab the way a user would describe it.
 inline char *toString(const TabView &view)
 {
     return QTest::toString(
         QStringLiteral(
             "{path \"%1\", untitled %2, caret %3:%4, first line %5, %6 bom %7, eol %8, language \"%9\", "
-            "modified %10, text \"%11\"}")
+            "modified %10, bookmarks %11, text \"%12\"}")
             .arg(view.path)
             .arg(view.untitledNumber)
             .arg(view.line)
@@ -82,6 +92,7 @@ inline char *toString(const TabView &view)
             .arg(view.eol)
             .arg(view.language)
             .arg(view.modified)
+            .arg(bookmarkText(view))
             .arg(view.text.left(200)));
 }
 

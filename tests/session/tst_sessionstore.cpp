@@ -63,6 +63,7 @@ SessionData richSession()
     file.mtime = QDateTime::currentMSecsSinceEpoch();
     file.live = true;
     file.autoScroll = false;
+    file.bookmarks = {0, 12345, 70000};
     TabState untitled;
     untitled.id = newId();
     untitled.untitledNo = 6;
@@ -113,6 +114,9 @@ private slots:
             QStringList present = tab.toObject().keys();
             present.sort();
             QStringList expected = keys;
+            // Only a tab with bookmarks has the key, so older readers see what they knew.
+            if (tab.toObject().value(QStringLiteral("id")).toString() == written.tabs.at(0).id)
+                expected.append(QStringLiteral("bookmarks"));
             expected.sort();
             QCOMPARE(present, expected);
         }
@@ -236,6 +240,11 @@ private slots:
         unclamped.line = -4;
         QTest::newRow("out-of-range values are not clamped here")
             << QJsonObject{{"eol", 7}, {"line", -4}} << unclamped;
+        QTest::newRow("bookmarks given as a string") << QJsonObject{{"bookmarks", "3"}} << defaults;
+        TabState wholeLines = defaults;
+        wholeLines.bookmarks = {3, 0};
+        QTest::newRow("bookmarks keep only non-negative whole numbers")
+            << QJsonObject{{"bookmarks", QJsonArray{3, -1, 2.5, "4", 0, 1e12}}} << wholeLines;
         TabState fractionalTime = defaults;
         fractionalTime.mtime = 1700000000123;
         QTest::newRow("fractional mtime is truncated")

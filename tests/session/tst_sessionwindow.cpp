@@ -105,6 +105,11 @@ private slots:
             QVERIFY(window.openFile(modifiedPath));
             Editor *modified = window.currentEditor();
             QCOMPARE(modified->encodingName(), QStringLiteral("UTF-16LE"));
+            // Bookmarks move with the lines an edit pushes down.
+            modified->setBookmarkLines({0, 149, 299});
+            modified->setCursorPosition(148, 0);
+            QTest::keyClick(modified, Qt::Key_Return);
+            QCOMPARE(modified->bookmarkLines(), QList<int>({0, 150, 300}));
             modified->setCursorPosition(150, 3);
             QTest::keyClicks(modified, QStringLiteral("EDIT"));
             modified->setFirstVisibleLine(120);

@@ -789,6 +789,225 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>Der Datenordner ist für andere Benutzer lesbar und ließ sich nicht schützen: %1</source>
         <translation>The data folder is readable by other users and could not be protected: %1</translation>
     </message>
+    <message>
+        <source>&amp;Nächstes Vorkommen auswählen</source>
+        <translation>Select &amp;next occurrence</translation>
+    </message>
+    <message>
+        <source>Wählt das nächste Vorkommen der Markierung zusätzlich aus (ohne Markierung das Wort am Cursor)</source>
+        <translation>Adds the next occurrence of the selection to the selections (without a selection, the word at the cursor)</translation>
+    </message>
+    <message>
+        <source>Alle &amp;Vorkommen auswählen</source>
+        <translation>Select all &amp;occurrences</translation>
+    </message>
+    <message>
+        <source>Wählt jedes Vorkommen der Markierung aus, mit einem Cursor an jedem</source>
+        <translation>Selects every occurrence of the selection, with a cursor at each</translation>
+    </message>
+    <message>
+        <source>Fügt in der Zeile darüber einen weiteren Cursor hinzu (Esc: nur noch einer)</source>
+        <translation>Adds another cursor on the line above (Esc: back to one)</translation>
+    </message>
+    <message>
+        <source>Fügt in der Zeile darunter einen weiteren Cursor hinzu (Esc: nur noch einer)</source>
+        <translation>Adds another cursor on the line below (Esc: back to one)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Vorkommen ausgewählt</source>
+        <translation>
+            <numerusform>%n occurrence selected</numerusform>
+            <numerusform>%n occurrences selected</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cursor darü&amp;ber hinzufügen</source>
+        <translation>Add cursor a&amp;bove</translation>
+    </message>
+    <message>
+        <source>Cursor darun&amp;ter hinzufügen</source>
+        <translation>Add cursor &amp;below</translation>
+    </message>
+    <message>
+        <source>Zeilen nach &amp;oben verschieben</source>
+        <translation>Move lines &amp;up</translation>
+    </message>
+    <message>
+        <source>Verschiebt die Zeile des Cursors oder die markierten Zeilen um eine nach oben</source>
+        <translation>Moves the cursor&apos;s line or the selected lines up by one</translation>
+    </message>
+    <message>
+        <source>Zeilen nach &amp;unten verschieben</source>
+        <translation>Move lines &amp;down</translation>
+    </message>
+    <message>
+        <source>Verschiebt die Zeile des Cursors oder die markierten Zeilen um eine nach unten</source>
+        <translation>Moves the cursor&apos;s line or the selected lines down by one</translation>
+    </message>
+    <message>
+        <source>in den markierten Zeilen, ohne Markierung im ganzen Dokument</source>
+        <translation>in the selected lines, or in the whole document if nothing is selected</translation>
+    </message>
+    <message>
+        <source>&amp;Aufsteigend sortieren</source>
+        <translation>Sort &amp;ascending</translation>
+    </message>
+    <message>
+        <source>Sortiert die Zeilen von A nach Z, %1</source>
+        <translation>Sorts the lines from A to Z, %1</translation>
+    </message>
+    <message>
+        <source>A&amp;bsteigend sortieren</source>
+        <translation>Sort d&amp;escending</translation>
+    </message>
+    <message>
+        <source>Sortiert die Zeilen von Z nach A, %1</source>
+        <translation>Sorts the lines from Z to A, %1</translation>
+    </message>
+    <message>
+        <source>Sortieren &amp;ohne Groß-/Kleinschreibung</source>
+        <translation>Sort &amp;ignoring case</translation>
+    </message>
+    <message>
+        <source>Sortiert die Zeilen, ohne Groß- und Kleinbuchstaben zu unterscheiden, %1</source>
+        <translation>Sorts the lines without telling upper and lower case apart, %1</translation>
+    </message>
+    <message>
+        <source>&amp;Natürlich sortieren (Zahlen nach Wert)</source>
+        <translation>Sort &amp;naturally (numbers by value)</translation>
+    </message>
+    <message>
+        <source>Sortiert Zahlen nach ihrem Wert („Datei2“ vor „Datei10“), %1</source>
+        <translation>Sorts numbers by their value (“file2” before “file10”), %1</translation>
+    </message>
+    <message>
+        <source>&amp;Doppelte Zeilen entfernen</source>
+        <translation>Remove du&amp;plicate lines</translation>
+    </message>
+    <message>
+        <source>Behält von gleichen Zeilen nur die erste, %1</source>
+        <translation>Keeps only the first of equal lines, %1</translation>
+    </message>
+    <message>
+        <source>&amp;Leerraum am Zeilenende entfernen</source>
+        <translation>Remove &amp;trailing blanks</translation>
+    </message>
+    <message>
+        <source>Entfernt Leerzeichen und Tabulatoren am Ende der Zeilen, %1</source>
+        <translation>Removes spaces and tabs at the end of the lines, %1</translation>
+    </message>
+    <message>
+        <source>Reihenfolge &amp;umkehren</source>
+        <translation>&amp;Reverse order</translation>
+    </message>
+    <message>
+        <source>Kehrt die Reihenfolge der Zeilen um, %1</source>
+        <translation>Reverses the order of the lines, %1</translation>
+    </message>
+    <message>
+        <source>&amp;Zeilen</source>
+        <translation>&amp;Lines</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Zeile(n) sortiert</source>
+        <translation>
+            <numerusform>%n line sorted</numerusform>
+            <numerusform>%n lines sorted</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Die Zeilen sind schon in dieser Reihenfolge</source>
+        <translation>The lines are already in this order</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n doppelte Zeile(n) entfernt</source>
+        <translation>
+            <numerusform>%n duplicate line removed</numerusform>
+            <numerusform>%n duplicate lines removed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Keine doppelten Zeilen gefunden</source>
+        <translation>No duplicate lines found</translation>
+    </message>
+    <message numerus="yes">
+        <source>Leerraum am Ende von %n Zeile(n) entfernt</source>
+        <translation>
+            <numerusform>Trailing blanks removed from %n line</numerusform>
+            <numerusform>Trailing blanks removed from %n lines</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Kein Leerraum am Zeilenende gefunden</source>
+        <translation>No trailing blanks found</translation>
+    </message>
+    <message numerus="yes">
+        <source>Reihenfolge von %n Zeile(n) umgekehrt</source>
+        <translation>
+            <numerusform>Order of %n line reversed</numerusform>
+            <numerusform>Order of %n lines reversed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Zeilenkommentar umschalten</source>
+        <translation>Toggle line &amp;comment</translation>
+    </message>
+    <message>
+        <source>Kommentiert die Zeile des Cursors oder die markierten Zeilen aus oder wieder ein (Strg+/)</source>
+        <translation>Comments out the cursor&apos;s line or the selected lines, or uncomments them (Ctrl+/)</translation>
+    </message>
+    <message>
+        <source>&amp;Blockkommentar umschalten</source>
+        <translation>Toggle &amp;block comment</translation>
+    </message>
+    <message>
+        <source>Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg (Strg+Umschalt+/)</source>
+        <translation>Puts the selection into a block comment or takes it out (Ctrl+Shift+/)</translation>
+    </message>
+    <message>
+        <source>%1 kennt keinen Blockkommentar</source>
+        <translation>%1 has no block comment</translation>
+    </message>
+    <message>
+        <source>%1 kennt keine Kommentare</source>
+        <translation>%1 has no comments</translation>
+    </message>
+    <message>
+        <source>&amp;Lesezeichen setzen/entfernen</source>
+        <translation>Toggle &amp;bookmark</translation>
+    </message>
+    <message>
+        <source>Setzt oder entfernt ein Lesezeichen in der Zeile des Cursors (Strg+F2)</source>
+        <translation>Sets or removes a bookmark on the cursor&apos;s line (Ctrl+F2)</translation>
+    </message>
+    <message>
+        <source>&amp;Nächstes Lesezeichen</source>
+        <translation>Ne&amp;xt bookmark</translation>
+    </message>
+    <message>
+        <source>V&amp;orheriges Lesezeichen</source>
+        <translation>Previous boo&amp;kmark</translation>
+    </message>
+    <message>
+        <source>Alle Lesezeichen ent&amp;fernen</source>
+        <translation>Re&amp;move all bookmarks</translation>
+    </message>
+    <message>
+        <source>Entfernt alle Lesezeichen des Dokuments</source>
+        <translation>Removes every bookmark of the document</translation>
+    </message>
+    <message>
+        <source>Zur passenden &amp;Klammer</source>
+        <translation>Go to &amp;matching bracket</translation>
+    </message>
+    <message>
+        <source>Springt zur Klammer, die zu der am Cursor gehört (Strg+M)</source>
+        <translation>Jumps to the bracket that belongs to the one at the cursor (Ctrl+M)</translation>
+    </message>
+    <message>
+        <source>Keine Lesezeichen im Dokument</source>
+        <translation>No bookmarks in the document</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>

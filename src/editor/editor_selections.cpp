@@ -1,0 +1,315 @@
+#include "editor/editor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace velnora {
+
+namespace {
+
+long send(const QsciScintillaBase *editor, unsigned int message, long wParam = 0, long lParam = 0)
+{
+    return editor->SendScintilla(message, static_cast<unsigned long>(wParam), lParam);
+}
+
+// The mark QScintilla puts on text copied from a rectangle; such text goes back in as one.
+const char *const rectangularMime = "text/x-qscintilla-rectangular";
+
+struct Replacement
+{
+    Editor::TextRange range;
+    QByteArray bytes;
+};
+
+} // namespace
+
+void Editor::setUpMultipleSelection()
+{
+    send(this, SCI_SETMULTIPLESELECTION, 1);
+    send(this, SCI_SETADDITIONALSELECTIONTYPING, 1);
+    send(this, SCI_SETMULTIPASTE, SC_MULTIPASTE_EACH);
+    send(this, SCI_SETRECTANGULARSELECTIONMODIFIER, SCMOD_ALT);
+    send(this, SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 1);
+    // A rectangle may reach past the end of short lines, as in the peers' column mode.
+    send(this, SCI_SETVIRTUALSPACEOPTIONS, SCVS_RECTANGULARSELECTION);
+}
+
+int Editor::selectionCount() const
+{
+    return int(send(this, SCI_GETSELECTIONS));
+}
+
+QList<Editor::TextRange> Editor::selectionRanges(bool withEmpty) const
+{
+    QList<TextRange> ranges;
+    const int count = selectionCount();
+    ranges.reserve(count);
+    for (int n = 0; n < count; ++n) {
+        const TextRange range{int(send(this, SCI_GETSELECTIONNSTART, n)),
+                              int(send(this, SCI_GETSELECTIONNEND, n))};
+        if (withEmpty || range.from < range.to)
+            ranges.append(range);
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const TextRange &a, const TextRange &b) { return a.from < b.from; });
+    return ranges;
+}
+
+bool Editor::hasSelectedRanges() const
+{
+    return !selectionRanges(false).isEmpty();
+}
+
+void Editor::selectRanges(const QList<TextRange> &ranges)
+{
+    if (ranges.isEmpty())
+        return;
+    // Caret at the end of each range, as after typing or pasting it.
+    send(this, SCI_SETSELECTION, ranges.constFirst().to, ranges.constFirst().from);
+    for (qsizetype i = 1; i < ranges.size(); ++i)
+        send(this, SCI_ADDSELECTION, ranges.at(i).to, ranges.at(i).from);
+}
+
+int Editor::replaceEachRange(const QList<TextRange> &ranges, const Transformation &transformation,
+                             QList<TextRange> *replaced)
+{
+    // The transformation sees the ranges last first, so that what it learns about a range
+    // from the positions still holds while it runs.
+    QList<Replacement> replacements;
+    int count = 0;
+    qsizetype growth = 0;
+    for (qsizetype i = ranges.size() - 1; i >= 0; --i) {
+        const TextRange &range = ranges.at(i);
+        const QString input = TextCodec::fromUtf8(textRange(range.from, range.to));
+        const TextTools::Result result = transformation(input);
+        if (result.count <= 0 || result.text == input)
+            continue;
+        count += result.count;
+        Replacement replacement{range, result.text.toUtf8()};
+        growth += replacement.bytes.size() - (range.to - range.from);
+        replacements.append(std::move(replacement));
+    }
+    if (replacements.isEmpty() || !fitsAfterReplacing(0, growth))
+        return 0;
+
+    beginUndoAction();
+    for (const Replacement &replacement : std::as_const(replacements)) {
+        send(this, SCI_SETTARGETRANGE, replacement.range.from, replacement.range.to);
+        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(replacement.bytes.size()),
+                      replacement.bytes.constData());
+    }
+    endUndoAction();
+
+    if (replaced) {
+        // Where each range lies now; untouched ranges only move.
+        replaced->clear();
+        qsizetype shift = 0;
+        qsizetype next = replacements.size() - 1;
+        for (const TextRange &range : ranges) {
+            qsizetype length = range.to - range.from;
+            if (next >= 0 && replacements.at(next).range.from == range.from) {
+                length = replacements.at(next).bytes.size();
+                --next;
+            }
+            replaced->append({int(range.from + shift), int(range.from + shift + length)});
+            shift += length - (range.to - range.from);
+        }
+    }
+    return count;
+}
+
+int Editor::transformSelection(const Transformation &transformation)
+{
+    const QList<TextRange> ranges = selectionRanges(false);
+    if (ranges.isEmpty())
+        return -1;
+    const bool rectangular = send(this, SCI_SELECTIONISRECTANGLE) != 0;
+    const long anchor = send(this, SCI_GETRECTANGULARSELECTIONANCHOR);
+    const long caret = send(this, SCI_GETRECTANGULARSELECTIONCARET);
+    const long anchorSpace = send(this, SCI_GETRECTANGULARSELECTIONANCHORVIRTUALSPACE);
+    const long caretSpace = send(this, SCI_GETRECTANGULARSELECTIONCARETVIRTUALSPACE);
+
+    QList<TextRange> replaced;
+    const int count = replaceEachRange(ranges, transformation, &replaced);
+    if (count == 0)
+        return 0;
+    bool sameLengths = true;
+    for (qsizetype i = 0; i < ranges.size(); ++i)
+        sameLengths =
+            sameLengths && ranges.at(i).to - ranges.at(i).from == replaced.at(i).to - replaced.at(i).from;
+    if (rectangular && sameLengths) {
+        // Nothing moved, so the rectangle still covers the same columns.
+        send(this, SCI_SETRECTANGULARSELECTIONANCHOR, anchor);
+        send(this, SCI_SETRECTANGULARSELECTIONANCHORVIRTUALSPACE, anchorSpace);
+        send(this, SCI_SETRECTANGULARSELECTIONCARET, caret);
+        send(this, SCI_SETRECTANGULARSELECTIONCARETVIRTUALSPACE, caretSpace);
+    } else {
+        // Select without scrolling the caret into view: that would lay out the whole line up
+        // to the caret, and a tool that joins a large text into one line would freeze for
+        // seconds. The replaced range starts where the user was looking anyway.
+        selectRanges(replaced);
+    }
+    flushPendingChange();
+    return count;
+}
+
+QList<Editor::TextRange> Editor::selectedLineBlocks(LineScope scope) const
+{
+    const long lineCount = send(this, SCI_GETLINECOUNT);
+    const auto lineEnd = [this, lineCount](long line) {
+        return line + 1 < lineCount ? send(this, SCI_POSITIONFROMLINE, line + 1) : send(this, SCI_GETLENGTH);
+    };
+    QList<TextRange> blocks;
+    const QList<TextRange> ranges = selectionRanges(true);
+    const bool selected = selectionCount() > 1 || hasSelectedRanges();
+    if (!selected && scope == LineScope::DocumentWithoutSelection) {
+        blocks.append({0, int(send(this, SCI_GETLENGTH))});
+        return blocks;
+    }
+    long lastBlockLine = -2;
+    for (const TextRange &range : ranges) {
+        const long first = send(this, SCI_LINEFROMPOSITION, range.from);
+        long last = send(this, SCI_LINEFROMPOSITION, range.to);
+        if (last > first && send(this, SCI_POSITIONFROMLINE, last) == range.to)
+            --last;
+        // Carets on neighbouring lines (a column of them, a rectangle) make one block, so
+        // that sorting them sorts those lines together.
+        if (!blocks.isEmpty() && first <= lastBlockLine + 1) {
+            if (last > lastBlockLine) {
+                blocks.last().to = int(lineEnd(last));
+                lastBlockLine = last;
+            }
+            continue;
+        }
+        blocks.append({int(send(this, SCI_POSITIONFROMLINE, first)), int(lineEnd(last))});
+        lastBlockLine = last;
+    }
+    return blocks;
+}
+
+int Editor::transformLines(const Transformation &transformation, LineScope scope)
+{
+    const bool selected = selectionCount() > 1 || hasSelectedRanges();
+    const long cursorLine = send(this, SCI_LINEFROMPOSITION, send(this, SCI_GETCURRENTPOS));
+    const QList<TextRange> blocks = selectedLineBlocks(scope);
+    QList<TextRange> replaced;
+    const int count = replaceEachRange(blocks, transformation, &replaced);
+    if (count == 0)
+        return 0;
+    if (selected || scope == LineScope::CaretLines) {
+        selectRanges(replaced);
+    } else {
+        const long line = qMin(cursorLine, qMax(send(this, SCI_GETLINECOUNT) - 1, 0L));
+        send(this, SCI_GOTOLINE, line);
+    }
+    flushPendingChange();
+    return count;
+}
+
+void Editor::addCaretOnNextLine(int direction)
+{
+    // From the outermost caret in that direction, so repeated presses grow a column.
+    const int count = selectionCount();
+    long from = send(this, SCI_GETSELECTIONNCARET, 0);
+    long space = send(this, SCI_GETSELECTIONNCARETVIRTUALSPACE, 0);
+    for (int n = 1; n < count; ++n) {
+        const long caret = send(this, SCI_GETSELECTIONNCARET, n);
+        if (direction < 0 ? caret < from : caret > from) {
+            from = caret;
+            space = send(this, SCI_GETSELECTIONNCARETVIRTUALSPACE, n);
+        }
+    }
+    const long line = send(this, SCI_LINEFROMPOSITION, from) + (direction < 0 ? -1 : 1);
+    if (line < 0 || line >= send(this, SCI_GETLINECOUNT))
+        return;
+    const long column = send(this, SCI_GETCOLUMN, from) + space;
+    const long position = send(this, SCI_FINDCOLUMN, line, column);
+    if (count == 1 && !hasSelectedRanges())
+        send(this, SCI_SETSELECTION, send(this, SCI_GETCURRENTPOS), send(this, SCI_GETCURRENTPOS));
+    send(this, SCI_ADDSELECTION, position, position);
+    send(this, SCI_SCROLLCARET);
+}
+
+void Editor::setOccurrenceSearch()
+{
+    send(this, SCI_TARGETWHOLEDOCUMENT);
+    // A whole word (as the first press picks from a caret) matches whole words only, so that
+    // "foo" does not grow into "foobar"; anything else matches wherever it stands.
+    const long main = send(this, SCI_GETMAINSELECTION);
+    const long from = send(this, SCI_GETSELECTIONNSTART, main);
+    const long to = send(this, SCI_GETSELECTIONNEND, main);
+    const bool word = from < to && send(this, SCI_ISRANGEWORD, from, to) != 0 &&
+                      send(this, SCI_WORDSTARTPOSITION, from, 1) == from &&
+                      send(this, SCI_WORDENDPOSITION, from, 1) == to;
+    send(this, SCI_SETSEARCHFLAGS, SCFIND_MATCHCASE | (word ? SCFIND_WHOLEWORD : 0));
+}
+
+void Editor::selectNextOccurrence()
+{
+    // A caret alone takes the word around it first.
+    setOccurrenceSearch();
+    send(this, SCI_MULTIPLESELECTADDNEXT);
+    send(this, SCI_SCROLLCARET);
+}
+
+void Editor::selectAllOccurrences()
+{
+    if (!hasSelectedRanges()) {
+        setOccurrenceSearch();
+        send(this, SCI_MULTIPLESELECTADDNEXT);
+    }
+    setOccurrenceSearch();
+    send(this, SCI_MULTIPLESELECTADDEACH);
+}
+
+bool Editor::collapseSelections()
+{
+    if (selectionCount() <= 1 && send(this, SCI_SELECTIONISRECTANGLE) == 0)
+        return false;
+    send(this, SCI_SETEMPTYSELECTION, send(this, SCI_GETCURRENTPOS));
+    return true;
+}
+
+void Editor::paste()
+{
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    const int count = selectionCount();
+    if (count <= 1 || isReadOnly() || !mime || !mime->hasText() ||
+        mime->hasFormat(QLatin1String(rectangularMime))) {
+        QsciScintilla::paste();
+        flushPendingChange();
+        return;
+    }
+    QStringList lines = mime->text().split(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.constLast().isEmpty())
+        lines.removeLast();
+    if (lines.size() != count) {
+        // The whole clipboard at every caret.
+        QsciScintilla::paste();
+        flushPendingChange();
+        return;
+    }
+    // As many lines as carets: one line at each, top to bottom.
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    QList<TextRange> ranges = selectionRanges(true);
+    int index = int(ranges.size());
+    replaceEachRange(
+        ranges,
+        [&lines, &index](const QString &) {
+            return TextTools::Result{lines.at(--index), 1};
+        },
+        &ranges);
+    for (TextRange &range : ranges)
+        range.from = range.to;
+    selectRanges(ranges);
+    flushPendingChange();
+}
+
+} // namespace velnora

@@ -1,0 +1,350 @@
+#include "app/startup.h"
+#include "editor/editor.h"
+#include "languages/languages.h"
+#include "mainwindow/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velnora;
+using LineOperation = MainWindow::LineOperation;
+
+Q_DECLARE_METATYPE(MainWindow::LineOperation)
+
+namespace {
+
+QAction *actionWithShortcut(MainWindow &window, const QKeySequence &shortcut)
+{
+    const QList<QAction *> actions = window.findChildren<QAction *>();
+    for (QAction *action : actions) {
+        if (action->shortcuts().contains(shortcut))
+            return action;
+    }
+    return nullptr;
+}
+
+void trigger(MainWindow &window, const QString &shortcut)
+{
+    QAction *action = actionWithShortcut(window, QKeySequence(shortcut));
+    QVERIFY2(action, qPrintable(QStringLiteral("no action has the shortcut %1").arg(shortcut)));
+    action->trigger();
+}
+
+} // namespace
+
+class EditingCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        installTranslators(*qApp, QStringLiteral("en"));
+    }
+    void init()
+    {
+        m_dataDir.reset(new QTemporaryDir);
+        QVERIFY(m_dataDir->isValid());
+    }
+
+    void caseChangeOfARectangleWorksPerLine();
+    void lineBreakToolWorksOnEverySelection();
+    void lineOperationsReportTheirCount_data();
+    void lineOperationsReportTheirCount();
+    void movingLinesFollowsTheSelection_data();
+    void commentsUseTheMarkersOfEachLanguage_data();
+    void commentsUseTheMarkersOfEachLanguage();
+    void commentTogglesEveryCaretLine();
+    void bookmarksAreVisitedInTurnAndWrap();
+    void matchingBracketIsReachedAndLeft();
+    void movingLinesFollowsTheSelection();
+
+private:
+    QScopedPointer<QTemporaryDir> m_dataDir;
+};
+
+void EditingCommandsTest::caseChangeOfARectangleWorksPerLine()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setTextSilently(QStringLiteral("line1\nline2\nline3\n"));
+    editor->setCursorPosition(0, 0);
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down})
+        QTest::keyClick(editor, key, Qt::AltModifier | Qt::ShiftModifier);
+    trigger(window, QStringLiteral("Ctrl+Shift+U"));
+    QCOMPARE(editor->text(), QStringLiteral("LIne1\nLIne2\nLIne3\n"));
+    QVERIFY(editor->SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE));
+    trigger(window, QStringLiteral("Ctrl+U"));
+    QCOMPARE(editor->text(), QStringLiteral("line1\nline2\nline3\n"));
+    editor->undo();
+    editor->undo();
+    QCOMPARE(editor->text(), QStringLiteral("line1\nline2\nline3\n"));
+    QVERIFY(!editor->isUndoAvailable());
+}
+
+void EditingCommandsTest::lineBreakToolWorksOnEverySelection()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    const QString text = QStringLiteral("a\nb\n--\nc\nd\n");
+    editor->setTextSilently(text);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSELECTION, 3ul, 0l);
+    editor->SendScintilla(QsciScintillaBase::SCI_ADDSELECTION, 10ul, 7l);
+    window.removeLineBreaks(true);
+    QCOMPARE(editor->text(), QStringLiteral("a b\n--\nc d\n"));
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("2 line breaks removed"));
+    editor->undo();
+    QCOMPARE(editor->text(), text);
+}
+
+void EditingCommandsTest::lineOperationsReportTheirCount_data()
+{
+    QTest::addColumn<LineOperation>("operation");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from"); // selection in bytes; -1: none
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("sorting the whole document without a selection")
+        << LineOperation::SortAscending << QStringLiteral("b\nc\na") << -1 << -1 << QStringLiteral("a\nb\nc")
+        << QStringLiteral("3 lines sorted");
+    QTest::newRow("sorting only the selected lines, up to a selection ending at a line start")
+        << LineOperation::SortDescending << QStringLiteral("x\na\nb\nc\ny\n") << 3 << 6
+        << QStringLiteral("x\nb\na\nc\ny\n") << QStringLiteral("2 lines sorted");
+    QTest::newRow("sorted lines are left as they are")
+        << LineOperation::SortNatural << QStringLiteral("f2\nf10\n") << -1 << -1
+        << QStringLiteral("f2\nf10\n") << QStringLiteral("The lines are already in this order");
+    QTest::newRow("duplicates removed, the first kept")
+        << LineOperation::RemoveDuplicates << QStringLiteral("a\nb\na\na\n") << -1 << -1
+        << QStringLiteral("a\nb\n") << QStringLiteral("2 duplicate lines removed");
+    QTest::newRow("one duplicate reports the singular")
+        << LineOperation::RemoveDuplicates << QStringLiteral("a\na\n") << -1 << -1 << QStringLiteral("a\n")
+        << QStringLiteral("1 duplicate line removed");
+    QTest::newRow("no duplicates") << LineOperation::RemoveDuplicates << QStringLiteral("a\nb\n") << -1 << -1
+                                   << QStringLiteral("a\nb\n") << QStringLiteral("No duplicate lines found");
+    QTest::newRow("trailing blanks") << LineOperation::RemoveTrailingBlanks << QStringLiteral("a \nb\t\nc")
+                                     << -1 << -1 << QStringLiteral("a\nb\nc")
+                                     << QStringLiteral("Trailing blanks removed from 2 lines");
+    QTest::newRow("reversing") << LineOperation::Reverse << QStringLiteral("1\n2\n3\n") << -1 << -1
+                               << QStringLiteral("3\n2\n1\n") << QStringLiteral("Order of 3 lines reversed");
+}
+
+void EditingCommandsTest::lineOperationsReportTheirCount()
+{
+    QFETCH(LineOperation, operation);
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+    QFETCH(QString, message);
+
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setTextSilently(text);
+    if (from >= 0)
+        editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, ulong(from), long(to));
+    window.runLineOperation(operation);
+    QCOMPARE(editor->text(), expected);
+    QCOMPARE(window.statusBar()->currentMessage(), message);
+    if (expected == text) {
+        QVERIFY(!editor->isUndoAvailable());
+        return;
+    }
+    editor->undo();
+    QCOMPARE(editor->text(), text);
+    QVERIFY(!editor->isUndoAvailable());
+}
+
+void EditingCommandsTest::movingLinesFollowsTheSelection_data()
+{
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("the caret line up")
+        << QStringLiteral("Alt+Up") << 4 << 4 << QStringLiteral("two\none\nthree\n") << QString();
+    QTest::newRow("two selected lines down")
+        << QStringLiteral("Alt+Down") << 0 << 7 << QStringLiteral("three\none\ntwo\n")
+        << QStringLiteral("one\ntwo\n");
+    QTest::newRow("the first line cannot go up")
+        << QStringLiteral("Alt+Up") << 1 << 1 << QStringLiteral("one\ntwo\nthree\n") << QString();
+}
+
+void EditingCommandsTest::movingLinesFollowsTheSelection()
+{
+    QFETCH(QString, shortcut);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+    QFETCH(QString, selected);
+
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    const QString text = QStringLiteral("one\ntwo\nthree\n");
+    editor->setTextSilently(text);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, ulong(from), long(to));
+    trigger(window, shortcut);
+    QCOMPARE(editor->text(), expected);
+    QCOMPARE(editor->selectedText(), selected);
+    if (expected != text) {
+        editor->undo();
+        QCOMPARE(editor->text(), text);
+        QVERIFY(!editor->isUndoAvailable());
+    }
+}
+
+void EditingCommandsTest::commentsUseTheMarkersOfEachLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("line");  // "  x" with a line comment, or the message
+    QTest::addColumn<QString>("block"); // "  x" in a block comment, or the message
+
+    const QHash<QString, QPair<QString, QString>> expected = {
+        {"cpp", {"  // x", "  /* x */"}},
+        {"csharp", {"  // x", "  /* x */"}},
+        {"java", {"  // x", "  /* x */"}},
+        {"javascript", {"  // x", "  /* x */"}},
+        {"python", {"  # x", "Python has no block comment"}},
+        {"html", {"  <!-- x -->", "  <!-- x -->"}},
+        {"xml", {"  <!-- x -->", "  <!-- x -->"}},
+        {"css", {"  /* x */", "  /* x */"}},
+        {"json", {"JSON has no comments", "JSON has no block comment"}},
+        {"bash", {"  # x", "Shell (Bash) has no block comment"}},
+        {"powershell", {"  # x", "  <# x #>"}},
+        {"batch", {"  REM x", "Batch has no block comment"}},
+        {"cmake", {"  # x", "  #[[ x ]]"}},
+        {"diff", {"Diff / Patch has no comments", "Diff / Patch has no block comment"}},
+        {"lua", {"  -- x", "  --[[ x ]]"}},
+        {"makefile", {"  # x", "Makefile has no block comment"}},
+        {"markdown", {"  <!-- x -->", "  <!-- x -->"}},
+        {"perl", {"  # x", "Perl has no block comment"}},
+        {"ruby", {"  # x", "Ruby has no block comment"}},
+        {"sql", {"  -- x", "  /* x */"}},
+        {"tex", {"  % x", "TeX / LaTeX has no block comment"}},
+        {"yaml", {"  # x", "YAML has no block comment"}},
+        {"props", {"  # x", "INI / Properties has no block comment"}},
+        {"pascal", {"  // x", "  { x }"}},
+    };
+    for (const Languages::LanguageDef &row : Languages::table()) {
+        const QString id = QString::fromLatin1(row.id);
+        QVERIFY2(expected.contains(id), qPrintable(id));
+        QTest::newRow(row.id) << id << expected.value(id).first << expected.value(id).second;
+    }
+    QTest::newRow("plain text") << QStringLiteral("text") << QStringLiteral("Plain text has no comments")
+                                << QStringLiteral("Plain text has no block comment");
+}
+
+void EditingCommandsTest::commentsUseTheMarkersOfEachLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, line);
+    QFETCH(QString, block);
+
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setLanguageOverride(language);
+    for (const bool isBlock : {false, true}) {
+        const QString text = QStringLiteral("  x\n");
+        editor->setTextSilently(text);
+        editor->setCursorPosition(0, 1);
+        window.toggleComment(isBlock);
+        const QString &wanted = isBlock ? block : line;
+        if (!wanted.startsWith(QLatin1String("  "))) {
+            QCOMPARE(window.statusBar()->currentMessage(), wanted);
+            QCOMPARE(editor->text(), text);
+            continue;
+        }
+        QCOMPARE(editor->text(), wanted + u'\n');
+        // Toggling again gives back the text, as a second undo step.
+        window.toggleComment(isBlock);
+        QCOMPARE(editor->text(), text);
+        editor->undo();
+        QCOMPARE(editor->text(), wanted + u'\n');
+    }
+}
+
+void EditingCommandsTest::commentTogglesEveryCaretLine()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setLanguageOverride(QStringLiteral("python"));
+    const QString text = QStringLiteral("a\nb\nc\nd\n");
+    editor->setTextSilently(text);
+    editor->setCursorPosition(0, 0);
+    editor->SendScintilla(QsciScintillaBase::SCI_ADDSELECTION, 5ul, 4l);
+    trigger(window, QStringLiteral("Ctrl+/"));
+    QCOMPARE(editor->text(), QStringLiteral("# a\nb\n# c\nd\n"));
+    editor->undo();
+    QCOMPARE(editor->text(), text);
+    QVERIFY(!editor->isUndoAvailable());
+}
+
+void EditingCommandsTest::bookmarksAreVisitedInTurnAndWrap()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setTextSilently(QStringLiteral("0\n1\n2\n3\n4\n5\n"));
+    const auto caretLine = [editor] {
+        int line = 0;
+        int index = 0;
+        editor->getCursorPosition(&line, &index);
+        return line;
+    };
+    trigger(window, QStringLiteral("F2"));
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("No bookmarks in the document"));
+
+    for (const int line : {4, 1}) {
+        editor->setCursorPosition(line, 0);
+        trigger(window, QStringLiteral("Ctrl+F2"));
+    }
+    QCOMPARE(editor->bookmarkLines(), QList<int>({1, 4}));
+    QVERIFY(!editor->isModified());
+
+    editor->setCursorPosition(2, 0);
+    trigger(window, QStringLiteral("F2"));
+    QCOMPARE(caretLine(), 4);
+    QVERIFY(window.statusBar()->currentMessage().isEmpty());
+    trigger(window, QStringLiteral("F2"));
+    QCOMPARE(caretLine(), 1);
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Wrapped around to the beginning of the document"));
+    trigger(window, QStringLiteral("Shift+F2"));
+    QCOMPARE(caretLine(), 4);
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Wrapped around to the end of the document"));
+
+    // The second toggle on a line takes its bookmark away.
+    trigger(window, QStringLiteral("Ctrl+F2"));
+    QCOMPARE(editor->bookmarkLines(), QList<int>({1}));
+    editor->setBookmarkLines({0, 3, 5, 99});
+    QCOMPARE(editor->bookmarkLines(), QList<int>({0, 3, 5}));
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("Re&move all bookmarks"))
+            action->trigger();
+    }
+    QVERIFY(editor->bookmarkLines().isEmpty());
+}
+
+void EditingCommandsTest::matchingBracketIsReachedAndLeft()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setTextSilently(QStringLiteral("f(a[1], (b))\n"));
+    editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1ul);
+    // The caret lands behind the closing bracket, where the match of it is found again.
+    trigger(window, QStringLiteral("Ctrl+M"));
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 12l);
+    trigger(window, QStringLiteral("Ctrl+M"));
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 1l);
+}
+
+QTEST_MAIN(EditingCommandsTest)
+#include "tst_editingcommands.moc"
