@@ -199,6 +199,11 @@ void styleLexer(Editor *editor)
         editor->setPaper(p.bg);
         editor->setColor(p.text);
         editor->setFont(font);
+        // The text still carries the style numbers the old lexer gave it, and those styles
+        // are now the component's black-on-white defaults: copy the default style into every
+        // style and put every byte back on style 0.
+        editor->SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
+        editor->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
     }
 
     // Detaching a lexer resets every Scintilla style, and the line-number margin, the brace

@@ -84,6 +84,7 @@ private slots:
     void everyLexerGetsFontPaperAndRoleColours();
     void unmappedColoursAreLightenedOnADarkSurface_data();
     void unmappedColoursAreLightenedOnADarkSurface();
+    void plainTextTakesPaperColourAndFont_data();
     void plainTextTakesPaperColourAndFont();
     void eachCallInstallsANewLexerAndDeletesTheOldOne();
 };
@@ -434,21 +435,40 @@ void SyntaxColoringTest::unmappedColoursAreLightenedOnADarkSurface()
     }
 }
 
+void SyntaxColoringTest::plainTextTakesPaperColourAndFont_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark") << true;
+    QTest::newRow("light") << false;
+}
+
 void SyntaxColoringTest::plainTextTakesPaperColourAndFont()
 {
-    const ThemePalette p = darkPalette();
+    QFETCH(bool, dark);
+    const ThemePalette p = dark ? darkPalette() : lightPalette();
     Editor editor;
     editor.setLanguageOverride(QStringLiteral("cpp"));
     editor.setAppearance(p, editorTestFont(), ColorProfile());
     QVERIFY(editor.lexer());
+    // Text the C++ lexer has styled: comments, keywords, strings, numbers, a directive.
+    editor.setText(QStringLiteral("#include <x>\n// note\nint main() { return \"s\" + 42; }\n"));
+    editor.SendScintilla(Sci::SCI_COLOURISE, 0, -1);
+    bool styled = false;
+    for (int pos = 0; pos < editor.length(); ++pos)
+        styled = styled || editor.SendScintilla(Sci::SCI_GETSTYLEAT, pos) != 0;
+    QVERIFY(styled);
 
     editor.setLanguageOverride(QStringLiteral("text"));
     QVERIFY(!editor.lexer());
-    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, 0), p.bg);
-    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, 0), p.text);
     QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, Sci::STYLE_DEFAULT), p.bg);
-    QCOMPARE(styleFontFamily(editor, 0), editorTestFont().family().toLatin1());
-    QCOMPARE(editor.SendScintilla(Sci::SCI_STYLEGETSIZEFRACTIONAL, 0), 1050L);
+    for (int pos = 0; pos < editor.length(); ++pos) {
+        const int style = int(editor.SendScintilla(Sci::SCI_GETSTYLEAT, pos));
+        const QByteArray context = "byte " + QByteArray::number(pos) + " style " + QByteArray::number(style);
+        QVERIFY2(styleColor(editor, Sci::SCI_STYLEGETFORE, style) == p.text, context);
+        QVERIFY2(styleColor(editor, Sci::SCI_STYLEGETBACK, style) == p.bg, context);
+        QVERIFY2(styleFontFamily(editor, style) == editorTestFont().family().toLatin1(), context);
+        QVERIFY2(editor.SendScintilla(Sci::SCI_STYLEGETSIZEFRACTIONAL, style) == 1050L, context);
+    }
 }
 
 void SyntaxColoringTest::eachCallInstallsANewLexerAndDeletesTheOldOne()
