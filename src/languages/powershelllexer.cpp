@@ -102,6 +102,32 @@ QFont PowerShellLexer::defaultFont(int style) const
     return font;
 }
 
+namespace {
+
+// The quote of the here-string that is open where the given line starts: its opener is the
+// start of the here-string run at the end of the first line back whose own start lies
+// outside a here-string. One style lookup per line of the here-string, then a few per byte
+// of the opener's line.
+char hereStringQuote(QsciScintilla *sci, int line)
+{
+    const auto styleAt = [sci](long pos) {
+        return int(sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
+    };
+    const auto lineStart = [sci](int l) {
+        return long(sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, l));
+    };
+    int opener = line - 1;
+    while (opener > 0 && styleAt(lineStart(opener) - 1) == PowerShellLexer::HereString)
+        --opener;
+    const long first = lineStart(opener);
+    long pos = lineStart(opener + 1) - 1;
+    while (pos > first && styleAt(pos - 1) == PowerShellLexer::HereString)
+        --pos;
+    return char(sci->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, pos + 1));
+}
+
+} // namespace
+
 void PowerShellLexer::styleText(int start, int end)
 {
     QsciScintilla *sci = editor();
@@ -124,7 +150,8 @@ void PowerShellLexer::styleText(int start, int end)
         if (before == BlockComment)
             mode = PowerShellScanner::Mode::InBlockComment;
         else if (before == HereString)
-            mode = PowerShellScanner::Mode::InHereString;
+            mode = hereStringQuote(sci, line) == '"' ? PowerShellScanner::Mode::InDoubleHereString
+                                                     : PowerShellScanner::Mode::InSingleHereString;
     }
 
     PowerShellScanner::scan(text.constData(), n, mode, styles.data());

@@ -67,7 +67,8 @@ public:
             case Mode::InBlockComment:
                 pos = blockCommentStep(pos);
                 break;
-            case Mode::InHereString:
+            case Mode::InDoubleHereString:
+            case Mode::InSingleHereString:
                 pos = hereStringStep(pos);
                 break;
             case Mode::Normal:
@@ -147,8 +148,8 @@ private:
 
     int hereStringStep(int p)
     {
-        const uchar c = m_text[p];
-        if ((c == '"' || c == '\'') && byteAt(p + 1) == '@') {
+        const uchar quote = m_mode == Mode::InDoubleHereString ? '"' : '\'';
+        if (m_text[p] == quote && byteAt(p + 1) == '@') {
             fill(p, p + 2, PowerShellLexer::HereString);
             m_mode = Mode::Normal;
             return p + 2;
@@ -323,7 +324,7 @@ private:
                 if (j >= m_n || isLineEnd(j)) {
                     const int end = j < m_n ? j + 1 : m_n;
                     fill(p, end, PowerShellLexer::HereString);
-                    m_mode = Mode::InHereString;
+                    m_mode = next == '"' ? Mode::InDoubleHereString : Mode::InSingleHereString;
                     return end;
                 }
             }

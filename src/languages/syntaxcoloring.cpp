@@ -43,6 +43,16 @@ constexpr RoleRule roleRules[] = {
     {"type", "type", false},
     {"interface", "type", false},
     {"struct", "type", false},
+    // Markup and patches: tags read like keywords, attributes like types, added lines in the
+    // green of numbers, removed ones in the warm colour of strings, headers like keywords.
+    {"tag", "keyword", false},
+    {"attribute", "type", false},
+    {"added", "number", false},
+    {"removed", "string", false},
+    {"deleted", "string", false},
+    {"changed", "keyword", false},
+    {"header", "keyword", false},
+    {"emphasis", "function", false},
     {"default", "text", true},
     {"identifier", "text", false},
 };
@@ -72,6 +82,32 @@ QColor lightenForDarkSurface(const QColor &color)
     const float saturation = std::min(color.hslSaturationF(), 0.75f);
     const float lightness = std::clamp((0.5f - color.lightnessF()) * 0.6f + 0.62f, 0.6f, 0.88f);
     return QColor::fromHslF(hue, saturation, lightness, 1.0f).toRgb();
+}
+
+// The contrast every lexer colour keeps against its paper: WCAG AA for normal text, with a
+// little room so that rounding to 8-bit channels never drops a colour below it.
+constexpr double readableContrast = 4.6;
+
+// Lexer colours come from their authors' palettes, some of them pale (inactive code, fragment
+// markers) or white: a colour too close to the paper is moved away from it in lightness, in
+// small steps, keeping its hue and saturation, until it reads. Colours that already read stay
+// exactly as they are.
+QColor readableOn(const QColor &color, const QColor &paper)
+{
+    if (contrastRatio(color, paper) >= readableContrast)
+        return color;
+    const bool darkPaper = paper.lightnessF() < 0.5f;
+    float hue = color.hslHueF();
+    if (hue < 0)
+        hue = 0;
+    const float saturation = color.hslSaturationF();
+    float lightness = color.lightnessF();
+    QColor moved = color;
+    for (int step = 0; step < 100 && contrastRatio(moved, paper) < readableContrast; ++step) {
+        lightness = std::clamp(lightness + (darkPaper ? 0.01f : -0.01f), 0.0f, 1.0f);
+        moved = QColor::fromHslF(hue, saturation, lightness, 1.0f).toRgb();
+    }
+    return moved;
 }
 
 QFont styleFont(QFont font, const QFont &editorFont)
@@ -179,10 +215,12 @@ void styleLexer(Editor *editor)
             QColor color = lexer->color(style);
             if (p.darkSurface)
                 color = lightenForDarkSurface(color);
+            color = readableOn(color, p.bg);
             const QString role = roleForStyle(description);
             if (role == QLatin1String("text")) {
                 color = p.text;
             } else if (profile.enabled && !role.isEmpty()) {
+                // The user's own colour is taken as it is.
                 const QColor chosen = profileColor(profile, role);
                 if (chosen.isValid())
                     color = chosen;
@@ -201,6 +239,11 @@ void styleLexer(Editor *editor)
         editor->setPaper(p.bg);
         editor->setColor(p.text);
         editor->setFont(font);
+        // The text still carries the style numbers the old lexer gave it, and those styles
+        // are now the component's black-on-white defaults: copy the default style into every
+        // style and put every byte back on style 0.
+        editor->SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
+        editor->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
     }
 
     // Detaching a lexer resets every Scintilla style, and the line-number margin, the brace

@@ -287,9 +287,6 @@ void MainWindow::updateStatus()
         codePoint ? QStringLiteral("U+%1").arg(codePoint, 4, 16, QLatin1Char('0')).toUpper() : QString());
     if (editor->isLive()) {
         m_liveLabel->setText(editor->autoScroll() ? tr("● LIVE") : tr("● LIVE (Auto-Scroll aus)"));
-        m_liveLabel->setStyleSheet(
-            QStringLiteral("color: %1; font-weight: bold;")
-                .arg(m_themePalette.dark ? QStringLiteral("#3fb950") : QStringLiteral("#1a7f37")));
     } else {
         m_liveLabel->clear();
     }

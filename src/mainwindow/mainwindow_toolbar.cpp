@@ -2,8 +2,10 @@
 #include "ui/theme.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QToolBar>
+#include <QWidgetAction>
 
 namespace velnora {
 
@@ -118,7 +120,13 @@ QMenu *MainWindow::createPopupMenu()
 {
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addSection(tr("Symbolleiste anpassen"));
+    // A section of a style-sheeted menu draws no text, so the title is a label of its own.
+    auto *title = new QLabel(tr("Symbolleiste anpassen"), menu);
+    title->setObjectName(QStringLiteral("menuSection"));
+    auto *titleAction = new QWidgetAction(menu);
+    titleAction->setDefaultWidget(title);
+    titleAction->setEnabled(false);
+    menu->addAction(titleAction);
 
     const QStringList ids = toolbarItems();
     int previousGroup = -1;
@@ -128,8 +136,8 @@ QMenu *MainWindow::createPopupMenu()
         previousGroup = item.group;
         QString label = item.action->text();
         label.remove(QLatin1Char('&')).remove(QStringLiteral(" …"));
-        QAction *entry = menu->addAction(item.action->icon(), label);
-        entry->setIconVisibleInMenu(true);
+        // Without an icon the menu draws a real check mark; a checked icon would only get a frame.
+        QAction *entry = menu->addAction(label);
         entry->setCheckable(true);
         entry->setChecked(ids.contains(item.id));
         const QString id = item.id;

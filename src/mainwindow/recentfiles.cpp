@@ -4,6 +4,15 @@
 
 namespace velnora {
 
+Qt::CaseSensitivity pathCaseSensitivity()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return Qt::CaseInsensitive;
+#else
+    return Qt::CaseSensitive;
+#endif
+}
+
 QStringList limitRecentList(const QStringList &list, int max)
 {
     if (max <= 0)
@@ -11,22 +20,23 @@ QStringList limitRecentList(const QStringList &list, int max)
     return list.mid(0, max);
 }
 
-QStringList removeRecentPath(const QStringList &list, const QString &path)
+QStringList removeRecentPath(const QStringList &list, const QString &path, Qt::CaseSensitivity sensitivity)
 {
     const QString cleaned = QDir::cleanPath(path);
     QStringList kept;
     for (const QString &entry : list) {
-        if (QDir::cleanPath(entry).compare(cleaned, Qt::CaseInsensitive) != 0)
+        if (QDir::cleanPath(entry).compare(cleaned, sensitivity) != 0)
             kept.append(entry);
     }
     return kept;
 }
 
-QStringList pushRecentPath(const QStringList &list, const QString &path, int max)
+QStringList pushRecentPath(const QStringList &list, const QString &path, int max,
+                           Qt::CaseSensitivity sensitivity)
 {
     if (path.isEmpty() || max <= 0)
         return limitRecentList(list, max);
-    QStringList result = removeRecentPath(list, path);
+    QStringList result = removeRecentPath(list, path, sensitivity);
     result.prepend(QDir::cleanPath(path));
     return limitRecentList(result, max);
 }

@@ -4,10 +4,19 @@
 
 namespace velnora {
 
+#include <Qt>
+
 // The recent-files list, newest first. Paths are stored cleaned; two paths are the same
-// entry when their cleaned forms match without regard to case.
+// entry when their cleaned forms match as the file system compares names.
+
+// How the platform's file systems compare names: without regard to case on Windows and
+// macOS, exactly elsewhere, where Case.txt and case.txt are two files.
+Qt::CaseSensitivity pathCaseSensitivity();
+
 QStringList limitRecentList(const QStringList &list, int max);
-QStringList removeRecentPath(const QStringList &list, const QString &path);
-QStringList pushRecentPath(const QStringList &list, const QString &path, int max);
+QStringList removeRecentPath(const QStringList &list, const QString &path,
+                             Qt::CaseSensitivity sensitivity = pathCaseSensitivity());
+QStringList pushRecentPath(const QStringList &list, const QString &path, int max,
+                           Qt::CaseSensitivity sensitivity = pathCaseSensitivity());
 
 } // namespace velnora

@@ -27,6 +27,7 @@ const std::pair<const char *, QColor ThemePalette::*> placeholders[] = {
     {"@ACCENT@", &ThemePalette::accent},
     {"@MATCH@", &ThemePalette::match},
     {"@BG@", &ThemePalette::bg},
+    {"@LIVE@", &ThemePalette::live},
 };
 
 } // namespace
@@ -42,6 +43,8 @@ QMenuBar::item:selected { background: @BORDER@; }
 QMenu { background: @CHROME@; color: @TEXT@; border: 1px solid @INPUTBORDER@; }
 QMenu::item:selected { background: @ACCENT@; color: @ACCENTTEXT@; }
 QMenu::separator { height: 1px; background: @BORDER@; margin: 4px 8px; }
+QMenu::item:disabled { color: @MUTED@; }
+QMenu QLabel#menuSection { color: @MUTED@; font-weight: 600; padding: 6px 12px 3px 12px; }
 
 QToolBar { background: @CHROME@; border: 0; border-bottom: 1px solid @BORDER@; spacing: 2px; padding: 4px 6px; }
 QToolBar::separator { background: @INPUTBORDER@; width: 1px; margin: 4px 6px; }
@@ -61,6 +64,7 @@ QDockWidget::title { background: @CHROME@; padding: 6px 8px; border-bottom: 1px 
 QStatusBar { background: @STATUSBG@; color: @STATUSTEXT@; }
 QStatusBar::item { border: 0; }
 QStatusBar QLabel { color: @STATUSTEXT@; padding: 0 6px; }
+QStatusBar QLabel#liveLabel { color: @LIVE@; font-weight: bold; }
 
 QLineEdit, QComboBox { background: @INPUT@; color: @TEXT@; border: 1px solid @INPUTBORDER@; border-radius: 4px; padding: 3px 6px; }
 QLineEdit:focus, QComboBox:focus { border-color: @ACCENT@; }
@@ -68,6 +72,7 @@ QComboBox QAbstractItemView { background: @CHROME@; color: @TEXT@; selection-bac
 
 QPushButton { background: @CHROME@; color: @TEXT@; border: 1px solid @INPUTBORDER@; border-radius: 4px; padding: 5px 12px; }
 QPushButton:hover { border-color: @ACCENT@; }
+QPushButton:default { background: @ACCENT@; color: @ACCENTTEXT@; border-color: @ACCENT@; }
 QPushButton#primary { background: @ACCENT@; color: @ACCENTTEXT@; border: 0; font-weight: 600; }
 
 QTreeView, QTreeWidget { background: @BG@; color: @TEXT@; border: 0; }

@@ -1,6 +1,29 @@
 #include "ui/themepalette.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace velnora {
+
+namespace {
+
+double relativeLuminance(const QColor &color)
+{
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 ThemePalette darkPalette()
 {
@@ -23,6 +46,7 @@ ThemePalette darkPalette()
     p.match = QColor(QRgb(0x2f5d4au));
     p.statusBg = QColor(QRgb(0x14604au));
     p.statusText = QColor(QRgb(0xf0fff8u));
+    p.live = QColor(QRgb(0xa6f4c5u));
     p.caret = QColor(QRgb(0xffffffu));
     p.darkSurface = true;
     return p;
@@ -42,13 +66,14 @@ ThemePalette lightPalette()
     p.bright = QColor(QRgb(0x000000u));
     p.muted = QColor(QRgb(0x4a515au));
     p.lineNumbers = QColor(QRgb(0x6b737du));
-    p.accent = QColor(QRgb(0x0f8a5fu));
+    p.accent = QColor(QRgb(0x0d8059u));
     p.accentText = QColor(QRgb(0xffffffu));
     p.currentLine = QColor(QRgb(0xeef3f8u));
     p.selection = QColor(QRgb(0xb7d4f5u));
     p.match = QColor(QRgb(0xbfe8d3u));
     p.statusBg = QColor(QRgb(0x14604au));
     p.statusText = QColor(QRgb(0xf0fff8u));
+    p.live = QColor(QRgb(0xa6f4c5u));
     p.caret = QColor(QRgb(0x000000u));
     p.darkSurface = false;
     return p;

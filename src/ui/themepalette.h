@@ -26,11 +26,16 @@ struct ThemePalette
     QColor match;
     QColor statusBg;
     QColor statusText;
+    QColor live;
     QColor caret;
     bool darkSurface = true;
 
     bool operator==(const ThemePalette &other) const = default;
 };
+
+// The contrast ratio of two colours as WCAG defines it, from 1 (the same luminance) to 21
+// (black on white); alpha is ignored.
+double contrastRatio(const QColor &a, const QColor &b);
 
 ThemePalette darkPalette();
 ThemePalette lightPalette();

@@ -190,8 +190,13 @@ void PowerShellLexerTest::classifiesBytes_data()
     row("a lone <# runs to the end", "x <# y\n$z", 2, 9, S::BlockComment);
     row("an at sign before a quote and text gets no style", "@'x'", 0, 1, S::Default);
     row("the quote after it starts an ordinary string", "@'x'", 1, 4, S::String);
-    row("a here-string is closed by either quote", "@\"\nab\n'@\nx", 0, 8, S::HereString);
-    row("the line feed after the closer is default", "@\"\nab\n'@\nx", 8, 10, S::Default);
+    row("a here-string is closed by its own quote", "@\"\nab\n\"@\nx", 0, 8, S::HereString);
+    row("the line feed after the closer is default", "@\"\nab\n\"@\nx", 8, 10, S::Default);
+    row("a double-quoted here-string runs past a single-quoted closer", "@\"\nab\n'@\n\"@\nx", 0, 11,
+        S::HereString);
+    row("a single-quoted here-string runs past a double-quoted closer", "@'\n\"@ $a\n'@\nx", 0, 11,
+        S::HereString);
+    row("the text after the real closer is normal", "@\"\n'@\n\"@\n$v", 9, 11, S::Variable);
     row("an indented closer does not close", "@'\n '@\n$v", 0, 9, S::HereString);
     row("blanks may follow the opener", "@' \t\r\nx\n'@ $v", 0, 10, S::HereString);
     row("the closer is followed by normal text", "@' \t\r\nx\n'@ $v", 11, 13, S::Variable);
@@ -307,6 +312,10 @@ void PowerShellLexerTest::restylingFromAMiddleLine_data()
         << QByteArray("<# a\nb\nc #>\n$v") << 1 << QByteArray("x \"y ") << int(PowerShellLexer::BlockComment);
     QTest::newRow("inside a here-string")
         << QByteArray("@'\nab\ncd\n'@\n$v") << 2 << QByteArray("$x # ") << int(PowerShellLexer::HereString);
+    QTest::newRow("inside a double-quoted here-string, a single-quoted closer added")
+        << QByteArray("@\"\nab\ncd\n\"@\n$v") << 2 << QByteArray("'@\n") << int(PowerShellLexer::HereString);
+    QTest::newRow("inside a single-quoted here-string, a double-quoted closer added")
+        << QByteArray("@'\nab\ncd\n'@\n$v") << 2 << QByteArray("\"@\n") << int(PowerShellLexer::HereString);
     QTest::newRow("inside a block comment of classic Mac lines")
         << QByteArray("<# a\rb\rc #>\r$v") << 1 << QByteArray("x \"y ") << int(PowerShellLexer::BlockComment);
     QTest::newRow("inside a here-string of classic Mac lines")

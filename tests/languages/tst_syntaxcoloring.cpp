@@ -84,6 +84,11 @@ private slots:
     void everyLexerGetsFontPaperAndRoleColours();
     void unmappedColoursAreLightenedOnADarkSurface_data();
     void unmappedColoursAreLightenedOnADarkSurface();
+    void markupAndPatchStylesFollowTheProfile_data();
+    void markupAndPatchStylesFollowTheProfile();
+    void everyStyleReadsOnItsPaper_data();
+    void everyStyleReadsOnItsPaper();
+    void plainTextTakesPaperColourAndFont_data();
     void plainTextTakesPaperColourAndFont();
     void eachCallInstallsANewLexerAndDeletesTheOldOne();
 };
@@ -156,6 +161,24 @@ void SyntaxColoringTest::roleForStyle_data()
                                             << "type";
     QTest::newRow("a type") << "Type"
                             << "type";
+    QTest::newRow("an HTML tag is a keyword") << "Unknown HTML tag"
+                                              << "keyword";
+    QTest::newRow("an XML attribute is a type") << "XML attribute"
+                                                << "type";
+    QTest::newRow("an attribute string stays a string") << "HTML double-quoted string"
+                                                        << "string";
+    QTest::newRow("an added line is a number") << "Added line"
+                                               << "number";
+    QTest::newRow("a removed line is a string") << "Removed line"
+                                                << "string";
+    QTest::newRow("a changed line is a keyword") << "Changed line"
+                                                 << "keyword";
+    QTest::newRow("a patch hunk takes its first verb") << "Added removing patch"
+                                                       << "number";
+    QTest::newRow("a Markdown header is a keyword") << "Level 2 header"
+                                                    << "keyword";
+    QTest::newRow("emphasis is a function") << "Strong emphasis using double asterisks"
+                                            << "function";
     QTest::newRow("a variable keeps its own colour") << "Variable"
                                                      << "";
     QTest::newRow("a parameter keeps its own colour") << "Parameter"
@@ -377,7 +400,8 @@ void SyntaxColoringTest::everyLexerGetsFontPaperAndRoleColours()
         } else if (!role.isEmpty()) {
             ++mapped;
             QVERIFY2(color == QColor(profile.color(role)), qPrintable(context + " " + color.name()));
-        } else if (!dark) {
+        } else if (!dark && contrastRatio(pristine->color(style), p.bg) >= 4.6) {
+            // A lexer colour that already reads on the paper is kept exactly.
             QVERIFY2(color.rgb() == pristine->color(style).rgb(), qPrintable(context));
         }
     }
@@ -434,21 +458,116 @@ void SyntaxColoringTest::unmappedColoursAreLightenedOnADarkSurface()
     }
 }
 
+void SyntaxColoringTest::markupAndPatchStylesFollowTheProfile_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("role");
+
+    QTest::newRow("an HTML tag") << "html" << 1 << "keyword";
+    QTest::newRow("an HTML attribute") << "html" << 3 << "type";
+    QTest::newRow("an XML tag") << "xml" << 1 << "keyword";
+    QTest::newRow("an XML attribute") << "xml" << 3 << "type";
+    QTest::newRow("a removed line") << "diff" << 5 << "string";
+    QTest::newRow("an added line") << "diff" << 6 << "number";
+    QTest::newRow("a Markdown header") << "markdown" << 6 << "keyword";
+    QTest::newRow("Markdown emphasis") << "markdown" << 4 << "function";
+    QTest::newRow("Markdown strong emphasis") << "markdown" << 2 << "function";
+}
+
+void SyntaxColoringTest::markupAndPatchStylesFollowTheProfile()
+{
+    QFETCH(QString, id);
+    QFETCH(int, style);
+    QFETCH(QString, role);
+    Editor editor;
+    editor.setLanguageOverride(id);
+    editor.setAppearance(darkPalette(), editorTestFont(), distinctSyntaxProfile());
+    QVERIFY(editor.lexer());
+    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, style), QColor(distinctSyntaxProfile().color(role)));
+}
+
+void SyntaxColoringTest::everyStyleReadsOnItsPaper_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("dark");
+    for (const Languages::LanguageDef &row : Languages::table()) {
+        for (const bool dark : {true, false})
+            QTest::newRow(qPrintable(QString::fromLatin1(row.id) + (dark ? " on dark" : " on light")))
+                << QString::fromLatin1(row.id) << dark;
+    }
+}
+
+void SyntaxColoringTest::everyStyleReadsOnItsPaper()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, dark);
+    const ThemePalette p = dark ? darkPalette() : lightPalette();
+    Editor editor;
+    editor.setLanguageOverride(id);
+    editor.setAppearance(p, editorTestFont(), ColorProfile());
+    QVERIFY(editor.lexer());
+    std::unique_ptr<QsciLexer> pristine(Languages::createLexer(id, nullptr));
+
+    QStringList unreadable;
+    for (int style = 0; style < 128; ++style) {
+        const QString description = editor.lexer()->description(style);
+        if (description.isEmpty())
+            continue;
+        const QColor fore = styleColor(editor, Sci::SCI_STYLEGETFORE, style);
+        const QColor back = styleColor(editor, Sci::SCI_STYLEGETBACK, style);
+        const double ratio = contrastRatio(fore, back);
+        if (ratio < 4.5)
+            unreadable.append(QStringLiteral("%1 %2 (%3 on %4, %5:1)")
+                                  .arg(style)
+                                  .arg(description, fore.name(), back.name())
+                                  .arg(ratio, 0, 'f', 2));
+        // Mending the contrast keeps the colour recognisable: its hue stays.
+        const QColor original = pristine->color(style);
+        if (original.hslSaturationF() > 0.2 && fore.hslSaturationF() > 0.2 &&
+            velnora::roleForStyle(description) != QLatin1String("text")) {
+            const int shift = qAbs(fore.hslHue() - original.hslHue());
+            QVERIFY2(shift <= 4 || shift >= 356,
+                     qPrintable(description + ' ' + original.name() + " -> " + fore.name()));
+        }
+    }
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+}
+
+void SyntaxColoringTest::plainTextTakesPaperColourAndFont_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark") << true;
+    QTest::newRow("light") << false;
+}
+
 void SyntaxColoringTest::plainTextTakesPaperColourAndFont()
 {
-    const ThemePalette p = darkPalette();
+    QFETCH(bool, dark);
+    const ThemePalette p = dark ? darkPalette() : lightPalette();
     Editor editor;
     editor.setLanguageOverride(QStringLiteral("cpp"));
     editor.setAppearance(p, editorTestFont(), ColorProfile());
     QVERIFY(editor.lexer());
+    // Text the C++ lexer has styled: comments, keywords, strings, numbers, a directive.
+    editor.setText(QStringLiteral("#include <x>\n// note\nint main() { return \"s\" + 42; }\n"));
+    editor.SendScintilla(Sci::SCI_COLOURISE, 0, -1);
+    bool styled = false;
+    for (int pos = 0; pos < editor.length(); ++pos)
+        styled = styled || editor.SendScintilla(Sci::SCI_GETSTYLEAT, pos) != 0;
+    QVERIFY(styled);
 
     editor.setLanguageOverride(QStringLiteral("text"));
     QVERIFY(!editor.lexer());
-    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, 0), p.bg);
-    QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, 0), p.text);
     QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, Sci::STYLE_DEFAULT), p.bg);
-    QCOMPARE(styleFontFamily(editor, 0), editorTestFont().family().toLatin1());
-    QCOMPARE(editor.SendScintilla(Sci::SCI_STYLEGETSIZEFRACTIONAL, 0), 1050L);
+    for (int pos = 0; pos < editor.length(); ++pos) {
+        const int style = int(editor.SendScintilla(Sci::SCI_GETSTYLEAT, pos));
+        const QByteArray context = "byte " + QByteArray::number(pos) + " style " + QByteArray::number(style);
+        QVERIFY2(styleColor(editor, Sci::SCI_STYLEGETFORE, style) == p.text, context);
+        QVERIFY2(styleColor(editor, Sci::SCI_STYLEGETBACK, style) == p.bg, context);
+        QVERIFY2(styleFontFamily(editor, style) == editorTestFont().family().toLatin1(), context);
+        QVERIFY2(editor.SendScintilla(Sci::SCI_STYLEGETSIZEFRACTIONAL, style) == 1050L, context);
+    }
 }
 
 void SyntaxColoringTest::eachCallInstallsANewLexerAndDeletesTheOldOne()

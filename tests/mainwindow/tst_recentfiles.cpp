@@ -92,6 +92,7 @@ void RecentFilesTest::limitRecentList_data()
     QTest::addColumn<QStringList>("list");
     QTest::addColumn<int>("max");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("sensitivity"); // -1: the platform's own comparison
 
     const QStringList abc{"/a", "/b", "/c"};
     QTest::newRow("a shorter list stays whole") << abc << 5 << abc;
@@ -115,23 +116,38 @@ void RecentFilesTest::removeRecentPath_data()
     QTest::addColumn<QStringList>("list");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("sensitivity"); // -1: the platform's own comparison
 
     const QStringList list{"/home/u/Notes.txt", "/home/u/other.txt", "/home/u/notes.TXT"};
-    QTest::newRow("other letter case is the same entry")
-        << list << "/HOME/U/NOTES.txt" << QStringList{"/home/u/other.txt"};
+    QTest::newRow("other letter case is the same entry where names ignore case")
+        << list << "/HOME/U/NOTES.txt" << QStringList{"/home/u/other.txt"} << int(Qt::CaseInsensitive);
+    QTest::newRow("other letter case is another file where names keep case")
+        << list << "/HOME/U/NOTES.txt" << list << int(Qt::CaseSensitive);
+    QTest::newRow("exact spelling is the same entry where names keep case")
+        << list << "/home/u/notes.TXT" << QStringList{"/home/u/Notes.txt", "/home/u/other.txt"}
+        << int(Qt::CaseSensitive);
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    QTest::newRow("this platform ignores case")
+        << QStringList{"/t/Case.txt"} << "/t/case.txt" << QStringList() << -1;
+#else
+    QTest::newRow("this platform keeps case: Case.txt and case.txt are two files")
+        << QStringList{"/t/Case.txt"} << "/t/case.txt" << QStringList{"/t/Case.txt"} << -1;
+#endif
     QTest::newRow("redundant separators and dots are the same entry")
-        << list << "/home//u/./sub/../other.txt" << QStringList{"/home/u/Notes.txt", "/home/u/notes.TXT"};
+        << list << "/home//u/./sub/../other.txt" << QStringList{"/home/u/Notes.txt", "/home/u/notes.TXT"}
+        << -1;
     QTest::newRow("stored entries are compared in their cleaned form")
-        << QStringList{"/home/u//a.txt", "/b.txt"} << "/home/u/a.txt" << QStringList{"/b.txt"};
-    QTest::newRow("an unknown path keeps the list and its spelling") << list << "/home/u/none.txt" << list;
+        << QStringList{"/home/u//a.txt", "/b.txt"} << "/home/u/a.txt" << QStringList{"/b.txt"} << -1;
+    QTest::newRow("an unknown path keeps the list and its spelling")
+        << list << "/home/u/none.txt" << list << -1;
     QTest::newRow("a prefix of an entry is another entry")
-        << QStringList{"/home/u/a.txt.bak"} << "/home/u/a.txt" << QStringList{"/home/u/a.txt.bak"};
+        << QStringList{"/home/u/a.txt.bak"} << "/home/u/a.txt" << QStringList{"/home/u/a.txt.bak"} << -1;
 #ifdef Q_OS_WIN
     QTest::newRow("backslashes are the same entry as slashes")
-        << QStringList{"C:/Users/u/a.txt"} << "c:\\users\\u\\A.TXT" << QStringList();
+        << QStringList{"C:/Users/u/a.txt"} << "c:\\users\\u\\A.TXT" << QStringList() << -1;
 #else
     QTest::newRow("a backslash is part of a file name here")
-        << QStringList{"/tmp/a/b.txt"} << "/tmp/a\\b.txt" << QStringList{"/tmp/a/b.txt"};
+        << QStringList{"/tmp/a/b.txt"} << "/tmp/a\\b.txt" << QStringList{"/tmp/a/b.txt"} << -1;
 #endif
 }
 
@@ -140,7 +156,11 @@ void RecentFilesTest::removeRecentPath()
     QFETCH(QStringList, list);
     QFETCH(QString, path);
     QFETCH(QStringList, expected);
-    QCOMPARE(velnora::removeRecentPath(list, path), expected);
+    QFETCH(int, sensitivity);
+    if (sensitivity < 0)
+        QCOMPARE(velnora::removeRecentPath(list, path), expected);
+    else
+        QCOMPARE(velnora::removeRecentPath(list, path, Qt::CaseSensitivity(sensitivity)), expected);
 }
 
 void RecentFilesTest::pushRecentPath_data()
@@ -149,23 +169,29 @@ void RecentFilesTest::pushRecentPath_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("max");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("sensitivity"); // -1: the platform's own comparison
 
     QTest::newRow("a new path goes first, cleaned")
-        << QStringList{"/b"} << "/x//y/./a.txt" << 10 << QStringList{"/x/y/a.txt", "/b"};
-    QTest::newRow("a known path moves up in its new spelling")
-        << QStringList{"/b", "/x/A.txt", "/c"} << "/x/a.txt" << 10 << QStringList{"/x/a.txt", "/b", "/c"};
+        << QStringList{"/b"} << "/x//y/./a.txt" << 10 << QStringList{"/x/y/a.txt", "/b"} << -1;
+    QTest::newRow("a known path moves up in its new spelling where names ignore case")
+        << QStringList{"/b", "/x/A.txt", "/c"} << "/x/a.txt" << 10 << QStringList{"/x/a.txt", "/b", "/c"}
+        << int(Qt::CaseInsensitive);
+    QTest::newRow("another spelling is a new entry where names keep case")
+        << QStringList{"/b", "/x/A.txt", "/c"} << "/x/a.txt" << 10
+        << QStringList{"/x/a.txt", "/b", "/x/A.txt", "/c"} << int(Qt::CaseSensitive);
     QTest::newRow("the oldest entry drops out at max")
-        << QStringList{"/a", "/b", "/c"} << "/d" << 3 << QStringList{"/d", "/a", "/b"};
+        << QStringList{"/a", "/b", "/c"} << "/d" << 3 << QStringList{"/d", "/a", "/b"} << -1;
     QTest::newRow("a list longer than max is cut back")
-        << QStringList{"/a", "/b", "/c", "/d"} << "/e" << 2 << QStringList{"/e", "/a"};
+        << QStringList{"/a", "/b", "/c", "/d"} << "/e" << 2 << QStringList{"/e", "/a"} << -1;
     QTest::newRow("an empty path only limits the list")
-        << QStringList{"/a", "/b", "/c"} << "" << 2 << QStringList{"/a", "/b"};
-    QTest::newRow("max zero records nothing") << QStringList{"/a"} << "/b" << 0 << QStringList();
+        << QStringList{"/a", "/b", "/c"} << "" << 2 << QStringList{"/a", "/b"} << -1;
+    QTest::newRow("max zero records nothing") << QStringList{"/a"} << "/b" << 0 << QStringList() << -1;
     QTest::newRow("max one keeps the newest only")
-        << QStringList{"/a", "/b"} << "/c" << 1 << QStringList{"/c"};
+        << QStringList{"/a", "/b"} << "/c" << 1 << QStringList{"/c"} << -1;
 #ifdef Q_OS_WIN
     QTest::newRow("the other kind of slash is the same entry")
-        << QStringList{"C:/data/log.txt"} << "c:\\DATA\\log.txt" << 10 << QStringList{"c:/DATA/log.txt"};
+        << QStringList{"C:/data/log.txt"} << "c:\\DATA\\log.txt" << 10 << QStringList{"c:/DATA/log.txt"}
+        << -1;
 #endif
 }
 
@@ -175,7 +201,11 @@ void RecentFilesTest::pushRecentPath()
     QFETCH(QString, path);
     QFETCH(int, max);
     QFETCH(QStringList, expected);
-    QCOMPARE(velnora::pushRecentPath(list, path, max), expected);
+    QFETCH(int, sensitivity);
+    if (sensitivity < 0)
+        QCOMPARE(velnora::pushRecentPath(list, path, max), expected);
+    else
+        QCOMPARE(velnora::pushRecentPath(list, path, max, Qt::CaseSensitivity(sensitivity)), expected);
 }
 
 void RecentFilesTest::menuNumbersEntriesAndEscapesAmpersands()

@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QWidgetAction>
 
 using namespace velnora;
 
@@ -125,7 +127,7 @@ private Q_SLOTS:
     void storedListIgnoresUnknownIdsAndDuplicates();
     void emptyStoredListShowsAnEmptyBarUntilDefaultsAreRestored();
     void hidingAWholeGroupLeavesOneSeparator();
-    void customisationMenuListsAllItemsWithIcons();
+    void customisationMenuListsAllItemsWithCheckMarks();
     void themeSwitchRecoloursTheIcons();
 
 private:
@@ -215,7 +217,7 @@ void ToolbarTest::hidingAWholeGroupLeavesOneSeparator()
     QCOMPARE(describe(again), describe(window));
 }
 
-void ToolbarTest::customisationMenuListsAllItemsWithIcons()
+void ToolbarTest::customisationMenuListsAllItemsWithCheckMarks()
 {
     store(QStringList{"open", "symbol"});
     MainWindow window(m_dataDir->path());
@@ -231,14 +233,36 @@ void ToolbarTest::customisationMenuListsAllItemsWithIcons()
                                                   : QStringLiteral("# ") + action->text());
             continue;
         }
-        if (action->isCheckable()) {
-            ++items;
-            QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
-            QVERIFY(action->isIconVisibleInMenu());
+        if (auto *title = qobject_cast<const QWidgetAction *>(action)) {
+            auto *label = qobject_cast<QLabel *>(title->defaultWidget());
+            QVERIFY(label);
+            lines.append(QStringLiteral("# ") + label->text());
+            continue;
         }
+        if (action->isCheckable())
+            ++items;
         lines.append(action->text() + (action->isChecked() ? QStringLiteral(" [x]") : QString()));
     }
     QCOMPARE(items, 22);
+
+    // A shown item carries a drawn check mark beside its label, a hidden one nothing there.
+    menu->ensurePolished();
+    const QImage image = menu->grab().toImage();
+    const auto markArea = [&](const QString &text) {
+        const QRect row = menu->actionGeometry(menuEntry(menu.data(), text));
+        return image.copy(QRect(row.left(), row.top(), 16, row.height()));
+    };
+    const auto inkOf = [](const QImage &area) {
+        int ink = 0;
+        const QRgb background = area.pixel(0, 0);
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                ink += area.pixel(x, y) != background;
+        return ink;
+    };
+    QCOMPARE(inkOf(markArea(QStringLiteral("Neu"))), 0);
+    QVERIFY(inkOf(markArea(QStringLiteral("Öffnen"))) > 10);
+    QVERIFY(menu->findChild<QLabel *>(QStringLiteral("menuSection"))->isVisibleTo(menu.data()));
     QCOMPARE(lines.join(QStringLiteral(" | ")),
              QStringLiteral(
                  "# Symbolleiste anpassen | Seitenleiste | - | Neu | Öffnen [x] | Speichern | - | "

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QPalette>
 #include <QPixmap>
 #include <QStandardPaths>
@@ -38,7 +39,7 @@ ThemePalette distinctPalette()
     int n = 1;
     for (QColor *field : {&p.bg, &p.chrome, &p.chromeDark, &p.input, &p.inputBorder, &p.border, &p.text,
                           &p.bright, &p.muted, &p.lineNumbers, &p.accent, &p.accentText, &p.currentLine,
-                          &p.selection, &p.match, &p.statusBg, &p.statusText, &p.caret})
+                          &p.selection, &p.match, &p.statusBg, &p.statusText, &p.live, &p.caret})
         *field = QColor(0x20, 0x30, 12 * n++);
     return p;
 }
@@ -61,12 +62,16 @@ class ThemeTest : public QObject
 private slots:
     void initTestCase();
 
-    void templateHasThirtyFourRulesInNineGroups();
+    void templateHasItsRulesInNineGroups();
     void everyPlaceholderTakesItsOwnField();
     void builtInPalettesFillTheRules_data();
     void builtInPalettesFillTheRules();
     void applicationPaletteFollowsTheTable();
     void switchingBackReproducesTheFirstStyleSheet();
+    void interfaceTextsAreReadable_data();
+    void interfaceTextsAreReadable();
+    void disabledMenuTextIsMutedAndWeaker_data();
+    void disabledMenuTextIsMutedAndWeaker();
     void themedIconIsDrawnInTheGivenColour();
     void themedIconOfAMissingNameIsNull();
     void everyIconFollowsTheDrawingConvention_data();
@@ -82,10 +87,10 @@ void ThemeTest::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void ThemeTest::templateHasThirtyFourRulesInNineGroups()
+void ThemeTest::templateHasItsRulesInNineGroups()
 {
     const QString &sheet = styleSheetTemplate();
-    QCOMPARE(sheet.size(), 2566);
+    QCOMPARE(sheet.size(), 2855);
     QVERIFY(sheet.startsWith(QLatin1Char('\n')));
     QVERIFY(sheet.endsWith(QLatin1String("}\n")));
 
@@ -102,8 +107,8 @@ void ThemeTest::templateHasThirtyFourRulesInNineGroups()
             ++rules;
         }
     }
-    QCOMPARE(rules, 34);
-    QCOMPARE(rulesPerGroup, QList<int>({1, 6, 5, 5, 2, 3, 3, 3, 6}));
+    QCOMPARE(rules, 38);
+    QCOMPARE(rulesPerGroup, QList<int>({1, 8, 5, 5, 2, 4, 3, 4, 6}));
     QVERIFY(sheet.contains(QLatin1String("\nQPushButton#primary { background: @ACCENT@; color: @ACCENTTEXT@; "
                                          "border: 0; font-weight: 600; }\n")));
 }
@@ -174,7 +179,15 @@ void ThemeTest::builtInPalettesFillTheRules_data()
            "border-radius: 4px; padding: 3px 6px; }";
     QTest::newRow("light primary button has white text")
         << false << "QPushButton#primary"
-        << "QPushButton#primary { background: #0f8a5f; color: #ffffff; border: 0; font-weight: 600; }";
+        << "QPushButton#primary { background: #0d8059; color: #ffffff; border: 0; font-weight: 600; }";
+    QTest::newRow("a dialog's default button takes the accent")
+        << true << "QPushButton:default"
+        << "QPushButton:default { background: #3ecf8e; color: #0b2a1f; border-color: #3ecf8e; }";
+    QTest::newRow("disabled menu items are muted") << true << "QMenu::item:disabled"
+                                                   << "QMenu::item:disabled { color: #aab0ba; }";
+    QTest::newRow("the live label is light green on the status bar")
+        << false << "QStatusBar QLabel#liveLabel"
+        << "QStatusBar QLabel#liveLabel { color: #a6f4c5; font-weight: bold; }";
     QTest::newRow("the status bar is green in both themes")
         << false << "QStatusBar"
         << "QStatusBar { background: #14604a; color: #f0fff8; }";
@@ -234,6 +247,94 @@ void ThemeTest::switchingBackReproducesTheFirstStyleSheet()
     QVERIFY(light.contains(QLatin1String("#f0f1f3")));
     QCOMPARE(qApp->styleSheet(), first);
     QCOMPARE(QApplication::palette().color(QPalette::Window), darkPalette().chrome);
+}
+
+void ThemeTest::interfaceTextsAreReadable_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+
+    for (const bool dark : {true, false}) {
+        const ThemePalette p = dark ? darkPalette() : lightPalette();
+        const QString theme = dark ? QStringLiteral("dark ") : QStringLiteral("light ");
+        const std::tuple<const char *, QColor, QColor> pairs[] = {
+            {"menu bar", p.text, p.chromeDark},
+            {"menu item", p.text, p.chrome},
+            {"disabled menu item and section title", p.muted, p.chrome},
+            {"selected menu item", p.accentText, p.accent},
+            {"default and primary button", p.accentText, p.accent},
+            {"tab", p.muted, p.chrome},
+            {"current tab", p.bright, p.bg},
+            {"dock title", p.muted, p.chrome},
+            {"status bar", p.statusText, p.statusBg},
+            {"live label", p.live, p.statusBg},
+            {"input", p.text, p.input},
+            {"placeholder", p.muted, p.input},
+            {"tree", p.text, p.bg},
+            {"line numbers", p.lineNumbers, p.bg},
+        };
+        for (const auto &[where, text, background] : pairs)
+            QTest::newRow(qPrintable(theme + where))
+                << dark << QString::fromLatin1(where) << text << background;
+    }
+}
+
+void ThemeTest::interfaceTextsAreReadable()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    const double ratio = contrastRatio(text, background);
+    QVERIFY2(ratio >= 4.5,
+             qPrintable(
+                 QStringLiteral("%1 on %2: %3:1").arg(text.name(), background.name()).arg(ratio, 0, 'f', 2)));
+}
+
+void ThemeTest::disabledMenuTextIsMutedAndWeaker_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark") << true;
+    QTest::newRow("light") << false;
+}
+
+void ThemeTest::disabledMenuTextIsMutedAndWeaker()
+{
+    QFETCH(bool, dark);
+    const ThemePalette p = dark ? darkPalette() : lightPalette();
+    applyApplicationTheme(p, qApp);
+
+    // Readable, yet weaker than enabled text, and not so weak that it fades away.
+    const double enabled = contrastRatio(p.text, p.chrome);
+    const double disabled = contrastRatio(p.muted, p.chrome);
+    QVERIFY2(disabled < enabled && enabled / disabled <= 3.0,
+             qPrintable(QStringLiteral("%1 against %2").arg(disabled).arg(enabled)));
+
+    QMenu menu;
+    // Letters this big have stems wider than the edge smoothing.
+    QFont big = menu.font();
+    big.setPixelSize(48);
+    menu.setFont(big);
+    QAction *on = menu.addAction(QStringLiteral("HHHH"));
+    QAction *off = menu.addAction(QStringLiteral("HHHH"));
+    off->setEnabled(false);
+    menu.ensurePolished();
+    const QImage image = menu.grab().toImage();
+    // The pixel that stands out most from the menu's background is the text's own colour.
+    const auto inkOf = [&](QAction *action) {
+        const QRect row = menu.actionGeometry(action);
+        QColor strongest = p.chrome;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (contrastRatio(pixel, p.chrome) > contrastRatio(strongest, p.chrome))
+                    strongest = pixel;
+            }
+        }
+        return strongest.name();
+    };
+    QCOMPARE(inkOf(on), p.text.name());
+    QCOMPARE(inkOf(off), p.muted.name());
 }
 
 void ThemeTest::themedIconIsDrawnInTheGivenColour()
