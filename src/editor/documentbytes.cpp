@@ -148,6 +148,46 @@ bool DocumentBytes::fromFileInPieces(QByteArray fileBytes, qsizetype pieceBytes,
     DocumentBytes document;
     document.bom = head.bom;
     if (head.encoding != TextCodec::Utf8 && head.encoding != TextCodec::Ansi) {
+        const qsizetype unit = head.encoding.startsWith(QLatin1String("UTF-32")) ? 4 : 2;
+        const qsizetype bodyStart = head.bom ? TextCodec::bomLength(head.encoding) : 0;
+        const QByteArrayView body = QByteArrayView(fileBytes).sliced(bodyStart);
+        const bool bigEndian = head.encoding.endsWith(QLatin1String("BE"));
+        const auto highSurrogateAt = [&body, bigEndian](qsizetype at) {
+            return (uchar(body[bigEndian ? at : at + 1]) & 0xFC) == 0xD8;
+        };
+        // A body that ends inside a character is left to the whole decode, which knows what
+        // such an end becomes; every other one is decoded a piece at a time, so that no
+        // decoded copy of the whole text (twice the UTF-8 size) is ever held.
+        const bool wholeUnits =
+            body.size() % unit == 0 && (unit == 4 || body.isEmpty() || !highSurrogateAt(body.size() - 2));
+        if (wholeUnits) {
+            document.encoding = head.encoding;
+            // Each unit gives at most three bytes of UTF-8; what a text of mostly ASCII leaves
+            // of that room is never touched and costs no memory.
+            document.data.reserve(body.size() / unit * 3);
+            QString firstLineText;
+            const qsizetype step = qMax(pieceBytes - pieceBytes % unit, unit);
+            for (qsizetype from = 0; from < body.size();) {
+                qsizetype end = qMin(body.size(), from + step);
+                // A surrogate pair stays in one piece.
+                if (unit == 2 && end < body.size() && highSurrogateAt(end - 2))
+                    end += 2;
+                const QString text =
+                    TextCodec::makeStreamDecoder(head.encoding)->decode(body.sliced(from, end - from));
+                if (firstLineText.size() <= firstLineLimit && !firstLineText.contains(u'\n'))
+                    firstLineText.append(text);
+                document.data.append(text.toUtf8());
+                from = end;
+                if (!report(bodyStart + from))
+                    return false;
+            }
+            fileBytes = QByteArray();
+            document.firstLine = firstLineOf(firstLineText);
+            document.eol = TextCodec::findLineEnding(QByteArrayView(document.data))
+                               .value_or(TextCodec::platformDefaultEol());
+            *result = std::move(document);
+            return report(total);
+        }
         // UTF-16 and UTF-32 decode at the speed of a copy; the conversion to UTF-8 is what takes
         // time, and it goes piece by piece.
         const TextCodec::Decoded decoded = TextCodec::decode(fileBytes);

@@ -298,8 +298,11 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
         if (tab.hasBuffer) {
             job.keep.insert(tab.id);
             ++bufferedTabs;
-            const bool exists = SessionStore::bufferExists(m_sessionDir, tab.id);
             auto journal = m_journals.find(tab.id);
+            // A buffer handed to the writer whole is there once the writer is done; taking it
+            // whole again meanwhile would copy a large text twice.
+            const bool exists = SessionStore::bufferExists(m_sessionDir, tab.id) ||
+                                (journal != m_journals.end() && m_snapshotWriter.isWriting());
             // The last snapshot leaves no journal behind: the next start reads plain buffers.
             const bool compact =
                 final && (journal != m_journals.end()
