@@ -3,6 +3,7 @@
 #include "app/settingsfile.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
+#include "textfile/safewrite.h"
 #include "textfile/textcodec.h"
 #include "ui/promptbox.h"
 
@@ -33,6 +34,7 @@ MainWindow::MainWindow(const QString &dataDir, QWidget *parent)
     , m_settings(dataDir + QLatin1String("/settings.ini"), SettingsFile::format())
 {
     m_settings.setAtomicSyncRequired(true);
+    SafeWrite::setBackupFolder(dataDir + QLatin1String("/backups"));
     setWindowTitle(QStringLiteral("Velnora"));
     resize(1200, 780);
     setAcceptDrops(true);
@@ -115,7 +117,11 @@ void MainWindow::createTimers()
         pendingSince->invalidate();
         checkExternalChanges();
     });
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this, pendingSince] {
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this, pendingSince](const QString &path) {
+        for (Editor *editor : editors()) {
+            if (editor->filePath() == path)
+                editor->noteDiskSignal();
+        }
         if (!pendingSince->isValid())
             pendingSince->start();
         else if (m_externalCheckTimer.isActive() && pendingSince->elapsed() >= 1000)
@@ -187,10 +193,15 @@ bool MainWindow::closeTab(int index)
     auto *editor = qobject_cast<Editor *>(m_tabs->widget(index));
     if (!editor)
         return false;
-    if (editor->isModified()) {
+    if (editor->holdsUnsavedText()) {
         m_tabs->setCurrentIndex(index);
         PromptBox box(QMessageBox::Question, tr("Ungespeicherte Änderungen"),
-                      tr("„%1“ wurde geändert. Änderungen speichern?").arg(editor->displayName()), this);
+                      editor->isModified() || editor->filePath().isEmpty()
+                          ? tr("„%1“ wurde geändert. Änderungen speichern?").arg(editor->displayName())
+                          : tr("„%1“ wurde außerhalb von Velnora gelöscht oder verschoben; nur dieser Tab "
+                               "enthält den Text noch. Speichern?")
+                                .arg(editor->displayName()),
+                      this);
         QPushButton *save = box.addButton(tr("&Speichern"), QMessageBox::AcceptRole);
         QPushButton *discard = box.addButton(tr("&Verwerfen"), QMessageBox::DestructiveRole);
         QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
@@ -285,9 +296,15 @@ void MainWindow::updateStatus()
         m_liveLabel->setStyleSheet(
             QStringLiteral("color: %1; font-weight: bold;")
                 .arg(m_themePalette.dark ? QStringLiteral("#3fb950") : QStringLiteral("#1a7f37")));
+    } else if (editor->outOfStep()) {
+        m_liveLabel->setText(tr("⚠ Nicht auf dem Stand der Datei"));
+        m_liveLabel->setToolTip(tr("Die Datei wurde geändert, konnte aber nicht neu geladen werden."));
+        m_liveLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
     } else {
         m_liveLabel->clear();
     }
+    if (!editor->outOfStep())
+        m_liveLabel->setToolTip(QString());
     setWindowTitle(
         QStringLiteral("%1%2 – Velnora")
             .arg(editor->displayName(), editor->isModified() ? QStringLiteral(" \u25CF") : QString()));
