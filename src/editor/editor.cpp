@@ -4,6 +4,7 @@
 #include "editor/documentbytes.h"
 #include "languages/languages.h"
 #include "languages/syntaxcoloring.h"
+#include "platform/filesync.h"
 #include "textfile/contenthash.h"
 #include "textfile/safewrite.h"
 
@@ -850,6 +851,7 @@ void Editor::recordDiskBytes(qint64 mtimeMs, qint64 size, quint64 hash)
     acceptDiskStamp(mtimeMs, size);
     m_diskHash = hash;
     m_diskHashKnown = true;
+    m_diskIdentity = FileSync::changeIdentity(m_filePath);
 }
 
 void Editor::acceptDiskStamp(qint64 mtimeMs, qint64 size)
@@ -857,6 +859,7 @@ void Editor::acceptDiskStamp(qint64 mtimeMs, qint64 size)
     m_diskMTimeMs = mtimeMs;
     m_diskSize = size;
     m_diskHashKnown = false;
+    m_diskIdentity = 0;
     m_diskSignalled = false;
     m_outOfStep = false;
 }
@@ -883,6 +886,11 @@ DiskState Editor::diskState() const
     if (m_diskSize >= 0 && info.size() != m_diskSize)
         return DiskState::Changed;
     if (m_diskSignalled && m_diskHashKnown) {
+        // The report of this program's own last write: nothing has touched the file since.
+        if (m_diskIdentity != 0 && FileSync::changeIdentity(m_filePath) == m_diskIdentity) {
+            m_diskSignalled = false;
+            return DiskState::Unchanged;
+        }
         const std::optional<quint64> hash = ContentHash::ofFile(m_filePath);
         if (hash && *hash != m_diskHash)
             return DiskState::Changed;

@@ -229,6 +229,7 @@ private:
     qint64 m_diskSize = -1;
     bool m_missingReported = false;
     quint64 m_diskHash = 0;
+    quint64 m_diskIdentity = 0;
     bool m_diskHashKnown = false;
     mutable bool m_diskSignalled = false;
     bool m_outOfStep = false;
