@@ -555,6 +555,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
                 qint64 size = -1;
                 fileStamp(m_filePath, &mtimeMs, &size);
                 recordDiskBytes(mtimeMs, size, hash.value());
+                m_unrepresentable = false;
                 m_missingReported = false;
                 return true;
             }
@@ -666,6 +667,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
             *errorText = tr("Nicht genug Arbeitsspeicher, um die Datei zu öffnen.");
         return false;
     }
+    m_unrepresentable = document.unrepresentable;
     document = DocumentBytes();
 
     qint64 mtimeMs = 0;
@@ -835,6 +837,7 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
     setModified(false);
     recordDiskBytes(outcome.mtimeMs, outcome.size, hash.value());
     m_lastSaveNote = outcome.note;
+    m_unrepresentable = false;
     m_missingReported = false;
     return true;
 }

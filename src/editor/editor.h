@@ -124,6 +124,9 @@ public:
     // What the last successful save had to say beyond its success (a folder that could not
     // be synced); empty when there was nothing.
     QString lastSaveNote() const { return m_lastSaveNote; }
+    // The file last read held bytes its encoding cannot give back (a lone UTF-16 surrogate,
+    // an odd trailing byte), so saving the text writes other bytes in their place.
+    bool holdsUnrepresentableBytes() const { return m_unrepresentable; }
     void rememberDiskStamp();
     DiskState diskState() const;
     QString firstUnencodableCharacter() const;
@@ -234,6 +237,7 @@ private:
     mutable bool m_diskSignalled = false;
     bool m_outOfStep = false;
     QString m_lastSaveNote;
+    bool m_unrepresentable = false;
     bool m_showLineNumbers = true;
     bool m_longLinesWrapped = false;
     int m_lineNumberDigits = 0;

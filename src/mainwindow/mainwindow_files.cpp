@@ -231,6 +231,23 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
         }
     }
 
+    // The file held bytes its encoding cannot carry; the text has stand-ins for them.
+    if (editor->holdsUnrepresentableBytes()) {
+        PromptBox box(
+            QMessageBox::Warning, tr("Zeichen nicht speicherbar"),
+            tr("Die Datei enthält Bytes, die in %1 nicht darstellbar sind; sie werden beim Speichern "
+               "ersetzt.")
+                .arg(editor->encodingName()),
+            this);
+        QPushButton *anyway = box.addButton(tr("Trotzdem &speichern"), QMessageBox::DestructiveRole);
+        QPushButton *cancel = box.addButton(tr("Abbre&chen"), QMessageBox::RejectRole);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (!guard || box.clickedButton() != anyway)
+            return false;
+    }
+
     QString error;
     bool saved = false;
     bool stopped = false;

@@ -809,6 +809,14 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>Abbre&amp;chen</source>
         <translation>&amp;Cancel</translation>
     </message>
+    <message>
+        <source>Die Datei enthält Bytes, die in %1 nicht darstellbar sind; sie werden beim Speichern ersetzt.</source>
+        <translation>The file contains bytes that %1 cannot represent; saving replaces them.</translation>
+    </message>
+    <message>
+        <source>Trotzdem &amp;speichern</source>
+        <translation>&amp;Save anyway</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SafeWrite</name>
