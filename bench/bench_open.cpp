@@ -186,6 +186,17 @@ int saveCase(int megabytes)
         }
         std::fflush(stdout);
     }
+    // Once more over the file just written, as a user saves again: the check of the file on
+    // disk comes in here (the change watcher has reported the write by then).
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QElapsedTimer clock;
+    clock.start();
+    saved = window.saveEditor(editor, false) && saved;
+    std::printf("save %4d MB again as UTF-16LE over itself: %s in %6lld ms\n", megabytes,
+                saved ? "saved" : "FAILED", static_cast<long long>(clock.elapsed()));
     return saved ? 0 : 1;
 }
 

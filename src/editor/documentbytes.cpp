@@ -106,13 +106,82 @@ qsizetype longestLine(QStringView text, qsizetype firstExtra, qsizetype lastExtr
     return qMax(longest, current + lastExtra);
 }
 
+namespace {
+
+// A file that starts with a UTF-8 BOM is UTF-8 even where a byte is malformed. The component
+// shows such a byte as the byte it is and gives it back unchanged, so the file's bytes go in
+// as they stand, and an unchanged document saves as the same bytes.
+std::optional<TextCodec::Utf8Layout> utf8Layout(const QByteArray &bytes)
+{
+    if (std::optional<TextCodec::Utf8Layout> layout = TextCodec::asUtf8(bytes))
+        return layout;
+    static const QByteArray utf8Bom("\xEF\xBB\xBF");
+    if (!bytes.startsWith(utf8Bom))
+        return std::nullopt;
+    TextCodec::Utf8Layout layout;
+    layout.bom = true;
+    layout.textOffset = utf8Bom.size();
+    const std::optional<LineEnding> eol =
+        TextCodec::findLineEnding(QByteArrayView(bytes).sliced(utf8Bom.size()));
+    layout.eol = eol.value_or(EolCrLf);
+    layout.eolFound = eol.has_value();
+    return layout;
+}
+
+quint32 unitAt(const uchar *data, int width, bool bigEndian)
+{
+    quint32 value = 0;
+    for (int i = 0; i < width; ++i)
+        value |= quint32(data[bigEndian ? width - 1 - i : i]) << (8 * i);
+    return value;
+}
+
+// Whether the bytes of a UTF-16 or UTF-32 file hold something no text gives back: a length
+// that is no whole number of units, a surrogate without its partner, a value beyond Unicode.
+bool holdsUnrepresentable(QByteArrayView bytes, const QString &encoding, bool bom)
+{
+    const bool utf16 = encoding == TextCodec::Utf16LE || encoding == TextCodec::Utf16BE;
+    const bool utf32 = encoding == TextCodec::Utf32LE || encoding == TextCodec::Utf32BE;
+    if (!utf16 && !utf32)
+        return false;
+    const int width = utf16 ? 2 : 4;
+    const bool bigEndian = encoding == TextCodec::Utf16BE || encoding == TextCodec::Utf32BE;
+    const QByteArrayView body = bytes.sliced(bom ? qMin(bytes.size(), qsizetype(width)) : 0);
+    if (body.size() % width != 0)
+        return true;
+    const auto *data = reinterpret_cast<const uchar *>(body.data());
+    const qsizetype count = body.size() / width;
+    for (qsizetype i = 0; i < count; ++i) {
+        const quint32 unit = unitAt(data + i * width, width, bigEndian);
+        if (utf32) {
+            if (unit > 0x10FFFF || (unit >= 0xD800 && unit <= 0xDFFF))
+                return true;
+        } else if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (i + 1 >= count)
+                return true;
+            const quint32 next = unitAt(data + (i + 1) * width, width, bigEndian);
+            if (next < 0xDC00 || next > 0xDFFF)
+                return true;
+            ++i;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 DocumentBytes DocumentBytes::fromFile(QByteArray fileBytes)
 {
-    const std::optional<TextCodec::Utf8Layout> layout = TextCodec::asUtf8(fileBytes);
+    const std::optional<TextCodec::Utf8Layout> layout = utf8Layout(fileBytes);
     if (!layout) {
         TextCodec::Decoded decoded = TextCodec::decode(fileBytes);
+        const bool unrepresentable = holdsUnrepresentable(fileBytes, decoded.encoding, decoded.bom);
         fileBytes = QByteArray();
-        return fromDecoded(std::move(decoded));
+        DocumentBytes result = fromDecoded(std::move(decoded));
+        result.unrepresentable = unrepresentable;
+        return result;
     }
     return fromUtf8File(std::move(fileBytes), *layout);
 }
@@ -135,7 +204,7 @@ bool DocumentBytes::fromFileInPieces(QByteArray fileBytes, qsizetype pieceBytes,
     const qint64 total = fileBytes.size();
     const auto report = [&progress, total](qint64 done) { return !progress || progress(done, total); };
 
-    if (const std::optional<TextCodec::Utf8Layout> layout = TextCodec::asUtf8(fileBytes)) {
+    if (const std::optional<TextCodec::Utf8Layout> layout = utf8Layout(fileBytes)) {
         *result = fromUtf8File(std::move(fileBytes), *layout);
         return report(total);
     }
@@ -191,6 +260,7 @@ bool DocumentBytes::fromFileInPieces(QByteArray fileBytes, qsizetype pieceBytes,
         // UTF-16 and UTF-32 decode at the speed of a copy; the conversion to UTF-8 is what takes
         // time, and it goes piece by piece.
         const TextCodec::Decoded decoded = TextCodec::decode(fileBytes);
+        document.unrepresentable = holdsUnrepresentable(fileBytes, decoded.encoding, decoded.bom);
         fileBytes = QByteArray();
         if (!report(total / 4))
             return false;
@@ -211,14 +281,13 @@ bool DocumentBytes::fromFileInPieces(QByteArray fileBytes, qsizetype pieceBytes,
         return true;
     }
 
-    // An ANSI file, or a UTF-8 file with a BOM and malformed bytes: byte-oriented encodings whose
-    // decoding can be cut at line breaks without changing it.
-    const bool utf8 = head.encoding == TextCodec::Utf8 && head.bom;
-    document.encoding = utf8 ? TextCodec::Utf8 : TextCodec::Ansi;
-    const qsizetype bodyStart = utf8 ? TextCodec::bomLength(TextCodec::Utf8) : 0;
-    const QByteArrayView body = QByteArrayView(fileBytes).sliced(bodyStart);
-    // Each byte of eight bits becomes at most three bytes of UTF-8 (U+FFFD or a character of
-    // the code page), each ASCII byte one.
+    // An ANSI file: a byte-oriented encoding whose decoding can be cut at line breaks without
+    // changing it.
+    document.encoding = TextCodec::Ansi;
+    const qsizetype bodyStart = 0;
+    const QByteArrayView body = QByteArrayView(fileBytes);
+    // Each byte of eight bits becomes at most three bytes of UTF-8 (a character of the code
+    // page), each ASCII byte one.
     qsizetype highBytes = 0;
     for (const char byte : body)
         highBytes += uchar(byte) >= 0x80;
@@ -227,7 +296,7 @@ bool DocumentBytes::fromFileInPieces(QByteArray fileBytes, qsizetype pieceBytes,
     for (qsizetype from = 0; from < body.size();) {
         const qsizetype end = pieceEndAtLineBreak(body, from, pieceBytes);
         const QByteArrayView piece = body.sliced(from, end - from);
-        const QString text = utf8 ? TextCodec::fromUtf8(piece) : AnsiCodePage::decode(piece);
+        const QString text = AnsiCodePage::decode(piece);
         if (firstLineText.size() <= firstLineLimit && !firstLineText.contains(u'\n'))
             firstLineText.append(text);
         document.data.append(text.toUtf8());

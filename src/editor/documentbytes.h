@@ -28,6 +28,9 @@ struct DocumentBytes
     LineEnding eol = TextCodec::platformDefaultEol();
     // The line the content language is detected from.
     QString firstLine;
+    // The file holds bytes its encoding cannot give back from the text (a lone UTF-16
+    // surrogate, a trailing odd byte): saving it unchanged would not write the same bytes.
+    bool unrepresentable = false;
 
     QByteArrayView text() const { return QByteArrayView(data).sliced(offset); }
 

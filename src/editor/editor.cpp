@@ -4,6 +4,8 @@
 #include "editor/documentbytes.h"
 #include "languages/languages.h"
 #include "languages/syntaxcoloring.h"
+#include "platform/filesync.h"
+#include "textfile/contenthash.h"
 #include "textfile/regularfile.h"
 #include "textfile/safewrite.h"
 #include "textfile/tailreader.h"
@@ -414,7 +416,7 @@ void Editor::setPieceBytes(qsizetype bytes)
 
 Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qint64 limit,
                                             const std::function<bool(qint64 done, qint64 total)> &progress,
-                                            qint64 *consumed)
+                                            qint64 *consumed, ContentHash *hash)
 {
     const qint64 expected = file.size();
     QByteArray buffer;
@@ -433,6 +435,7 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
         if (got < 0)
             return false;
         atEnd = got == 0;
+        hash->add(QByteArrayView(buffer.constData() + held, got));
         held += got;
         *consumed += got;
         return true;
@@ -550,13 +553,19 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
         qint64 consumed = 0;
         const StepProgress streaming(progress, 0, progressScale, true, &stopped);
         const bool readOnly = isReadOnly();
-        const StreamResult streamed = streamUtf8File(file, path, readLimit, streaming, &consumed);
+        ContentHash hash;
+        const StreamResult streamed = streamUtf8File(file, path, readLimit, streaming, &consumed, &hash);
         setReadOnly(readOnly);
         switch (streamed) {
-        case StreamResult::Loaded:
-            rememberDiskStamp();
+        case StreamResult::Loaded: {
+            qint64 mtimeMs = 0;
+            qint64 size = -1;
+            fileStamp(m_filePath, &mtimeMs, &size);
+            recordDiskBytes(mtimeMs, size, hash.value());
+            m_unrepresentable = false;
             m_missingReported = false;
             return true;
+        }
         case StreamResult::Stopped:
             return stoppedWork(errorText);
         case StreamResult::Declined:
@@ -603,6 +612,8 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
         return false;
     }
     file.close();
+    ContentHash hash;
+    hash.add(bytes);
 
     DocumentBytes document;
     if (!progress) {
@@ -653,9 +664,13 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
             *errorText = tr("Nicht genug Arbeitsspeicher, um die Datei zu öffnen.");
         return false;
     }
+    m_unrepresentable = document.unrepresentable;
     document = DocumentBytes();
 
-    rememberDiskStamp();
+    qint64 mtimeMs = 0;
+    qint64 size = -1;
+    fileStamp(m_filePath, &mtimeMs, &size);
+    recordDiskBytes(mtimeMs, size, hash.value());
     m_missingReported = false;
     return true;
 }
@@ -800,12 +815,25 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
 {
     bool stopped = false;
     bool written = false;
+    ContentHash hash;
+    SafeWrite::Outcome outcome;
     if (!progress) {
-        written = SafeWrite::writeFile(path, encodedText(), errorText);
+        const QByteArray bytes = encodedText();
+        hash.add(bytes);
+        written = SafeWrite::writeFile(path, bytes, errorText, &outcome);
     } else {
         const StepProgress saving(progress, 0, progressScale, true, &stopped);
         const qint64 sizeHint = m_encodingName == TextCodec::Utf8 ? documentLength() + (m_hasBom ? 3 : 0) : 0;
-        written = SafeWrite::writeFile(path, sizeHint, encodedPieces(saving), errorText);
+        const SafeWrite::Source pieces = encodedPieces(saving);
+        written = SafeWrite::writeFile(
+            path, sizeHint,
+            [&pieces, &hash](QByteArray *piece) {
+                if (!pieces(piece))
+                    return false;
+                hash.add(*piece);
+                return true;
+            },
+            errorText, &outcome);
     }
     if (!written)
         return stopped ? stoppedWork(errorText) : false;
@@ -814,9 +842,36 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
     m_filePath = path;
     restyleIfLanguageChanged(languageBefore);
     setModified(false);
-    rememberDiskStamp();
+    recordDiskBytes(outcome.mtimeMs, outcome.size, hash.value());
+    m_lastSaveNote = outcome.note;
+    m_unrepresentable = false;
     m_missingReported = false;
     return true;
+}
+
+void Editor::fileStamp(const QString &path, qint64 *mtimeMs, qint64 *size)
+{
+    const QFileInfo info(path);
+    *mtimeMs = info.exists() ? modificationTimeMs(info) : 0;
+    *size = info.exists() ? info.size() : -1;
+}
+
+void Editor::recordDiskBytes(qint64 mtimeMs, qint64 size, quint64 hash)
+{
+    acceptDiskStamp(mtimeMs, size);
+    m_diskHash = hash;
+    m_diskHashKnown = true;
+    m_diskIdentity = FileSync::changeIdentity(m_filePath);
+}
+
+void Editor::acceptDiskStamp(qint64 mtimeMs, qint64 size)
+{
+    m_diskMTimeMs = mtimeMs;
+    m_diskSize = size;
+    m_diskHashKnown = false;
+    m_diskIdentity = 0;
+    m_diskSignalled = false;
+    m_outOfStep = false;
 }
 
 void Editor::rememberDiskStamp()
@@ -824,8 +879,7 @@ void Editor::rememberDiskStamp()
     if (m_filePath.isEmpty())
         return;
     const QFileInfo info(m_filePath);
-    m_diskMTimeMs = modificationTimeMs(info);
-    m_diskSize = info.size();
+    acceptDiskStamp(modificationTimeMs(info), info.size());
 }
 
 DiskState Editor::diskState() const
@@ -837,8 +891,22 @@ DiskState Editor::diskState() const
         return DiskState::Missing;
     if (modificationTimeMs(info) != m_diskMTimeMs)
         return DiskState::Changed;
+    if (m_outOfStep)
+        return DiskState::Changed;
     if (m_diskSize >= 0 && info.size() != m_diskSize)
         return DiskState::Changed;
+    if (m_diskSignalled && m_diskHashKnown) {
+        // The report of this program's own last write: nothing has touched the file since.
+        if (m_diskIdentity != 0 && FileSync::changeIdentity(m_filePath) == m_diskIdentity) {
+            m_diskSignalled = false;
+            return DiskState::Unchanged;
+        }
+        const std::optional<quint64> hash = ContentHash::ofFile(m_filePath);
+        if (hash && *hash != m_diskHash)
+            return DiskState::Changed;
+        if (hash)
+            m_diskSignalled = false;
+    }
     return DiskState::Unchanged;
 }
 
@@ -972,7 +1040,11 @@ int Editor::documentLength() const
 
 bool Editor::holdsUnsavedText() const
 {
-    return isModified() || (m_filePath.isEmpty() && documentLength() > 0);
+    if (isModified() || (m_filePath.isEmpty() && documentLength() > 0))
+        return true;
+    // A file deleted or moved away outside leaves its text here alone. A live tab only
+    // mirrors a file that may come back (a rotated log), so it keeps no copy of its own.
+    return !m_filePath.isEmpty() && !isLive() && !QFileInfo::exists(m_filePath);
 }
 
 bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const

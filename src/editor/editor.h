@@ -3,6 +3,7 @@
 #include "languages/colorprofile.h"
 #include "text/changespan.h"
 #include "text/texttools.h"
+#include "textfile/contenthash.h"
 #include "textfile/safewrite.h"
 #include "textfile/tailreader.h"
 #include "textfile/textcodec.h"
@@ -78,6 +79,19 @@ public:
     qint64 diskMTimeMs() const { return m_diskMTimeMs; }
     qint64 diskSize() const { return m_diskSize; }
     void setDiskStamp(qint64 mtimeMs, qint64 size);
+    // Takes this stamp for the file's present state without having read its bytes.
+    void acceptDiskStamp(qint64 mtimeMs, qint64 size);
+    // The modification time (as the stamp counts it) and size of the file at path now; 0 and
+    // -1 for a file that is not there.
+    static void fileStamp(const QString &path, qint64 *mtimeMs, qint64 *size);
+    // The change watcher reported the file: the next comparison that finds the stamp
+    // unchanged compares the bytes as well, since a rewrite of the same size can keep the
+    // modification time within the file system's resolution.
+    void noteDiskSignal() { m_diskSignalled = true; }
+    // A reload failed, so the tab does not show what the file holds: the file counts as
+    // changed until a load or a save succeeds.
+    bool outOfStep() const { return m_outOfStep; }
+    void setOutOfStep(bool outOfStep) { m_outOfStep = outOfStep; }
     bool missingReported() const { return m_missingReported; }
     void setMissingReported(bool reported) { m_missingReported = reported; }
     bool showLineNumbers() const { return m_showLineNumbers; }
@@ -108,6 +122,12 @@ public:
     bool loadFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {});
     bool reloadFromDisk(QString *errorText = nullptr, const Progress &progress = {});
     bool saveToFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {});
+    // What the last successful save had to say beyond its success (a folder that could not
+    // be synced); empty when there was nothing.
+    QString lastSaveNote() const { return m_lastSaveNote; }
+    // The file last read held bytes its encoding cannot give back (a lone UTF-16 surrogate,
+    // an odd trailing byte), so saving the text writes other bytes in their place.
+    bool holdsUnrepresentableBytes() const { return m_unrepresentable; }
     void rememberDiskStamp();
     DiskState diskState() const;
     QString firstUnencodableCharacter() const;
@@ -245,7 +265,9 @@ private:
     // a file too long, a read error.
     StreamResult streamUtf8File(QFile &file, const QString &path, qint64 limit,
                                 const std::function<bool(qint64 done, qint64 total)> &progress,
-                                qint64 *consumed);
+                                qint64 *consumed, ContentHash *hash);
+    // The stamp and fingerprint of the bytes just read or written.
+    void recordDiskBytes(qint64 mtimeMs, qint64 size, quint64 hash);
     void applyEolMode(LineEnding mode);
     QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const;
     QByteArray encodedText() const;
@@ -268,6 +290,13 @@ private:
     qint64 m_diskMTimeMs = 0;
     qint64 m_diskSize = -1;
     bool m_missingReported = false;
+    quint64 m_diskHash = 0;
+    quint64 m_diskIdentity = 0;
+    bool m_diskHashKnown = false;
+    mutable bool m_diskSignalled = false;
+    bool m_outOfStep = false;
+    QString m_lastSaveNote;
+    bool m_unrepresentable = false;
     bool m_showLineNumbers = true;
     bool m_longLinesWrapped = false;
     int m_lineNumberDigits = 0;

@@ -133,8 +133,8 @@ bool Editor::setLiveText(const QString &text, bool replace)
 void Editor::setLiveStamp()
 {
     const QDateTime time = QFileInfo(m_filePath).fileTime(QFileDevice::FileModificationTime);
-    m_diskMTimeMs = time.isValid() ? time.toMSecsSinceEpoch() : 0;
-    m_diskSize = m_tailReader ? m_tailReader->knownSize() : m_diskSize;
+    acceptDiskStamp(time.isValid() ? time.toMSecsSinceEpoch() : 0,
+                    m_tailReader ? m_tailReader->knownSize() : m_diskSize);
 }
 
 } // namespace velnora

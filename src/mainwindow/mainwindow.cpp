@@ -3,6 +3,7 @@
 #include "app/settingsfile.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
+#include "textfile/safewrite.h"
 #include "textfile/textcodec.h"
 #include "ui/promptbox.h"
 
@@ -33,6 +34,7 @@ MainWindow::MainWindow(const QString &dataDir, QWidget *parent)
     , m_settings(dataDir + QLatin1String("/settings.ini"), SettingsFile::privateFormat())
 {
     m_settings.setAtomicSyncRequired(true);
+    SafeWrite::setBackupFolder(dataDir + QLatin1String("/backups"));
     setWindowTitle(QStringLiteral("Velnora"));
     resize(1200, 780);
     setAcceptDrops(true);
@@ -116,7 +118,11 @@ void MainWindow::createTimers()
         pendingSince->invalidate();
         checkExternalChanges();
     });
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this, pendingSince] {
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this, pendingSince](const QString &path) {
+        for (Editor *editor : editors()) {
+            if (editor->filePath() == path)
+                editor->noteDiskSignal();
+        }
         if (!pendingSince->isValid())
             pendingSince->start();
         else if (m_externalCheckTimer.isActive() && pendingSince->elapsed() >= 1000)
@@ -192,10 +198,15 @@ bool MainWindow::closeTab(int index)
     auto *editor = qobject_cast<Editor *>(m_tabs->widget(index));
     if (!editor)
         return false;
-    if (editor->isModified()) {
+    if (editor->holdsUnsavedText()) {
         m_tabs->setCurrentIndex(index);
         PromptBox box(QMessageBox::Question, tr("Ungespeicherte Änderungen"),
-                      tr("„%1“ wurde geändert. Änderungen speichern?").arg(editor->displayName()), this);
+                      editor->isModified() || editor->filePath().isEmpty()
+                          ? tr("„%1“ wurde geändert. Änderungen speichern?").arg(editor->displayName())
+                          : tr("„%1“ wurde außerhalb von Velnora gelöscht oder verschoben; nur dieser Tab "
+                               "enthält den Text noch. Speichern?")
+                                .arg(editor->displayName()),
+                      this);
         QPushButton *save = box.addButton(tr("&Speichern"), QMessageBox::AcceptRole);
         QPushButton *discard = box.addButton(tr("&Verwerfen"), QMessageBox::DestructiveRole);
         QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
@@ -287,9 +298,14 @@ void MainWindow::updateStatus()
         codePoint ? QStringLiteral("U+%1").arg(codePoint, 4, 16, QLatin1Char('0')).toUpper() : QString());
     if (editor->isLive()) {
         m_liveLabel->setText(editor->autoScroll() ? tr("● LIVE") : tr("● LIVE (Auto-Scroll aus)"));
+    } else if (editor->outOfStep()) {
+        m_liveLabel->setText(tr("⚠ Nicht auf dem Stand der Datei"));
+        m_liveLabel->setToolTip(tr("Die Datei wurde geändert, konnte aber nicht neu geladen werden."));
     } else {
         m_liveLabel->clear();
     }
+    if (!editor->outOfStep())
+        m_liveLabel->setToolTip(QString());
     setWindowTitle(
         QStringLiteral("%1%2 – Velnora")
             .arg(editor->displayName(), editor->isModified() ? QStringLiteral(" \u25CF") : QString()));

@@ -68,6 +68,11 @@ public:
     void openRecent(const QString &path);
     bool saveEditor(Editor *editor, bool saveAs);
     bool askSaveTarget(Editor *editor, const QString &proposedPath, QString *path);
+    enum class ChangedFileAnswer { Overwrite, Reload, Cancel };
+    // Asked before a save writes over a file another program changed since the tab read it.
+    ChangedFileAnswer askOverwriteChange(Editor *editor);
+    // Reloads after asking first when the tab holds unsaved changes.
+    void reloadAfterAsking(Editor *editor);
     void saveAll();
 
     // External changes (mainwindow_external.cpp)

@@ -80,12 +80,9 @@ void MainWindow::handleExternalChange(Editor *editor)
     // The answer covers the state the user was told about. A write that lands while the box
     // is open must still count as a change, so that state is taken now and adopted only
     // after the answer.
-    const qint64 knownTime = editor->diskMTimeMs();
-    const qint64 knownSize = editor->diskSize();
-    editor->rememberDiskStamp();
-    const qint64 shownTime = editor->diskMTimeMs();
-    const qint64 shownSize = editor->diskSize();
-    editor->setDiskStamp(knownTime, knownSize);
+    qint64 shownTime = 0;
+    qint64 shownSize = -1;
+    Editor::fileStamp(editor->filePath(), &shownTime, &shownSize);
 
     m_tabs->setCurrentWidget(editor);
     const QString text =
@@ -109,7 +106,7 @@ void MainWindow::handleExternalChange(Editor *editor)
     if (box.clickedButton() == reload)
         reloadEditor(editor, name);
     else
-        editor->setDiskStamp(shownTime, shownSize);
+        editor->acceptDiskStamp(shownTime, shownSize);
 }
 
 void MainWindow::reloadEditor(Editor *editor, const QString &displayName)
@@ -133,11 +130,15 @@ void MainWindow::reloadEditor(Editor *editor, const QString &displayName)
         statusBar()->showMessage(tr("„%1“ wurde neu geladen").arg(displayName), 6000);
         scheduleSnapshot();
     } else {
-        // Otherwise every later check would fail and warn again about the same state.
-        editor->rememberDiskStamp();
-        QMessageBox::warning(
-            this, tr("Neu laden fehlgeschlagen"),
-            QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(editor->filePath()), error));
+        // The tab does not show what the file now holds, so the old stamp stays: the next
+        // check tries again, and a save asks before it writes over the unseen version. The
+        // box comes once; later failures only keep the mark in the status bar.
+        const bool alreadyOutOfStep = editor->outOfStep();
+        editor->setOutOfStep(true);
+        if (!alreadyOutOfStep)
+            QMessageBox::warning(
+                this, tr("Neu laden fehlgeschlagen"),
+                QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(editor->filePath()), error));
     }
     if (guard && editor == currentEditor())
         updateStatus();

@@ -176,6 +176,25 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
         }
     }
 
+    // Another program may have written the file since the tab last read or wrote it, even a
+    // moment ago, before any check had run: its version is not overwritten unasked. A file
+    // that is gone is simply written again.
+    if (!editor->filePath().isEmpty() && QFileInfo(target) == QFileInfo(editor->filePath()) &&
+        editor->diskState() == DiskState::Changed) {
+        switch (askOverwriteChange(editor)) {
+        case ChangedFileAnswer::Overwrite:
+            if (!guard)
+                return false;
+            break;
+        case ChangedFileAnswer::Reload:
+            if (guard)
+                reloadAfterAsking(editor);
+            return false;
+        case ChangedFileAnswer::Cancel:
+            return false;
+        }
+    }
+
     if (!m_appSettings.keepFormat && !formatChosen) {
         const TextCodec::EncodingKey format = TextCodec::parseEncodingKey(m_appSettings.newEncoding);
         if (format.name != editor->encodingName() || format.bom != editor->hasBom())
@@ -212,6 +231,23 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
         }
     }
 
+    // The file held bytes its encoding cannot carry; the text has stand-ins for them.
+    if (editor->holdsUnrepresentableBytes()) {
+        PromptBox box(
+            QMessageBox::Warning, tr("Zeichen nicht speicherbar"),
+            tr("Die Datei enthält Bytes, die in %1 nicht darstellbar sind; sie werden beim Speichern "
+               "ersetzt.")
+                .arg(editor->encodingName()),
+            this);
+        QPushButton *anyway = box.addButton(tr("Trotzdem &speichern"), QMessageBox::DestructiveRole);
+        QPushButton *cancel = box.addButton(tr("Abbre&chen"), QMessageBox::RejectRole);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (!guard || box.clickedButton() != anyway)
+            return false;
+    }
+
     QString error;
     bool saved = false;
     bool stopped = false;
@@ -230,6 +266,11 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
             QMessageBox::warning(this, tr("Speichern fehlgeschlagen"), failureText(target, error));
         return false;
     }
+    // The bytes are in place; a folder that could not be synced only leaves their survival of
+    // a power cut in doubt.
+    if (!editor->lastSaveNote().isEmpty())
+        statusBar()->showMessage(
+            tr("„%1“ gespeichert – Hinweis: %2").arg(editor->displayName(), editor->lastSaveNote()), 10000);
     const QString absTarget = QFileInfo(target).absoluteFilePath();
     m_settings.setValue(lastDirKey(), QFileInfo(absTarget).absolutePath());
     addRecentFile(absTarget);
@@ -239,6 +280,56 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     if (editor == currentEditor())
         updateStatus();
     return true;
+}
+
+MainWindow::ChangedFileAnswer MainWindow::askOverwriteChange(Editor *editor)
+{
+    m_tabs->setCurrentWidget(editor);
+    PromptBox box(
+        QMessageBox::Warning, tr("Datei extern geändert"),
+        tr("„%1“ wurde seit dem Laden von einem anderen Programm geändert.").arg(editor->displayName()),
+        this);
+    QPushButton *overwrite = box.addButton(tr("&Überschreiben"), QMessageBox::DestructiveRole);
+    QPushButton *reload = box.addButton(tr("&Neu laden"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(tr("Abbre&chen"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    // The check of changed files would ask about the same file again behind this box; it runs
+    // once the box is answered.
+    ++m_fileWorkRunning;
+    box.exec();
+    if (--m_fileWorkRunning == 0)
+        m_externalCheckTimer.start(300);
+    if (box.clickedButton() == overwrite)
+        return ChangedFileAnswer::Overwrite;
+    if (box.clickedButton() == reload)
+        return ChangedFileAnswer::Reload;
+    return ChangedFileAnswer::Cancel;
+}
+
+void MainWindow::reloadAfterAsking(Editor *editor)
+{
+    const QString name = editor->displayName();
+    if (editor->isModified()) {
+        PromptBox box(QMessageBox::Question, tr("Datei extern geändert"),
+                      tr("„%1“ wurde außerhalb von Velnora geändert, und der Tab enthält ungespeicherte "
+                         "Änderungen.\n\nDie Datei neu laden? Deine ungespeicherten Änderungen gehen dabei "
+                         "verloren.")
+                          .arg(name),
+                      this);
+        QPushButton *reload = box.addButton(tr("&Neu laden"), QMessageBox::AcceptRole);
+        QPushButton *keep = box.addButton(tr("Meine Version &behalten"), QMessageBox::RejectRole);
+        box.setDefaultButton(keep);
+        box.setEscapeButton(keep);
+        const QPointer<Editor> guard(editor);
+        ++m_fileWorkRunning;
+        box.exec();
+        if (--m_fileWorkRunning == 0)
+            m_externalCheckTimer.start(300);
+        if (!guard || m_tabs->indexOf(editor) < 0 || box.clickedButton() != reload)
+            return;
+    }
+    reloadEditor(editor, name);
 }
 
 bool MainWindow::askSaveTarget(Editor *editor, const QString &proposedPath, QString *path)

@@ -61,6 +61,11 @@ bool stampOf(QFileDevice &file, qint64 *mtimeMs, qint64 *size)
     return true;
 }
 
+quint64 changeIdentity(const QString &)
+{
+    return 0;
+}
+
 bool canCreateIn(const QString &)
 {
     // Access rights on Windows come from the folder's list, which a test of the mode bits
@@ -185,6 +190,20 @@ bool stampOf(QFileDevice &file, qint64 *mtimeMs, qint64 *size)
     *mtimeMs = qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
     *size = info.st_size;
     return true;
+}
+
+quint64 changeIdentity(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+#ifdef Q_OS_DARWIN
+    const struct timespec &time = info.st_ctimespec;
+#else
+    const struct timespec &time = info.st_ctim;
+#endif
+    const quint64 nanoseconds = quint64(time.tv_sec) * 1000000000ULL + quint64(time.tv_nsec);
+    return (nanoseconds ^ (quint64(info.st_ino) * 0x9E3779B97F4A7C15ULL)) | 1;
 }
 
 bool canCreateIn(const QString &folderPath)

@@ -27,6 +27,11 @@ bool syncFolder(const QString &folderPath, QString *errorText = nullptr);
 // The modification time (milliseconds since the epoch) and size of an open file.
 bool stampOf(QFileDevice &file, qint64 *mtimeMs, qint64 *size);
 
+// A value that changes whenever the file at path is written, renamed over or has its
+// times set, even where size and modification time come out as before (the inode and the
+// status change time); 0 where the platform offers none or the file is not there.
+quint64 changeIdentity(const QString &path);
+
 // Whether the process may create files in the folder.
 bool canCreateIn(const QString &folderPath);
 

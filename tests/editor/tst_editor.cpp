@@ -1,4 +1,5 @@
 #include "app/appsettings.h"
+#include "documenttext.h"
 #include "editor/documentbytes.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
@@ -139,6 +140,8 @@ private Q_SLOTS:
     void keepsUnchangedFilesByteForByte();
     void bothLoadPathsAgree_data();
     void bothLoadPathsAgree();
+    void unchangedFilesSaveAsTheSameBytesOrWarn_data();
+    void unchangedFilesSaveAsTheSameBytesOrWarn();
     void aFileWithoutALineBreakTakesThePlatformsEnding_data();
     void aFileWithoutALineBreakTakesThePlatformsEnding();
     void refusesFilesTooLargeBeforeReadingThem();
@@ -376,6 +379,67 @@ void TestEditor::bothLoadPathsAgree_data()
     QTest::newRow("a long first line of four-byte characters") << emojiLine;
 }
 
+void TestEditor::unchangedFilesSaveAsTheSameBytesOrWarn_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("clean");
+
+    const QString text = QStringLiteral("line one\r\nzwei \u20AC \u2713 \U0001F600\nend");
+    const QString ansiText = QStringLiteral("line one\r\ncaf\u00E9 \u20AC\nend");
+    for (const QString &key : TextCodec::encodingKeys()) {
+        const TextCodec::EncodingKey format = TextCodec::parseEncodingKey(key);
+        const bool ansi = format.name == TextCodec::Ansi;
+        const QByteArray clean = TextCodec::encode(ansi ? ansiText : text, format.name, format.bom);
+        const QByteArray bom = clean.first(TextCodec::bomLength(format.name) * int(format.bom));
+        const QByteArray body = clean.sliced(bom.size());
+        QTest::addRow("%s clean", qPrintable(key)) << clean << true;
+
+        QByteArray malformed;
+        QByteArray loneSurrogate;
+        if (format.name == TextCodec::Utf8 || ansi) {
+            malformed = bom + "a\xFF b\xE2\x82 c\xC3(\x81\x8D\x8F\x90\x9D\n" + body;
+        } else if (format.name == TextCodec::Utf16LE || format.name == TextCodec::Utf16BE) {
+            const bool le = format.name == TextCodec::Utf16LE;
+            loneSurrogate = bom + (le ? QByteArray("\x3D\xD8", 2) : QByteArray("\xD8\x3D", 2)) + body;
+            malformed = bom + (le ? QByteArray("\x00\xDC", 2) : QByteArray("\xDC\x00", 2)) + body;
+        } else {
+            const bool le = format.name == TextCodec::Utf32LE;
+            malformed =
+                bom + (le ? QByteArray("\x00\x00\x11\x00", 4) : QByteArray("\x00\x11\x00\x00", 4)) + body;
+            loneSurrogate =
+                bom + (le ? QByteArray("\x00\xD8\x00\x00", 4) : QByteArray("\x00\x00\xD8\x00", 4)) + body;
+        }
+        QTest::addRow("%s malformed", qPrintable(key)) << malformed << false;
+        if (!loneSurrogate.isEmpty())
+            QTest::addRow("%s lone surrogate", qPrintable(key)) << loneSurrogate << false;
+        QTest::addRow("%s odd length", qPrintable(key)) << clean + QByteArray("\x41", 1) << false;
+    }
+}
+
+void TestEditor::unchangedFilesSaveAsTheSameBytesOrWarn()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, clean);
+
+    const QString file = path(QStringLiteral("round-trip"));
+    QVERIFY(writeBytes(file, bytes));
+    Editor editor;
+    QString error;
+    QVERIFY2(editor.loadFile(file, &error), qPrintable(error));
+    const bool warned = editor.holdsUnrepresentableBytes();
+    QVERIFY2(editor.saveToFile(file, &error), qPrintable(error));
+    const QByteArray saved = readBytes(file);
+    if (clean) {
+        QCOMPARE(saved, bytes);
+        QVERIFY(!warned);
+    } else if (!warned) {
+        // Whatever the detection made of the bytes, saving must give them back.
+        QCOMPARE(saved, bytes);
+    }
+    // The saved file is what the document now holds: saving it once more is exact.
+    QVERIFY(!editor.holdsUnrepresentableBytes());
+}
+
 void TestEditor::bothLoadPathsAgree()
 {
     QFETCH(QByteArray, bytes);
@@ -383,7 +447,7 @@ void TestEditor::bothLoadPathsAgree()
     const TextCodec::Decoded decoded = TextCodec::decode(bytes);
     const DocumentBytes fast = DocumentBytes::fromFile(bytes);
     const DocumentBytes plain = DocumentBytes::fromDecoded(decoded);
-    QCOMPARE(fast.text(), plain.text());
+    QCOMPARE(fast.text(), testsupport::componentBytesFor(bytes));
     QCOMPARE(QString::fromUtf8(fast.text()), decoded.text);
     QCOMPARE(fast.encoding, decoded.encoding);
     QCOMPARE(fast.bom, decoded.bom);
@@ -395,7 +459,7 @@ void TestEditor::bothLoadPathsAgree()
     QVERIFY(writeBytes(path(QStringLiteral("file")), bytes));
     Editor editor;
     QVERIFY(editor.loadFile(path(QStringLiteral("file"))));
-    QCOMPARE(editor.utf8Text(), decoded.text.toUtf8());
+    QCOMPARE(editor.utf8Text(), testsupport::componentBytesFor(bytes));
     QCOMPARE(editor.encodingName(), decoded.encoding);
     QCOMPARE(editor.hasBom(), decoded.bom);
     QCOMPARE(editor.eolMode(), eol);

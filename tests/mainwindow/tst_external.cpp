@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QSettings>
@@ -102,7 +104,11 @@ private:
         prompt.currentTab = m_window->currentEditor() ? m_window->currentEditor()->displayName() : QString();
         const qsizetype index = m_seen.size();
         m_seen.append(prompt);
-        if (index < m_keys.size())
+        if (index < m_keys.size() && m_keys.at(index).unicode() > 0x7f) {
+            // A letter like "ü" has no key code of its own here; the text is what counts.
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(m_keys.at(index)));
+            QCoreApplication::sendEvent(box, &press);
+        } else if (index < m_keys.size())
             QTest::keyClick(box, m_keys.at(index).toLatin1());
         else
             box->reject();
@@ -140,6 +146,10 @@ private Q_SLOTS:
     void changesWaitUntilTheWindowIsActive();
     void writeDuringThePromptIsReportedAfterwards();
     void failedReloadWarnsOnce();
+    void saveAsksAboutAChangeItHasNotSeen_data();
+    void saveAsksAboutAChangeItHasNotSeen();
+    void failedReloadKeepsTheUnseenVersionUnknown();
+    void tabOfADeletedFileHoldsUnsavedText();
 
 private:
     void setAutoReload(bool on);
@@ -470,6 +480,143 @@ void TestExternal::failedReloadWarnsOnce()
     returnTo(window);
     QTest::qWait(quietMs);
     QCOMPARE(boxes.seen().size(), 1);
+}
+
+void TestExternal::saveAsksAboutAChangeItHasNotSeen_data()
+{
+    QTest::addColumn<bool>("sameSizeAndTime");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expectedFile");
+    QTest::addColumn<QString>("expectedTab");
+
+    const QString mine = QStringLiteral("mine: typed in the tab");
+    const QString theirs = QStringLiteral("theirs: the other program\n");
+    QTest::newRow("overwrite writes the tab's text") << false << QStringLiteral("ü") << mine << mine;
+    QTest::newRow("reload asks about the unsaved text, then takes the file")
+        << false << QStringLiteral("nn") << theirs << theirs;
+    QTest::newRow("cancel leaves both as they are") << false << QStringLiteral("c") << theirs << mine;
+    // The modification time set back as well: only the bytes tell.
+    QTest::newRow("a rewrite that keeps size and time is seen too")
+        << true << QStringLiteral("c") << theirs << mine;
+}
+
+void TestExternal::saveAsksAboutAChangeItHasNotSeen()
+{
+    QFETCH(bool, sameSizeAndTime);
+    QFETCH(QString, keys);
+    QFETCH(QString, expectedFile);
+    QFETCH(QString, expectedTab);
+
+    const QString path = file(QStringLiteral("shared.txt"));
+    // Every rewrite below keeps the size.
+    QVERIFY(writeBytes(path, "THEIRS: the other program\n"));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    showActive(window);
+    editor->selectAll();
+    testsupport::typeText(editor, QStringLiteral("mine: typed in the tab"));
+    QVERIFY(editor->isModified());
+
+    // The other program writes while another window has the focus, so no check has run when
+    // the user comes back and saves at once.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    const QDateTime before = QFileInfo(path).lastModified();
+    QVERIFY(writeBytes(path, "theirs: the other program\n"));
+    if (sameSizeAndTime) {
+        QFile touched(path);
+        QVERIFY(touched.open(QIODevice::ReadWrite) &&
+                touched.setFileTime(before, QFileDevice::FileModificationTime));
+    }
+    // The change watcher has seen it by now.
+    QTest::qWait(200);
+    showActive(window);
+
+    BoxAnswerer boxes(&window, keys);
+    QCOMPARE(window.saveEditor(editor, false), keys == QStringLiteral("ü"));
+    QVERIFY(!boxes.seen().isEmpty());
+    const Prompt asked = boxes.seen().at(0);
+    QCOMPARE(asked.text,
+             QStringLiteral("„shared.txt“ wurde seit dem Laden von einem anderen Programm geändert."));
+    QCOMPARE(asked.defaultButton, QStringLiteral("Abbre&chen"));
+    QCOMPARE(asked.escapeButton, QStringLiteral("Abbre&chen"));
+    QCOMPARE(boxes.seen().size(), keys.size());
+    QCOMPARE(QString::fromUtf8(testsupport::readBytes(path)), expectedFile);
+    QCOMPARE(textOf(editor), expectedTab);
+    QCOMPARE(editor->isModified(), expectedTab != expectedFile);
+
+    // What the answer settled is not asked again: the next save goes through unasked.
+    QTest::qWait(quietMs);
+    if (keys != QStringLiteral("c")) {
+        const int asked = int(boxes.seen().size());
+        editor->append(QStringLiteral("more\n"));
+        QVERIFY(window.saveEditor(editor, false));
+        QCOMPARE(boxes.seen().size(), asked);
+    }
+}
+
+void TestExternal::failedReloadKeepsTheUnseenVersionUnknown()
+{
+    const QString path = file(QStringLiteral("grows-too-large.log"));
+    QVERIFY(writeBytes(path, "text\n"));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    showActive(window);
+    auto *mark = window.findChild<QLabel *>(QStringLiteral("liveLabel"));
+    QVERIFY(mark);
+    BoxAnswerer boxes(&window, QStringLiteral("\x1b" "cn"));
+
+    // A file too large to open (sparse, so it costs no disk) makes the reload fail.
+    {
+        QFile grown(path);
+        QVERIFY(grown.open(QIODevice::ReadWrite) && grown.resize(Editor::maxDocumentBytes));
+    }
+    QTRY_COMPARE(boxes.seen().size(), 1);
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("Neu laden fehlgeschlagen"));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(textOf(editor), QStringLiteral("text\n"));
+    QCOMPARE(mark->text(), QStringLiteral("⚠ Nicht auf dem Stand der Datei"));
+
+    // The version the tab never showed is not taken for known: a save asks first.
+    editor->append(QStringLiteral("typed\n"));
+    QVERIFY(!window.saveEditor(editor, false));
+    QCOMPARE(boxes.seen().size(), 2);
+    QCOMPARE(
+        boxes.seen().at(1).text,
+        QStringLiteral("„grows-too-large.log“ wurde seit dem Laden von einem anderen Programm geändert."));
+    QCOMPARE(QFileInfo(path).size(), Editor::maxDocumentBytes);
+
+    // Once the file can be read again, the next check brings it in.
+    QVERIFY(writeBytes(path, "rotated\n"));
+    returnTo(window);
+    QTRY_COMPARE(boxes.seen().size(), 3);
+    QTRY_COMPARE(textOf(editor), QStringLiteral("rotated\n"));
+    QCOMPARE(mark->text(), QString());
+}
+
+void TestExternal::tabOfADeletedFileHoldsUnsavedText()
+{
+    const QString path = file(QStringLiteral("deleted.txt"));
+    QVERIFY(writeBytes(path, "the only copy soon\n"));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    showActive(window);
+    QVERIFY(!editor->holdsUnsavedText());
+    QVERIFY(QFile::remove(path));
+    QVERIFY(editor->holdsUnsavedText());
+
+    // Closing asks; saving writes the file again without asking about a change.
+    BoxAnswerer boxes(&window, QStringLiteral("s"));
+    auto *tabs = window.findChild<QTabWidget *>();
+    QVERIFY(window.closeTab(tabs->indexOf(editor)));
+    QCOMPARE(boxes.seen().size(), 1);
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("Ungespeicherte Änderungen"));
+    QCOMPARE(testsupport::readBytes(path), QByteArray("the only copy soon\n"));
 }
 
 QTEST_MAIN(TestExternal)

@@ -1,5 +1,6 @@
 // Large files load and save in pieces under a progress dialog that keeps the window alive.
 // The files here are small; the piece size and the dialog's threshold are lowered instead.
+#include "documenttext.h"
 #include "editor/documentbytes.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
@@ -407,7 +408,7 @@ void TestLargeFiles::loadInPiecesMatchesTheOnePieceLoad()
     const Loaded expected = Loaded::of(onePiece);
     const Loaded actual = Loaded::of(inPieces);
     QCOMPARE(actual.text, expected.text);
-    QCOMPARE(actual.text, TextCodec::decode(bytes).text.toUtf8());
+    QCOMPARE(actual.text, testsupport::componentBytesFor(bytes));
     QCOMPARE(actual.encoding, expected.encoding);
     QCOMPARE(actual.bom, expected.bom);
     QCOMPARE(actual.eol, expected.eol);

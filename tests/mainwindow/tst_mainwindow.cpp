@@ -69,6 +69,7 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldFileAndTheModifiedTab();
     void aFileHandedOverDuringSaveDoesNotReplaceTheTabBeingSaved();
     void ansiPromptCanSwitchToUtf8();
+    void bytesTheEncodingCannotCarryAreWarnedAbout();
     void keepFormatOffConvertsToTheDefaults();
     void binaryStartsAndQuitsCleanly();
 
@@ -359,6 +360,33 @@ void MainWindowTest::ansiPromptCanSwitchToUtf8()
     QVERIFY(window.saveEditor(editor, false));
     QCOMPARE(readAll(path), QByteArray("caf\xC3\xA9\n\xE2\x86\x92\xE2\x86\x92"));
     QCOMPARE(labelText(window, "encodingLabel"), QStringLiteral("UTF-8"));
+}
+
+void MainWindowTest::bytesTheEncodingCannotCarryAreWarnedAbout()
+{
+    // UTF-16LE with a BOM, "a", a high surrogate without its partner, "b".
+    const QByteArray bytes("\xFF\xFE\x61\x00\x3D\xD8\x62\x00", 8);
+    const QString path = file(QStringLiteral("lone-surrogate.txt"));
+    writeAll(path, bytes);
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+
+    QString question;
+    testsupport::answerNextBox(&question, QLatin1Char('c')); // "Abbre&chen"
+    QVERIFY(!window.saveEditor(editor, false));
+    QCOMPARE(question,
+             QStringLiteral("Die Datei enthält Bytes, die in UTF-16LE nicht darstellbar sind; sie werden "
+                            "beim Speichern ersetzt."));
+    QCOMPARE(readAll(path), bytes);
+
+    testsupport::answerNextBox(&question, QLatin1Char('s')); // "Trotzdem &speichern"
+    QVERIFY(window.saveEditor(editor, false));
+    QVERIFY(readAll(path) != bytes);
+    // What is saved now comes back as it is: no further warning.
+    question.clear();
+    QVERIFY(window.saveEditor(editor, false));
+    QVERIFY(question.isEmpty());
 }
 
 void MainWindowTest::keepFormatOffConvertsToTheDefaults()

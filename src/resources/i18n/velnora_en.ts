@@ -1008,6 +1008,42 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>Keine Lesezeichen im Dokument</source>
         <translation>No bookmarks in the document</translation>
     </message>
+    <message>
+        <source>„%1“ wurde außerhalb von Velnora gelöscht oder verschoben; nur dieser Tab enthält den Text noch. Speichern?</source>
+        <translation>“%1” was deleted or moved outside Velnora; only this tab still holds its text. Save it?</translation>
+    </message>
+    <message>
+        <source>⚠ Nicht auf dem Stand der Datei</source>
+        <translation>⚠ Out of step with the file</translation>
+    </message>
+    <message>
+        <source>Die Datei wurde geändert, konnte aber nicht neu geladen werden.</source>
+        <translation>The file was changed but could not be reloaded.</translation>
+    </message>
+    <message>
+        <source>„%1“ gespeichert – Hinweis: %2</source>
+        <translation>“%1” saved – note: %2</translation>
+    </message>
+    <message>
+        <source>„%1“ wurde seit dem Laden von einem anderen Programm geändert.</source>
+        <translation>&quot;%1&quot; was changed by another program since it was loaded.</translation>
+    </message>
+    <message>
+        <source>&amp;Überschreiben</source>
+        <translation>&amp;Overwrite</translation>
+    </message>
+    <message>
+        <source>Abbre&amp;chen</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Die Datei enthält Bytes, die in %1 nicht darstellbar sind; sie werden beim Speichern ersetzt.</source>
+        <translation>The file contains bytes that %1 cannot represent; saving replaces them.</translation>
+    </message>
+    <message>
+        <source>Trotzdem &amp;speichern</source>
+        <translation>&amp;Save anyway</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
