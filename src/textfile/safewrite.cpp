@@ -5,6 +5,7 @@
 #include "textfile/regularfile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -23,28 +24,7 @@ bool fail(QSaveFile &file, QString *errorText, const QString &reason)
     return false;
 }
 
-Source whole(const QByteArray &bytes)
-{
-    return [&bytes, given = false](QByteArray *piece) mutable {
-        *piece = given ? QByteArray() : bytes;
-        given = true;
-        return true;
-    };
-}
-
-bool write(const QString &path, const Source &source, QString *errorText, bool privately);
-
 } // namespace
-
-bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *errorText)
-{
-    return write(path, whole(bytes), errorText, true);
-}
-
-bool writeFile(const QString &path, const Source &source, QString *errorText)
-{
-    return write(path, source, errorText, false);
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText)
 {
@@ -59,23 +39,14 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText)
         errorText);
 }
 
-namespace {
-
-bool write(const QString &path, const Source &source, QString *errorText, bool privately)
+bool writeFile(const QString &path, const Source &source, QString *errorText)
 {
-    if (privately && QFileInfo(path).isSymLink()) {
-        if (errorText)
-            *errorText = RegularFile::notRegularText();
-        return false;
-    }
     // QSaveFile writes to the target of a symbolic link and gives the new file the
     // permission bits of the old one; owner and group are ours to keep.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file, errorText, file.errorString());
     QString reason;
-    if (privately && !PrivateFiles::restrict(file, &reason))
-        return fail(file, errorText, reason);
     qint64 total = 0;
     bool synced = false;
     for (QByteArray piece;;) {
@@ -126,6 +97,29 @@ bool write(const QString &path, const Source &source, QString *errorText, bool p
     return true;
 }
 
-} // namespace
+bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *errorText)
+{
+    if (QFileInfo(path).isSymLink()) {
+        if (errorText)
+            *errorText = RegularFile::notRegularText();
+        return false;
+    }
+    // QSaveFile gives the new file the permission bits of the old one, and 0666 less the
+    // umask when there is none: the old file is made private first, or an empty private one
+    // takes its place.
+    const bool existed = QFileInfo::exists(path);
+    QString reason;
+    if (!PrivateFiles::prepareFile(path, &reason)) {
+        if (errorText)
+            *errorText = reason;
+        return false;
+    }
+    if (writeFile(path, bytes, errorText))
+        return true;
+    // An empty file left behind would read as an empty text where there was none.
+    if (!existed)
+        QFile::remove(path);
+    return false;
+}
 
 } // namespace velnora::SafeWrite
