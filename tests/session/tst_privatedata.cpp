@@ -343,6 +343,7 @@ void TestPrivateData::aReadOnlyDirectoryAfterAKillRestoresItsTabs()
     const QString window = testsupport::waitForWindow(server, second.processId());
     QVERIFY2(!window.isEmpty(), "no window appeared");
     const qint64 windowMs = clock.elapsed();
+    qInfo("window after %lld ms", windowMs);
     // The tab of the last session is back, with its unsaved text (shown as modified).
     QString title;
     QTRY_VERIFY_WITH_TIMEOUT(
