@@ -118,6 +118,7 @@ QString TestPrivateData::writeSessionWithBuffer(const QByteArray &text)
 
 void TestPrivateData::runOnce()
 {
+#ifdef Q_OS_UNIX
     const QString sessionFile = SessionStore::sessionFilePath(sessionDir());
     const ino_t before = inodeOf(sessionFile);
     QProcess process;
@@ -146,6 +147,7 @@ void TestPrivateData::runOnce()
     ::kill(pid_t(process.processId()), SIGTERM);
     QVERIFY(process.waitForFinished(15000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+#endif
 }
 
 void TestPrivateData::everythingIsTheOwnersAloneAfterAStart_data()
