@@ -33,8 +33,11 @@ else
     done
 fi
 
+# Each run leaves its exit status in a file: "wait <pid>" cannot be trusted here, because the
+# job count below lets bash forget jobs that ended (it then reports a passed run as failed).
 run_target() {
     local name="$1"
+    local status=0
     mkdir -p "$scratch/$name"
     cp -r "$ROOT/fuzz/corpus/$name/." "$scratch/$name/" 2>/dev/null || true
     # Leak checking stays off: Qt keeps process-wide caches (fonts, converters) on purpose.
@@ -43,22 +46,19 @@ run_target() {
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$BUILD_DIR/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
         -max_len=4096 -print_final_stats=1 -artifact_prefix="$artifacts/$name-" "$scratch/$name" \
-        >"$scratch/$name.log" 2>&1
+        >"$scratch/$name.log" 2>&1 || status=$?
+    echo "$status" >"$scratch/$name.status"
 }
 
-pids=()
-names=()
 for name in "${targets[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
     run_target "$name" &
-    pids+=($!)
-    names+=("$name")
 done
+wait
 
 failed=0
-for i in "${!pids[@]}"; do
-    name="${names[$i]}"
-    if wait "${pids[$i]}"; then
+for name in "${targets[@]}"; do
+    if [ "$(cat "$scratch/$name.status" 2>/dev/null)" = 0 ]; then
         runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$scratch/$name.log" | grep -o '[0-9]*$' || true)"
         echo "fuzz $name: passed, ${runs:-?} inputs in ${seconds} s"
     else

@@ -41,19 +41,22 @@ int main(int argc, char *argv[])
     MainWindow window(dataDir);
     // After the window has taken its locks and its session: everything there is the user's
     // alone, also what an older version or a umask of 000 left readable to others.
-    if (QString error; !PrivateFiles::tighten(dataDir, &error))
-        window.statusBar()->showMessage(
-            QCoreApplication::translate(
-                "velnora::MainWindow",
-                "Der Datenordner ist für andere Benutzer lesbar und ließ sich nicht schützen: %1")
-                .arg(error),
-            15000);
+    QString tightenError;
+    const bool tightened = PrivateFiles::tighten(dataDir, &tightenError);
     QObject::connect(&instance, &SingleInstance::openRequested, &window, [&window](const QStringList &paths) {
         window.openFiles(paths);
         window.bringToFront();
     });
     Platform::handleTerminationRequests(&window, [&window] { window.close(); });
     window.show();
+    // Shown once the window is, so that the message takes the status bar's place in full.
+    if (!tightened)
+        window.statusBar()->showMessage(
+            QCoreApplication::translate(
+                "velnora::MainWindow",
+                "Der Datenordner ist für andere Benutzer lesbar und ließ sich nicht schützen: %1")
+                .arg(tightenError),
+            15000);
     window.openFiles(commandLine.paths);
     return application.exec();
 }

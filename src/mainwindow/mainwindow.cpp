@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -358,6 +359,18 @@ void MainWindow::showEvent(QShowEvent *event)
     if (m_firstShow) {
         m_firstShow = false;
         m_externalCheckTimer.start(300);
+        // A message of the session restore came while the status bar's own widgets were not
+        // visible yet, so they were not put aside for it and both would be drawn; shown again
+        // now, it takes their place.
+        if (const QString message = statusBar()->currentMessage(); !message.isEmpty()) {
+            QTimer::singleShot(0, this, [this, message] {
+                if (statusBar()->currentMessage() != message)
+                    return;
+                // The same text again would be taken as no change.
+                statusBar()->clearMessage();
+                statusBar()->showMessage(message, 8000);
+            });
+        }
     }
     if (Editor *editor = currentEditor())
         editor->setFocus();

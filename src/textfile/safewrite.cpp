@@ -219,15 +219,33 @@ bool writeFile(const QString &path, const Source &source, QString *errorText)
 
 bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *errorText)
 {
+    if (QFileInfo(path).isSymLink()) {
+        if (errorText)
+            *errorText = RegularFile::notRegularText();
+        return false;
+    }
+    // QSaveFile gives the new file the permission bits of the old one, and 0666 less the
+    // umask when there is none: the old file is made private first, or an empty private one
+    // takes its place.
+    const bool existed = QFileInfo::exists(path);
+    QString reason;
+    if (!PrivateFiles::prepareFile(path, &reason)) {
+        if (errorText)
+            *errorText = reason;
+        return false;
+    }
     bool given = false;
-    return write(
-        path,
-        [&bytes, &given](QByteArray *piece) {
-            *piece = given ? QByteArray() : bytes;
-            given = true;
-            return true;
-        },
-        errorText, nullptr, true);
+    const Source whole = [&bytes, &given](QByteArray *piece) {
+        *piece = given ? QByteArray() : bytes;
+        given = true;
+        return true;
+    };
+    if (write(path, whole, errorText, nullptr, true))
+        return true;
+    // An empty file left behind would read as an empty text where there was none.
+    if (!existed)
+        QFile::remove(path);
+    return false;
 }
 
 bool writeFile(const QString &path, const Source &source, QString *errorText, Outcome *outcome)
@@ -246,11 +264,6 @@ namespace {
 bool write(const QString &path, const Source &source, QString *errorText, Outcome *outcome, bool privately,
            qint64 sizeHint)
 {
-    if (privately && QFileInfo(path).isSymLink()) {
-        if (errorText)
-            *errorText = RegularFile::notRegularText();
-        return false;
-    }
     // A new file beside the old one would need a folder we may create files in, and would
     // leave the old bytes under the file's other names.
     const QFileInfo existing(path);
@@ -269,8 +282,6 @@ bool write(const QString &path, const Source &source, QString *errorText, Outcom
     if (!file.open(QIODevice::WriteOnly))
         return fail(file, errorText, file.errorString());
     QString reason;
-    if (privately && !PrivateFiles::restrict(file, &reason))
-        return fail(file, errorText, reason);
     const bool syncEachPiece = sizeHint < 0;
     if (!syncEachPiece && !FileSync::reserveSpace(file, sizeHint, &reason))
         return fail(file, errorText, reason);

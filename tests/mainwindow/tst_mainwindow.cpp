@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace velnora;
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void openingAFileReplacesTheEmptyStartTab();
     void openingTheSameFileAgainOnlySwitchesTabs();
     void openFailureShowsTheErrorAndKeepsTheStartTab();
+    void aDroppedPipeIsRefusedAtOnce();
     void saveWritesTypedTextInTheDocumentsFormat();
     void failedSaveKeepsTheOldFileAndTheModifiedTab();
     void aFileHandedOverDuringSaveDoesNotReplaceTheTabBeingSaved();
@@ -241,6 +243,22 @@ void MainWindowTest::openFailureShowsTheErrorAndKeepsTheStartTab()
     QCOMPARE(title, QStringLiteral("Öffnen fehlgeschlagen"));
     QVERIFY2(text.startsWith(QDir::toNativeSeparators(missing) + QStringLiteral("\n\n")), qPrintable(text));
     QVERIFY(text.size() > missing.size() + 2);
+    QCOMPARE(window.tabWidget()->count(), 1);
+    QVERIFY(window.currentEditor()->filePath().isEmpty());
+}
+
+void MainWindowTest::aDroppedPipeIsRefusedAtOnce()
+{
+    const QString pipe = file(QStringLiteral("pipe.log"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    MainWindow window(m_dataDir->path());
+    QString text;
+    QString title;
+    testsupport::acceptNextBox(&text, &title);
+    // A pipe nobody writes to would hold the window here for good.
+    emit window.currentEditor()->filesDropped({pipe});
+    QTRY_COMPARE(title, QStringLiteral("Öffnen fehlgeschlagen"));
+    QCOMPARE(text, QDir::toNativeSeparators(pipe) + QStringLiteral("\n\nkeine reguläre Datei"));
     QCOMPARE(window.tabWidget()->count(), 1);
     QVERIFY(window.currentEditor()->filePath().isEmpty());
 }

@@ -109,7 +109,9 @@ QProcess *TestHostileFiles::start(const QStringList &arguments)
 
 bool TestHostileFiles::shutDown(QProcess *process)
 {
+#ifdef Q_OS_UNIX
     ::kill(pid_t(process->processId()), SIGTERM);
+#endif
     return process->waitForFinished(15000) && process->exitStatus() == QProcess::NormalExit;
 }
 
@@ -143,6 +145,7 @@ void TestHostileFiles::neverWaitsForWhatIsNotAFile_data()
 
 void TestHostileFiles::neverWaitsForWhatIsNotAFile()
 {
+#ifdef Q_OS_UNIX
     QFETCH(Way, way);
     QFETCH(QString, target);
     if (target.isEmpty()) {
@@ -196,6 +199,7 @@ void TestHostileFiles::neverWaitsForWhatIsNotAFile()
         for (const TabState &tab : after.tabs)
             QVERIFY2(tab.path != target, qPrintable(tab.path));
     }
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestHostileFiles)

@@ -1,8 +1,14 @@
 #include "folderfixture.h"
 #include "search/filescan.h"
 
+#include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace velnora;
 
@@ -39,6 +45,7 @@ private Q_SLOTS:
     void binaryFilesAreTheOnesWithAnEarlyZeroByte_data();
     void binaryFilesAreTheOnesWithAnEarlyZeroByte();
     void readsFilesUpToTheSizeLimit();
+    void aPipeOrADeviceIsSkippedAtOnce();
 
 private:
     folderfixture::Tree m_tree;
@@ -157,6 +164,27 @@ void FileScanTest::readsFilesUpToTheSizeLimit()
     QVERIFY(!FileScan::readFile(m_tree.path("no such file"), FileScan::maxFileBytes, &bytes, &stamp));
     QVERIFY(!FileScan::readFile(m_tree.path("sub"), FileScan::maxFileBytes, &bytes, &stamp));
     QCOMPARE(FileScan::stampOf(m_tree.path("no such file")).size, -1);
+}
+
+void FileScanTest::aPipeOrADeviceIsSkippedAtOnce()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("pipes and devices are a Unix test here");
+#else
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("pipe.txt"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString &path : {pipe, QStringLiteral("/dev/zero")}) {
+        QByteArray bytes;
+        FileScan::Stamp stamp;
+        QElapsedTimer clock;
+        clock.start();
+        // A pipe nobody writes to would hold the search for good.
+        QVERIFY(!FileScan::readFile(path, FileScan::maxFileBytes, &bytes, &stamp));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(path));
+    }
+#endif
 }
 
 QTEST_MAIN(FileScanTest)

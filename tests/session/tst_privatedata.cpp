@@ -118,6 +118,7 @@ QString TestPrivateData::writeSessionWithBuffer(const QByteArray &text)
 
 void TestPrivateData::runOnce()
 {
+#ifdef Q_OS_UNIX
     const QString sessionFile = SessionStore::sessionFilePath(sessionDir());
     const ino_t before = inodeOf(sessionFile);
     QProcess process;
@@ -146,6 +147,7 @@ void TestPrivateData::runOnce()
     ::kill(pid_t(process.processId()), SIGTERM);
     QVERIFY(process.waitForFinished(15000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+#endif
 }
 
 void TestPrivateData::everythingIsTheOwnersAloneAfterAStart_data()
@@ -343,6 +345,7 @@ void TestPrivateData::aReadOnlyDirectoryAfterAKillRestoresItsTabs()
     const QString window = testsupport::waitForWindow(server, second.processId());
     QVERIFY2(!window.isEmpty(), "no window appeared");
     const qint64 windowMs = clock.elapsed();
+    qInfo("window after %lld ms", windowMs);
     // The tab of the last session is back, with its unsaved text (shown as modified).
     QString title;
     QTRY_VERIFY_WITH_TIMEOUT(

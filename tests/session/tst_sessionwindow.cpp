@@ -23,6 +23,10 @@
 #include <QTranslator>
 #include <QUuid>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace velnora;
 using testsupport::writeBytes;
 using namespace sessiontest;
@@ -566,6 +570,36 @@ private slots:
         QVERIFY(QFileInfo::exists(sessionDir + QLatin1Char('/') + aside.constFirst() +
                                   QLatin1String("/buffers/") + untitled.id +
                                   QLatin1String(".txt/the only copy")));
+    }
+
+    void aTabWhoseFileIsNowAPipeIsDroppedWithAMessage()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("named pipes are a Unix test here");
+#else
+        const QString sessionDir = m_dataDir + QLatin1String("/session");
+        const QString pipe = m_filesDir + QLatin1String("/was-a-file.log");
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        TabState tab;
+        tab.id = newId();
+        tab.path = pipe;
+        QVERIFY(SessionStore::writeSession(sessionDir, SessionData{0, 1, {tab}}));
+
+        MainWindow window(m_dataDir);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.editors().size(), 1);
+        QVERIFY(window.currentEditor()->filePath().isEmpty());
+        const QString message = window.statusBar()->currentMessage();
+        QVERIFY2(message.contains(QDir::toNativeSeparators(pipe)) &&
+                     message.endsWith(QStringLiteral("keine reguläre Datei")),
+                 qPrintable(message));
+        // The message has the status bar to itself, not drawn over the session label.
+        const auto *label = window.findChild<QLabel *>(QStringLiteral("sessionLabel"));
+        QVERIFY(label);
+        QTRY_VERIFY(!label->isVisible());
+        QCOMPARE(window.statusBar()->currentMessage(), message);
+#endif
     }
 
     void unreadableSessionStartsWithOneUntitledTab()

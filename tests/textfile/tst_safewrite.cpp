@@ -217,6 +217,10 @@ void TestSafeWrite::fullDiskLeavesOriginalIntact()
     QVERIFY(!error.isEmpty());
     QCOMPARE(readBytes(path), original);
     QCOMPARE(folderEntries(disk), (QStringList{"document.txt", "filler"}));
+    // A new private file (a session buffer) that cannot be written leaves no empty file,
+    // which would read as an empty text.
+    QVERIFY(!SafeWrite::writePrivateFile(disk + "/buffer.txt", newContent(size), &error));
+    QCOMPARE(folderEntries(disk), (QStringList{"document.txt", "filler"}));
 
     // With room again the same write goes through, so the failure above was the full disk.
     QVERIFY(QFile::remove(disk + "/filler"));
