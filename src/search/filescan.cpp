@@ -1,5 +1,7 @@
 #include "search/filescan.h"
 
+#include "textfile/textcodec.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -49,7 +51,7 @@ QStringList collectFiles(const QString &root, const QStringList &patterns, bool 
 
 bool looksBinary(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+    if (TextCodec::isWideUnicode(bytes))
         return false;
     return bytes.first(std::min(bytes.size(), binaryWindow)).contains('\0');
 }

@@ -137,6 +137,9 @@ QByteArray replacedBytes(QByteArray bytes, const QByteArray &from, const QByteAr
     return bytes.replace(from, to).replace(capital, to);
 }
 
+// The second line of a summary over the shared tree: binary.dat is binary, over.txt too large.
+const QString skippedInTree = QStringLiteral("\n2 Dateien übersprungen (binär oder zu groß)");
+
 } // namespace
 
 class SearchFilesTest : public QObject
@@ -181,7 +184,7 @@ void SearchFilesTest::findAllCountsTheHitsOfEveryMatchingFile()
     bench.panel.findAll();
 
     QCOMPARE(bench.listedHits(), folderfixture::Tree::hitsIgnoringCase());
-    QCOMPARE(bench.summary(), QString("11 Treffer in 8 Dokument(en)"));
+    QCOMPARE(bench.summary(), QString("11 Treffer in 8 Dokument(en)") + skippedInTree);
     QCOMPARE(messages.count(), 1);
     for (const SearchResult &result : bench.panel.results()) {
         QVERIFY(!result.editor);
@@ -319,7 +322,8 @@ void SearchFilesTest::replaceKeepsEncodingBomAndLineEndingsByteForByte()
              QString("„needle“ durch „pin“ in bis zu 11 Datei(en) ersetzen?"));
     QVERIFY(question.contains("Ordner: " + QDir::toNativeSeparators(m_tree->root)));
     QCOMPARE(bench.summary(),
-             QString("11 Ersetzungen: 8 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)"));
+             QString("11 Ersetzungen: 8 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)") +
+                 skippedInTree);
 
     for (const char *name :
          {"a.txt", "b.cpp", "sub/c.TXT", "Node_Modules/z.txt", "ansi.txt", "exact.txt", "nul.txt"})
@@ -347,7 +351,8 @@ void SearchFilesTest::anOpenModifiedFileChangesOnlyInItsTab()
     QCOMPARE(editorText(tab), QString("typed pin pin one\npin two\n"));
     QVERIFY(tab->isModified());
     QCOMPARE(bench.summary(),
-             QString("12 Ersetzungen: 7 Datei(en) auf der Platte, 1 geöffnete Tab(s) (nicht gespeichert)"));
+             QString("12 Ersetzungen: 7 Datei(en) auf der Platte, 1 geöffnete Tab(s) (nicht gespeichert)") +
+                 skippedInTree);
     tab->undo();
     QCOMPARE(editorText(tab), typed);
 }
@@ -362,7 +367,8 @@ void SearchFilesTest::aLiveTabIsChangedNowhere()
     QCOMPARE(m_tree->bytes("a.txt"), m_tree->files.value("a.txt"));
     QCOMPARE(editorText(tab), QString::fromUtf8(m_tree->files.value("a.txt")));
     QCOMPARE(bench.summary(),
-             QString("9 Ersetzungen: 7 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)"));
+             QString("9 Ersetzungen: 7 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)") +
+                 skippedInTree);
     tab->stopLive();
 }
 
@@ -375,7 +381,8 @@ void SearchFilesTest::anAnsiFileThatCannotHoldTheReplacementIsLeftAlone()
     QCOMPARE(m_tree->bytes("a.txt"), QByteArray("→ one\n→ two\n"));
     QCOMPARE(m_tree->bytes("utf16.txt"), folderfixture::utf16le("→ ü\r\nsecond →\r\n"));
     QCOMPARE(bench.summary(), QString("10 Ersetzungen: 7 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht "
-                                      "gespeichert) – 1 Datei(en) nicht schreibbar"));
+                                      "gespeichert) – 1 Datei(en) nicht schreibbar") +
+                                  skippedInTree);
 }
 
 void SearchFilesTest::aMalformedUtf8FileWithBomIsLeftAlone()
@@ -436,10 +443,10 @@ void SearchFilesTest::aFileChangedAfterReadingIsNotOverwritten()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("busy.txt");
-    QVERIFY(folderfixture::writeFile(path, QByteArray("x ").repeated(400000)));
+    QVERIFY(folderfixture::writeFile(path, QByteArray("x ").repeated(4000000)));
     Bench bench(dir.path());
     bench.setSearch("x", "y");
-    // The replacement of 400000 hits outlasts the first moment the operation lets
+    // The replacement of 4000000 hits outlasts the first moment the operation lets
     // events through; another program writes the file then.
     const QByteArray theirs("written by another program\n");
     bool wrote = false;

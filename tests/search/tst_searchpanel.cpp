@@ -280,7 +280,7 @@ void SearchPanelTest::replaceOneReplacesOnlyAnExactlySelectedMatch_data()
     QTest::newRow(
         "with RegEx a backslash and digit insert the group, and the next find sees the inserted text")
         << "abbc"
-        << "\\(b+\\)"
+        << "(b+)"
         << "<\\1>" << int(Regex) << 1 << 3 << "a<bb>c" << 2 << 4;
 }
 
@@ -379,12 +379,12 @@ void SearchPanelTest::findAllStepsOverEmptyHits()
     Editor *editor = bench.addEditor("ab\nxxb");
     bench.setSearch("x*", Regex);
     bench.panel.findAll();
-    // Empty hits where the component finds them (it finds none at a line end), the "xx" as
-    // one hit, and the search ends at the document end.
+    // An empty hit at every character, line and document end included, the "xx" as one
+    // hit, and the search ends at the document end.
     QList<QPair<int, int>> hits;
     for (const SearchResult &result : bench.panel.results())
         hits.append({result.start, result.end});
-    const QList<QPair<int, int>> expected{{0, 0}, {1, 1}, {3, 5}, {5, 5}};
+    const QList<QPair<int, int>> expected{{0, 0}, {1, 1}, {2, 2}, {3, 5}, {5, 5}, {6, 6}};
     QCOMPARE(hits, expected);
     QCOMPARE(editor->documentLength(), 6);
 }
@@ -459,8 +459,9 @@ void SearchPanelTest::findAllStopsAtTheHitLimit()
     bench.panel.findAll();
     QCOMPARE(bench.panel.results().size(), listed);
     QCOMPARE(bench.tree()->topLevelItem(0)->childCount(), listed);
+    // The tree is limited, the count is not.
     QCOMPARE(bench.summary(), QStringLiteral("%1 Treffer in 1 Dokument(en)%2")
-                                  .arg(listed)
+                                  .arg(hits)
                                   .arg(limited ? QStringLiteral(" – Anzeige begrenzt") : QString()));
 }
 
@@ -553,13 +554,13 @@ void SearchPanelTest::replaceAllNeverSearchesInsertedText_data()
                                                                  << "xx x" << int(Plain) << "xx x xx x"
                                                                  << "2 Ersetzungen in 1 Dokument(en)";
     QTest::newRow("regular expression groups are expanded") << "k=1, k=22"
-                                                            << "k=\\([0-9]+\\)"
+                                                            << "k=([0-9]+)"
                                                             << "<\\1>" << int(Regex) << "<1>, <22>"
                                                             << "2 Ersetzungen in 1 Dokument(en)";
     QTest::newRow("empty hits step one position on") << "ab"
                                                      << "x*"
-                                                     << "-" << int(Regex) << "-a-b"
-                                                     << "2 Ersetzungen in 1 Dokument(en)";
+                                                     << "-" << int(Regex) << "-a-b-"
+                                                     << "3 Ersetzungen in 1 Dokument(en)";
     QTest::newRow("removing every hit") << "a-b-c"
                                         << "-"
                                         << "" << int(Plain) << "abc"
