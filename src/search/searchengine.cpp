@@ -206,7 +206,8 @@ SearchMatcher::Result SearchMatcher::findNext(QByteArrayView subject)
 
 SearchMatcher::Result SearchMatcher::findBefore(QByteArrayView subject, qsizetype before)
 {
-    before = std::min(before, subject.size());
+    // An empty hit can stand at the very end: before may be one past it.
+    before = std::min(before, subject.size() + 1);
     qsizetype blockEnd = before;
     while (blockEnd > 0) {
         qsizetype blockStart = std::max<qsizetype>(0, blockEnd - backwardBlock);

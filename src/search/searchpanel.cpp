@@ -260,26 +260,33 @@ void SearchPanel::findNext(bool forward)
     const std::optional<SearchPattern> pattern = preparedPattern();
     if (!pattern)
         return;
-    const QByteArrayView text = documentBytes(editor);
     const qsizetype selectionStart = send(editor, QsciScintillaBase::SCI_GETSELECTIONSTART);
     const qsizetype selectionEnd = send(editor, QsciScintillaBase::SCI_GETSELECTIONEND);
+    // An empty hit at the caret is the one just found: the search moves on by a character.
+    if (forward)
+        findAndSelect(editor, *pattern, true, selectionEnd, selectionStart == selectionEnd);
+    else
+        findAndSelect(editor, *pattern, false, selectionStart, false);
+}
 
-    SearchMatcher matcher(*pattern);
+void SearchPanel::findAndSelect(Editor *editor, const SearchPattern &pattern, bool forward, qsizetype from,
+                                bool stepOverEmptyAtFrom)
+{
+    const QByteArrayView text = documentBytes(editor);
+    SearchMatcher matcher(pattern);
     bool wrapped = false;
     SearchMatcher::Result result;
     if (forward) {
-        result = matcher.find(text, selectionEnd);
-        // An empty hit at the caret is the one just found: the search moves on by a
-        // character, as replace all does.
-        if (result == SearchMatcher::Found && matcher.start() == matcher.end() &&
-            matcher.start() == selectionEnd && selectionStart == selectionEnd)
-            result = matcher.find(text, SearchText::nextCharacter(text, selectionEnd));
+        result = matcher.find(text, from);
+        if (result == SearchMatcher::Found && stepOverEmptyAtFrom && matcher.start() == from &&
+            matcher.end() == from)
+            result = matcher.find(text, SearchText::nextCharacter(text, from));
         if (result == SearchMatcher::NotFound) {
             wrapped = true;
             result = matcher.find(text, 0);
         }
     } else {
-        result = matcher.findBefore(text, selectionStart);
+        result = matcher.findBefore(text, from);
         if (result == SearchMatcher::NotFound) {
             wrapped = true;
             result = matcher.findBefore(text, text.size() + 1);
@@ -342,9 +349,15 @@ void SearchPanel::replaceOne()
                                   static_cast<uintptr_t>(replacement.size()), replacement.constData());
             const long end = send(editor, QsciScintillaBase::SCI_GETTARGETEND);
             send(editor, QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(end), end);
+            // On as replace all goes on: after the inserted text, and past the character
+            // after an empty hit, so that a hit right after a longer one is not skipped.
+            const bool empty = selectionStart == selectionEnd;
+            findAndSelect(editor, *pattern, true,
+                          empty ? SearchText::nextCharacter(documentBytes(editor), end) : end, false);
+            return;
         }
     }
-    findNext(true);
+    findAndSelect(editor, *pattern, true, selectionEnd, selectionStart == selectionEnd);
 }
 
 void SearchPanel::goToResult(QTreeWidgetItem *item)

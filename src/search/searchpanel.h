@@ -85,6 +85,10 @@ private:
     void chooseFolder();
     void goToResult(QTreeWidgetItem *item);
     void selectMatch(Editor *editor, int start, int end);
+    // The hit after (or before) from, wrapping around the document, selected; an empty hit
+    // right at from is stepped over when asked.
+    void findAndSelect(Editor *editor, const SearchPattern &pattern, bool forward, qsizetype from,
+                       bool stepOverEmptyAtFrom);
     QList<Editor *> editorsInScope() const;
     QByteArray searchBytes() const;
     QString rootFolder() const;

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "folderfixture.h"
+#include "progressfixture.h"
 #include "search/searchpanel.h"
 #include "testsupport.h"
 
@@ -113,21 +114,7 @@ QString editorText(Editor *editor)
     return TextCodec::fromUtf8(editor->utf8Text());
 }
 
-// Runs action on the progress dialog of the running folder operation, as soon as the
-// operation lets events through.
-void onProgress(SearchPanel *panel, std::function<void(QProgressDialog *)> action)
-{
-    auto *timer = new QTimer(panel);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, panel, [panel, timer, action] {
-        if (auto *dialog = panel->findChild<QProgressDialog *>()) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start();
-}
+using progressfixture::onProgress;
 
 QByteArray replacedBytes(QByteArray bytes, const QByteArray &from, const QByteArray &to)
 {
