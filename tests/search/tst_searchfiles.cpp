@@ -3,6 +3,7 @@
 #include "progressfixture.h"
 #include "search/searchpanel.h"
 #include "testsupport.h"
+#include "textfile/textcodec.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -147,6 +148,8 @@ private Q_SLOTS:
     void filesAndTabsGiveTheSameHits_data();
     void filesAndTabsGiveTheSameHits();
     void replaceKeepsEncodingBomAndLineEndingsByteForByte();
+    void everyEncodingTheEditorOpensIsSearchedAndKept_data();
+    void everyEncodingTheEditorOpensIsSearchedAndKept();
     void anOpenModifiedFileChangesOnlyInItsTab();
     void aLiveTabIsChangedNowhere();
     void anAnsiFileThatCannotHoldTheReplacementIsLeftAlone();
@@ -321,6 +324,70 @@ void SearchFilesTest::replaceKeepsEncodingBomAndLineEndingsByteForByte()
         QCOMPARE(m_tree->bytes(name), m_tree->files.value(name));
     QCOMPARE(QFile::permissions(m_tree->path("a.txt")), permissions);
     QCOMPARE(bench.tree()->topLevelItemCount(), 0);
+}
+
+void SearchFilesTest::everyEncodingTheEditorOpensIsSearchedAndKept_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<QByteArray>("malformed"); // bytes put after the first word, when any
+
+    QTest::newRow("UTF-16LE without BOM") << TextCodec::Utf16LE << false << QByteArray();
+    QTest::newRow("UTF-16BE without BOM") << TextCodec::Utf16BE << false << QByteArray();
+    QTest::newRow("UTF-32LE with BOM") << TextCodec::Utf32LE << true << QByteArray();
+    QTest::newRow("UTF-32BE with BOM") << TextCodec::Utf32BE << true << QByteArray();
+    QTest::newRow("UTF-8 with BOM") << TextCodec::Utf8 << true << QByteArray();
+    QTest::newRow("ANSI") << TextCodec::Ansi << false << QByteArray();
+    // A malformed byte makes the file ANSI when it is opened: so it is searched and written.
+    QTest::newRow("malformed UTF-8") << TextCodec::Utf8 << false << QByteArray("\xC3(");
+}
+
+void SearchFilesTest::everyEncodingTheEditorOpensIsSearchedAndKept()
+{
+    QFETCH(QString, encoding);
+    QFETCH(bool, bom);
+    QFETCH(QByteArray, malformed);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString text = QStringLiteral("Needle \u00E4\r\nx needle\r\n");
+    QByteArray bytes = TextCodec::encode(text, encoding, bom);
+    if (!malformed.isEmpty())
+        bytes.insert(6, malformed);
+    const QString path = dir.filePath("t.txt");
+    QVERIFY(folderfixture::writeFile(path, bytes));
+    QVERIFY(folderfixture::writeFile(dir.filePath("b.dat"), QByteArray("needle\0\0\x01", 9)));
+
+    Bench bench(dir.path());
+    bench.setSearch("needle", "pin");
+    bench.panel.findAll();
+    QCOMPARE(bench.summary(),
+             QString("2 Treffer in 1 Dokument(en)\n1 Dateien übersprungen (binär oder zu groß)"));
+    // Positions are those of the text as the editor holds it once the file is opened.
+    Editor *opened = bench.open(path);
+    QVERIFY(opened);
+    const QByteArray held = opened->utf8Text();
+    QCOMPARE(bench.panel.results().size(), 2);
+    for (const SearchResult &result : bench.panel.results())
+        QCOMPARE(held.mid(result.start, result.end - result.start).toLower(), QByteArray("needle"));
+    const QString heldText = QString::fromUtf8(held);
+    bench.editors.clear();
+    bench.current = nullptr;
+
+    bench.replaceAnswering('e');
+    QCOMPARE(
+        bench.summary(),
+        QString(
+            "2 Ersetzungen: 1 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)\n1 Dateien "
+            "übersprungen (binär oder zu groß)"));
+    const QString expected = QString(heldText).replace("Needle", "pin").replace("needle", "pin");
+    const QByteArray written = folderfixture::readFile(path);
+    QCOMPARE(written, TextCodec::encode(expected, malformed.isEmpty() ? encoding : TextCodec::Ansi, bom));
+    // Outside the replaced words, every byte is as it was.
+    QCOMPARE(QByteArray(written).replace(TextCodec::encode("pin", encoding, false), ""),
+             QByteArray(bytes)
+                 .replace(TextCodec::encode("Needle", encoding, false), "")
+                 .replace(TextCodec::encode("needle", encoding, false), ""));
 }
 
 void SearchFilesTest::anOpenModifiedFileChangesOnlyInItsTab()
