@@ -38,6 +38,9 @@ QStringList splitPatterns(const QString &text);
 QStringList collectFiles(const QString &root, const QStringList &patterns, bool subfolders,
                          int limit = maxListedFiles);
 
+// The subfolders of folder that collectFiles enters, sorted by name.
+QStringList subfoldersOf(const QString &folder);
+
 bool looksBinary(QByteArrayView bytes);
 
 Stamp stampOf(const QString &path);

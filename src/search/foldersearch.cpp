@@ -48,12 +48,13 @@ void findHits(QByteArrayView text, const SearchPattern &pattern, int listLimit,
 
 FolderFile FolderSearch::process(const QString &path, const SearchPattern &pattern,
                                  const std::optional<Replacement> &replacement, int listLimit,
-                                 const std::function<bool()> &keepGoing)
+                                 bool canonicalPath, const std::function<bool()> &keepGoing)
 {
     FolderFile file;
     file.path = path;
     const QFileInfo info(path);
-    file.canonicalPath = info.canonicalFilePath();
+    if (canonicalPath)
+        file.canonicalPath = info.canonicalFilePath();
     if (info.size() > FileScan::maxFileBytes) {
         file.state = FolderFile::Skipped;
         return file;
@@ -123,28 +124,107 @@ FolderFile FolderSearch::process(const QString &path, const SearchPattern &patte
 
 struct FolderSearch::Shared
 {
+    // A folder of the walk: its own files and, in name order, its subfolders.
+    struct Folder
+    {
+        QString path;
+        QStringList files;
+        std::vector<Folder *> children;
+        bool listed = false;
+    };
+
     Job job;
     std::mutex mutex;
     std::condition_variable resultReady;
-    std::condition_variable roomFree;
+    std::condition_variable workAvailable;
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> listed{0};
+    std::vector<std::thread> workers;
+
+    // The walk: folders are listed by the workers in any order, and their files join the
+    // list in the order of a walk by one thread (a folder's files, then its subfolders').
+    std::vector<std::unique_ptr<Folder>> folders;
+    std::vector<Folder *> toList;
+    std::vector<std::pair<Folder *, int>> order; // the folders on the way down, and the next child
+    qsizetype listedFiles = 0;
+    bool walked = false;
+
     QStringList files;
-    int count = -1;
     std::vector<std::optional<FolderFile>> results;
     int taken = 0;
     int consumed = 0;
     // How far the workers may run ahead of the caller: replacements hold whole files.
     int window = 0;
-    std::atomic<bool> cancelled{false};
-    std::vector<std::thread> workers;
 
-    void publish(QStringList list)
+    void start(const QString &root)
     {
-        const std::lock_guard lock(mutex);
-        files = std::move(list);
-        count = int(files.size());
-        results.resize(size_t(count));
+        folders.push_back(std::make_unique<Folder>());
+        folders.back()->path = root;
+        toList.push_back(folders.back().get());
+        order.push_back({folders.back().get(), -1});
+    }
+
+    void finishWalk()
+    {
+        walked = true;
+        results.resize(size_t(files.size()));
         resultReady.notify_all();
-        roomFree.notify_all();
+        workAvailable.notify_all();
+    }
+
+    // Takes the files of every folder whose turn has come; called with the lock held.
+    void advance()
+    {
+        const qsizetype before = files.size();
+        while (!order.empty()) {
+            auto &[folder, next] = order.back();
+            if (next < 0) {
+                if (!folder->listed)
+                    break;
+                files.append(folder->files);
+                folder->files.clear();
+                next = 0;
+            }
+            if (next < int(folder->children.size())) {
+                Folder *child = folder->children[size_t(next++)];
+                order.push_back({child, -1});
+            } else {
+                order.pop_back();
+            }
+        }
+        if (files.size() != before) {
+            results.resize(size_t(files.size()));
+            workAvailable.notify_all();
+            resultReady.notify_all();
+        }
+        if (order.empty())
+            finishWalk();
+    }
+
+    void list(Folder *folder)
+    {
+        QStringList own = FileScan::collectFiles(folder->path, job.patterns, false);
+        QStringList subfolders;
+        {
+            const std::lock_guard lock(mutex);
+            listedFiles += own.size();
+            // No further subfolder is entered once the list is full.
+            if (job.subfolders && listedFiles <= FileScan::maxListedFiles)
+                subfolders = QStringList{QString()};
+        }
+        if (!subfolders.isEmpty())
+            subfolders = FileScan::subfoldersOf(folder->path);
+        const std::lock_guard lock(mutex);
+        folder->files = std::move(own);
+        for (const QString &path : std::as_const(subfolders)) {
+            folders.push_back(std::make_unique<Folder>());
+            folders.back()->path = path;
+            folder->children.push_back(folders.back().get());
+            toList.push_back(folders.back().get());
+        }
+        folder->listed = true;
+        advance();
+        workAvailable.notify_all();
     }
 
     void work()
@@ -152,15 +232,30 @@ struct FolderSearch::Shared
         const std::function<bool()> keepGoing = [this] { return !cancelled.load(std::memory_order_relaxed); };
         std::unique_lock lock(mutex);
         for (;;) {
-            roomFree.wait(lock, [this] {
-                return cancelled || (count >= 0 && (taken >= count || taken - consumed < window));
+            workAvailable.wait(lock, [this] {
+                return cancelled || !toList.empty() || (taken < files.size() && taken - consumed < window) ||
+                       (walked && taken >= files.size());
             });
-            if (cancelled || taken >= count)
+            if (cancelled)
                 return;
+            // Listing comes first: it gives the others work.
+            if (!toList.empty()) {
+                Folder *folder = toList.back();
+                toList.pop_back();
+                lock.unlock();
+                list(folder);
+                lock.lock();
+                continue;
+            }
+            if (taken >= files.size())
+                return; // walked, and every file taken
             const int index = taken++;
             const QString path = files.at(index);
             lock.unlock();
-            FolderFile file = process(path, job.pattern, job.replacement, job.listLimit, keepGoing);
+            // The files before this one will have listed at least what is listed now.
+            const int room = std::max(0, job.listLimit - listed.load(std::memory_order_relaxed));
+            FolderFile file =
+                process(path, job.pattern, job.replacement, room, job.canonicalPaths, keepGoing);
             lock.lock();
             results[size_t(index)] = std::move(file);
             if (index == consumed)
@@ -178,13 +273,10 @@ FolderSearch::FolderSearch(Job job)
         shared.job.threads > 0 ? shared.job.threads : int(std::max(1u, std::thread::hardware_concurrency()));
     shared.window = shared.job.replacement ? threads * 2 : INT_MAX;
     if (shared.job.files) {
-        shared.publish(*shared.job.files);
+        shared.files = *shared.job.files;
+        shared.finishWalk();
     } else {
-        // The walk cannot be interrupted; a cancelled operation does not wait for it. The
-        // thread holds what it needs and ends on its own.
-        std::thread([keep = m_shared] {
-            keep->publish(FileScan::collectFiles(keep->job.root, keep->job.patterns, keep->job.subfolders));
-        }).detach();
+        shared.start(shared.job.root);
     }
     for (int i = 0; i < threads; ++i)
         shared.workers.emplace_back([&shared] { shared.work(); });
@@ -203,14 +295,19 @@ void FolderSearch::cancel()
         const std::lock_guard lock(m_shared->mutex);
         m_shared->cancelled = true;
     }
-    m_shared->roomFree.notify_all();
+    m_shared->workAvailable.notify_all();
     m_shared->resultReady.notify_all();
+}
+
+void FolderSearch::noteListed(int hits)
+{
+    m_shared->listed.store(hits, std::memory_order_relaxed);
 }
 
 int FolderSearch::fileCount() const
 {
     const std::lock_guard lock(m_shared->mutex);
-    return m_shared->count;
+    return m_shared->walked ? int(m_shared->files.size()) : -1;
 }
 
 FolderSearch::Next FolderSearch::next(FolderFile *file, int timeoutMs)
@@ -218,18 +315,19 @@ FolderSearch::Next FolderSearch::next(FolderFile *file, int timeoutMs)
     Shared &shared = *m_shared;
     std::unique_lock lock(shared.mutex);
     auto ready = [&shared] {
-        return shared.count >= 0 &&
-               (shared.consumed >= shared.count || shared.results[size_t(shared.consumed)].has_value());
+        return (shared.consumed < shared.files.size() &&
+                shared.results[size_t(shared.consumed)].has_value()) ||
+               (shared.walked && shared.consumed >= shared.files.size());
     };
     if (!shared.resultReady.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready))
         return Waiting;
-    if (shared.consumed >= shared.count)
+    if (shared.consumed >= shared.files.size())
         return Done;
     std::optional<FolderFile> &slot = shared.results[size_t(shared.consumed)];
     *file = std::move(*slot);
     slot.reset();
     ++shared.consumed;
-    shared.roomFree.notify_all();
+    shared.workAvailable.notify_all();
     return Ready;
 }
 

@@ -32,7 +32,7 @@ struct FolderFile
     };
 
     QString path;
-    QString canonicalPath;
+    QString canonicalPath; // empty unless asked for
     State state = Searched;
     qsizetype hits = 0;
     QList<Hit> listed; // the first hits, at most the listing limit
@@ -62,6 +62,9 @@ public:
         // When set, each file's hits are replaced and its new bytes made.
         std::optional<Replacement> replacement;
         int listLimit = 20000;
+        // Whether each file's canonical path is wanted (it costs a look at every folder
+        // on the way).
+        bool canonicalPaths = true;
         int threads = 0; // 0: one per core
     };
 
@@ -74,6 +77,9 @@ public:
     enum Next { Ready, Waiting, Done };
     // The next file in walk order; Waiting when it is not done within timeoutMs.
     Next next(FolderFile *file, int timeoutMs);
+    // How many hits the caller lists so far: later files need no lines and previews for
+    // more than the rest of the listing limit.
+    void noteListed(int hits);
     // The number of files, -1 while the walk goes on.
     int fileCount() const;
     void cancel();
@@ -81,7 +87,7 @@ public:
     // What a worker does with one file; public for the tests.
     static FolderFile process(const QString &path, const SearchPattern &pattern,
                               const std::optional<Replacement> &replacement, int listLimit,
-                              const std::function<bool()> &keepGoing = {});
+                              bool canonicalPath = true, const std::function<bool()> &keepGoing = {});
 
 private:
     struct Shared;

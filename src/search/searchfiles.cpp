@@ -61,7 +61,7 @@ Editor *SearchPanel::openEditorFor(const FolderFile &file, const QSet<QString> &
         return nullptr;
     // Asking the main window costs a look at every tab; a file that no tab shows under its
     // real path is not asked about.
-    if (m_callbacks.allEditors && !openPaths.contains(file.canonicalPath))
+    if (m_callbacks.allEditors && (openPaths.isEmpty() || !openPaths.contains(file.canonicalPath)))
         return nullptr;
     return m_callbacks.findOpenEditor(file.path);
 }
@@ -133,6 +133,7 @@ void SearchPanel::findInFiles()
     job.pattern = *pattern;
     job.listLimit = maxHits;
     const QSet<QString> openPaths = openFilePaths();
+    job.canonicalPaths = !openPaths.isEmpty();
 
     FolderProgress progress(this, tr("Suche in Dateien …"), tr("Abbrechen"), 0);
     ProgressSlot slot(&m_progress, &progress);
@@ -158,7 +159,7 @@ void SearchPanel::findInFiles()
             progress.keepAlive();
             continue;
         }
-        if (!counted) {
+        if (!counted && search.fileCount() >= 0) {
             counted = true;
             progress.setCount(search.fileCount());
         }
@@ -183,6 +184,7 @@ void SearchPanel::findInFiles()
             break;
         if (found > 0)
             ++documents;
+        search.noteListed(std::min(total, int(maxHits)));
     }
     search.cancel();
     progress.finish();

@@ -529,16 +529,31 @@ void SearchFilesTest::cancellingAFindKeepsItsHitsAndMarksTheSummary()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const int count = 4000;
+    const int perFile = 5;
     for (int i = 0; i < count; ++i)
-        QVERIFY(folderfixture::writeFile(dir.filePath(QStringLiteral("f%1.txt").arg(i)), "a needle\n"));
+        QVERIFY(folderfixture::writeFile(dir.filePath(QStringLiteral("f%1.txt").arg(i)),
+                                         QByteArray("a needle\n").repeated(perFile)));
     Bench bench(dir.path());
     bench.setSearch("needle");
-    onProgress(&bench.panel, [](QProgressDialog *dialog) { dialog->cancel(); });
+    // Cancelled once the first files are listed, while the others still come in.
+    auto *timer = new QTimer(&bench.panel);
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, &bench.panel, [&bench, timer] {
+        auto *dialog = bench.panel.findChild<QProgressDialog *>();
+        if (dialog && !bench.panel.results().isEmpty()) {
+            timer->stop();
+            dialog->cancel();
+        }
+    });
+    timer->start();
     bench.panel.findAll();
     const int found = int(bench.panel.results().size());
-    QVERIFY2(found > 0 && found < count, qPrintable(QString::number(found)));
-    QCOMPARE(bench.tree()->topLevelItemCount(), found);
-    QCOMPARE(bench.summary(), QStringLiteral("%1 Treffer in %1 Dokument(en) – Anzeige begrenzt").arg(found));
+    QVERIFY2(found > 0 && found < count * perFile, qPrintable(QString::number(found)));
+    QCOMPARE(found % perFile, 0);
+    QCOMPARE(bench.tree()->topLevelItemCount(), found / perFile);
+    QCOMPARE(
+        bench.summary(),
+        QStringLiteral("%1 Treffer in %2 Dokument(en) – Anzeige begrenzt").arg(found).arg(found / perFile));
 }
 
 void SearchFilesTest::cancellingAReplacementKeepsTheFilesDone()
