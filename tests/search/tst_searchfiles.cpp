@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "folderfixture.h"
 #include "progressfixture.h"
+#include "search/filescan.h"
 #include "search/searchpanel.h"
 #include "testsupport.h"
 #include "textfile/textcodec.h"
@@ -157,6 +158,7 @@ private Q_SLOTS:
     void aLinkedFileStaysALinkAndIsReplacedOnce();
     void aUtf16FileWithALoneSurrogateIsLeftAlone();
     void aFileChangedAfterReadingIsNotOverwritten();
+    void foldersAreListedInTheOrderOfOneWalk();
     void cancellingTheConfirmationChangesNothing();
     void cancellingAFindKeepsItsHitsAndMarksTheSummary();
     void cancellingAReplacementKeepsTheFilesDone();
@@ -509,6 +511,33 @@ void SearchFilesTest::aFileChangedAfterReadingIsNotOverwritten()
     QVERIFY(wrote);
     QCOMPARE(folderfixture::readFile(path), theirs);
     QVERIFY(bench.summary().endsWith(" – 1 Datei(en) nicht schreibbar"));
+}
+
+void SearchFilesTest::foldersAreListedInTheOrderOfOneWalk()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Wide and deep, so that the workers list folders out of order.
+    for (int a = 0; a < 6; ++a) {
+        for (int b = 0; b < 6; ++b) {
+            const QString folder = QStringLiteral("d%1/e%2").arg(a).arg(b);
+            QVERIFY(folderfixture::writeFile(dir.filePath(folder + "/x.txt"), "needle\n"));
+            QVERIFY(folderfixture::writeFile(dir.filePath(folder + "/f/y.txt"), "needle\n"));
+        }
+        QVERIFY(folderfixture::writeFile(dir.filePath(QStringLiteral("d%1/z.txt").arg(a)), "needle\n"));
+    }
+    QStringList walk;
+    for (const QString &path : FileScan::collectFiles(dir.path(), {"*"}, true))
+        walk.append(QDir(dir.path()).relativeFilePath(path) + "  (1)");
+    Bench bench(dir.path());
+    bench.setSearch("needle");
+    for (int run = 0; run < 3; ++run) {
+        bench.panel.findAll();
+        QStringList listed;
+        for (int i = 0; i < bench.tree()->topLevelItemCount(); ++i)
+            listed.append(bench.tree()->topLevelItem(i)->text(0));
+        QCOMPARE(listed, walk);
+    }
 }
 
 void SearchFilesTest::cancellingTheConfirmationChangesNothing()
