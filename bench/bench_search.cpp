@@ -8,8 +8,11 @@
 // the summary's hit count must equal grep's count of occurrences ("grep -roF | wc -l").
 // Each figure is the best of three runs on a warm cache.
 
+#include "editor/editor.h"
 #include "search/filescan.h"
 #include "search/searchpanel.h"
+
+#include <Qsci/qsciscintillabase.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace velnora;
 
@@ -116,6 +120,62 @@ SearchRun search(SearchPanel &panel, const QString &word, bool matchCase)
     return result;
 }
 
+double secondsOf(const std::function<void()> &work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// Find all, find next and replace all in open documents.
+void documentFigures()
+{
+    Editor editor;
+    SearchPanel panel;
+    SearchPanel::Callbacks callbacks;
+    callbacks.currentEditor = [&editor] { return &editor; };
+    panel.setCallbacks(std::move(callbacks));
+    panel.findChild<QComboBox *>(QStringLiteral("scopeBox"))->setCurrentIndex(SearchPanel::CurrentTab);
+    auto *searchField = panel.findChild<QLineEdit *>(QStringLiteral("searchField"));
+    auto *replaceField = panel.findChild<QLineEdit *>(QStringLiteral("replaceField"));
+    auto *summary = panel.findChild<QLabel *>(QStringLiteral("summaryLabel"));
+
+    // 100 MB of 64-byte lines, a hit in every 40th.
+    QString line = QStringLiteral("lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do\n");
+    QString hitLine = QStringLiteral("lorem ipsum dolor sit amet, needle adipiscing elit, sed do eius\n");
+    const QString block = line.repeated(39) + hitLine;
+    editor.setTextSilently(QStringLiteral("first ") + block.repeated(100000000 / block.size()));
+    std::printf("document: %.1f MB\n", editor.documentLength() / 1e6);
+    for (bool matchCase : {true, false}) {
+        panel.findChild<QCheckBox *>(QStringLiteral("matchCaseBox"))->setChecked(matchCase);
+        searchField->setText(QStringLiteral("needle"));
+        const double all = secondsOf([&] { panel.findAll(); });
+        std::printf("  find all \"needle\" (%s): %.3f s, %s\n", matchCase ? "match case" : "ignore case", all,
+                    qPrintable(summary->text()));
+        editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, 0ul, 0l);
+        double slowest = 0;
+        for (int i = 0; i < 50; ++i)
+            slowest = std::max(slowest, secondsOf([&] { panel.findNext(true); }));
+        // "first" stands only at the start: from just after it the search goes over the whole
+        // document and around.
+        searchField->setText(QStringLiteral("first"));
+        editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, 1ul, 1l);
+        const double wrap = secondsOf([&] { panel.findNext(true); });
+        const double back = secondsOf([&] { panel.findNext(false); });
+        std::printf("  find next: slowest of 50 presses %.1f ms; over the whole document and around %.1f ms; "
+                    "backward around %.1f ms\n",
+                    slowest * 1e3, wrap * 1e3, back * 1e3);
+    }
+
+    editor.setTextSilently(QStringLiteral("a;").repeated(1210000) + QString(200000, QLatin1Char('x')));
+    searchField->setText(QStringLiteral(";"));
+    replaceField->setText(QStringLiteral(","));
+    const double replace = secondsOf([&] { panel.replaceAll(); });
+    std::printf("replace all: %.3f s on %.1f MB, %s\n", replace, editor.documentLength() / 1e6,
+                qPrintable(summary->text()));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -128,6 +188,8 @@ int main(int argc, char **argv)
     QStringList words = app.arguments().mid(1);
     if (words.isEmpty())
         words = {QStringLiteral("struct"), QStringLiteral("sigaction"), QStringLiteral("Velnora")};
+
+    documentFigures();
 
     QTemporaryDir scratch;
     QString root = qEnvironmentVariable("VELNORA_BENCH_TREE");
