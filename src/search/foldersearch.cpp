@@ -48,7 +48,8 @@ void findHits(QByteArrayView text, const SearchPattern &pattern, int listLimit,
 
 FolderFile FolderSearch::process(const QString &path, const SearchPattern &pattern,
                                  const std::optional<Replacement> &replacement, int listLimit,
-                                 bool canonicalPath, const std::function<bool()> &keepGoing)
+                                 bool canonicalPath, const std::function<bool()> &keepGoing,
+                                 QByteArray *buffer)
 {
     FolderFile file;
     file.path = path;
@@ -59,9 +60,8 @@ FolderFile FolderSearch::process(const QString &path, const SearchPattern &patte
         file.state = FolderFile::Skipped;
         return file;
     }
-    // Each worker keeps its buffer from file to file: a fresh allocation for each of tens
-    // of thousands of files costs more than reading them.
-    thread_local QByteArray bytes;
+    QByteArray local;
+    QByteArray &bytes = buffer ? *buffer : local;
     if (!FileScan::readFile(path, FileScan::maxFileBytes, &bytes, &file.stamp)) {
         file.state =
             QFileInfo(path).size() > FileScan::maxFileBytes ? FolderFile::Skipped : FolderFile::Unreadable;
@@ -230,6 +230,9 @@ struct FolderSearch::Shared
     void work()
     {
         const std::function<bool()> keepGoing = [this] { return !cancelled.load(std::memory_order_relaxed); };
+        // Kept from file to file: a fresh allocation for each of tens of thousands of files
+        // costs more than reading them.
+        QByteArray buffer;
         std::unique_lock lock(mutex);
         for (;;) {
             workAvailable.wait(lock, [this] {
@@ -255,7 +258,7 @@ struct FolderSearch::Shared
             // The files before this one will have listed at least what is listed now.
             const int room = std::max(0, job.listLimit - listed.load(std::memory_order_relaxed));
             FolderFile file =
-                process(path, job.pattern, job.replacement, room, job.canonicalPaths, keepGoing);
+                process(path, job.pattern, job.replacement, room, job.canonicalPaths, keepGoing, &buffer);
             lock.lock();
             results[size_t(index)] = std::move(file);
             if (index == consumed)

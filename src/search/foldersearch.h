@@ -84,10 +84,12 @@ public:
     int fileCount() const;
     void cancel();
 
-    // What a worker does with one file; public for the tests.
+    // What a worker does with one file; buffer, when given, holds the bytes read and keeps
+    // its allocation for the next file.
     static FolderFile process(const QString &path, const SearchPattern &pattern,
                               const std::optional<Replacement> &replacement, int listLimit,
-                              bool canonicalPath = true, const std::function<bool()> &keepGoing = {});
+                              bool canonicalPath = true, const std::function<bool()> &keepGoing = {},
+                              QByteArray *buffer = nullptr);
 
 private:
     struct Shared;
