@@ -23,9 +23,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -247,5 +249,21 @@ int main(int argc, char **argv)
                     qPrintable(QString(velnora.summary).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
         }
     }
+
+    // "Abbrechen" pressed while the search runs: how long until the call returns.
+    panel.findChild<QLineEdit *>(QStringLiteral("searchField"))->setText(words.constFirst());
+    QElapsedTimer sinceCancel;
+    QTimer::singleShot(40, &panel, [&panel, &sinceCancel] {
+        if (auto *dialog = panel.findChild<QProgressDialog *>()) {
+            sinceCancel.start();
+            dialog->cancel();
+        }
+    });
+    panel.findAll();
+    if (sinceCancel.isValid())
+        std::printf("cancel: returned %.1f ms after \"Abbrechen\", %s\n", sinceCancel.nsecsElapsed() / 1e6,
+                    qPrintable(panel.findChild<QLabel *>(QStringLiteral("summaryLabel"))->text()));
+    else
+        std::printf("cancel: the search ended before it could be cancelled\n");
     return allAgree ? 0 : 2;
 }
