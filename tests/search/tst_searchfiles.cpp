@@ -159,6 +159,10 @@ private Q_SLOTS:
     void aUtf16FileWithALoneSurrogateIsLeftAlone();
     void aFileChangedAfterReadingIsNotOverwritten();
     void foldersAreListedInTheOrderOfOneWalk();
+    void aFileIsReplacedWholeOrLeftAsItWas_data();
+    void aFileIsReplacedWholeOrLeftAsItWas();
+    void aCostlyOrInvalidExpressionChangesNoFile_data();
+    void aCostlyOrInvalidExpressionChangesNoFile();
     void cancellingTheConfirmationChangesNothing();
     void cancellingAFindKeepsItsHitsAndMarksTheSummary();
     void cancellingAReplacementKeepsTheFilesDone();
@@ -538,6 +542,76 @@ void SearchFilesTest::foldersAreListedInTheOrderOfOneWalk()
             listed.append(bench.tree()->topLevelItem(i)->text(0));
         QCOMPARE(listed, walk);
     }
+}
+
+void SearchFilesTest::aFileIsReplacedWholeOrLeftAsItWas_data()
+{
+    QTest::addColumn<int>("hits");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("a CSV of 1.21 million separators") << 1210000 << false;
+    // Long enough to outlast the first moment the operation lets events through.
+    QTest::newRow("cancelled inside the file") << 4000000 << true;
+}
+
+void SearchFilesTest::aFileIsReplacedWholeOrLeftAsItWas()
+{
+    QFETCH(int, hits);
+    QFETCH(bool, cancel);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("data.csv");
+    const QByteArray original = QByteArray("a;").repeated(hits);
+    QVERIFY(folderfixture::writeFile(path, original));
+    Bench bench(dir.path());
+    bench.setSearch(";", ",");
+    if (cancel)
+        onProgress(&bench.panel, [](QProgressDialog *dialog) { dialog->cancel(); });
+    bench.replaceAnswering('e');
+    const QByteArray bytes = folderfixture::readFile(path);
+    if (cancel) {
+        QCOMPARE(bytes, original);
+        return;
+    }
+    QCOMPARE(bytes, QByteArray("a,").repeated(hits));
+    QCOMPARE(
+        bench.summary(),
+        QStringLiteral("%1 Ersetzungen: 1 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)")
+            .arg(hits));
+}
+
+void SearchFilesTest::aCostlyOrInvalidExpressionChangesNoFile_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("costly") << "(a|aa)+$"
+                            << "Suche abgebrochen: der Ausdruck ist zu aufwendig";
+    QTest::newRow("invalid")
+        << "a["
+        << "Ungültiger regulärer Ausdruck: missing terminating ] for character class (Zeichen 2)";
+}
+
+void SearchFilesTest::aCostlyOrInvalidExpressionChangesNoFile()
+{
+    QFETCH(QString, search);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray original = QByteArray(100000, 'a') + "!\n";
+    QVERIFY(folderfixture::writeFile(dir.filePath("a.txt"), original));
+    Bench bench(dir.path());
+    bench.setSearch(search, "b");
+    bench.child<QCheckBox>("regexBox")->setChecked(true);
+    bench.panel.findAll();
+    QCOMPARE(bench.summary(), expected);
+    QCOMPARE(bench.tree()->topLevelItemCount(), 0);
+    bench.child<QLabel>("summaryLabel")->clear();
+    // An invalid expression is refused before the question; a costly one after it.
+    if (search == "(a|aa)+$")
+        bench.replaceAnswering('e');
+    else
+        bench.panel.replaceAll();
+    QCOMPARE(bench.summary(), expected);
+    QCOMPARE(folderfixture::readFile(dir.filePath("a.txt")), original);
 }
 
 void SearchFilesTest::cancellingTheConfirmationChangesNothing()
