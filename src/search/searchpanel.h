@@ -101,7 +101,7 @@ private:
 
     // Adds the hits of one document to the tree while it lists fewer than maxHits; total
     // counts every hit. Returns the hits of this document, or -1 when the expression was
-    // too costly or the user stopped.
+    // too costly.
     int collectMatches(Editor *editor, const QString &displayName, const QString &path,
                        const SearchPattern &pattern, int *total);
     // Every hit replaced as one undo step, or nothing changed: -1 when the expression was
