@@ -1,6 +1,7 @@
 #include "search/filescan.h"
 
 #include "textfile/regularfile.h"
+#include "textfile/textcodec.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -38,20 +39,29 @@ QStringList collectFiles(const QString &root, const QStringList &patterns, bool 
             files.append(entry.absoluteFilePath());
         if (!subfolders || files.size() > limit)
             continue;
-        const QFileInfoList folders =
-            QDir(folder).entryInfoList(QDir::Dirs | QDir::Readable | QDir::NoDotAndDotDot, QDir::Name);
-        for (auto it = folders.crbegin(); it != folders.crend(); ++it) {
-            if (it->isSymLink() || it->isJunction() || it->fileName() == QLatin1String("node_modules"))
-                continue;
-            pending.append(it->absoluteFilePath());
-        }
+        const QStringList folders = subfoldersOf(folder);
+        for (auto it = folders.crbegin(); it != folders.crend(); ++it)
+            pending.append(*it);
     }
     return files;
 }
 
+QStringList subfoldersOf(const QString &folder)
+{
+    QStringList result;
+    const QFileInfoList folders =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::Readable | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &info : folders) {
+        if (info.isSymLink() || info.isJunction() || info.fileName() == QLatin1String("node_modules"))
+            continue;
+        result.append(info.absoluteFilePath());
+    }
+    return result;
+}
+
 bool looksBinary(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+    if (TextCodec::isWideUnicode(bytes))
         return false;
     return bytes.first(std::min(bytes.size(), binaryWindow)).contains('\0');
 }

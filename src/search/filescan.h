@@ -12,7 +12,8 @@ namespace velnora::FileScan {
 inline constexpr int maxListedFiles = 200000;
 // Larger files are not searched: the whole file is read and handed to the component.
 inline constexpr qint64 maxFileBytes = 20971520;
-// A zero byte this early marks a binary file, unless the file starts with a UTF-16 BOM.
+// A zero byte this early marks a binary file, unless the file is UTF-16 or UTF-32 as opening
+// it would take it.
 inline constexpr qsizetype binaryWindow = 8192;
 
 // The size and modification time a file had when it was read, to notice a change by
@@ -36,6 +37,9 @@ QStringList splitPatterns(const QString &text);
 // (and junctions) and folders named exactly "node_modules" are never entered.
 QStringList collectFiles(const QString &root, const QStringList &patterns, bool subfolders,
                          int limit = maxListedFiles);
+
+// The subfolders of folder that collectFiles enters, sorted by name.
+QStringList subfoldersOf(const QString &folder);
 
 bool looksBinary(QByteArrayView bytes);
 

@@ -41,6 +41,12 @@ void FolderProgress::keepAlive()
     }
 }
 
+void FolderProgress::setCount(int count)
+{
+    m_count = count;
+    m_dialog.setMaximum(count);
+}
+
 void FolderProgress::finish()
 {
     if (m_finished)

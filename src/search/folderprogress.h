@@ -21,6 +21,8 @@ public:
     // Moves the bar to value (at most every pumpIntervalMs); false once cancelled.
     bool advance(int value);
     void keepAlive();
+    // For an operation that learns its count on the way (the bar is busy until then).
+    void setCount(int count);
     bool cancelled() const { return m_dialog.wasCanceled(); }
     void finish();
 

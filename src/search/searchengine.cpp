@@ -165,9 +165,6 @@ SearchMatcher::SearchMatcher(const SearchPattern &pattern)
     m_data->match = pcre2_match_data_create_from_pattern(m_code->code, nullptr);
     m_data->context = pcre2_match_context_create(nullptr);
     pcre2_set_match_limit(m_data->context, matchLimit);
-    m_data->stack = pcre2_jit_stack_create(32 * 1024, jitStackMax, nullptr);
-    if (m_data->stack)
-        pcre2_jit_stack_assign(m_data->context, nullptr, m_data->stack);
 }
 
 SearchMatcher::~SearchMatcher() = default;
@@ -177,8 +174,20 @@ SearchMatcher::Result SearchMatcher::run(QByteArrayView subject, qsizetype from)
     m_start = m_end = -1;
     if (!m_code || from > subject.size())
         return NotFound;
-    const int rc = pcre2_match(m_code->code, subjectData(subject), PCRE2_SIZE(subject.size()),
-                               PCRE2_SIZE(from), 0, m_data->match, m_data->context);
+    auto match = [&] {
+        return pcre2_match(m_code->code, subjectData(subject), PCRE2_SIZE(subject.size()), PCRE2_SIZE(from),
+                           0, m_data->match, m_data->context);
+    };
+    int rc = match();
+    // The machine stack suffices for nearly every expression; a larger one is made only for
+    // an expression that needs it, since making it costs a mapping per matcher.
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT && !m_data->stack) {
+        m_data->stack = pcre2_jit_stack_create(32 * 1024, jitStackMax, nullptr);
+        if (m_data->stack) {
+            pcre2_jit_stack_assign(m_data->context, nullptr, m_data->stack);
+            rc = match();
+        }
+    }
     if (rc == PCRE2_ERROR_NOMATCH)
         return NotFound;
     if (rc < 0)
@@ -206,7 +215,8 @@ SearchMatcher::Result SearchMatcher::findNext(QByteArrayView subject)
 
 SearchMatcher::Result SearchMatcher::findBefore(QByteArrayView subject, qsizetype before)
 {
-    before = std::min(before, subject.size());
+    // An empty hit can stand at the very end: before may be one past it.
+    before = std::min(before, subject.size() + 1);
     qsizetype blockEnd = before;
     while (blockEnd > 0) {
         qsizetype blockStart = std::max<qsizetype>(0, blockEnd - backwardBlock);

@@ -65,8 +65,8 @@ public:
     // replace all steps: the next search starts where the hit ended, one character
     // further when it was empty.
     Result findNext(QByteArrayView subject);
-    // The last hit that starts before the position before, as the hits follow one another
-    // when found from the start of a block of the subject.
+    // The last hit that starts before the position before (at most one past the end), as
+    // the hits follow one another when found from the start of a block of the subject.
     Result findBefore(QByteArrayView subject, qsizetype before);
 
     qsizetype start() const { return m_start; }

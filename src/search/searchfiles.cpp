@@ -1,7 +1,7 @@
 #include "editor/editor.h"
 #include "search/filescan.h"
 #include "search/folderprogress.h"
-#include "search/hitprobe.h"
+#include "search/foldersearch.h"
 #include "search/searchpanel.h"
 #include "textfile/safewrite.h"
 #include "ui/promptbox.h"
@@ -13,36 +13,37 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTreeWidget>
 
 namespace velnora {
 
 namespace {
 
-// Ends a folder operation however its handler returns: the progress is closed and the
-// scratch editor, which only lives during one operation, is deleted.
-class FolderOperation
+// Hands the panel the progress of a folder operation for as long as it runs, so that work
+// done in between (replacing in an open tab) keeps the window alive and sees a cancel.
+class ProgressSlot
 {
 public:
-    FolderOperation(FolderProgress **slot, FolderProgress *progress, std::unique_ptr<Editor> *scratch)
+    ProgressSlot(FolderProgress **slot, FolderProgress *progress)
         : m_slot(slot)
-        , m_scratch(scratch)
     {
         *m_slot = progress;
     }
-    ~FolderOperation()
+    ~ProgressSlot()
     {
         if (*m_slot)
             (*m_slot)->finish();
         *m_slot = nullptr;
-        m_scratch->reset();
     }
-    FolderOperation(const FolderOperation &) = delete;
-    FolderOperation &operator=(const FolderOperation &) = delete;
+    ProgressSlot(const ProgressSlot &) = delete;
+    ProgressSlot &operator=(const ProgressSlot &) = delete;
 
 private:
     FolderProgress **m_slot;
-    std::unique_ptr<Editor> *m_scratch;
 };
+
+// How long the handler waits for the next file before it lets the window breathe.
+constexpr int pollMs = 20;
 
 } // namespace
 
@@ -55,47 +56,65 @@ QList<QString> SearchPanel::collectFiles() const
                                   m_subfoldersBox->isChecked());
 }
 
-Editor *SearchPanel::scratchEditor()
+Editor *SearchPanel::openEditorFor(const FolderFile &file, const QSet<QString> &openPaths) const
 {
-    if (!m_scratchEditor)
-        m_scratchEditor = std::make_unique<Editor>();
-    return m_scratchEditor.get();
+    if (!m_callbacks.findOpenEditor)
+        return nullptr;
+    // Asking the main window costs a look at every tab; a file that no tab shows under its
+    // real path is not asked about.
+    if (m_callbacks.allEditors && (openPaths.isEmpty() || !openPaths.contains(file.canonicalPath)))
+        return nullptr;
+    return m_callbacks.findOpenEditor(file.path);
 }
 
-bool SearchPanel::loadFile(const QString &path, DiskDocument *document, const HitProbe *probe)
+QSet<QString> SearchPanel::openFilePaths() const
 {
-    document->decoded = TextCodec::Decoded();
-    document->converted.clear();
-    document->textOffset = 0;
-    document->exactUtf8 = false;
-    if (!FileScan::readFile(path, FileScan::maxFileBytes, &document->bytes, &document->stamp))
-        return false;
-    if (FileScan::looksBinary(document->bytes))
-        return false;
-    // A UTF-8 file is judged on its own bytes: no text is built for a file without a hit.
-    if (const std::optional<TextCodec::Utf8Layout> layout = TextCodec::asUtf8(document->bytes)) {
-        document->decoded.bom = layout->bom;
-        document->decoded.eol = layout->eol;
-        document->decoded.eolFound = layout->eolFound;
-        document->textOffset = layout->textOffset;
-        document->exactUtf8 = true;
-    } else {
-        document->decoded = TextCodec::decode(document->bytes);
-        document->converted = document->decoded.text.toUtf8();
+    QSet<QString> paths;
+    if (!m_callbacks.allEditors)
+        return paths;
+    for (const Editor *editor : m_callbacks.allEditors()) {
+        if (!editor->filePath().isEmpty())
+            paths.insert(QFileInfo(editor->filePath()).canonicalFilePath());
     }
-    if (probe && !probe->mayMatch(document->utf8()))
-        return false;
-    if (document->exactUtf8)
-        document->decoded.text = TextCodec::fromUtf8(document->utf8());
-    scratchEditor()->setTextSilently(document->decoded.text);
-    return true;
+    paths.remove(QString());
+    return paths;
+}
+
+int SearchPanel::addFileHits(const FolderFile &file, const QString &displayName, int *total)
+{
+    if (file.hits == 0)
+        return 0;
+    QTreeWidgetItem *documentItem = nullptr;
+    QList<QTreeWidgetItem *> lines;
+    qsizetype listed = 0;
+    for (const FolderFile::Hit &hit : file.listed) {
+        if (*total >= maxHits)
+            break;
+        if (!documentItem)
+            documentItem = new QTreeWidgetItem;
+        m_results.append(SearchResult{nullptr, file.path, hit.start, hit.end});
+        auto *lineItem = new QTreeWidgetItem;
+        lineItem->setText(
+            0, QStringLiteral("%1:  %2").arg(QString::number(hit.line + 1).rightJustified(5), hit.preview));
+        lineItem->setData(0, Qt::UserRole, int(m_results.size() - 1));
+        lines.append(lineItem);
+        ++*total;
+        ++listed;
+    }
+    *total += int(std::min<qsizetype>(file.hits - listed, INT_MAX - *total));
+    if (documentItem) {
+        documentItem->setText(0, QStringLiteral("%1  (%2)").arg(displayName, QString::number(file.hits)));
+        documentItem->addChildren(lines);
+        m_resultsTree->addTopLevelItem(documentItem);
+        documentItem->setExpanded(true);
+    }
+    return int(std::min<qsizetype>(file.hits, INT_MAX));
 }
 
 void SearchPanel::findInFiles()
 {
     clearResults();
-    const QByteArray needle = searchBytes();
-    if (needle.isEmpty()) {
+    if (searchBytes().isEmpty()) {
         m_summaryLabel->clear();
         return;
     }
@@ -105,40 +124,76 @@ void SearchPanel::findInFiles()
         Q_EMIT message(tr("Ordner nicht gefunden"));
         return;
     }
-    const QList<QString> files = collectFiles();
-    const int count = int(files.size());
-    const HitProbe probe(needle, m_matchCaseBox->isChecked(), regexChecked());
-    FolderProgress progress(this, tr("Suche in Dateien …"), tr("Abbrechen"), count);
-    FolderOperation operation(&m_progress, &progress, &m_scratchEditor);
+    const std::optional<SearchPattern> pattern = preparedPattern();
+    if (!pattern)
+        return;
+    FolderSearch::Job job;
+    job.root = root;
+    job.patterns = FileScan::splitPatterns(m_patternField->text());
+    job.subfolders = m_subfoldersBox->isChecked();
+    job.pattern = *pattern;
+    job.listLimit = maxHits;
+    const QSet<QString> openPaths = openFilePaths();
+    job.canonicalPaths = !openPaths.isEmpty();
 
+    FolderProgress progress(this, tr("Suche in Dateien …"), tr("Abbrechen"), 0);
+    ProgressSlot slot(&m_progress, &progress);
+    FolderSearch search(std::move(job));
     const QDir rootDir(root);
     int total = 0;
     int documents = 0;
+    int skipped = 0;
+    int index = 0;
+    bool counted = false;
     bool limited = false;
-    DiskDocument document;
-    for (int i = 0; i < count; ++i) {
-        if (!progress.advance(i) || total >= maxHits) {
+    bool tooCostly = false;
+    for (;;) {
+        if (progress.cancelled()) {
             limited = true;
             break;
         }
-        const QString &path = files.at(i);
-        const QString name = rootDir.relativeFilePath(path);
-        int found = 0;
-        if (Editor *open = m_callbacks.findOpenEditor ? m_callbacks.findOpenEditor(path) : nullptr) {
-            found = collectMatches(open, name, path, &total);
-        } else {
-            if (!loadFile(path, &document, &probe))
-                continue;
-            found = collectMatches(m_scratchEditor.get(), name, path, &total, &probe, document.utf8());
+        FolderFile file;
+        const FolderSearch::Next next = search.next(&file, pollMs);
+        if (next == FolderSearch::Done)
+            break;
+        if (next == FolderSearch::Waiting) {
+            progress.keepAlive();
+            continue;
         }
+        if (!counted && search.fileCount() >= 0) {
+            counted = true;
+            progress.setCount(search.fileCount());
+        }
+        progress.advance(++index);
+        const QString name = rootDir.relativeFilePath(file.path);
+        int found = 0;
+        if (Editor *open = openEditorFor(file, openPaths)) {
+            // An open file is searched as the tab holds it, unsaved changes included.
+            found = collectMatches(open, name, file.path, *pattern, &total);
+            tooCostly = found < 0;
+        } else if (file.state == FolderFile::Skipped) {
+            ++skipped;
+        } else if (file.state == FolderFile::TooCostly) {
+            tooCostly = true;
+        } else if (file.state == FolderFile::Stopped) {
+            limited = true;
+            break;
+        } else if (file.state == FolderFile::Searched) {
+            found = addFileHits(file, name, &total);
+        }
+        if (tooCostly)
+            break;
         if (found > 0)
             ++documents;
+        search.noteListed(std::min(total, int(maxHits)));
     }
-    // A cancel inside the last file, or a last file that filled the list, cut it short too.
-    if (progress.cancelled() || total >= maxHits)
-        limited = true;
+    search.cancel();
     progress.finish();
-    showSummary(total, documents, limited);
+    if (tooCostly) {
+        reportTooCostly();
+        return;
+    }
+    showSummary(total, documents, limited || total >= maxHits, skipped);
 }
 
 void SearchPanel::replaceInFiles()
@@ -152,6 +207,9 @@ void SearchPanel::replaceInFiles()
         Q_EMIT message(tr("Ordner nicht gefunden"));
         return;
     }
+    const std::optional<SearchPattern> pattern = preparedPattern();
+    if (!pattern)
+        return;
     const QList<QString> files = collectFiles();
     if (files.isEmpty()) {
         m_summaryLabel->setText(tr("Keine passenden Dateien gefunden"));
@@ -175,17 +233,22 @@ void SearchPanel::replaceInFiles()
     if (box.clickedButton() != replaceButton)
         return;
 
-    const QByteArray replacement = m_replaceField->text().toUtf8();
-    const int flags = searchFlags();
-    const bool regex = regexChecked();
-    const HitProbe probe(needle, m_matchCaseBox->isChecked(), regex);
+    const Replacement replacement(m_replaceField->text().toUtf8(), regexChecked(), *pattern);
+    FolderSearch::Job job;
+    job.files = files;
+    job.pattern = *pattern;
+    job.replacement = replacement;
+    const QSet<QString> openPaths = openFilePaths();
     FolderProgress progress(this, tr("Ersetze in Dateien …"), tr("Abbrechen"), count);
-    FolderOperation operation(&m_progress, &progress, &m_scratchEditor);
+    ProgressSlot slot(&m_progress, &progress);
+    FolderSearch search(std::move(job));
 
     int replacements = 0;
     int written = 0;
     int tabs = 0;
     int unwritable = 0;
+    int skipped = 0;
+    bool tooCostly = false;
     // A file reached twice (through a symbolic link, or open in a tab under another name)
     // would get its replacements twice.
     QSet<QString> handled;
@@ -197,19 +260,33 @@ void SearchPanel::replaceInFiles()
                (canonicalPath.startsWith(canonicalRoot + QLatin1Char('/')) ||
                 (canonicalRoot.endsWith(QLatin1Char('/')) && canonicalPath.startsWith(canonicalRoot)));
     };
-    DiskDocument document;
-    for (int j = 0; j < count; ++j) {
-        if (!progress.advance(j))
+    int index = 0;
+    for (;;) {
+        if (progress.cancelled())
             break;
-        const QString &path = files.at(j);
-        const QString canonical = QFileInfo(path).canonicalFilePath();
+        FolderFile file;
+        const FolderSearch::Next next = search.next(&file, pollMs);
+        if (next == FolderSearch::Done)
+            break;
+        if (next == FolderSearch::Waiting) {
+            progress.keepAlive();
+            continue;
+        }
+        if (!progress.advance(++index))
+            break;
+        const QString &path = file.path;
+        const QString &canonical = file.canonicalPath;
         if (!canonical.isEmpty()) {
             if (handled.contains(canonical))
                 continue;
             handled.insert(canonical);
         }
-        if (Editor *open = m_callbacks.findOpenEditor ? m_callbacks.findOpenEditor(path) : nullptr) {
-            const int k = replaceAllInEditor(open, needle, replacement, flags, regex);
+        if (Editor *open = openEditorFor(file, openPaths)) {
+            const int k = replaceAllInEditor(open, *pattern, replacement);
+            if (k < 0) {
+                tooCostly = !progress.cancelled();
+                break;
+            }
             if (k > 0) {
                 ++tabs;
                 replacements += k;
@@ -220,44 +297,42 @@ void SearchPanel::replaceInFiles()
             ++unwritable;
             continue;
         }
-        if (!loadFile(path, &document, &probe))
+        if (file.state == FolderFile::Skipped) {
+            ++skipped;
             continue;
-        const int k = replaceAllInEditor(m_scratchEditor.get(), needle, replacement, flags, regex);
-        // A file whose replacement a cancel interrupted stays as it is.
-        if (progress.cancelled())
+        }
+        if (file.state == FolderFile::TooCostly) {
+            tooCostly = true;
             break;
-        if (k == 0)
+        }
+        // A file whose replacement a cancel interrupted stays as it is.
+        if (file.state == FolderFile::Stopped || progress.cancelled())
+            break;
+        if (file.state != FolderFile::Searched || file.hits == 0)
             continue;
-        const QString &encoding = document.decoded.encoding;
-        const QString text = TextCodec::fromUtf8(m_scratchEditor->utf8Text());
-        if (!TextCodec::canEncode(text, encoding)) {
+        if (file.unwritable) {
             ++unwritable;
             continue;
         }
-        // A file whose bytes do not come back from the text the component held (malformed
-        // sequences read as U+FFFD, lone UTF-16 surrogates that UTF-8 cannot carry) would change
-        // outside the replaced text; it is left alone.
-        if (!document.exactUtf8 && TextCodec::encode(TextCodec::fromUtf8(document.decoded.text.toUtf8()),
-                                                     encoding, document.decoded.bom) != document.bytes) {
-            ++unwritable;
-            continue;
-        }
-        const QByteArray bytes = TextCodec::encode(text, encoding, document.decoded.bom);
         // Another program may have changed the file since it was read; its version wins.
-        if (FileScan::stampOf(path) != document.stamp) {
+        if (FileScan::stampOf(path) != file.stamp) {
             ++unwritable;
             continue;
         }
-        if (SafeWrite::writeFile(path, bytes)) {
+        if (SafeWrite::writeFile(path, file.newBytes)) {
             ++written;
-            replacements += k;
+            replacements += int(std::min<qsizetype>(file.hits, INT_MAX - replacements));
         } else {
             ++unwritable;
         }
     }
+    search.cancel();
     progress.finish();
-    m_scratchEditor.reset();
     clearResults();
+    if (tooCostly) {
+        reportTooCostly();
+        return;
+    }
 
     QString text;
     if (replacements > 0 || unwritable > 0) {
@@ -270,6 +345,8 @@ void SearchPanel::replaceInFiles()
     } else {
         text = tr("Nicht gefunden");
     }
+    if (skipped > 0)
+        text += QLatin1Char('\n') + tr("%1 Dateien übersprungen (binär oder zu groß)").arg(skipped);
     m_summaryLabel->setText(text);
     Q_EMIT message(text);
 }

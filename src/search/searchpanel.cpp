@@ -2,7 +2,6 @@
 
 #include "editor/editor.h"
 #include "search/folderprogress.h"
-#include "search/hitprobe.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -26,9 +25,6 @@ namespace velnora {
 
 namespace {
 
-// A piece of about a millisecond's work for the component's search, between which a
-// folder operation lets the window breathe.
-constexpr int searchChunkBytes = 1 << 20;
 constexpr int previewCharacters = 200;
 
 long send(const Editor *editor, unsigned int message, unsigned long wParam = 0, long lParam = 0)
@@ -36,57 +32,21 @@ long send(const Editor *editor, unsigned int message, unsigned long wParam = 0, 
     return editor->SendScintilla(message, wParam, lParam);
 }
 
-// One target search over [from, to]; backwards when from > to.
-std::pair<int, int> searchTarget(Editor *editor, const QByteArray &needle, int flags, int from, int to)
+// The component's own buffer, made contiguous; valid until the text next changes.
+QByteArrayView documentBytes(const Editor *editor)
 {
-    send(editor, QsciScintillaBase::SCI_SETSEARCHFLAGS, static_cast<unsigned long>(flags));
-    send(editor, QsciScintillaBase::SCI_SETTARGETSTART, static_cast<unsigned long>(from));
-    send(editor, QsciScintillaBase::SCI_SETTARGETEND, static_cast<unsigned long>(to));
-    const long start = editor->SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET,
-                                             static_cast<uintptr_t>(needle.size()), needle.constData());
-    if (start < 0)
-        return {-1, -1};
-    return {int(start), int(send(editor, QsciScintillaBase::SCI_GETTARGETEND))};
+    const auto *data =
+        reinterpret_cast<const char *>(send(editor, QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return QByteArrayView(data, editor->documentLength());
 }
 
-QString cutPreview(QString text)
+QString previewOfLine(Editor *editor, QByteArrayView text, int line)
 {
-    if (text.size() > previewCharacters) {
-        qsizetype cut = previewCharacters;
-        if (text.at(cut - 1).isHighSurrogate())
-            --cut;
-        text = text.left(cut) + QStringLiteral("…");
-    }
-    return text;
-}
-
-QString previewOfLine(Editor *editor, int line)
-{
-    const qint64 lineStart =
+    const qsizetype lineStart =
         send(editor, QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const qint64 lineEnd =
+    const qsizetype lineEnd =
         send(editor, QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-    // A line can be megabytes long: only as much of its start is read as decides the
-    // preview, that is up to a character that makes it longer than the preview.
-    qint64 fetchEnd = std::min(lineEnd, lineStart + 4096);
-    for (;;) {
-        QByteArray bytes(fetchEnd - lineStart, Qt::Uninitialized);
-        if (fetchEnd > lineStart)
-            editor->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, long(lineStart), long(fetchEnd),
-                                  bytes.data());
-        const QString text = TextCodec::fromUtf8(bytes);
-        if (fetchEnd == lineEnd)
-            return cutPreview(text.trimmed());
-        qsizetype lead = 0;
-        while (lead < text.size() && text.at(lead).isSpace())
-            ++lead;
-        // The last few characters are left out: the piece may end inside a character.
-        for (qsizetype i = lead + previewCharacters; i < text.size() - 4; ++i) {
-            if (!text.at(i).isSpace())
-                return cutPreview(text.mid(lead, previewCharacters + 1));
-        }
-        fetchEnd = std::min(lineEnd, lineStart + (fetchEnd - lineStart) * 4);
-    }
+    return SearchText::linePreview(text.sliced(lineStart, lineEnd - lineStart), previewCharacters);
 }
 
 } // namespace
@@ -246,21 +206,39 @@ void SearchPanel::prepare(const QString &seed, bool allTabs, bool replace)
     field->selectAll();
 }
 
-int SearchPanel::searchFlags() const
-{
-    int flags = 0;
-    if (m_matchCaseBox->isChecked())
-        flags |= QsciScintillaBase::SCFIND_MATCHCASE;
-    if (m_wholeWordBox->isChecked())
-        flags |= QsciScintillaBase::SCFIND_WHOLEWORD;
-    if (m_regexBox->isChecked())
-        flags |= QsciScintillaBase::SCFIND_REGEXP;
-    return flags;
-}
-
 bool SearchPanel::regexChecked() const
 {
     return m_regexBox->isChecked();
+}
+
+SearchOptions SearchPanel::searchOptions() const
+{
+    SearchOptions options;
+    options.matchCase = m_matchCaseBox->isChecked();
+    options.wholeWord = m_wholeWordBox->isChecked();
+    options.regex = m_regexBox->isChecked();
+    return options;
+}
+
+std::optional<SearchPattern> SearchPanel::preparedPattern()
+{
+    SearchPattern pattern(searchBytes(), searchOptions());
+    if (!pattern.isValid()) {
+        const QString text = tr("Ungültiger regulärer Ausdruck: %1 (Zeichen %2)")
+                                 .arg(pattern.errorText())
+                                 .arg(pattern.errorCharacter());
+        m_summaryLabel->setText(text);
+        Q_EMIT message(text);
+        return std::nullopt;
+    }
+    return pattern;
+}
+
+void SearchPanel::reportTooCostly()
+{
+    const QString text = tr("Suche abgebrochen: der Ausdruck ist zu aufwendig");
+    m_summaryLabel->setText(text);
+    Q_EMIT message(text);
 }
 
 QByteArray SearchPanel::searchBytes() const
@@ -277,28 +255,53 @@ QString SearchPanel::rootFolder() const
 void SearchPanel::findNext(bool forward)
 {
     Editor *editor = m_callbacks.currentEditor ? m_callbacks.currentEditor() : nullptr;
-    const QByteArray needle = searchBytes();
-    if (!editor || needle.isEmpty())
+    if (!editor || searchBytes().isEmpty())
         return;
-    const int flags = searchFlags();
-    const int length = editor->documentLength();
-    const int selectionStart = int(send(editor, QsciScintillaBase::SCI_GETSELECTIONSTART));
-    const int selectionEnd = int(send(editor, QsciScintillaBase::SCI_GETSELECTIONEND));
+    const std::optional<SearchPattern> pattern = preparedPattern();
+    if (!pattern)
+        return;
+    const qsizetype selectionStart = send(editor, QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const qsizetype selectionEnd = send(editor, QsciScintillaBase::SCI_GETSELECTIONEND);
+    // An empty hit at the caret is the one just found: the search moves on by a character.
+    if (forward)
+        findAndSelect(editor, *pattern, true, selectionEnd, selectionStart == selectionEnd);
+    else
+        findAndSelect(editor, *pattern, false, selectionStart, false);
+}
 
+void SearchPanel::findAndSelect(Editor *editor, const SearchPattern &pattern, bool forward, qsizetype from,
+                                bool stepOverEmptyAtFrom)
+{
+    const QByteArrayView text = documentBytes(editor);
+    SearchMatcher matcher(pattern);
     bool wrapped = false;
-    std::pair<int, int> hit = forward ? searchTarget(editor, needle, flags, selectionEnd, length)
-                                      : searchTarget(editor, needle, flags, selectionStart, 0);
-    if (hit.first < 0) {
-        wrapped = true;
-        hit = forward ? searchTarget(editor, needle, flags, 0, length)
-                      : searchTarget(editor, needle, flags, length, 0);
+    SearchMatcher::Result result;
+    if (forward) {
+        result = matcher.find(text, from);
+        if (result == SearchMatcher::Found && stepOverEmptyAtFrom && matcher.start() == from &&
+            matcher.end() == from)
+            result = matcher.find(text, SearchText::nextCharacter(text, from));
+        if (result == SearchMatcher::NotFound) {
+            wrapped = true;
+            result = matcher.find(text, 0);
+        }
+    } else {
+        result = matcher.findBefore(text, from);
+        if (result == SearchMatcher::NotFound) {
+            wrapped = true;
+            result = matcher.findBefore(text, text.size() + 1);
+        }
     }
-    if (hit.first < 0) {
+    if (result == SearchMatcher::TooCostly) {
+        reportTooCostly();
+        return;
+    }
+    if (result == SearchMatcher::NotFound) {
         m_summaryLabel->setText(tr("Nicht gefunden"));
         Q_EMIT message(tr("Nicht gefunden"));
         return;
     }
-    selectMatch(editor, hit.first, hit.second);
+    selectMatch(editor, int(matcher.start()), int(matcher.end()));
     m_summaryLabel->clear();
     if (wrapped)
         Q_EMIT message(forward ? tr("Am Anfang des Dokuments fortgesetzt")
@@ -319,25 +322,42 @@ void SearchPanel::selectMatch(Editor *editor, int start, int end)
 void SearchPanel::replaceOne()
 {
     Editor *editor = m_callbacks.currentEditor ? m_callbacks.currentEditor() : nullptr;
-    const QByteArray needle = searchBytes();
-    if (!editor || needle.isEmpty())
+    if (!editor || searchBytes().isEmpty())
         return;
-    const int selectionStart = int(send(editor, QsciScintillaBase::SCI_GETSELECTIONSTART));
-    const int selectionEnd = int(send(editor, QsciScintillaBase::SCI_GETSELECTIONEND));
-    if (selectionEnd > selectionStart && !editor->isReadOnly()) {
-        const std::pair<int, int> hit =
-            searchTarget(editor, needle, searchFlags(), selectionStart, selectionEnd);
-        if (hit.first == selectionStart && hit.second == selectionEnd) {
-            const QByteArray replacement = m_replaceField->text().toUtf8();
-            const unsigned int message = regexChecked() ? QsciScintillaBase::SCI_REPLACETARGETRE
-                                                        : QsciScintillaBase::SCI_REPLACETARGET;
-            editor->SendScintilla(message, static_cast<uintptr_t>(replacement.size()),
-                                  replacement.constData());
+    const std::optional<SearchPattern> pattern = preparedPattern();
+    if (!pattern)
+        return;
+    const qsizetype selectionStart = send(editor, QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const qsizetype selectionEnd = send(editor, QsciScintillaBase::SCI_GETSELECTIONEND);
+    if (!editor->isReadOnly()) {
+        // The selection is a hit only when the hit found from its start is exactly it; an
+        // empty hit is selected by the caret standing on it.
+        const QByteArrayView text = documentBytes(editor);
+        SearchMatcher matcher(*pattern);
+        const SearchMatcher::Result result = matcher.find(text, selectionStart);
+        if (result == SearchMatcher::TooCostly) {
+            reportTooCostly();
+            return;
+        }
+        if (result == SearchMatcher::Found && matcher.start() == selectionStart &&
+            matcher.end() == selectionEnd) {
+            const QByteArray replacement =
+                Replacement(m_replaceField->text().toUtf8(), regexChecked(), *pattern).expand(text, matcher);
+            send(editor, QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(selectionStart),
+                 long(selectionEnd));
+            editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                                  static_cast<uintptr_t>(replacement.size()), replacement.constData());
             const long end = send(editor, QsciScintillaBase::SCI_GETTARGETEND);
             send(editor, QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(end), end);
+            // On as replace all goes on: after the inserted text, and past the character
+            // after an empty hit, so that a hit right after a longer one is not skipped.
+            const bool empty = selectionStart == selectionEnd;
+            findAndSelect(editor, *pattern, true,
+                          empty ? SearchText::nextCharacter(documentBytes(editor), end) : end, false);
+            return;
         }
     }
-    findNext(true);
+    findAndSelect(editor, *pattern, true, selectionEnd, selectionStart == selectionEnd);
 }
 
 void SearchPanel::goToResult(QTreeWidgetItem *item)
@@ -407,10 +427,18 @@ void SearchPanel::findAll()
         m_summaryLabel->clear();
         return;
     }
+    const std::optional<SearchPattern> pattern = preparedPattern();
+    if (!pattern)
+        return;
     int total = 0;
     int documents = 0;
     for (Editor *editor : editorsInScope()) {
-        if (collectMatches(editor, editor->displayName(), QString(), &total) > 0)
+        const int found = collectMatches(editor, editor->displayName(), QString(), *pattern, &total);
+        if (found < 0) {
+            reportTooCostly();
+            return;
+        }
+        if (found > 0)
             ++documents;
     }
     showSummary(total, documents, total >= maxHits);
@@ -422,72 +450,46 @@ void SearchPanel::replaceAll()
         replaceInFiles();
         return;
     }
-    const QByteArray needle = searchBytes();
-    if (needle.isEmpty())
+    if (searchBytes().isEmpty())
         return;
-    const QByteArray replacement = m_replaceField->text().toUtf8();
-    const int flags = searchFlags();
-    const bool regex = regexChecked();
+    const std::optional<SearchPattern> pattern = preparedPattern();
+    if (!pattern)
+        return;
+    const Replacement replacement(m_replaceField->text().toUtf8(), regexChecked(), *pattern);
+    const QList<Editor *> editors = editorsInScope();
+    FolderProgress progress(this, tr("Ersetze …"), tr("Abbrechen"), int(editors.size()));
+    m_progress = &progress;
     int sum = 0;
     int documents = 0;
-    for (Editor *editor : editorsInScope()) {
-        const int count = replaceAllInEditor(editor, needle, replacement, flags, regex);
+    bool tooCostly = false;
+    QList<QPointer<Editor>> guarded(editors.cbegin(), editors.cend());
+    for (int i = 0; i < guarded.size(); ++i) {
+        if (!progress.advance(i))
+            break;
+        Editor *editor = guarded.at(i).data();
+        if (!editor)
+            continue;
+        const int count = replaceAllInEditor(editor, *pattern, replacement);
+        if (count < 0) {
+            tooCostly = !progress.cancelled();
+            break;
+        }
         if (count > 0) {
             sum += count;
             ++documents;
         }
     }
+    m_progress = nullptr;
+    progress.finish();
     clearResults();
+    if (tooCostly) {
+        reportTooCostly();
+        return;
+    }
     const QString text =
         sum > 0 ? tr("%1 Ersetzungen in %2 Dokument(en)").arg(sum).arg(documents) : tr("Nicht gefunden");
     m_summaryLabel->setText(text);
     Q_EMIT message(text);
-}
-
-std::pair<int, int> SearchPanel::searchForward(Editor *editor, const QByteArray &needle, int flags, int from,
-                                               int to, bool stopOnCancel)
-{
-    const bool regex = flags & QsciScintillaBase::SCFIND_REGEXP;
-    if (!regex && (needle.contains('\n') || needle.contains('\r')))
-        return searchTarget(editor, needle, flags, from, to);
-    // A plain hit is at most this long: case folding can change a character's length up to
-    // threefold, and a folded byte can stand for up to four bytes of the document.
-    const qint64 maxHitBytes =
-        (flags & QsciScintillaBase::SCFIND_MATCHCASE) ? needle.size() : qint64(needle.size()) * 12 + 8;
-    if (!regex && maxHitBytes * 4 > searchChunkBytes)
-        return searchTarget(editor, needle, flags, from, to);
-    for (;;) {
-        if (qint64(to) - from <= qint64(searchChunkBytes) + maxHitBytes)
-            return searchTarget(editor, needle, flags, from, to);
-        if (regex) {
-            // The component matches a regular expression within one line; a piece that
-            // ends at a line end finds exactly what the whole range would find there.
-            const long line = send(editor, QsciScintillaBase::SCI_LINEFROMPOSITION,
-                                   static_cast<unsigned long>(from + searchChunkBytes));
-            const int pieceEnd = int(send(editor, QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
-            if (pieceEnd >= to)
-                return searchTarget(editor, needle, flags, from, to);
-            const std::pair<int, int> hit = searchTarget(editor, needle, flags, from, pieceEnd);
-            if (hit.first >= 0)
-                return hit;
-            const int next = int(send(editor, QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1));
-            if (next < 0 || next <= from)
-                return searchTarget(editor, needle, flags, from, to);
-            from = next;
-        } else {
-            // A hit found well inside the piece is the first in the whole range: an earlier
-            // one would have had to be longer than any hit can be. Otherwise no hit starts
-            // before the overlap, and the search goes on from there.
-            const int pieceEnd = from + searchChunkBytes;
-            const std::pair<int, int> hit = searchTarget(editor, needle, flags, from, pieceEnd);
-            if (hit.first >= 0 && hit.first < pieceEnd - maxHitBytes)
-                return hit;
-            from = int(pieceEnd - maxHitBytes);
-        }
-        keepAlive();
-        if (stopOnCancel && cancelled())
-            return {-1, -1};
-    }
 }
 
 void SearchPanel::keepAlive()
@@ -501,77 +503,43 @@ bool SearchPanel::cancelled() const
     return m_progress && m_progress->cancelled();
 }
 
-int SearchPanel::collectMatches(Editor *editor, const QString &displayName, const QString &path, int *total,
-                                const HitProbe *probe, QByteArrayView text)
+int SearchPanel::collectMatches(Editor *editor, const QString &displayName, const QString &path,
+                                const SearchPattern &pattern, int *total)
 {
-    const QByteArray needle = searchBytes();
-    const int flags = searchFlags();
-    const int length = editor->documentLength();
-    const bool isScratch = editor == m_scratchEditor.get();
-    QPointer<Editor> guard(editor);
+    const QByteArrayView text = documentBytes(editor);
 
     QTreeWidgetItem *documentItem = nullptr;
     QList<QTreeWidgetItem *> lines;
     int lastLine = -1;
     QString lastPreview;
-    const bool atCandidates = probe && text.size() == length && probe->givesHitPositions(text);
     int count = 0;
-    int pos = 0;
-    while (*total < maxHits) {
-        std::pair<int, int> hit;
-        if (atCandidates) {
-            // Every hit starts at a byte match and is as long as the needle, so the
-            // component is asked about each match in turn, from where the last hit ended.
-            const qsizetype candidate = probe->nextMatch(text, pos);
-            if (candidate < 0)
-                break;
-            hit = searchTarget(editor, needle, flags, int(candidate), int(candidate + needle.size()));
-            if (hit.first != candidate) {
-                pos = int(candidate + 1);
-                keepAlive();
-                if (cancelled())
-                    break;
-                continue;
-            }
-        } else {
-            hit = searchForward(editor, needle, flags, pos, length, true);
-        }
-        if (!guard || hit.first < 0)
-            break;
-        const int start = hit.first;
-        pos = hit.second;
+    SearchMatcher matcher(pattern);
+    SearchMatcher::Result result = matcher.find(text, 0);
+    for (; result == SearchMatcher::Found; result = matcher.findNext(text)) {
+        ++count;
+        if ((*total)++ >= maxHits)
+            continue; // counted, not listed
+        const int start = int(matcher.start());
         if (!documentItem)
             documentItem = new QTreeWidgetItem;
-        SearchResult result;
-        if (!isScratch)
-            result.editor = editor;
-        result.path = path;
-        result.start = start;
-        result.end = hit.second;
-        m_results.append(result);
+        SearchResult hit;
+        hit.editor = editor;
+        hit.path = path;
+        hit.start = start;
+        hit.end = int(matcher.end());
+        m_results.append(hit);
 
         const int line =
             int(send(editor, QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start)));
         if (line != lastLine) {
             lastLine = line;
-            lastPreview = previewOfLine(editor, line);
+            lastPreview = previewOfLine(editor, text, line);
         }
         auto *lineItem = new QTreeWidgetItem;
         lineItem->setText(
             0, QStringLiteral("%1:  %2").arg(QString::number(line + 1).rightJustified(5), lastPreview));
         lineItem->setData(0, Qt::UserRole, int(m_results.size() - 1));
         lines.append(lineItem);
-        ++count;
-        ++*total;
-        if (pos <= start)
-            ++pos;
-        if (pos > length)
-            break;
-        if (m_progress) {
-            keepAlive();
-            if (!guard || cancelled())
-                break;
-        }
     }
     if (documentItem) {
         documentItem->setText(0, QStringLiteral("%1  (%2)").arg(displayName, QString::number(count)));
@@ -579,56 +547,49 @@ int SearchPanel::collectMatches(Editor *editor, const QString &displayName, cons
         m_resultsTree->addTopLevelItem(documentItem);
         documentItem->setExpanded(true);
     }
-    return count;
+    return result == SearchMatcher::TooCostly ? -1 : count;
 }
 
-int SearchPanel::replaceAllInEditor(Editor *editor, const QByteArray &search, const QByteArray &replacement,
-                                    int flags, bool regex)
+int SearchPanel::replaceAllInEditor(Editor *editor, const SearchPattern &pattern,
+                                    const Replacement &replacement)
 {
     if (editor->isReadOnly())
         return 0;
     QPointer<Editor> guard(editor);
-    // A file being rewritten on disk may stop halfway on a cancel (it is then not
-    // written); an open tab is always replaced whole.
-    const bool stopOnCancel = editor == m_scratchEditor.get();
+    // The work is done on a copy: while the progress keeps the window alive, nothing the
+    // event loop does to the document can pull the bytes away under the search.
+    const QByteArray text = documentBytes(editor).toByteArray();
+    const SearchText::ReplaceAllResult outcome = SearchText::replaceAll(text, pattern, replacement, [this] {
+        keepAlive();
+        return !cancelled();
+    });
+    if (outcome.stopped || outcome.result == SearchMatcher::TooCostly)
+        return -1;
+    if (outcome.count == 0)
+        return 0;
+    // A document that changed meanwhile, or one the result would not fit into, stays as it is.
+    if (!guard || documentBytes(editor) != QByteArrayView(text) ||
+        qint64(text.size()) - (outcome.to - outcome.from) + outcome.text.size() > INT_MAX)
+        return 0;
+    // The span from the first hit to the end of the last is replaced in one go: one undo
+    // step, and the text before and after keeps its markers.
     editor->beginUndoAction();
-    const unsigned int replaceMessage =
-        regex ? QsciScintillaBase::SCI_REPLACETARGETRE : QsciScintillaBase::SCI_REPLACETARGET;
-    int pos = 0;
-    int count = 0;
-    while (pos <= editor->documentLength()) {
-        const std::pair<int, int> hit =
-            searchForward(editor, search, flags, pos, editor->documentLength(), stopOnCancel);
-        if (!guard || hit.first < 0)
-            break;
-        // The search can have moved the target while it went through the document in
-        // pieces; the hit is what is replaced.
-        send(editor, QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(hit.first),
-             hit.second);
-        editor->SendScintilla(replaceMessage, static_cast<uintptr_t>(replacement.size()),
-                              replacement.constData());
-        pos = int(send(editor, QsciScintillaBase::SCI_GETTARGETEND));
-        if (hit.first == hit.second)
-            ++pos;
-        if (++count >= maxReplacements)
-            break;
-        if (m_progress) {
-            keepAlive();
-            if (!guard)
-                break;
-        }
-    }
-    if (guard)
-        editor->endUndoAction();
-    return count;
+    send(editor, QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(outcome.from),
+         long(outcome.to));
+    editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(outcome.text.size()),
+                          outcome.text.constData());
+    editor->endUndoAction();
+    return int(std::min<qsizetype>(outcome.count, INT_MAX));
 }
 
-void SearchPanel::showSummary(int total, int documents, bool limited)
+void SearchPanel::showSummary(int total, int documents, bool limited, int skipped)
 {
     QString text =
         total > 0 ? tr("%1 Treffer in %2 Dokument(en)").arg(total).arg(documents) : tr("Nicht gefunden");
     if (limited && total > 0)
         text += tr(" – Anzeige begrenzt");
+    if (skipped > 0)
+        text += QLatin1Char('\n') + tr("%1 Dateien übersprungen (binär oder zu groß)").arg(skipped);
     m_summaryLabel->setText(text);
     Q_EMIT message(text);
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "search/filescan.h"
-#include "textfile/textcodec.h"
+#include "search/searchengine.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -23,7 +24,7 @@ namespace velnora {
 
 class Editor;
 class FolderProgress;
-class HitProbe;
+struct FolderFile;
 
 // One hit of a find-all: byte positions in the UTF-8 document of its editor or file.
 struct SearchResult
@@ -35,7 +36,8 @@ struct SearchResult
 };
 
 // The find-and-replace panel of the search dock. It knows documents only through the
-// callbacks the main window sets; every search runs in the editing component itself.
+// callbacks the main window sets; every scope searches with the same engine on the UTF-8
+// bytes the editing component holds.
 class SearchPanel : public QWidget
 {
     Q_OBJECT
@@ -53,8 +55,8 @@ public:
 
     enum Scope { CurrentTab = 0, AllTabs = 1, Folder = 2 };
 
+    // Result lines listed in the tree; the summary counts every hit.
     static constexpr int maxHits = 20000;
-    static constexpr int maxReplacements = 1000000;
 
     explicit SearchPanel(QWidget *parent = nullptr);
     ~SearchPanel() override;
@@ -69,7 +71,6 @@ public:
     void replaceAll();
 
     QList<QString> collectFiles() const;
-    int searchFlags() const;
     const QList<SearchResult> &results() const { return m_results; }
 
 Q_SIGNALS:
@@ -80,49 +81,42 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // What loadFile found in a file on disk.
-    struct DiskDocument
-    {
-        TextCodec::Decoded decoded;
-        QByteArray bytes;     // the file as read; its allocation is reused from file to file
-        QByteArray converted; // the decoded text as UTF-8, unless that is the file's bytes
-        qsizetype textOffset = 0;
-        FileScan::Stamp stamp;
-        bool exactUtf8 = false; // the text is the file's bytes after textOffset
-
-        // What the component holds once the file is loaded.
-        QByteArrayView utf8() const
-        {
-            return exactUtf8 ? QByteArrayView(bytes).sliced(textOffset) : QByteArrayView(converted);
-        }
-    };
-
     void buildWidgets();
     void chooseFolder();
     void goToResult(QTreeWidgetItem *item);
     void selectMatch(Editor *editor, int start, int end);
+    // The hit after (or before) from, wrapping around the document, selected; an empty hit
+    // right at from is stepped over when asked.
+    void findAndSelect(Editor *editor, const SearchPattern &pattern, bool forward, qsizetype from,
+                       bool stepOverEmptyAtFrom);
     QList<Editor *> editorsInScope() const;
     QByteArray searchBytes() const;
     QString rootFolder() const;
     bool regexChecked() const;
+    SearchOptions searchOptions() const;
+    // The compiled search text; none, with the reason shown, when it is not a valid
+    // expression.
+    std::optional<SearchPattern> preparedPattern();
+    void reportTooCostly();
 
-    // With a probe that knows where the hits of text (the editor's bytes) can start, the
-    // component checks only those places instead of reading the whole document.
-    int collectMatches(Editor *editor, const QString &displayName, const QString &path, int *total,
-                       const HitProbe *probe = nullptr, QByteArrayView text = {});
-    int replaceAllInEditor(Editor *editor, const QByteArray &search, const QByteArray &replacement, int flags,
-                           bool regex);
-    void showSummary(int total, int documents, bool limited);
+    // Adds the hits of one document to the tree while it lists fewer than maxHits; total
+    // counts every hit. Returns the hits of this document, or -1 when the expression was
+    // too costly.
+    int collectMatches(Editor *editor, const QString &displayName, const QString &path,
+                       const SearchPattern &pattern, int *total);
+    // Every hit replaced as one undo step, or nothing changed: -1 when the expression was
+    // too costly or the user stopped.
+    int replaceAllInEditor(Editor *editor, const SearchPattern &pattern, const Replacement &replacement);
+    // With skipped files, a second line says how many.
+    void showSummary(int total, int documents, bool limited, int skipped = 0);
     void clearResults();
-    // The component's forward search from..to, in pieces so that a long document keeps the
-    // window responsive during a folder operation. {-1, -1} when there is no hit.
-    std::pair<int, int> searchForward(Editor *editor, const QByteArray &needle, int flags, int from, int to,
-                                      bool stopOnCancel);
     void keepAlive();
     bool cancelled() const;
 
-    bool loadFile(const QString &path, DiskDocument *document, const HitProbe *probe);
-    Editor *scratchEditor();
+    QSet<QString> openFilePaths() const;
+    Editor *openEditorFor(const FolderFile &file, const QSet<QString> &openPaths) const;
+    // Lists the hits a worker found in a file that is not open; returns its hits.
+    int addFileHits(const FolderFile &file, const QString &displayName, int *total);
     void findInFiles();
     void replaceInFiles();
 
@@ -142,7 +136,6 @@ private:
     QLabel *m_summaryLabel = nullptr;
 
     QList<SearchResult> m_results;
-    std::unique_ptr<Editor> m_scratchEditor;
     // Set while a folder operation runs.
     FolderProgress *m_progress = nullptr;
 };

@@ -359,6 +359,14 @@ Decoded decode(const QByteArray &bytes)
     return result;
 }
 
+bool isWideUnicode(QByteArrayView bytes)
+{
+    const Bom bom = detectBom(bytes);
+    if (bom.length > 0)
+        return bom.name != Utf8;
+    return !guessUtf16(bytes).isEmpty();
+}
+
 std::optional<Utf8Layout> asUtf8(const QByteArray &bytes)
 {
     const QByteArrayView view(bytes);

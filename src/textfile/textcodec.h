@@ -67,6 +67,9 @@ QString makeEncodingKey(const QString &name, bool bom);
 QString lineEndingLabel(LineEnding eol);
 
 Decoded decode(const QByteArray &bytes);
+// Whether decode() takes the bytes for UTF-16 or UTF-32, by a BOM or as UTF-16 without one:
+// zero bytes are then part of the text, not a sign of a binary file.
+bool isWideUnicode(QByteArrayView bytes);
 std::optional<Utf8Layout> asUtf8(const QByteArray &bytes);
 bool isValidUtf8(QByteArrayView bytes);
 // QString::fromUtf8 drops a leading U+FEFF in Qt 6.4; this keeps it, so that text held as

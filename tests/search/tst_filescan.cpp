@@ -136,13 +136,18 @@ void FileScanTest::binaryFilesAreTheOnesWithAnEarlyZeroByte_data()
     QTest::addColumn<bool>("binary");
     QTest::newRow("text") << QByteArray("plain text\n") << false;
     QTest::newRow("empty") << QByteArray() << false;
-    QTest::newRow("a zero byte first") << QByteArray(1, '\0') + "abc" << true;
+    QTest::newRow("zero bytes first") << QByteArray(2, '\0') + "abc" << true;
     QTest::newRow("a zero byte as the 8192nd byte") << QByteArray(8191, 'a') + QByteArray(1, '\0') << true;
     QTest::newRow("a zero byte after the first 8192 bytes")
         << QByteArray(8192, 'a') + QByteArray(1, '\0') << false;
     QTest::newRow("UTF-16LE with its BOM") << QByteArray("\xFF\xFEn\0e\0", 6) << false;
     QTest::newRow("UTF-16BE with its BOM") << QByteArray("\xFE\xFF\0n\0e", 6) << false;
-    QTest::newRow("UTF-16LE without a BOM") << QByteArray("n\0e\0", 4) << true;
+    QTest::newRow("UTF-16LE without a BOM") << QByteArray("n\0e\0", 4) << false;
+    QTest::newRow("UTF-16BE without a BOM") << QByteArray("\0n\0e", 4) << false;
+    QTest::newRow("UTF-32LE with its BOM") << QByteArray("\xFF\xFE\0\0n\0\0\0", 8) << false;
+    QTest::newRow("UTF-32BE with its BOM") << QByteArray("\0\0\xFE\xFF\0\0\0n", 8) << false;
+    QTest::newRow("a UTF-8 BOM does not hide a zero byte")
+        << QByteArray("\xEF\xBB\xBFn\0\x01\x02\x03", 8) << true;
 }
 
 void FileScanTest::binaryFilesAreTheOnesWithAnEarlyZeroByte()

@@ -1,7 +1,10 @@
 #include "editor/editor.h"
 #include "folderfixture.h"
+#include "progressfixture.h"
+#include "search/filescan.h"
 #include "search/searchpanel.h"
 #include "testsupport.h"
+#include "textfile/textcodec.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -113,21 +116,7 @@ QString editorText(Editor *editor)
     return TextCodec::fromUtf8(editor->utf8Text());
 }
 
-// Runs action on the progress dialog of the running folder operation, as soon as the
-// operation lets events through.
-void onProgress(SearchPanel *panel, std::function<void(QProgressDialog *)> action)
-{
-    auto *timer = new QTimer(panel);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, panel, [panel, timer, action] {
-        if (auto *dialog = panel->findChild<QProgressDialog *>()) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start();
-}
+using progressfixture::onProgress;
 
 QByteArray replacedBytes(QByteArray bytes, const QByteArray &from, const QByteArray &to)
 {
@@ -136,6 +125,9 @@ QByteArray replacedBytes(QByteArray bytes, const QByteArray &from, const QByteAr
     capital[0] = char(QChar::toUpper(capital.at(0)));
     return bytes.replace(from, to).replace(capital, to);
 }
+
+// The second line of a summary over the shared tree: binary.dat is binary, over.txt too large.
+const QString skippedInTree = QStringLiteral("\n2 Dateien übersprungen (binär oder zu groß)");
 
 } // namespace
 
@@ -157,6 +149,8 @@ private Q_SLOTS:
     void filesAndTabsGiveTheSameHits_data();
     void filesAndTabsGiveTheSameHits();
     void replaceKeepsEncodingBomAndLineEndingsByteForByte();
+    void everyEncodingTheEditorOpensIsSearchedAndKept_data();
+    void everyEncodingTheEditorOpensIsSearchedAndKept();
     void anOpenModifiedFileChangesOnlyInItsTab();
     void aLiveTabIsChangedNowhere();
     void anAnsiFileThatCannotHoldTheReplacementIsLeftAlone();
@@ -164,6 +158,11 @@ private Q_SLOTS:
     void aLinkedFileStaysALinkAndIsReplacedOnce();
     void aUtf16FileWithALoneSurrogateIsLeftAlone();
     void aFileChangedAfterReadingIsNotOverwritten();
+    void foldersAreListedInTheOrderOfOneWalk();
+    void aFileIsReplacedWholeOrLeftAsItWas_data();
+    void aFileIsReplacedWholeOrLeftAsItWas();
+    void aCostlyOrInvalidExpressionChangesNoFile_data();
+    void aCostlyOrInvalidExpressionChangesNoFile();
     void cancellingTheConfirmationChangesNothing();
     void cancellingAFindKeepsItsHitsAndMarksTheSummary();
     void cancellingAReplacementKeepsTheFilesDone();
@@ -181,7 +180,7 @@ void SearchFilesTest::findAllCountsTheHitsOfEveryMatchingFile()
     bench.panel.findAll();
 
     QCOMPARE(bench.listedHits(), folderfixture::Tree::hitsIgnoringCase());
-    QCOMPARE(bench.summary(), QString("11 Treffer in 8 Dokument(en)"));
+    QCOMPARE(bench.summary(), QString("11 Treffer in 8 Dokument(en)") + skippedInTree);
     QCOMPARE(messages.count(), 1);
     for (const SearchResult &result : bench.panel.results()) {
         QVERIFY(!result.editor);
@@ -319,7 +318,8 @@ void SearchFilesTest::replaceKeepsEncodingBomAndLineEndingsByteForByte()
              QString("„needle“ durch „pin“ in bis zu 11 Datei(en) ersetzen?"));
     QVERIFY(question.contains("Ordner: " + QDir::toNativeSeparators(m_tree->root)));
     QCOMPARE(bench.summary(),
-             QString("11 Ersetzungen: 8 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)"));
+             QString("11 Ersetzungen: 8 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)") +
+                 skippedInTree);
 
     for (const char *name :
          {"a.txt", "b.cpp", "sub/c.TXT", "Node_Modules/z.txt", "ansi.txt", "exact.txt", "nul.txt"})
@@ -330,6 +330,70 @@ void SearchFilesTest::replaceKeepsEncodingBomAndLineEndingsByteForByte()
         QCOMPARE(m_tree->bytes(name), m_tree->files.value(name));
     QCOMPARE(QFile::permissions(m_tree->path("a.txt")), permissions);
     QCOMPARE(bench.tree()->topLevelItemCount(), 0);
+}
+
+void SearchFilesTest::everyEncodingTheEditorOpensIsSearchedAndKept_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<QByteArray>("malformed"); // bytes put after the first word, when any
+
+    QTest::newRow("UTF-16LE without BOM") << TextCodec::Utf16LE << false << QByteArray();
+    QTest::newRow("UTF-16BE without BOM") << TextCodec::Utf16BE << false << QByteArray();
+    QTest::newRow("UTF-32LE with BOM") << TextCodec::Utf32LE << true << QByteArray();
+    QTest::newRow("UTF-32BE with BOM") << TextCodec::Utf32BE << true << QByteArray();
+    QTest::newRow("UTF-8 with BOM") << TextCodec::Utf8 << true << QByteArray();
+    QTest::newRow("ANSI") << TextCodec::Ansi << false << QByteArray();
+    // A malformed byte makes the file ANSI when it is opened: so it is searched and written.
+    QTest::newRow("malformed UTF-8") << TextCodec::Utf8 << false << QByteArray("\xC3(");
+}
+
+void SearchFilesTest::everyEncodingTheEditorOpensIsSearchedAndKept()
+{
+    QFETCH(QString, encoding);
+    QFETCH(bool, bom);
+    QFETCH(QByteArray, malformed);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString text = QStringLiteral("Needle \u00E4\r\nx needle\r\n");
+    QByteArray bytes = TextCodec::encode(text, encoding, bom);
+    if (!malformed.isEmpty())
+        bytes.insert(6, malformed);
+    const QString path = dir.filePath("t.txt");
+    QVERIFY(folderfixture::writeFile(path, bytes));
+    QVERIFY(folderfixture::writeFile(dir.filePath("b.dat"), QByteArray("needle\0\0\x01", 9)));
+
+    Bench bench(dir.path());
+    bench.setSearch("needle", "pin");
+    bench.panel.findAll();
+    QCOMPARE(bench.summary(),
+             QString("2 Treffer in 1 Dokument(en)\n1 Dateien übersprungen (binär oder zu groß)"));
+    // Positions are those of the text as the editor holds it once the file is opened.
+    Editor *opened = bench.open(path);
+    QVERIFY(opened);
+    const QByteArray held = opened->utf8Text();
+    QCOMPARE(bench.panel.results().size(), 2);
+    for (const SearchResult &result : bench.panel.results())
+        QCOMPARE(held.mid(result.start, result.end - result.start).toLower(), QByteArray("needle"));
+    const QString heldText = QString::fromUtf8(held);
+    bench.editors.clear();
+    bench.current = nullptr;
+
+    bench.replaceAnswering('e');
+    QCOMPARE(
+        bench.summary(),
+        QString(
+            "2 Ersetzungen: 1 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)\n1 Dateien "
+            "übersprungen (binär oder zu groß)"));
+    const QString expected = QString(heldText).replace("Needle", "pin").replace("needle", "pin");
+    const QByteArray written = folderfixture::readFile(path);
+    QCOMPARE(written, TextCodec::encode(expected, malformed.isEmpty() ? encoding : TextCodec::Ansi, bom));
+    // Outside the replaced words, every byte is as it was.
+    QCOMPARE(QByteArray(written).replace(TextCodec::encode("pin", encoding, false), ""),
+             QByteArray(bytes)
+                 .replace(TextCodec::encode("Needle", encoding, false), "")
+                 .replace(TextCodec::encode("needle", encoding, false), ""));
 }
 
 void SearchFilesTest::anOpenModifiedFileChangesOnlyInItsTab()
@@ -347,7 +411,8 @@ void SearchFilesTest::anOpenModifiedFileChangesOnlyInItsTab()
     QCOMPARE(editorText(tab), QString("typed pin pin one\npin two\n"));
     QVERIFY(tab->isModified());
     QCOMPARE(bench.summary(),
-             QString("12 Ersetzungen: 7 Datei(en) auf der Platte, 1 geöffnete Tab(s) (nicht gespeichert)"));
+             QString("12 Ersetzungen: 7 Datei(en) auf der Platte, 1 geöffnete Tab(s) (nicht gespeichert)") +
+                 skippedInTree);
     tab->undo();
     QCOMPARE(editorText(tab), typed);
 }
@@ -362,7 +427,8 @@ void SearchFilesTest::aLiveTabIsChangedNowhere()
     QCOMPARE(m_tree->bytes("a.txt"), m_tree->files.value("a.txt"));
     QCOMPARE(editorText(tab), QString::fromUtf8(m_tree->files.value("a.txt")));
     QCOMPARE(bench.summary(),
-             QString("9 Ersetzungen: 7 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)"));
+             QString("9 Ersetzungen: 7 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)") +
+                 skippedInTree);
     tab->stopLive();
 }
 
@@ -375,7 +441,8 @@ void SearchFilesTest::anAnsiFileThatCannotHoldTheReplacementIsLeftAlone()
     QCOMPARE(m_tree->bytes("a.txt"), QByteArray("→ one\n→ two\n"));
     QCOMPARE(m_tree->bytes("utf16.txt"), folderfixture::utf16le("→ ü\r\nsecond →\r\n"));
     QCOMPARE(bench.summary(), QString("10 Ersetzungen: 7 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht "
-                                      "gespeichert) – 1 Datei(en) nicht schreibbar"));
+                                      "gespeichert) – 1 Datei(en) nicht schreibbar") +
+                                  skippedInTree);
 }
 
 void SearchFilesTest::aMalformedUtf8FileWithBomIsLeftAlone()
@@ -436,10 +503,10 @@ void SearchFilesTest::aFileChangedAfterReadingIsNotOverwritten()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("busy.txt");
-    QVERIFY(folderfixture::writeFile(path, QByteArray("x ").repeated(400000)));
+    QVERIFY(folderfixture::writeFile(path, QByteArray("x ").repeated(4000000)));
     Bench bench(dir.path());
     bench.setSearch("x", "y");
-    // The replacement of 400000 hits outlasts the first moment the operation lets
+    // The replacement of 4000000 hits outlasts the first moment the operation lets
     // events through; another program writes the file then.
     const QByteArray theirs("written by another program\n");
     bool wrote = false;
@@ -448,6 +515,103 @@ void SearchFilesTest::aFileChangedAfterReadingIsNotOverwritten()
     QVERIFY(wrote);
     QCOMPARE(folderfixture::readFile(path), theirs);
     QVERIFY(bench.summary().endsWith(" – 1 Datei(en) nicht schreibbar"));
+}
+
+void SearchFilesTest::foldersAreListedInTheOrderOfOneWalk()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Wide and deep, so that the workers list folders out of order.
+    for (int a = 0; a < 6; ++a) {
+        for (int b = 0; b < 6; ++b) {
+            const QString folder = QStringLiteral("d%1/e%2").arg(a).arg(b);
+            QVERIFY(folderfixture::writeFile(dir.filePath(folder + "/x.txt"), "needle\n"));
+            QVERIFY(folderfixture::writeFile(dir.filePath(folder + "/f/y.txt"), "needle\n"));
+        }
+        QVERIFY(folderfixture::writeFile(dir.filePath(QStringLiteral("d%1/z.txt").arg(a)), "needle\n"));
+    }
+    QStringList walk;
+    for (const QString &path : FileScan::collectFiles(dir.path(), {"*"}, true))
+        walk.append(QDir(dir.path()).relativeFilePath(path) + "  (1)");
+    Bench bench(dir.path());
+    bench.setSearch("needle");
+    for (int run = 0; run < 3; ++run) {
+        bench.panel.findAll();
+        QStringList listed;
+        for (int i = 0; i < bench.tree()->topLevelItemCount(); ++i)
+            listed.append(bench.tree()->topLevelItem(i)->text(0));
+        QCOMPARE(listed, walk);
+    }
+}
+
+void SearchFilesTest::aFileIsReplacedWholeOrLeftAsItWas_data()
+{
+    QTest::addColumn<int>("hits");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("a CSV of 1.21 million separators") << 1210000 << false;
+    // Long enough to outlast the first moment the operation lets events through.
+    QTest::newRow("cancelled inside the file") << 4000000 << true;
+}
+
+void SearchFilesTest::aFileIsReplacedWholeOrLeftAsItWas()
+{
+    QFETCH(int, hits);
+    QFETCH(bool, cancel);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("data.csv");
+    const QByteArray original = QByteArray("a;").repeated(hits);
+    QVERIFY(folderfixture::writeFile(path, original));
+    Bench bench(dir.path());
+    bench.setSearch(";", ",");
+    if (cancel)
+        onProgress(&bench.panel, [](QProgressDialog *dialog) { dialog->cancel(); });
+    bench.replaceAnswering('e');
+    const QByteArray bytes = folderfixture::readFile(path);
+    if (cancel) {
+        QCOMPARE(bytes, original);
+        return;
+    }
+    QCOMPARE(bytes, QByteArray("a,").repeated(hits));
+    QCOMPARE(
+        bench.summary(),
+        QStringLiteral("%1 Ersetzungen: 1 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)")
+            .arg(hits));
+}
+
+void SearchFilesTest::aCostlyOrInvalidExpressionChangesNoFile_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("costly") << "(a|aa)+$"
+                            << "Suche abgebrochen: der Ausdruck ist zu aufwendig";
+    QTest::newRow("invalid")
+        << "a["
+        << "Ungültiger regulärer Ausdruck: missing terminating ] for character class (Zeichen 2)";
+}
+
+void SearchFilesTest::aCostlyOrInvalidExpressionChangesNoFile()
+{
+    QFETCH(QString, search);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray original = QByteArray(100000, 'a') + "!\n";
+    QVERIFY(folderfixture::writeFile(dir.filePath("a.txt"), original));
+    Bench bench(dir.path());
+    bench.setSearch(search, "b");
+    bench.child<QCheckBox>("regexBox")->setChecked(true);
+    bench.panel.findAll();
+    QCOMPARE(bench.summary(), expected);
+    QCOMPARE(bench.tree()->topLevelItemCount(), 0);
+    bench.child<QLabel>("summaryLabel")->clear();
+    // An invalid expression is refused before the question; a costly one after it.
+    if (search == "(a|aa)+$")
+        bench.replaceAnswering('e');
+    else
+        bench.panel.replaceAll();
+    QCOMPARE(bench.summary(), expected);
+    QCOMPARE(folderfixture::readFile(dir.filePath("a.txt")), original);
 }
 
 void SearchFilesTest::cancellingTheConfirmationChangesNothing()
@@ -468,16 +632,31 @@ void SearchFilesTest::cancellingAFindKeepsItsHitsAndMarksTheSummary()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const int count = 4000;
+    const int perFile = 5;
     for (int i = 0; i < count; ++i)
-        QVERIFY(folderfixture::writeFile(dir.filePath(QStringLiteral("f%1.txt").arg(i)), "a needle\n"));
+        QVERIFY(folderfixture::writeFile(dir.filePath(QStringLiteral("f%1.txt").arg(i)),
+                                         QByteArray("a needle\n").repeated(perFile)));
     Bench bench(dir.path());
     bench.setSearch("needle");
-    onProgress(&bench.panel, [](QProgressDialog *dialog) { dialog->cancel(); });
+    // Cancelled once the first files are listed, while the others still come in.
+    auto *timer = new QTimer(&bench.panel);
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, &bench.panel, [&bench, timer] {
+        auto *dialog = bench.panel.findChild<QProgressDialog *>();
+        if (dialog && !bench.panel.results().isEmpty()) {
+            timer->stop();
+            dialog->cancel();
+        }
+    });
+    timer->start();
     bench.panel.findAll();
     const int found = int(bench.panel.results().size());
-    QVERIFY2(found > 0 && found < count, qPrintable(QString::number(found)));
-    QCOMPARE(bench.tree()->topLevelItemCount(), found);
-    QCOMPARE(bench.summary(), QStringLiteral("%1 Treffer in %1 Dokument(en) – Anzeige begrenzt").arg(found));
+    QVERIFY2(found > 0 && found < count * perFile, qPrintable(QString::number(found)));
+    QCOMPARE(found % perFile, 0);
+    QCOMPARE(bench.tree()->topLevelItemCount(), found / perFile);
+    QCOMPARE(
+        bench.summary(),
+        QStringLiteral("%1 Treffer in %2 Dokument(en) – Anzeige begrenzt").arg(found).arg(found / perFile));
 }
 
 void SearchFilesTest::cancellingAReplacementKeepsTheFilesDone()

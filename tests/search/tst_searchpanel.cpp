@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "panelfixture.h"
 #include "search/searchpanel.h"
 
 #include <Qsci/qsciscintillabase.h>
@@ -21,108 +22,7 @@
 
 using namespace velnora;
 
-namespace {
-
-enum Option { Plain = 0, MatchCase = 1, WholeWord = 2, Regex = 4 };
-
-// A panel over editors that the test owns, wired like the main window wires it.
-class Bench
-{
-public:
-    Bench()
-    {
-        SearchPanel::Callbacks callbacks;
-        callbacks.currentEditor = [this] { return current; };
-        callbacks.allEditors = [this] {
-            QList<Editor *> list;
-            for (const auto &editor : editors) {
-                if (editor)
-                    list.append(editor.get());
-            }
-            return list;
-        };
-        callbacks.activateEditor = [this](Editor *editor) {
-            current = editor;
-            activations.append(editor);
-        };
-        panel.setCallbacks(std::move(callbacks));
-    }
-
-    Editor *addEditor(const QString &text)
-    {
-        editors.push_back(std::make_unique<Editor>());
-        Editor *editor = editors.back().get();
-        editor->setUntitledNumber(int(editors.size()));
-        editor->setTextSilently(text);
-        if (!current)
-            current = editor;
-        return editor;
-    }
-
-    void closeEditor(Editor *editor)
-    {
-        for (auto &owned : editors) {
-            if (owned.get() == editor)
-                owned.reset();
-        }
-        if (current == editor)
-            current = nullptr;
-    }
-
-    template<typename T>
-    T *child(const char *name)
-    {
-        return panel.findChild<T *>(QLatin1String(name));
-    }
-
-    void setSearch(const QString &search, int options = Plain, const QString &replacement = QString())
-    {
-        child<QLineEdit>("searchField")->setText(search);
-        child<QLineEdit>("replaceField")->setText(replacement);
-        child<QCheckBox>("matchCaseBox")->setChecked(options & MatchCase);
-        child<QCheckBox>("wholeWordBox")->setChecked(options & WholeWord);
-        child<QCheckBox>("regexBox")->setChecked(options & Regex);
-    }
-    void setScope(int scope) { child<QComboBox>("scopeBox")->setCurrentIndex(scope); }
-    void click(const char *button) { child<QPushButton>(button)->click(); }
-    QString summary() { return child<QLabel>("summaryLabel")->text(); }
-    QTreeWidget *tree() { return child<QTreeWidget>("resultsTree"); }
-
-    SearchPanel panel;
-    std::vector<std::unique_ptr<Editor>> editors;
-    Editor *current = nullptr;
-    QList<Editor *> activations;
-};
-
-QPair<int, int> selection(Editor *editor)
-{
-    return {int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART)),
-            int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND))};
-}
-
-void select(Editor *editor, int start, int end)
-{
-    editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start), long(end));
-}
-
-QString text(Editor *editor)
-{
-    return QString::fromUtf8(editor->utf8Text());
-}
-
-QStringList treeLines(QTreeWidget *tree)
-{
-    QStringList lines;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *document = tree->topLevelItem(i);
-        lines.append(document->text(0));
-        for (int j = 0; j < document->childCount(); ++j)
-            lines.append(document->child(j)->text(0));
-    }
-    return lines;
-}
-
-} // namespace
+using namespace panelfixture;
 
 class SearchPanelTest : public QObject
 {
@@ -280,7 +180,7 @@ void SearchPanelTest::replaceOneReplacesOnlyAnExactlySelectedMatch_data()
     QTest::newRow(
         "with RegEx a backslash and digit insert the group, and the next find sees the inserted text")
         << "abbc"
-        << "\\(b+\\)"
+        << "(b+)"
         << "<\\1>" << int(Regex) << 1 << 3 << "a<bb>c" << 2 << 4;
 }
 
@@ -379,12 +279,12 @@ void SearchPanelTest::findAllStepsOverEmptyHits()
     Editor *editor = bench.addEditor("ab\nxxb");
     bench.setSearch("x*", Regex);
     bench.panel.findAll();
-    // Empty hits where the component finds them (it finds none at a line end), the "xx" as
-    // one hit, and the search ends at the document end.
+    // An empty hit at every character, line and document end included, the "xx" as one
+    // hit, and the search ends at the document end.
     QList<QPair<int, int>> hits;
     for (const SearchResult &result : bench.panel.results())
         hits.append({result.start, result.end});
-    const QList<QPair<int, int>> expected{{0, 0}, {1, 1}, {3, 5}, {5, 5}};
+    const QList<QPair<int, int>> expected{{0, 0}, {1, 1}, {2, 2}, {3, 5}, {5, 5}, {6, 6}};
     QCOMPARE(hits, expected);
     QCOMPARE(editor->documentLength(), 6);
 }
@@ -459,8 +359,9 @@ void SearchPanelTest::findAllStopsAtTheHitLimit()
     bench.panel.findAll();
     QCOMPARE(bench.panel.results().size(), listed);
     QCOMPARE(bench.tree()->topLevelItem(0)->childCount(), listed);
+    // The tree is limited, the count is not.
     QCOMPARE(bench.summary(), QStringLiteral("%1 Treffer in 1 Dokument(en)%2")
-                                  .arg(listed)
+                                  .arg(hits)
                                   .arg(limited ? QStringLiteral(" – Anzeige begrenzt") : QString()));
 }
 
@@ -553,13 +454,13 @@ void SearchPanelTest::replaceAllNeverSearchesInsertedText_data()
                                                                  << "xx x" << int(Plain) << "xx x xx x"
                                                                  << "2 Ersetzungen in 1 Dokument(en)";
     QTest::newRow("regular expression groups are expanded") << "k=1, k=22"
-                                                            << "k=\\([0-9]+\\)"
+                                                            << "k=([0-9]+)"
                                                             << "<\\1>" << int(Regex) << "<1>, <22>"
                                                             << "2 Ersetzungen in 1 Dokument(en)";
     QTest::newRow("empty hits step one position on") << "ab"
                                                      << "x*"
-                                                     << "-" << int(Regex) << "-a-b"
-                                                     << "2 Ersetzungen in 1 Dokument(en)";
+                                                     << "-" << int(Regex) << "-a-b-"
+                                                     << "3 Ersetzungen in 1 Dokument(en)";
     QTest::newRow("removing every hit") << "a-b-c"
                                         << "-"
                                         << "" << int(Plain) << "abc"

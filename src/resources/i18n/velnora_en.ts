@@ -1240,6 +1240,22 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <source> – Anzeige begrenzt</source>
         <translation> – display limited</translation>
     </message>
+    <message>
+        <source>%1 Dateien übersprungen (binär oder zu groß)</source>
+        <translation>%1 files skipped (binary or too large)</translation>
+    </message>
+    <message>
+        <source>Ungültiger regulärer Ausdruck: %1 (Zeichen %2)</source>
+        <translation>Invalid regular expression: %1 (character %2)</translation>
+    </message>
+    <message>
+        <source>Suche abgebrochen: der Ausdruck ist zu aufwendig</source>
+        <translation>Search stopped: the expression is too costly</translation>
+    </message>
+    <message>
+        <source>Ersetze …</source>
+        <translation>Replacing …</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SettingsDialog</name>
