@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace velnora::LineOperations {
@@ -57,7 +58,17 @@ int codePointCompare(QStringView a, QStringView b)
     const qsizetype length = qMin(a.size(), b.size());
     const char16_t *x = a.utf16();
     const char16_t *y = b.utf16();
-    for (qsizetype i = 0; i < length; ++i) {
+    // Lines of a log share long beginnings: skip what is equal four units at a time.
+    qsizetype i = 0;
+    for (; i + 4 <= length; i += 4) {
+        quint64 left;
+        quint64 right;
+        std::memcpy(&left, x + i, sizeof left);
+        std::memcpy(&right, y + i, sizeof right);
+        if (left != right)
+            break;
+    }
+    for (; i < length; ++i) {
         if (x[i] != y[i])
             return codePointOrder(x[i]) < codePointOrder(y[i]) ? -1 : 1;
     }
