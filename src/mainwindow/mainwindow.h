@@ -25,6 +25,7 @@ class QTreeView;
 
 namespace velnora {
 
+class CommandPalette;
 class Editor;
 class SearchPanel;
 class SymbolDialog;
@@ -124,6 +125,7 @@ public:
     void moveLines(int direction);
     void toggleComment(bool block);
     void goToBookmark(bool forward);
+    void showCommandPalette();
 
     // Theme (mainwindow_theme.cpp)
     void applyTheme();
@@ -176,6 +178,7 @@ private:
     void addLinesMenu(QMenu *edit);
     void addCommentActions(QMenu *edit);
     void addBookmarkActions(QMenu *search);
+    void addPaletteAction(QMenu *view);
 
     // Toolbar (mainwindow_toolbar.cpp)
     QStringList toolbarItems() const;
@@ -282,6 +285,7 @@ private:
         QAction *clearBookmarks = nullptr;
         QAction *matchingBrace = nullptr;
         QAction *sidebar = nullptr;
+        QAction *commandPalette = nullptr;
         QAction *darkTheme = nullptr;
         QAction *wordWrap = nullptr;
         QAction *whitespace = nullptr;
@@ -314,6 +318,7 @@ private:
     QList<QPair<QAction *, QString>> m_toolbarIcons;
 
     QPointer<SymbolDialog> m_symbolDialog;
+    CommandPalette *m_commandPalette = nullptr;
 };
 
 } // namespace velnora

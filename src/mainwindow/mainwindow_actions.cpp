@@ -331,6 +331,7 @@ void MainWindow::createMenus()
 
     QMenu *view = bar->addMenu(tr("&Ansicht"));
     view->addAction(a.sidebar);
+    addPaletteAction(view);
     view->addSeparator();
     view->addActions({a.darkTheme, a.wordWrap, a.whitespace, a.lineNumbers});
     view->addSeparator();

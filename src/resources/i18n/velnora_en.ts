@@ -105,6 +105,13 @@
     </message>
 </context>
 <context>
+    <name>velnora::CommandPalette</name>
+    <message>
+        <source>Befehl suchen …</source>
+        <translation>Find a command …</translation>
+    </message>
+</context>
+<context>
     <name>velnora::Editor</name>
     <message>
         <source>Unbenannt %1</source>
@@ -999,6 +1006,14 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>Keine Lesezeichen im Dokument</source>
         <translation>No bookmarks in the document</translation>
+    </message>
+    <message>
+        <source>Be&amp;fehlspalette …</source>
+        <translation>Command &amp;palette …</translation>
+    </message>
+    <message>
+        <source>Findet und startet jeden Befehl über seinen Namen (Strg+Umschalt+P)</source>
+        <translation>Finds and runs any command by its name (Ctrl+Shift+P)</translation>
     </message>
 </context>
 <context>
