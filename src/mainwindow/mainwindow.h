@@ -2,10 +2,13 @@
 
 #include "app/appsettings.h"
 #include "session/sessionownership.h"
+#include "ui/commandpalette.h"
 #include "ui/themepalette.h"
 
 #include <QFileSystemWatcher>
 #include <QFont>
+#include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -25,7 +28,6 @@ class QTreeView;
 
 namespace velnora {
 
-class CommandPalette;
 class Editor;
 class SearchPanel;
 class SymbolDialog;
@@ -179,6 +181,18 @@ private:
     void addCommentActions(QMenu *edit);
     void addBookmarkActions(QMenu *search);
     void addPaletteAction(QMenu *view);
+    // Every command of the menu bar with its menu path, in menu order.
+    QList<CommandPalette::Entry> menuCommands() const;
+    // A menu text as shown, without the mnemonic marks.
+    static QString plainMenuText(const QString &text);
+
+    // Shortcuts of one's own (mainwindow_shortcuts.cpp)
+    // Every command that can have a shortcut, with its id in the settings group "shortcuts".
+    QList<QPair<QString, QAction *>> shortcutActions() const;
+    void rememberDefaultShortcuts();
+    void applyCustomShortcuts();
+    QWidget *createShortcutsPage(QWidget *parent);
+    void adoptShortcuts(QWidget *page);
 
     // Toolbar (mainwindow_toolbar.cpp)
     QStringList toolbarItems() const;
@@ -319,6 +333,7 @@ private:
 
     QPointer<SymbolDialog> m_symbolDialog;
     CommandPalette *m_commandPalette = nullptr;
+    QHash<QString, QList<QKeySequence>> m_defaultShortcuts;
 };
 
 } // namespace velnora

@@ -282,6 +282,8 @@ void MainWindow::createActions()
     });
 
     createEditingActions();
+    rememberDefaultShortcuts();
+    applyCustomShortcuts();
 
     // The component binds some of the keys above to its own commands (Ctrl+D duplicates the
     // selection, Ctrl+Z undoes behind the back of the menu); the window's commands must win.

@@ -244,12 +244,22 @@ void MainWindow::showCommandPalette()
                 editor->setFocus(Qt::OtherFocusReason);
         });
     }
+    m_commandPalette->open(menuCommands());
+}
+
+QList<CommandPalette::Entry> MainWindow::menuCommands() const
+{
     QList<CommandPalette::Entry> entries;
     for (QAction *menu : menuBar()->actions()) {
         if (menu->menu())
             collectEntries(menu->menu(), plainText(menu->text()), &entries);
     }
-    m_commandPalette->open(entries);
+    return entries;
+}
+
+QString MainWindow::plainMenuText(const QString &text)
+{
+    return plainText(text);
 }
 
 void MainWindow::goToBookmark(bool forward)
