@@ -244,7 +244,7 @@ void MainWindow::showCommandPalette()
                 editor->setFocus(Qt::OtherFocusReason);
         });
     }
-    m_commandPalette->open(menuCommands());
+    m_commandPalette->open(menuCommands(), m_tabs->geometry());
 }
 
 QList<CommandPalette::Entry> MainWindow::menuCommands() const

@@ -41,12 +41,12 @@ CommandPalette::CommandPalette(QWidget *parent)
     hide();
 }
 
-void CommandPalette::open(const QList<Entry> &entries)
+void CommandPalette::open(const QList<Entry> &entries, const QRect &area)
 {
     m_entries = entries;
     m_filter->clear();
     refilter();
-    place();
+    place(area);
     show();
     raise();
     m_filter->setFocus(Qt::ShortcutFocusReason);
@@ -60,13 +60,12 @@ QStringList CommandPalette::shownPaths() const
     return paths;
 }
 
-void CommandPalette::place()
+void CommandPalette::place(const QRect &area)
 {
-    QWidget *host = parentWidget();
-    const int width = qMin(paletteWidth, host->width() - 20);
+    const int width = qMax(qMin(paletteWidth, area.width() - 20), 200);
     const int rowHeight = m_list->fontMetrics().height() + 6;
     const int height = m_filter->sizeHint().height() + rowHeight * visibleRows + 24;
-    setGeometry((host->width() - width) / 2, 40, qMax(width, 200), height);
+    setGeometry(area.left() + (area.width() - width) / 2, area.top() + 8, width, height);
 }
 
 void CommandPalette::refilter()

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 class QAction;
@@ -27,7 +28,8 @@ public:
 
     explicit CommandPalette(QWidget *parent);
 
-    void open(const QList<Entry> &entries);
+    // Shown at the top of area (in the parent's coordinates), usually the editor's.
+    void open(const QList<Entry> &entries, const QRect &area);
     // The paths listed now, best match first.
     QStringList shownPaths() const;
 
@@ -41,7 +43,7 @@ protected:
 private:
     void refilter();
     void runCurrent();
-    void place();
+    void place(const QRect &area);
 
     QLineEdit *m_filter = nullptr;
     QListWidget *m_list = nullptr;
