@@ -3,11 +3,14 @@
 #include "app/appsettings.h"
 #include "session/sessionownership.h"
 #include "session/snapshotwriter.h"
+#include "ui/commandpalette.h"
 #include "ui/themepalette.h"
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QFont>
+#include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -137,6 +140,7 @@ public:
     void moveLines(int direction);
     void toggleComment(bool block);
     void goToBookmark(bool forward);
+    void showCommandPalette();
 
     // Theme (mainwindow_theme.cpp)
     void applyTheme();
@@ -193,6 +197,19 @@ private:
     void addLinesMenu(QMenu *edit);
     void addCommentActions(QMenu *edit);
     void addBookmarkActions(QMenu *search);
+    void addPaletteAction(QMenu *view);
+    // Every command of the menu bar with its menu path, in menu order.
+    QList<CommandPalette::Entry> menuCommands() const;
+    // A menu text as shown, without the mnemonic marks.
+    static QString plainMenuText(const QString &text);
+
+    // Shortcuts of one's own (mainwindow_shortcuts.cpp)
+    // Every command that can have a shortcut, with its id in the settings group "shortcuts".
+    QList<QPair<QString, QAction *>> shortcutActions() const;
+    void rememberDefaultShortcuts();
+    void applyCustomShortcuts();
+    QWidget *createShortcutsPage(QWidget *parent);
+    void adoptShortcuts(QWidget *page);
 
     // Toolbar (mainwindow_toolbar.cpp)
     QStringList toolbarItems() const;
@@ -312,6 +329,7 @@ private:
         QAction *clearBookmarks = nullptr;
         QAction *matchingBrace = nullptr;
         QAction *sidebar = nullptr;
+        QAction *commandPalette = nullptr;
         QAction *darkTheme = nullptr;
         QAction *wordWrap = nullptr;
         QAction *whitespace = nullptr;
@@ -344,6 +362,8 @@ private:
     QList<QPair<QAction *, QString>> m_toolbarIcons;
 
     QPointer<SymbolDialog> m_symbolDialog;
+    CommandPalette *m_commandPalette = nullptr;
+    QHash<QString, QList<QKeySequence>> m_defaultShortcuts;
 };
 
 } // namespace velnora

@@ -282,6 +282,8 @@ void MainWindow::createActions()
     });
 
     createEditingActions();
+    rememberDefaultShortcuts();
+    applyCustomShortcuts();
 
     // The component binds some of the keys above to its own commands (Ctrl+D duplicates the
     // selection, Ctrl+Z undoes behind the back of the menu); the window's commands must win.
@@ -331,6 +333,7 @@ void MainWindow::createMenus()
 
     QMenu *view = bar->addMenu(tr("&Ansicht"));
     view->addAction(a.sidebar);
+    addPaletteAction(view);
     view->addSeparator();
     view->addActions({a.darkTheme, a.wordWrap, a.whitespace, a.lineNumbers});
     view->addSeparator();

@@ -3,10 +3,12 @@
 #include "mainwindow/mainwindow.h"
 #include "text/comments.h"
 #include "text/lineoperations.h"
+#include "ui/commandpalette.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 
 namespace velnora {
@@ -75,6 +77,10 @@ void MainWindow::createEditingActions()
         if (Editor *editor = currentEditor())
             editor->moveToMatchingBrace();
     });
+
+    a.commandPalette = makeAction(tr("Be&fehlspalette …"), QKeySequence(QStringLiteral("Ctrl+Shift+P")));
+    a.commandPalette->setToolTip(tr("Findet und startet jeden Befehl über seinen Namen (Strg+Umschalt+P)"));
+    connect(a.commandPalette, &QAction::triggered, this, &MainWindow::showCommandPalette);
 
     a.moveLinesUp = makeAction(tr("Zeilen nach &oben verschieben"), QKeySequence(QStringLiteral("Alt+Up")));
     a.moveLinesUp->setToolTip(
@@ -189,6 +195,71 @@ void MainWindow::addBookmarkActions(QMenu *search)
     search->addActions({a.toggleBookmark, a.nextBookmark, a.previousBookmark, a.clearBookmarks});
     search->addSeparator();
     search->addAction(a.matchingBrace);
+}
+
+void MainWindow::addPaletteAction(QMenu *view)
+{
+    view->addAction(m_actions.commandPalette);
+}
+
+namespace {
+
+// A menu text as read: "&&" stands for an ampersand, a single "&" marks the mnemonic.
+QString plainText(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size())
+            ++i;
+        else if (text.at(i) == u'&')
+            continue;
+        plain.append(text.at(i));
+    }
+    return plain;
+}
+
+// Every command of the menus with its path, in menu order; submenus are walked, not listed.
+void collectEntries(const QMenu *menu, const QString &path, QList<CommandPalette::Entry> *entries)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString itemPath = path + QStringLiteral(" › ") + plainText(action->text());
+        if (const QMenu *submenu = action->menu())
+            collectEntries(submenu, itemPath, entries);
+        else
+            entries->append({action, itemPath});
+    }
+}
+
+} // namespace
+
+void MainWindow::showCommandPalette()
+{
+    if (!m_commandPalette) {
+        m_commandPalette = new CommandPalette(this);
+        connect(m_commandPalette, &CommandPalette::closed, this, [this] {
+            if (Editor *editor = currentEditor())
+                editor->setFocus(Qt::OtherFocusReason);
+        });
+    }
+    m_commandPalette->open(menuCommands(), m_tabs->geometry());
+}
+
+QList<CommandPalette::Entry> MainWindow::menuCommands() const
+{
+    QList<CommandPalette::Entry> entries;
+    for (QAction *menu : menuBar()->actions()) {
+        if (menu->menu())
+            collectEntries(menu->menu(), plainText(menu->text()), &entries);
+    }
+    return entries;
+}
+
+QString MainWindow::plainMenuText(const QString &text)
+{
+    return plainText(text);
 }
 
 void MainWindow::goToBookmark(bool forward)

@@ -11,8 +11,12 @@ namespace velnora {
 void MainWindow::openSettings()
 {
     SettingsDialog dialog(m_appSettings, m_editorFont.family(), this);
-    if (dialog.exec() == QDialog::Accepted)
+    QWidget *shortcuts = createShortcutsPage(&dialog);
+    dialog.addPage(shortcuts, tr("Tastenkürzel"));
+    if (dialog.exec() == QDialog::Accepted) {
+        adoptShortcuts(shortcuts);
         adoptSettings(dialog.collectSettings());
+    }
 }
 
 void MainWindow::adoptSettings(const AppSettings &settings)

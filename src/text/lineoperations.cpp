@@ -4,7 +4,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
+#include <vector>
 
 namespace velnora::LineOperations {
 
@@ -52,12 +54,33 @@ inline char16_t codePointOrder(char16_t unit)
     return unit;
 }
 
+// Where a and b first differ (the shorter length when one begins the other). Lines of a log
+// share long beginnings: what is equal is skipped four units at a time.
+qsizetype firstDifference(QStringView a, QStringView b)
+{
+    const qsizetype length = qMin(a.size(), b.size());
+    const char16_t *x = a.utf16();
+    const char16_t *y = b.utf16();
+    qsizetype i = 0;
+    for (; i + 4 <= length; i += 4) {
+        quint64 left;
+        quint64 right;
+        std::memcpy(&left, x + i, sizeof left);
+        std::memcpy(&right, y + i, sizeof right);
+        if (left != right)
+            break;
+    }
+    while (i < length && x[i] == y[i])
+        ++i;
+    return i;
+}
+
 int codePointCompare(QStringView a, QStringView b)
 {
     const qsizetype length = qMin(a.size(), b.size());
     const char16_t *x = a.utf16();
     const char16_t *y = b.utf16();
-    for (qsizetype i = 0; i < length; ++i) {
+    for (qsizetype i = firstDifference(a, b); i < length; ++i) {
         if (x[i] != y[i])
             return codePointOrder(x[i]) < codePointOrder(y[i]) ? -1 : 1;
     }
@@ -73,8 +96,12 @@ bool isDigit(QChar c)
 
 int naturalCompare(QStringView a, QStringView b)
 {
-    qsizetype i = 0;
-    qsizetype j = 0;
+    // An equal beginning compares equal however it is read, so the comparison can start where
+    // the texts differ, or at the start of the number that difference lies in.
+    qsizetype i = firstDifference(a, b);
+    while (i > 0 && isDigit(a[i - 1]))
+        --i;
+    qsizetype j = i;
     while (i < a.size() && j < b.size()) {
         if (isDigit(a[i]) && isDigit(b[j])) {
             qsizetype endA = i;
@@ -121,38 +148,57 @@ int naturalCompare(QStringView a, QStringView b)
     return 0;
 }
 
+namespace {
+
+// The order of the lines by compare, equal lines in their old order. The keys travel with
+// their numbers, which spares the sort a look-up per comparison, and the numbers break ties,
+// so the faster unstable sort gives the stable result.
+template<typename Compare>
+QList<qsizetype> sortedOrder(const QList<QStringView> &keys, Compare compare)
+{
+    struct Item
+    {
+        QStringView key;
+        qsizetype index;
+    };
+    std::vector<Item> items;
+    items.reserve(size_t(keys.size()));
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        items.push_back({keys.at(i), i});
+    std::sort(items.begin(), items.end(), [&compare](const Item &a, const Item &b) {
+        const int order = compare(a.key, b.key);
+        return order != 0 ? order < 0 : a.index < b.index;
+    });
+    QList<qsizetype> order;
+    order.reserve(keys.size());
+    for (const Item &item : items)
+        order.append(item.index);
+    return order;
+}
+
+} // namespace
+
 TextTools::Result sortLines(const QString &text, SortOrder order)
 {
     const Lines lines = split(text);
-    QList<qsizetype> indices(lines.contents.size());
-    std::iota(indices.begin(), indices.end(), 0);
-    const auto &contents = lines.contents;
+    QList<qsizetype> indices;
     switch (order) {
     case SortOrder::Ascending:
-        std::stable_sort(indices.begin(), indices.end(), [&contents](qsizetype a, qsizetype b) {
-            return codePointCompare(contents.at(a), contents.at(b)) < 0;
-        });
+        indices = sortedOrder(lines.contents, codePointCompare);
         break;
     case SortOrder::Descending:
-        std::stable_sort(indices.begin(), indices.end(), [&contents](qsizetype a, qsizetype b) {
-            return codePointCompare(contents.at(a), contents.at(b)) > 0;
+        indices =
+            sortedOrder(lines.contents, [](QStringView a, QStringView b) { return codePointCompare(b, a); });
+        break;
+    case SortOrder::IgnoringCase:
+        indices = sortedOrder(lines.contents, [](QStringView a, QStringView b) {
+            // What is equal exactly is equal ignoring case too.
+            const qsizetype from = firstDifference(a, b);
+            return a.sliced(from).compare(b.sliced(from), Qt::CaseInsensitive);
         });
         break;
-    case SortOrder::IgnoringCase: {
-        // Folded once per line rather than once per comparison.
-        QList<QString> folded;
-        folded.reserve(contents.size());
-        for (const QStringView content : contents)
-            folded.append(content.toString().toCaseFolded());
-        std::stable_sort(indices.begin(), indices.end(), [&folded](qsizetype a, qsizetype b) {
-            return codePointCompare(folded.at(a), folded.at(b)) < 0;
-        });
-        break;
-    }
     case SortOrder::Natural:
-        std::stable_sort(indices.begin(), indices.end(), [&contents](qsizetype a, qsizetype b) {
-            return naturalCompare(contents.at(a), contents.at(b)) < 0;
-        });
+        indices = sortedOrder(lines.contents, naturalCompare);
         break;
     }
     return {join(lines, indices, text.size()), int(indices.size())};

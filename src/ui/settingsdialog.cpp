@@ -491,4 +491,10 @@ bool SettingsDialog::importProfileFrom(const QString &path)
     return true;
 }
 
+void SettingsDialog::addPage(QWidget *page, const QString &title)
+{
+    if (auto *tabs = findChild<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        tabs->addTab(page, title);
+}
+
 } // namespace velnora

@@ -46,6 +46,8 @@ public:
     bool importProfileFrom(const QString &path);
 
     Editor *previewEditor() const { return m_preview; }
+    // A further tab after the dialog's own, for settings kept by others.
+    void addPage(QWidget *page, const QString &title);
 
 private:
     struct ColorRow

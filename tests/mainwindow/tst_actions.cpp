@@ -364,7 +364,7 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
                        "Zur passenden &Klammer"));
     // Defaults: dark theme, line numbers and auto-scroll on; wrap, white space and the sidebar off.
     QCOMPARE(describe(menuAt(window, {"&Ansicht"})),
-             QStringLiteral("&Seitenleiste | - | &Dunkles Design [x] | &Zeilenumbruch | "
+             QStringLiteral("&Seitenleiste | Be&fehlspalette … | - | &Dunkles Design [x] | &Zeilenumbruch | "
                             "&Leerzeichen und Tabs anzeigen | &Zeilennummern anzeigen [x] | - | "
                             "&Live-Modus (wie tail -f) | &Auto-Scroll im Live-Modus [x] | - | "
                             "Schrift &vergrößern | Schrift &verkleinern | Schriftgröße &zurücksetzen | - | "

@@ -2,9 +2,11 @@
 #include "editor/editor.h"
 #include "languages/languages.h"
 #include "mainwindow/mainwindow.h"
+#include "ui/commandpalette.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void commentTogglesEveryCaretLine();
     void bookmarksAreVisitedInTurnAndWrap();
     void matchingBracketIsReachedAndLeft();
+    void paletteFiltersAndRunsEnabledCommands();
     void movingLinesFollowsTheSelection();
 
 private:
@@ -344,6 +347,46 @@ void EditingCommandsTest::matchingBracketIsReachedAndLeft()
     QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 12l);
     trigger(window, QStringLiteral("Ctrl+M"));
     QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 1l);
+}
+
+void EditingCommandsTest::paletteFiltersAndRunsEnabledCommands()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Editor *editor = window.currentEditor();
+    editor->setTextSilently(QStringLiteral("b\na\n"));
+    trigger(window, QStringLiteral("Ctrl+Shift+P"));
+    auto *palette = window.findChild<CommandPalette *>();
+    QVERIFY(palette && palette->isVisible());
+    auto *filter = palette->findChild<QLineEdit *>();
+    QVERIFY(filter);
+    // Every menu command is listed by its path in the interface language.
+    QVERIFY(palette->shownPaths().contains(QStringLiteral("Edit › Lines › Sort ascending")));
+    QVERIFY(palette->shownPaths().contains(QStringLiteral("Language › Python")));
+
+    QTest::keyClicks(filter, QStringLiteral("lin asc"));
+    QCOMPARE(palette->shownPaths().value(0), QStringLiteral("Edit › Lines › Sort ascending"));
+    QTest::keyClick(filter, Qt::Key_Return);
+    QVERIFY(!palette->isVisible());
+    QTRY_COMPARE(editor->text(), QStringLiteral("a\nb\n"));
+
+    // A disabled command is listed but does not run; Up and Down pass over it.
+    QAction *reverse = nullptr;
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("&Reverse order"))
+            reverse = action;
+    }
+    QVERIFY(reverse);
+    reverse->setEnabled(false);
+    trigger(window, QStringLiteral("Ctrl+Shift+P"));
+    QTest::keyClicks(filter, QStringLiteral("reverse order"));
+    QCOMPARE(palette->shownPaths().value(0), QStringLiteral("Edit › Lines › Reverse order"));
+    QTest::keyClick(filter, Qt::Key_Return);
+    QTest::qWait(20);
+    QCOMPARE(editor->text(), QStringLiteral("a\nb\n"));
+    QTest::keyClick(filter, Qt::Key_Escape);
+    QVERIFY(!palette->isVisible());
 }
 
 QTEST_MAIN(EditingCommandsTest)

@@ -105,6 +105,13 @@
     </message>
 </context>
 <context>
+    <name>velnora::CommandPalette</name>
+    <message>
+        <source>Befehl suchen …</source>
+        <translation>Find a command …</translation>
+    </message>
+</context>
+<context>
     <name>velnora::Editor</name>
     <message>
         <source>Unbenannt %1</source>
@@ -1044,6 +1051,18 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>Trotzdem &amp;speichern</source>
         <translation>&amp;Save anyway</translation>
     </message>
+    <message>
+        <source>Be&amp;fehlspalette …</source>
+        <translation>Command &amp;palette …</translation>
+    </message>
+    <message>
+        <source>Findet und startet jeden Befehl über seinen Namen (Strg+Umschalt+P)</source>
+        <translation>Finds and runs any command by its name (Ctrl+Shift+P)</translation>
+    </message>
+    <message>
+        <source>Tastenkürzel</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
@@ -1538,6 +1557,53 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Die Datei enthält kein gültiges Farbprofil.</source>
         <translation>The file does not contain a valid color profile.</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::ShortcutsPage</name>
+    <message>
+        <source>Befehl</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>Tastenkürzel</source>
+        <translation>Shortcut</translation>
+    </message>
+    <message>
+        <source>Neues Tastenkürzel:</source>
+        <translation>New shortcut:</translation>
+    </message>
+    <message>
+        <source>Die Tasten drücken, die der gewählte Befehl bekommen soll</source>
+        <translation>Press the keys the chosen command should get</translation>
+    </message>
+    <message>
+        <source>&amp;Entfernen</source>
+        <translation>&amp;Clear</translation>
+    </message>
+    <message>
+        <source>&amp;Zurücksetzen</source>
+        <translation>&amp;Reset</translation>
+    </message>
+    <message>
+        <source>Standard &amp;wiederherstellen</source>
+        <translation>Restore &amp;defaults</translation>
+    </message>
+    <message>
+        <source>Nimmt dem gewählten Befehl sein Tastenkürzel</source>
+        <translation>Takes the shortcut away from the chosen command</translation>
+    </message>
+    <message>
+        <source>Gibt dem gewählten Befehl sein ursprüngliches Tastenkürzel zurück</source>
+        <translation>Gives the chosen command its original shortcut back</translation>
+    </message>
+    <message>
+        <source>Gibt allen Befehlen ihre ursprünglichen Tastenkürzel zurück</source>
+        <translation>Gives every command its original shortcut back</translation>
+    </message>
+    <message>
+        <source>„%2“ hat schon „%1“ – das Tastenkürzel bleibt, wie es war</source>
+        <translation>“%2” already has “%1” – the shortcut stays as it was</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,171 @@
+// Timings of the line operations on a 100 MB log of a million lines (each with its undo), of
+// toggling the comment of 100,000 selected lines, and of one key typed at 1,000 carets.
+// Prints its figures; run it by hand (QT_QPA_PLATFORM=offscreen bench_editingcommands).
+#include "editor/editor.h"
+#include "mainwindow/mainwindow.h"
+#include "text/lineoperations.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace velnora;
+using LineOperation = MainWindow::LineOperation;
+
+Q_DECLARE_METATYPE(MainWindow::LineOperation)
+
+namespace {
+
+constexpr int logLines = 1000 * 1000;
+
+// About 100 bytes a line; every seventh line repeats an earlier one and every third ends in
+// blanks, so each operation has work all over the document.
+QString makeLog()
+{
+    QString text;
+    text.reserve(qsizetype(logLines) * 104);
+    for (int line = 0; line < logLines; ++line) {
+        const int id = line % 7 == 0 ? line / 2 : line;
+        text.append(
+            QStringLiteral("2024-03-01 12:%1:%2.789 INFO  [worker-%3] request %4 handled in %5 ms by the "
+                           "front end")
+                .arg((id / 60) % 60, 2, 10, QLatin1Char('0'))
+                .arg(id % 60, 2, 10, QLatin1Char('0'))
+                .arg(id % 32, 2, 10, QLatin1Char('0'))
+                .arg(id, 8, 10, QLatin1Char('0'))
+                .arg(id % 997, 3));
+        text.append(line % 3 == 0 ? QStringLiteral("   \n") : QStringLiteral("\n"));
+    }
+    return text;
+}
+
+qint64 timed(const std::function<void()> &work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return clock.elapsed();
+}
+
+} // namespace
+
+class EditingCommandsBench : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dataDir.isValid());
+        m_log = makeLog();
+        qInfo("log: %lld MB, %d lines", qint64(m_log.toUtf8().size()) / 1000000, logLines);
+    }
+
+    void pureSortOfAMillionLines();
+    void lineOperationOnAMillionLines_data();
+    void lineOperationOnAMillionLines();
+    void commentOfAHundredThousandLines();
+    void typingAtAThousandCarets();
+
+private:
+    QTemporaryDir m_dataDir;
+    QString m_log;
+};
+
+// The transformation alone, without reading the text from the editor and writing it back.
+void EditingCommandsBench::pureSortOfAMillionLines()
+{
+    int lines = 0;
+    const qint64 ms =
+        timed([&] { lines = LineOperations::sortLines(m_log, LineOperations::SortOrder::Ascending).count; });
+    QCOMPARE(lines, logLines);
+    const qint64 utf8Ms = timed([&] { QVERIFY(!m_log.toUtf8().isEmpty()); });
+    qInfo("sorting the text alone: %lld ms; converting it to UTF-8 once: %lld ms", ms, utf8Ms);
+}
+
+void EditingCommandsBench::lineOperationOnAMillionLines_data()
+{
+    QTest::addColumn<LineOperation>("operation");
+    QTest::newRow("sort ascending") << LineOperation::SortAscending;
+    QTest::newRow("sort ignoring case") << LineOperation::SortIgnoringCase;
+    QTest::newRow("sort naturally") << LineOperation::SortNatural;
+    QTest::newRow("remove duplicate lines") << LineOperation::RemoveDuplicates;
+    QTest::newRow("remove trailing blanks") << LineOperation::RemoveTrailingBlanks;
+    QTest::newRow("reverse") << LineOperation::Reverse;
+}
+
+void EditingCommandsBench::lineOperationOnAMillionLines()
+{
+    QFETCH(LineOperation, operation);
+    MainWindow window(m_dataDir.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Editor *editor = window.currentEditor();
+    editor->setTextSilently(m_log);
+    QCoreApplication::processEvents();
+    const int before = editor->documentLength();
+
+    const qint64 ms = timed([&] { window.runLineOperation(operation); });
+    QVERIFY(editor->isUndoAvailable());
+    const qint64 eventsMs = timed([] { QCoreApplication::processEvents(); });
+    const qint64 undoMs = timed([&] { editor->undo(); });
+    QCOMPARE(editor->documentLength(), before);
+    qInfo("%s: %lld ms (then events %lld ms), undo %lld ms; %s", QTest::currentDataTag(), ms, eventsMs,
+          undoMs, qPrintable(window.statusBar()->currentMessage()));
+}
+
+void EditingCommandsBench::commentOfAHundredThousandLines()
+{
+    MainWindow window(m_dataDir.path());
+    Editor *editor = window.currentEditor();
+    editor->setLanguageOverride(QStringLiteral("bash"));
+    editor->setTextSilently(m_log);
+    const long end = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 100000ul);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0ul, end);
+    const qint64 commentMs = timed([&] { window.toggleComment(false); });
+    QVERIFY(editor->text(0).startsWith(QLatin1String("# ")));
+    const qint64 uncommentMs = timed([&] { window.toggleComment(false); });
+    QVERIFY(!editor->text(0).startsWith(QLatin1Char('#')));
+    qInfo("comment 100,000 lines: %lld ms, uncomment %lld ms", commentMs, uncommentMs);
+}
+
+void EditingCommandsBench::typingAtAThousandCarets()
+{
+    MainWindow window(m_dataDir.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Editor *editor = window.currentEditor();
+    editor->setTextSilently(m_log);
+    editor->setCursorPosition(0, 10);
+    for (int i = 1; i < 1000; ++i)
+        editor->addCaretOnNextLine(1);
+    QCOMPARE(editor->selectionCount(), 1000);
+    QCoreApplication::processEvents();
+    qint64 longest = 0;
+    qint64 total = 0;
+    const QString keys = QStringLiteral("abcdefghij");
+    for (const QChar key : keys) {
+        const qint64 ms = timed([&] {
+            QTest::keyClick(editor, key.toLatin1());
+            editor->viewport()->repaint();
+        });
+        longest = qMax(longest, ms);
+        total += ms;
+    }
+    const qint64 backspaceMs = timed([&] {
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        editor->viewport()->repaint();
+    });
+    QVERIFY(editor->text(999).startsWith(QStringLiteral("2024-03-01abcdefghi")));
+    qInfo("typing at 1,000 carets of 100 MB: %lld ms a key on average, %lld ms at most; backspace %lld ms",
+          total / keys.size(), longest, backspaceMs);
+}
+
+QTEST_MAIN(EditingCommandsBench)
+#include "bench_editingcommands.moc"

@@ -1,0 +1,151 @@
+#include "editor/editor.h"
+#include "mainwindow/mainwindow.h"
+#include "ui/settingsdialog.h"
+#include "ui/shortcutspage.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace velnora {
+
+namespace {
+
+const QString shortcutsGroup = QStringLiteral("shortcuts");
+
+} // namespace
+
+QList<QPair<QString, QAction *>> MainWindow::shortcutActions() const
+{
+    // The ids are stored in settings.ini: never rename one.
+    static const QList<QPair<const char *, QAction *Actions::*>> table = {
+        {"newTab", &Actions::newTab},
+        {"open", &Actions::open},
+        {"save", &Actions::save},
+        {"saveAs", &Actions::saveAs},
+        {"saveAll", &Actions::saveAll},
+        {"openFolder", &Actions::openFolder},
+        {"closeTab", &Actions::closeTab},
+        {"quit", &Actions::quit},
+        {"undo", &Actions::undo},
+        {"redo", &Actions::redo},
+        {"cut", &Actions::cut},
+        {"copy", &Actions::copy},
+        {"paste", &Actions::paste},
+        {"selectAll", &Actions::selectAll},
+        {"selectNextOccurrence", &Actions::selectNextOccurrence},
+        {"selectAllOccurrences", &Actions::selectAllOccurrences},
+        {"addCaretAbove", &Actions::addCaretAbove},
+        {"addCaretBelow", &Actions::addCaretBelow},
+        {"duplicateLine", &Actions::duplicateLine},
+        {"deleteLine", &Actions::deleteLine},
+        {"upperCase", &Actions::upperCase},
+        {"lowerCase", &Actions::lowerCase},
+        {"insertSymbol", &Actions::insertSymbol},
+        {"convertCodePoint", &Actions::convertCodePoint},
+        {"removeBlankLines", &Actions::removeBlankLines},
+        {"collapseBlankLines", &Actions::collapseBlankLines},
+        {"removeLineBreaks", &Actions::removeLineBreaks},
+        {"lineBreaksToSpaces", &Actions::lineBreaksToSpaces},
+        {"toggleLineComment", &Actions::toggleLineComment},
+        {"toggleBlockComment", &Actions::toggleBlockComment},
+        {"moveLinesUp", &Actions::moveLinesUp},
+        {"moveLinesDown", &Actions::moveLinesDown},
+        {"sortAscending", &Actions::sortAscending},
+        {"sortDescending", &Actions::sortDescending},
+        {"sortIgnoringCase", &Actions::sortIgnoringCase},
+        {"sortNatural", &Actions::sortNatural},
+        {"removeDuplicateLines", &Actions::removeDuplicateLines},
+        {"removeTrailingBlanks", &Actions::removeTrailingBlanks},
+        {"reverseLines", &Actions::reverseLines},
+        {"find", &Actions::find},
+        {"replace", &Actions::replace},
+        {"replaceInTabs", &Actions::replaceInTabs},
+        {"findNext", &Actions::findNext},
+        {"findPrevious", &Actions::findPrevious},
+        {"goToLine", &Actions::goToLine},
+        {"toggleBookmark", &Actions::toggleBookmark},
+        {"nextBookmark", &Actions::nextBookmark},
+        {"previousBookmark", &Actions::previousBookmark},
+        {"clearBookmarks", &Actions::clearBookmarks},
+        {"matchingBrace", &Actions::matchingBrace},
+        {"sidebar", &Actions::sidebar},
+        {"commandPalette", &Actions::commandPalette},
+        {"darkTheme", &Actions::darkTheme},
+        {"wordWrap", &Actions::wordWrap},
+        {"whitespace", &Actions::whitespace},
+        {"lineNumbers", &Actions::lineNumbers},
+        {"live", &Actions::live},
+        {"autoScroll", &Actions::autoScroll},
+        {"zoomIn", &Actions::zoomIn},
+        {"zoomOut", &Actions::zoomOut},
+        {"zoomReset", &Actions::zoomReset},
+        {"nextTab", &Actions::nextTab},
+        {"previousTab", &Actions::previousTab},
+        {"settings", &Actions::settings},
+        {"openDataFolder", &Actions::openDataFolder},
+        {"about", &Actions::about},
+    };
+    QList<QPair<QString, QAction *>> actions;
+    actions.reserve(table.size());
+    for (const auto &[id, member] : table) {
+        if (QAction *action = m_actions.*member)
+            actions.append({QString::fromLatin1(id), action});
+    }
+    return actions;
+}
+
+void MainWindow::rememberDefaultShortcuts()
+{
+    for (const auto &[id, action] : shortcutActions())
+        m_defaultShortcuts.insert(id, action->shortcuts());
+}
+
+// Only changed commands are stored; an empty value stands for a shortcut taken away.
+void MainWindow::applyCustomShortcuts()
+{
+    m_settings.beginGroup(shortcutsGroup);
+    for (const auto &[id, action] : shortcutActions()) {
+        if (!m_settings.contains(id)) {
+            action->setShortcuts(m_defaultShortcuts.value(id));
+            continue;
+        }
+        const QKeySequence keys =
+            QKeySequence::fromString(m_settings.value(id).toString(), QKeySequence::PortableText);
+        action->setShortcuts(keys.isEmpty() ? QList<QKeySequence>() : QList<QKeySequence>{keys});
+    }
+    m_settings.endGroup();
+}
+
+QWidget *MainWindow::createShortcutsPage(QWidget *parent)
+{
+    QHash<QAction *, QString> paths;
+    for (const CommandPalette::Entry &entry : menuCommands())
+        paths.insert(entry.action, entry.path);
+    QList<ShortcutsPage::Row> rows;
+    for (const auto &[id, action] : shortcutActions()) {
+        const QList<QKeySequence> defaults = m_defaultShortcuts.value(id);
+        rows.append(
+            {id, paths.value(action, plainMenuText(action->text())), defaults.value(0), action->shortcut()});
+    }
+    return new ShortcutsPage(rows, parent);
+}
+
+void MainWindow::adoptShortcuts(QWidget *page)
+{
+    auto *shortcuts = qobject_cast<ShortcutsPage *>(page);
+    if (!shortcuts)
+        return;
+    m_settings.beginGroup(shortcutsGroup);
+    for (const ShortcutsPage::Row &row : shortcuts->rows()) {
+        if (row.keys == row.defaultKeys)
+            m_settings.remove(row.id);
+        else
+            m_settings.setValue(row.id, row.keys.toString(QKeySequence::PortableText));
+    }
+    m_settings.endGroup();
+    m_settings.sync();
+    applyCustomShortcuts();
+}
+
+} // namespace velnora

@@ -1,0 +1,154 @@
+#include "ui/commandpalette.h"
+
+#include "text/fuzzymatch.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velnora {
+
+namespace {
+
+constexpr int paletteWidth = 560;
+constexpr int visibleRows = 12;
+
+} // namespace
+
+CommandPalette::CommandPalette(QWidget *parent)
+    : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    m_filter = new QLineEdit(this);
+    m_filter->setPlaceholderText(tr("Befehl suchen …"));
+    m_filter->setClearButtonEnabled(true);
+    m_list = new QListWidget(this);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setUniformItemSizes(true);
+    layout->addWidget(m_filter);
+    layout->addWidget(m_list);
+    m_filter->installEventFilter(this);
+    connect(m_filter, &QLineEdit::textChanged, this, &CommandPalette::refilter);
+    connect(m_list, &QListWidget::itemActivated, this, [this] { runCurrent(); });
+    hide();
+}
+
+void CommandPalette::open(const QList<Entry> &entries, const QRect &area)
+{
+    m_entries = entries;
+    m_filter->clear();
+    refilter();
+    place(area);
+    show();
+    raise();
+    m_filter->setFocus(Qt::ShortcutFocusReason);
+}
+
+QStringList CommandPalette::shownPaths() const
+{
+    QStringList paths;
+    for (int row = 0; row < m_list->count(); ++row)
+        paths.append(m_list->item(row)->data(Qt::UserRole).toString());
+    return paths;
+}
+
+void CommandPalette::place(const QRect &area)
+{
+    const int width = qMax(qMin(paletteWidth, area.width() - 20), 200);
+    const int rowHeight = m_list->fontMetrics().height() + 6;
+    const int height = m_filter->sizeHint().height() + rowHeight * visibleRows + 24;
+    setGeometry(area.left() + (area.width() - width) / 2, area.top() + 8, width, height);
+}
+
+void CommandPalette::refilter()
+{
+    const QString query = m_filter->text();
+    struct Scored
+    {
+        int score;
+        qsizetype order;
+    };
+    QList<Scored> matches;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const int score = FuzzyMatch::score(m_entries.at(i).path, query);
+        if (score >= 0 && m_entries.at(i).action)
+            matches.append({score, i});
+    }
+    // Best first; among equals the order of the menus.
+    std::stable_sort(matches.begin(), matches.end(),
+                     [](const Scored &a, const Scored &b) { return a.score > b.score; });
+
+    m_list->clear();
+    m_shown.clear();
+    int firstEnabled = -1;
+    for (const Scored &match : std::as_const(matches)) {
+        const Entry &entry = m_entries.at(match.order);
+        const QString shortcut = entry.action->shortcut().toString(QKeySequence::NativeText);
+        auto *item = new QListWidgetItem(
+            shortcut.isEmpty() ? entry.path : entry.path + QStringLiteral("    ") + shortcut, m_list);
+        item->setData(Qt::UserRole, entry.path);
+        if (!entry.action->isEnabled())
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+        else if (firstEnabled < 0)
+            firstEnabled = m_list->count() - 1;
+        m_shown.append(entry.action);
+    }
+    m_list->setCurrentRow(firstEnabled);
+}
+
+void CommandPalette::runCurrent()
+{
+    const int row = m_list->currentRow();
+    QPointer<QAction> action = row >= 0 && row < m_shown.size() ? m_shown.at(row) : nullptr;
+    if (!action || !action->isEnabled())
+        return;
+    hide();
+    Q_EMIT closed();
+    // Once the palette is gone, so that the command finds the editor focused as usual.
+    QTimer::singleShot(0, action, [action] {
+        if (action && action->isEnabled())
+            action->trigger();
+    });
+}
+
+bool CommandPalette::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_filter && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Escape:
+            hide();
+            Q_EMIT closed();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            runCurrent();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            // Passes over the disabled rows.
+            const int step = key->key() == Qt::Key_Up ? -1 : 1;
+            for (int row = m_list->currentRow() + step; row >= 0 && row < m_list->count(); row += step) {
+                if (m_list->item(row)->flags() & Qt::ItemIsEnabled) {
+                    m_list->setCurrentRow(row);
+                    break;
+                }
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+} // namespace velnora

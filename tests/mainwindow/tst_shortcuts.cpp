@@ -1,0 +1,135 @@
+#include "app/startup.h"
+#include "editor/editor.h"
+#include "mainwindow/mainwindow.h"
+#include "testsupport.h"
+#include "ui/settingsdialog.h"
+#include "ui/shortcutspage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velnora;
+
+namespace {
+
+QAction *actionWithShortcut(MainWindow &window, const QKeySequence &shortcut)
+{
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->shortcuts().contains(shortcut))
+            return action;
+    }
+    return nullptr;
+}
+
+int rowOf(const ShortcutsPage &page, const QString &id)
+{
+    const QList<ShortcutsPage::Row> rows = page.rows();
+    for (int row = 0; row < rows.size(); ++row) {
+        if (rows.at(row).id == id)
+            return row;
+    }
+    return -1;
+}
+
+} // namespace
+
+class ShortcutsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        installTranslators(*qApp, QStringLiteral("en"));
+    }
+    void init()
+    {
+        m_dataDir.reset(new QTemporaryDir);
+        QVERIFY(m_dataDir->isValid());
+    }
+
+    void aShortcutInUseIsRefusedWithItsCommand();
+    void changedShortcutsAreStoredAppliedAndReadAgain();
+
+private:
+    QScopedPointer<QTemporaryDir> m_dataDir;
+};
+
+void ShortcutsTest::aShortcutInUseIsRefusedWithItsCommand()
+{
+    const QList<ShortcutsPage::Row> rows = {
+        {QStringLiteral("a"), QStringLiteral("Edit › Duplicate line"), QKeySequence(QStringLiteral("Ctrl+D")),
+         QKeySequence(QStringLiteral("Ctrl+D"))},
+        {QStringLiteral("b"), QStringLiteral("Edit › Lines › Sort ascending"), QKeySequence(),
+         QKeySequence(QStringLiteral("F6"))},
+    };
+    ShortcutsPage page(rows);
+    QString conflict;
+    QVERIFY(!page.assign(1, QKeySequence(QStringLiteral("Ctrl+D")), &conflict));
+    QCOMPARE(conflict, QStringLiteral("Edit › Duplicate line"));
+    QCOMPARE(page.rows().at(1).keys, QKeySequence(QStringLiteral("F6")));
+    QVERIFY(page.findChild<QLabel *>(QStringLiteral("shortcutMessage"))
+                ->text()
+                .contains(QStringLiteral("Edit › Duplicate line")));
+
+    // Cleared, the keys are free for the other command.
+    QVERIFY(page.assign(0, QKeySequence()));
+    QVERIFY(page.assign(1, QKeySequence(QStringLiteral("Ctrl+D"))));
+    // Now the first command's own default is taken and cannot come back.
+    page.resetRow(0);
+    QVERIFY(page.rows().at(0).keys.isEmpty());
+    page.resetAll();
+    QCOMPARE(page.rows().at(0).keys, QKeySequence(QStringLiteral("Ctrl+D")));
+    QVERIFY(page.rows().at(1).keys.isEmpty());
+}
+
+void ShortcutsTest::changedShortcutsAreStoredAppliedAndReadAgain()
+{
+    const QString settingsPath = m_dataDir->filePath(QStringLiteral("settings.ini"));
+    {
+        MainWindow window(m_dataDir->path());
+        testsupport::onNextModal([](QWidget *modal) {
+            auto *dialog = qobject_cast<SettingsDialog *>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            auto *tabs = dialog->findChild<QTabWidget *>();
+            QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Keyboard shortcuts"));
+            auto *page = dialog->findChild<ShortcutsPage *>();
+            QVERIFY(page->rows().size() > 60);
+            const int sort = rowOf(*page, QStringLiteral("sortAscending"));
+            const int lower = rowOf(*page, QStringLiteral("lowerCase"));
+            QCOMPARE(page->rows().at(sort).name, QStringLiteral("Edit › Lines › Sort ascending"));
+            QVERIFY(page->assign(sort, QKeySequence(QStringLiteral("Ctrl+Alt+O"))));
+            QVERIFY(page->assign(lower, QKeySequence()));
+            dialog->accept();
+        });
+        window.openSettings();
+        QAction *sort = actionWithShortcut(window, QKeySequence(QStringLiteral("Ctrl+Alt+O")));
+        QVERIFY(sort);
+        QCOMPARE(sort->text(), QStringLiteral("Sort &ascending"));
+        QVERIFY(!actionWithShortcut(window, QKeySequence(QStringLiteral("Ctrl+U"))));
+    }
+    QSettings stored(settingsPath, QSettings::IniFormat);
+    stored.beginGroup(QStringLiteral("shortcuts"));
+    QCOMPARE(stored.childKeys().size(), 2);
+    QCOMPARE(stored.value(QStringLiteral("sortAscending")).toString(), QStringLiteral("Ctrl+Alt+O"));
+    QCOMPARE(stored.value(QStringLiteral("lowerCase")).toString(), QString());
+    stored.endGroup();
+
+    MainWindow again(m_dataDir->path());
+    QVERIFY(actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+Alt+O"))));
+    QVERIFY(!actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+U"))));
+    QVERIFY(actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+D"))));
+}
+
+QTEST_MAIN(ShortcutsTest)
+#include "tst_shortcuts.moc"
