@@ -191,6 +191,10 @@ void StartupTest::commandLine_data()
     QTest::newRow("the switch with a value is a path")
         << QStringList{"--new-instance=1"} << QStringList{"@/--new-instance=1"} << false;
     QTest::newRow("other options are paths") << QStringList{"-n"} << QStringList{"@/-n"} << false;
+    QTest::newRow("after -- the switch is a path")
+        << QStringList{"--", "--new-instance"} << QStringList{"@/--new-instance"} << false;
+    QTest::newRow("after -- help is a file and a second -- too")
+        << QStringList{"--new-instance", "--", "--help", "--"} << QStringList{"@/--help", "@/--"} << true;
     QTest::newRow("an absolute path stays as it is")
         << QStringList{"@/sub/abs.txt"} << QStringList{"@/sub/abs.txt"} << false;
     QTest::newRow("a relative path with a parent step is made absolute")
