@@ -35,7 +35,14 @@ void installTranslators(QApplication &application, const QString &language)
             delete translator;
         return;
     }
-    // The program's own texts are German already; only Qt's dialogs and buttons need it.
+    // The program's own texts are German already, except for the singular and plural forms
+    // of counted texts ("1 Tab", "2 Tabs"), which only a catalogue can choose.
+    auto *numerus = new QTranslator(&application);
+    if (numerus->load(QStringLiteral(":/i18n/velnora_de.qm")))
+        QCoreApplication::installTranslator(numerus);
+    else
+        delete numerus;
+    // Qt's dialogs and buttons come with Qt's own German catalogue.
     const QStringList directories = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
                                      QCoreApplication::applicationDirPath() +
                                          QStringLiteral("/translations")};

@@ -11,7 +11,8 @@ namespace velnora {
 // (marked by portable.txt), else the per-user application data folder.
 QString resolveDataDir();
 
-// Installs the program catalogue for "en", or Qt's own German texts otherwise.
+// Installs the program catalogue for "en", or otherwise the program's German plural forms
+// and Qt's own German texts.
 void installTranslators(QApplication &application, const QString &language);
 
 struct CommandLine

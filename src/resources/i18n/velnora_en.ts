@@ -847,14 +847,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>Replacing in files …</translation>
     </message>
     <message>
-        <source>%1 Ersetzungen: %2 Datei(en) auf der Platte, %3 geöffnete Tab(s) (nicht gespeichert)</source>
-        <translation>%1 replacements: %2 file(s) on disk, %3 open tab(s) (not saved)</translation>
-    </message>
-    <message>
-        <source> – %1 Datei(en) nicht schreibbar</source>
-        <translation> – %1 file(s) not writable</translation>
-    </message>
-    <message>
         <source>Nicht gefunden</source>
         <translation>Not found</translation>
     </message>
@@ -943,16 +935,58 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>Wrapped around to the end of the document</translation>
     </message>
     <message>
-        <source>%1 Ersetzungen in %2 Dokument(en)</source>
-        <translation>%1 replacements in %2 document(s)</translation>
-    </message>
-    <message>
-        <source>%1 Treffer in %2 Dokument(en)</source>
-        <translation>%1 matches in %2 document(s)</translation>
-    </message>
-    <message>
         <source> – Anzeige begrenzt</source>
         <translation> – display limited</translation>
+    </message>
+    <message>
+        <source>%1: %2 auf der Platte, %3 (nicht gespeichert)</source>
+        <translation>%1: %2 on disk, %3 (not saved)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Ersetzungen</source>
+        <translation>
+            <numerusform>%n replacement</numerusform>
+            <numerusform>%n replacements</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Datei(en)</source>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n files</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n geöffnete Tab(s)</source>
+        <translation>
+            <numerusform>%n open tab</numerusform>
+            <numerusform>%n open tabs</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> – %n Datei(en) nicht schreibbar</source>
+        <translation>
+            <numerusform> – %n file not writable</numerusform>
+            <numerusform> – %n files not writable</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 in %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Dokument(en)</source>
+        <translation>
+            <numerusform>%n document</numerusform>
+            <numerusform>%n documents</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Treffer</source>
+        <translation>
+            <numerusform>%n match</numerusform>
+            <numerusform>%n matches</numerusform>
+        </translation>
     </message>
 </context>
 <context>
