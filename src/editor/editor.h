@@ -106,6 +106,12 @@ public:
     // counts as unmodified, and that step can only be stopped when the editor was empty.
     bool loadFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {});
     bool reloadFromDisk(QString *errorText = nullptr, const Progress &progress = {});
+    // Reads the file's bytes again as the given encoding instead of the detected one (a BOM of
+    // that encoding is skipped) and keeps the caret. The choice holds for later reloads and
+    // travels with the session until the file is loaded afresh.
+    bool reloadWithEncoding(const QString &encoding, bool bom, QString *errorText = nullptr);
+    bool encodingChosen() const { return m_encodingChosen; }
+    void setEncodingChosen(bool chosen) { m_encodingChosen = chosen; }
     bool saveToFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {});
     void rememberDiskStamp();
     DiskState diskState() const;
@@ -209,6 +215,7 @@ private:
     qint64 m_diskMTimeMs = 0;
     qint64 m_diskSize = -1;
     bool m_missingReported = false;
+    bool m_encodingChosen = false;
     bool m_showLineNumbers = true;
     bool m_longLinesWrapped = false;
     int m_lineNumberDigits = 0;

@@ -781,6 +781,26 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>Ein gesicherter Tab war nicht lesbar und liegt jetzt in „%1“</source>
         <translation>A saved tab could not be read and is now in “%1”</translation>
     </message>
+    <message>
+        <source>&amp;Neu laden mit Kodierung</source>
+        <translation>&amp;Reload with encoding</translation>
+    </message>
+    <message>
+        <source>Neu laden mit Kodierung</source>
+        <translation>Reload with encoding</translation>
+    </message>
+    <message>
+        <source>„%1“ enthält ungespeicherte Änderungen.
+
+Die Datei als %2 neu laden? Deine ungespeicherten Änderungen gehen dabei verloren.</source>
+        <translation>“%1” has unsaved changes.
+
+Reload the file as %2? Your unsaved changes will be lost.</translation>
+    </message>
+    <message>
+        <source>„%1“ wurde als %2 neu geladen</source>
+        <translation>“%1” was reloaded as %2</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SafeWrite</name>
