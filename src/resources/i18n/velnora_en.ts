@@ -1108,42 +1108,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>Light</translation>
     </message>
     <message>
-        <source>Design</source>
-        <translation>Theme</translation>
-    </message>
-    <message>
-        <source>Schriftart</source>
-        <translation>Font</translation>
-    </message>
-    <message>
-        <source>Schriftgröße</source>
-        <translation>Font size</translation>
-    </message>
-    <message>
-        <source>Zeilenumbruch (lange Zeilen umbrechen)</source>
-        <translation>Word wrap (wrap long lines)</translation>
-    </message>
-    <message>
-        <source>Leerzeichen und Tabulatoren anzeigen</source>
-        <translation>Show spaces and tabs</translation>
-    </message>
-    <message>
-        <source>Einrückungslinien anzeigen</source>
-        <translation>Show indentation guides</translation>
-    </message>
-    <message>
-        <source>Aktuelle Zeile hervorheben</source>
-        <translation>Highlight current line</translation>
-    </message>
-    <message>
-        <source>Zeilennummern anzeigen</source>
-        <translation>Show line numbers</translation>
-    </message>
-    <message>
-        <source>Eigenes Farbprofil für die Textfläche verwenden</source>
-        <translation>Use a custom color profile for the text area</translation>
-    </message>
-    <message>
         <source>Auf automatisch zurücksetzen</source>
         <translation>Reset to automatic</translation>
     </message>
@@ -1156,48 +1120,12 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>Light template</translation>
     </message>
     <message>
-        <source>Vorlage übernehmen</source>
-        <translation>Apply template</translation>
-    </message>
-    <message>
-        <source>Exportieren …</source>
-        <translation>Export …</translation>
-    </message>
-    <message>
-        <source>Importieren …</source>
-        <translation>Import …</translation>
-    </message>
-    <message>
         <source>Vorschau</source>
         <translation>Preview</translation>
     </message>
     <message>
-        <source>Tabulatorbreite</source>
-        <translation>Tab width</translation>
-    </message>
-    <message>
-        <source>Beim Tabulator Leerzeichen einfügen</source>
-        <translation>Insert spaces when pressing Tab</translation>
-    </message>
-    <message>
-        <source>Automatisch einrücken</source>
-        <translation>Auto-indent</translation>
-    </message>
-    <message>
-        <source>Zuletzt geöffnete Dateien im Dateimenü anzeigen</source>
-        <translation>Show recently opened files in the File menu</translation>
-    </message>
-    <message>
         <source>So viele Dateien werden im Menü „Zuletzt geöffnet“ gemerkt.</source>
         <translation>Number of files remembered in the “Recent files” menu.</translation>
-    </message>
-    <message>
-        <source>Anzahl zuletzt geöffneter Dateien</source>
-        <translation>Number of recent files</translation>
-    </message>
-    <message>
-        <source>Extern geänderte Dateien automatisch neu laden (wenn im Tab nichts geändert wurde)</source>
-        <translation>Automatically reload files changed externally (if the tab has no unsaved changes)</translation>
     </message>
     <message>
         <source>Bei ungespeicherten Änderungen im Tab wird immer nachgefragt.</source>
@@ -1208,32 +1136,12 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>How long Velnora waits after a change before saving the session.</translation>
     </message>
     <message>
-        <source>Sitzung sichern nach</source>
-        <translation>Save session after</translation>
-    </message>
-    <message>
-        <source>Standard-Kodierung beim Speichern</source>
-        <translation>Default encoding when saving</translation>
-    </message>
-    <message>
         <source>Standard der Plattform</source>
         <translation>Platform default</translation>
     </message>
     <message>
-        <source>Standard-Zeilenenden beim Speichern</source>
-        <translation>Default line endings when saving</translation>
-    </message>
-    <message>
-        <source>Kodierung und Zeilenenden geöffneter Dateien beim Speichern beibehalten</source>
-        <translation>Keep the encoding and line endings of opened files when saving</translation>
-    </message>
-    <message>
         <source>Ausgeschaltet wird jede Datei beim Speichern in die Standardwerte umgewandelt.</source>
         <translation>When switched off, every file is converted to the default values when saving.</translation>
-    </message>
-    <message>
-        <source>Bei „Speichern unter“ Kodierung und Zeilenenden abfragen</source>
-        <translation>Ask for encoding and line endings in “Save as”</translation>
     </message>
     <message>
         <source>Zeigt im Dialog zusätzlich die Auswahl von Kodierung und Zeilenenden (dafür wird der Qt-Dateidialog statt des Systemdialogs verwendet).</source>
@@ -1242,14 +1150,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>So oft prüft der Live-Modus (wie tail -f), ob die Datei gewachsen ist.</source>
         <translation>How often live mode (like tail -f) checks whether the file has grown.</translation>
-    </message>
-    <message>
-        <source>Live-Modus: Prüfintervall</source>
-        <translation>Live mode: check interval</translation>
-    </message>
-    <message>
-        <source>Im Live-Modus automatisch ans Ende scrollen</source>
-        <translation>Scroll to the end automatically in live mode</translation>
     </message>
     <message>
         <source>Voreinstellung beim Einschalten; im Menü Ansicht jederzeit umschaltbar.</source>
@@ -1290,6 +1190,106 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Die Datei enthält kein gültiges Farbprofil.</source>
         <translation>The file does not contain a valid color profile.</translation>
+    </message>
+    <message>
+        <source>&amp;Design</source>
+        <translation>&amp;Theme</translation>
+    </message>
+    <message>
+        <source>Schrift&amp;art</source>
+        <translation>&amp;Font</translation>
+    </message>
+    <message>
+        <source>Schrift&amp;größe</source>
+        <translation>Font si&amp;ze</translation>
+    </message>
+    <message>
+        <source>Zeilen&amp;umbruch (lange Zeilen umbrechen)</source>
+        <translation>&amp;Word wrap (wrap long lines)</translation>
+    </message>
+    <message>
+        <source>&amp;Leerzeichen und Tabulatoren anzeigen</source>
+        <translation>Show s&amp;paces and tabs</translation>
+    </message>
+    <message>
+        <source>&amp;Einrückungslinien anzeigen</source>
+        <translation>Show &amp;indentation guides</translation>
+    </message>
+    <message>
+        <source>Aktuelle &amp;Zeile hervorheben</source>
+        <translation>&amp;Highlight current line</translation>
+    </message>
+    <message>
+        <source>Zeilen&amp;nummern anzeigen</source>
+        <translation>Show line &amp;numbers</translation>
+    </message>
+    <message>
+        <source>Eigenes Farbprofil für die Textfläche &amp;verwenden</source>
+        <translation>&amp;Use a custom color profile for the text area</translation>
+    </message>
+    <message>
+        <source>Vorlage &amp;übernehmen</source>
+        <translation>&amp;Apply template</translation>
+    </message>
+    <message>
+        <source>E&amp;xportieren …</source>
+        <translation>E&amp;xport …</translation>
+    </message>
+    <message>
+        <source>&amp;Importieren …</source>
+        <translation>&amp;Import …</translation>
+    </message>
+    <message>
+        <source>&amp;Tabulatorbreite</source>
+        <translation>&amp;Tab width</translation>
+    </message>
+    <message>
+        <source>Beim Tabulator &amp;Leerzeichen einfügen</source>
+        <translation>Insert &amp;spaces when pressing Tab</translation>
+    </message>
+    <message>
+        <source>&amp;Automatisch einrücken</source>
+        <translation>&amp;Auto-indent</translation>
+    </message>
+    <message>
+        <source>Zuletzt geöffnete Dateien im Dateimenü an&amp;zeigen</source>
+        <translation>Show &amp;recently opened files in the File menu</translation>
+    </message>
+    <message>
+        <source>A&amp;nzahl zuletzt geöffneter Dateien</source>
+        <translation>&amp;Number of recent files</translation>
+    </message>
+    <message>
+        <source>Extern geänderte Dateien automatisch neu &amp;laden (wenn im Tab nichts geändert wurde)</source>
+        <translation>Automatically re&amp;load files changed externally (if the tab has no unsaved changes)</translation>
+    </message>
+    <message>
+        <source>&amp;Sitzung sichern nach</source>
+        <translation>&amp;Save session after</translation>
+    </message>
+    <message>
+        <source>Standard-&amp;Kodierung beim Speichern</source>
+        <translation>Default &amp;encoding when saving</translation>
+    </message>
+    <message>
+        <source>Standard-Zeilen&amp;enden beim Speichern</source>
+        <translation>Default line en&amp;dings when saving</translation>
+    </message>
+    <message>
+        <source>Kodierung und Zeilenenden geöffneter Dateien beim Speichern &amp;beibehalten</source>
+        <translation>&amp;Keep the encoding and line endings of opened files when saving</translation>
+    </message>
+    <message>
+        <source>Bei „Speichern unter“ Kodierung und Zeilenenden ab&amp;fragen</source>
+        <translation>&amp;Ask for encoding and line endings in “Save as”</translation>
+    </message>
+    <message>
+        <source>Live-Modus: &amp;Prüfintervall</source>
+        <translation>Live mode: &amp;check interval</translation>
+    </message>
+    <message>
+        <source>Im Live-Modus a&amp;utomatisch ans Ende scrollen</source>
+        <translation>Scroll to the end automatically in li&amp;ve mode</translation>
     </message>
 </context>
 <context>
