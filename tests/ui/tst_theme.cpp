@@ -357,31 +357,44 @@ void ThemeTest::flatChromeStandsOutWithoutStockColours()
     QFETCH(bool, dark);
     const ThemePalette p = dark ? darkPalette() : lightPalette();
     applyApplicationTheme(p, qApp);
+    // The pixel of an area that stands out most from a background.
     const auto strongest = [](const QImage &image, const QRect &area, const QColor &background) {
-        double best = 1.0;
+        QColor best = background;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
-                best = qMax(best, contrastRatio(image.pixelColor(x, y), background));
+                if (contrastRatio(image.pixelColor(x, y), background) > contrastRatio(best, background))
+                    best = image.pixelColor(x, y);
         return best;
     };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 &&
+               qAbs(a.blue() - b.blue()) <= 8;
+    };
 
-    // An unchecked box has an edge one can see against the window.
+    // An unchecked box has an edge one can see against the window; a checked one is filled
+    // with the accent.
     QWidget window;
     window.setAutoFillBackground(true);
-    auto *box = new QCheckBox(QStringLiteral("x"), &window);
-    window.resize(120, 40);
-    box->move(4, 4);
-    box->resize(box->sizeHint());
+    auto *off = new QCheckBox(QStringLiteral("x"), &window);
+    auto *on = new QCheckBox(QStringLiteral("x"), &window);
+    on->setChecked(true);
+    window.resize(120, 60);
+    off->move(4, 4);
+    on->move(4, 30);
+    for (QCheckBox *box : {off, on})
+        box->resize(box->sizeHint());
     QStyleOptionButton option;
-    option.initFrom(box);
-    const QRect indicator =
-        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).translated(box->pos());
+    option.initFrom(off);
+    const QRect indicator = off->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, off);
     QVERIFY(!indicator.isEmpty());
     const QImage boxes = window.grab().toImage();
-    QVERIFY2(strongest(boxes, indicator, p.chrome) >= 3.0,
-             qPrintable(QString::number(strongest(boxes, indicator, p.chrome))));
+    const QColor edge = strongest(boxes, indicator.translated(off->pos()), p.chrome);
+    QVERIFY2(contrastRatio(edge, p.chrome) >= 3.0, qPrintable(edge.name()));
+    const QPoint middle = indicator.translated(on->pos()).center();
+    QColor fill = boxes.pixelColor(middle.x() - indicator.width() / 3, middle.y() - indicator.height() / 3);
+    QVERIFY2(near(fill, p.accent), qPrintable(fill.name()));
 
-    // The current tab's close button is drawn in the theme's colours, not in a stock red.
+    // The current tab's close button is drawn in the theme's muted colour, not in stock colours.
     QTabBar bar;
     bar.setTabsClosable(true);
     bar.addTab(QStringLiteral("one"));
@@ -391,17 +404,8 @@ void ThemeTest::flatChromeStandsOutWithoutStockColours()
     QWidget *close = bar.tabButton(0, QTabBar::RightSide);
     QVERIFY(close);
     const QImage tabs = close->grab().toImage();
-    int red = 0;
-    int ink = 0;
-    for (int y = 0; y < tabs.height(); ++y) {
-        for (int x = 0; x < tabs.width(); ++x) {
-            const QColor pixel = tabs.pixelColor(x, y);
-            red += pixel.red() > pixel.green() + 60 && pixel.red() > pixel.blue() + 60;
-            ink += contrastRatio(pixel, p.bg) > 2.0 && contrastRatio(pixel, p.chrome) > 2.0;
-        }
-    }
-    QCOMPARE(red, 0);
-    QVERIFY(ink > 0);
+    const QColor cross = strongest(tabs, tabs.rect(), tabs.pixelColor(0, 0));
+    QVERIFY2(near(cross, p.muted), qPrintable(cross.name() + " on " + tabs.pixelColor(0, 0).name()));
 }
 
 void ThemeTest::themedIconIsDrawnInTheGivenColour()
