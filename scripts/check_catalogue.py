@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Fails when a translatable text of src/ has no finished English translation.
+"""Fails when a translatable text of src/ has no finished English translation, or
+(with --numerus-ts) a counted text has no German singular and plural form.
 
 Runs lupdate over the sources into a temporary copy of the catalogue, so texts
 that were added to the code but never to the catalogue show up as unfinished.
+The German catalogue holds the counted texts only, since German is the source.
 """
 import argparse
 import shutil
@@ -36,11 +38,39 @@ def unfinished_messages(ts_path):
     return problems
 
 
+def numerus_problems(full_ts, numerus_ts):
+    def numerus_messages(path):
+        found = {}
+        for context in ET.parse(path).getroot().iter("context"):
+            name = context.findtext("name", default="")
+            for message in context.iter("message"):
+                translation = message.find("translation")
+                if message.get("numerus") != "yes" or (
+                        translation is not None and translation.get("type") in ("vanished", "obsolete")):
+                    continue
+                found[(name, message.findtext("source", default=""))] = translation
+        return found
+
+    wanted = numerus_messages(full_ts)
+    present = numerus_messages(numerus_ts)
+    problems = []
+    for key in wanted:
+        translation = present.get(key)
+        forms = [f.text or "" for f in translation.iter("numerusform")] if translation is not None else []
+        if len(forms) != 2 or any(not f for f in forms):
+            problems.append((key[0], key[1], "no German singular and plural"))
+    for key in present:
+        if key not in wanted:
+            problems.append((key[0], key[1], "German forms of a text the sources do not count"))
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--lupdate", required=True)
     parser.add_argument("--sources", required=True)
     parser.add_argument("--ts", required=True)
+    parser.add_argument("--numerus-ts")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as tmp:
@@ -54,12 +84,14 @@ def main():
             print(result.stdout, result.stderr, sep="\n", file=sys.stderr)
             return 1
         problems = unfinished_messages(copy)
+        if args.numerus_ts:
+            problems += numerus_problems(copy, args.numerus_ts)
 
     for context, source, why in problems:
         print(f"{why}: [{context}] {source!r}")
     if problems:
-        print(f"{len(problems)} text(s) lack a finished English translation; "
-              f"run scripts/i18n.py to add them.", file=sys.stderr)
+        print(f"{len(problems)} text(s) lack a finished translation; run scripts/i18n.py to add "
+              f"the English ones and add counted texts to the German catalogue by hand.", file=sys.stderr)
         return 1
     print("catalogue complete")
     return 0

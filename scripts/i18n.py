@@ -8,6 +8,9 @@
          {"context": "...", "source": "%n Tab(s)", "plural": ["%n tab", "%n tabs"]}]
 
 Writers take a lock, so several people (or scripts) may run it at once.
+
+Counted texts (tr with %n and a count) also need their German singular and plural forms in
+src/resources/i18n/velnora_de.ts, which holds nothing else; add them there by hand.
 """
 import fcntl
 import json

@@ -10,10 +10,27 @@
 #include <QSettings>
 #include <QStatusBar>
 
+#include <cstdio>
+
 using namespace velnora;
 
 int main(int argc, char *argv[])
 {
+    // Help and version need no window, so they also work where no display is.
+    {
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        const CommandLine early = parseCommandLine(arguments);
+        if (early.help || early.version) {
+            QCoreApplication core(argc, argv);
+            core.setApplicationName(QStringLiteral("Velnora"));
+            const QString text = early.help ? usageText(resolveDataDir()) : versionText();
+            std::fputs(text.toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+    }
+
     QApplication application(argc, argv);
     setApplicationIdentity(application);
 

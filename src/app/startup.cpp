@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -34,7 +35,14 @@ void installTranslators(QApplication &application, const QString &language)
             delete translator;
         return;
     }
-    // The program's own texts are German already; only Qt's dialogs and buttons need it.
+    // The program's own texts are German already, except for the singular and plural forms
+    // of counted texts ("1 Tab", "2 Tabs"), which only a catalogue can choose.
+    auto *numerus = new QTranslator(&application);
+    if (numerus->load(QStringLiteral(":/i18n/velnora_de.qm")))
+        QCoreApplication::installTranslator(numerus);
+    else
+        delete numerus;
+    // Qt's dialogs and buttons come with Qt's own German catalogue.
     const QStringList directories = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
                                      QCoreApplication::applicationDirPath() +
                                          QStringLiteral("/translations")};
@@ -51,13 +59,50 @@ void installTranslators(QApplication &application, const QString &language)
 CommandLine parseCommandLine(const QStringList &arguments)
 {
     CommandLine result;
+    bool options = true;
     for (const QString &argument : arguments) {
-        if (argument == QLatin1String("--new-instance"))
+        if (options && argument == QLatin1String("--"))
+            options = false;
+        else if (options && argument == QLatin1String("--new-instance"))
             result.newInstance = true;
+        else if (options && argument == QLatin1String("--help"))
+            result.help = true;
+        else if (options && argument == QLatin1String("--version"))
+            result.version = true;
         else if (!argument.isEmpty()) // an empty argument names no file and has no absolute form
             result.paths.append(QFileInfo(argument).absoluteFilePath());
     }
     return result;
+}
+
+QString usageText(const QString &dataDir)
+{
+    return QStringLiteral(
+               "Usage: velnora [--new-instance] [--] [FILE...]\n"
+               "\n"
+               "Opens each FILE in a tab, after the tabs of the last session. While a window runs,\n"
+               "a second start hands its files to that window and exits.\n"
+               "\n"
+               "Options:\n"
+               "  --new-instance  open an independent window instead of handing the files over\n"
+               "  --help          print this help and exit\n"
+               "  --version       print the version and exit\n"
+               "  --              end of the options: every later argument is a FILE, even one\n"
+               "                  that starts with a dash\n"
+               "\n"
+               "Environment:\n"
+               "  VELNORA_DATA_DIR  the data directory, when set and not empty\n"
+               "\n"
+               "Data directory (settings.ini, the session and instance.lock):\n"
+               "  $VELNORA_DATA_DIR; otherwise data/ beside the program when portable.txt lies\n"
+               "  beside it; otherwise the per-user application data folder.\n"
+               "  This start uses: %1\n")
+        .arg(QDir::toNativeSeparators(dataDir));
+}
+
+QString versionText()
+{
+    return QStringLiteral("Velnora " VELNORA_VERSION "\n");
 }
 
 void setApplicationIdentity(QApplication &application)

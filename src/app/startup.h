@@ -11,16 +11,28 @@ namespace velnora {
 // (marked by portable.txt), else the per-user application data folder.
 QString resolveDataDir();
 
-// Installs the program catalogue for "en", or Qt's own German texts otherwise.
+// Installs the program catalogue for "en", or otherwise the program's German plural forms
+// and Qt's own German texts.
 void installTranslators(QApplication &application, const QString &language);
 
 struct CommandLine
 {
     QStringList paths; // absolute, in command-line order
     bool newInstance = false;
+    bool help = false;
+    bool version = false;
 };
-// Arguments without the program name: "--new-instance" exactly, everything else a path.
+// Arguments without the program name: "--new-instance", "--help" and "--version" exactly,
+// everything else a path; after "--" every argument is a path, so a file named "--help"
+// can still be opened.
 CommandLine parseCommandLine(const QStringList &arguments);
+
+// The text "--help" prints: the command line, the environment variable and the data
+// directory, with the one this start would use.
+QString usageText(const QString &dataDir);
+
+// The text "--version" prints, such as "Velnora 0.2.2".
+QString versionText();
 
 // Name, version, desktop file name, style and window icon.
 void setApplicationIdentity(QApplication &application);

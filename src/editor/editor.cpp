@@ -735,6 +735,8 @@ bool Editor::reloadFromDisk(QString *errorText, const Progress &progress)
     int index = 0;
     cursorLineIndex(&line, &index);
     const int firstLine = firstVisibleLine();
+    if (m_encodingChosen)
+        return reloadWithEncoding(m_encodingName, m_hasBom, errorText);
     if (!loadFile(m_filePath, errorText, progress))
         return false;
 

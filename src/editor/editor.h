@@ -121,6 +121,12 @@ public:
     // counts as unmodified, and that step can only be stopped when the editor was empty.
     bool loadFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {});
     bool reloadFromDisk(QString *errorText = nullptr, const Progress &progress = {});
+    // Reads the file's bytes again as the given encoding instead of the detected one (a BOM of
+    // that encoding is skipped) and keeps the caret. The choice holds for later reloads and
+    // travels with the session until the file is loaded afresh.
+    bool reloadWithEncoding(const QString &encoding, bool bom, QString *errorText = nullptr);
+    bool encodingChosen() const { return m_encodingChosen; }
+    void setEncodingChosen(bool chosen) { m_encodingChosen = chosen; }
     bool saveToFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {});
     // What the last successful save had to say beyond its success (a folder that could not
     // be synced); empty when there was nothing.
@@ -297,6 +303,7 @@ private:
     bool m_outOfStep = false;
     QString m_lastSaveNote;
     bool m_unrepresentable = false;
+    bool m_encodingChosen = false;
     bool m_showLineNumbers = true;
     bool m_longLinesWrapped = false;
     int m_lineNumberDigits = 0;

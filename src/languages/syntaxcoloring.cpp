@@ -192,6 +192,13 @@ void applyEditorColors(Editor *editor)
     editor->setMarkerForegroundColor(p.accent, Editor::bookmarkMarker);
     editor->setPaper(p.bg);
     editor->setColor(p.text);
+    // The fold markers are flat: boxes of the paper's colour with edges and signs in the
+    // line-number colour, which shows on dark and light paper alike.
+    for (int marker = QsciScintillaBase::SC_MARKNUM_FOLDEREND;
+         marker <= QsciScintillaBase::SC_MARKNUM_FOLDEROPEN; ++marker) {
+        editor->SendScintilla(QsciScintillaBase::SCI_MARKERSETFORE, marker, p.bg);
+        editor->SendScintilla(QsciScintillaBase::SCI_MARKERSETBACK, marker, p.lineNumbers);
+    }
 }
 
 void styleLexer(Editor *editor)

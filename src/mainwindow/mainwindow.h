@@ -83,6 +83,9 @@ public:
     void checkExternalChanges();
     void handleExternalChange(Editor *editor);
     void reloadEditor(Editor *editor, const QString &displayName);
+    // Reads the current tab's file again in the encoding of the key; asks first when the tab
+    // holds unsaved changes.
+    void reloadWithEncoding(const QString &encodingKey);
 
     // Live mode (mainwindow_live.cpp)
     void setLive(Editor *editor, bool on);

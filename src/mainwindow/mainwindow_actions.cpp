@@ -345,6 +345,16 @@ void MainWindow::createMenus()
 
     QMenu *document = bar->addMenu(tr("D&okument"));
     document->addMenu(tr("&Kodierung beim Speichern"))->addActions(m_encodingGroup->actions());
+    QMenu *reloadAs = document->addMenu(tr("&Neu laden mit Kodierung"));
+    for (const QString &key : TextCodec::encodingKeys()) {
+        QAction *action = reloadAs->addAction(TextCodec::encodingKeyLabel(key));
+        connect(action, &QAction::triggered, this, [this, key] { reloadWithEncoding(key); });
+    }
+    // Only a tab with a file has bytes to read again; a live tab follows its file already.
+    connect(document, &QMenu::aboutToShow, this, [this, reloadAs] {
+        const Editor *editor = currentEditor();
+        reloadAs->setEnabled(editor && !editor->filePath().isEmpty() && !editor->isLive());
+    });
     document->addMenu(tr("&Zeilenenden"))->addActions(m_eolGroup->actions());
 
     QMenu *language = bar->addMenu(tr("S&prache"));

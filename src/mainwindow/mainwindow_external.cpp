@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "mainwindow/fileprogress.h"
 #include "mainwindow/mainwindow.h"
+#include "textfile/textcodec.h"
 #include "ui/promptbox.h"
 
 #include <QDir>
@@ -142,6 +143,43 @@ void MainWindow::reloadEditor(Editor *editor, const QString &displayName)
     }
     if (guard && editor == currentEditor())
         updateStatus();
+}
+
+void MainWindow::reloadWithEncoding(const QString &encodingKey)
+{
+    Editor *editor = currentEditor();
+    if (!editor || editor->filePath().isEmpty() || editor->isLive())
+        return;
+    const QString name = editor->displayName();
+    const QString label = TextCodec::encodingKeyLabel(encodingKey);
+    if (editor->isModified()) {
+        PromptBox box(QMessageBox::Question, tr("Neu laden mit Kodierung"),
+                      tr("„%1“ enthält ungespeicherte Änderungen.\n\nDie Datei als %2 neu laden? Deine "
+                         "ungespeicherten Änderungen gehen dabei verloren.")
+                          .arg(name, label),
+                      this);
+        QPushButton *reload = box.addButton(tr("&Neu laden"), QMessageBox::AcceptRole);
+        QPushButton *keep = box.addButton(tr("Meine Version &behalten"), QMessageBox::RejectRole);
+        // Unsaved work is never one Enter away from being thrown away.
+        box.setDefaultButton(keep);
+        box.setEscapeButton(keep);
+        const QPointer<Editor> guard(editor);
+        box.exec();
+        if (!guard || m_tabs->indexOf(editor) < 0 || box.clickedButton() != reload)
+            return;
+    }
+    const TextCodec::EncodingKey key = TextCodec::parseEncodingKey(encodingKey);
+    QString error;
+    if (!editor->reloadWithEncoding(key.name, key.bom, &error)) {
+        QMessageBox::warning(
+            this, tr("Neu laden fehlgeschlagen"),
+            QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(editor->filePath()), error));
+        return;
+    }
+    updateTabTitle(editor);
+    updateStatus();
+    statusBar()->showMessage(tr("„%1“ wurde als %2 neu geladen").arg(name, label), 6000);
+    scheduleSnapshot();
 }
 
 } // namespace velnora

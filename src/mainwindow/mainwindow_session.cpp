@@ -136,9 +136,13 @@ Editor *buildTab(MainWindow *window, const QString &sessionDir, const TabState &
                 return nullptr;
             }
             editor->setFilePath(tab.path);
+        } else if (tab.encodingChosen && !haveBuffer && !tab.path.isEmpty()) {
+            // A file the user had read in an encoding of their choice is read so again.
+            editor->reloadWithEncoding(tab.encoding, tab.bom);
         }
         if (haveBuffer)
             applyBuffer(editor, tab, bufferText);
+        editor->setEncodingChosen(tab.encodingChosen);
     }
     if (!tab.language.isEmpty())
         editor->setLanguageOverride(tab.language);
@@ -285,6 +289,7 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
         tab.modified = editor->isModified();
         tab.encoding = editor->encodingName();
         tab.bom = editor->hasBom();
+        tab.encodingChosen = editor->encodingChosen();
         tab.eol = editor->eolMode();
         tab.language = editor->languageOverride();
         editor->cursorLineIndex(&tab.line, &tab.index);

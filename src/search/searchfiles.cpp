@@ -336,12 +336,11 @@ void SearchPanel::replaceInFiles()
 
     QString text;
     if (replacements > 0 || unwritable > 0) {
-        text = tr("%1 Ersetzungen: %2 Datei(en) auf der Platte, %3 geöffnete Tab(s) (nicht gespeichert)")
-                   .arg(replacements)
-                   .arg(written)
-                   .arg(tabs);
+        text = tr("%1: %2 auf der Platte, %3 (nicht gespeichert)")
+                   .arg(tr("%n Ersetzungen", nullptr, replacements), tr("%n Datei(en)", nullptr, written),
+                        tr("%n geöffnete Tab(s)", nullptr, tabs));
         if (unwritable > 0)
-            text += tr(" – %1 Datei(en) nicht schreibbar").arg(unwritable);
+            text += tr(" – %n Datei(en) nicht schreibbar", nullptr, unwritable);
     } else {
         text = tr("Nicht gefunden");
     }

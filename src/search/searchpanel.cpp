@@ -487,7 +487,9 @@ void SearchPanel::replaceAll()
         return;
     }
     const QString text =
-        sum > 0 ? tr("%1 Ersetzungen in %2 Dokument(en)").arg(sum).arg(documents) : tr("Nicht gefunden");
+        sum > 0 ? tr("%1 in %2")
+                      .arg(tr("%n Ersetzungen", nullptr, sum), tr("%n Dokument(en)", nullptr, documents))
+                : tr("Nicht gefunden");
     m_summaryLabel->setText(text);
     Q_EMIT message(text);
 }
@@ -585,7 +587,9 @@ int SearchPanel::replaceAllInEditor(Editor *editor, const SearchPattern &pattern
 void SearchPanel::showSummary(int total, int documents, bool limited, int skipped)
 {
     QString text =
-        total > 0 ? tr("%1 Treffer in %2 Dokument(en)").arg(total).arg(documents) : tr("Nicht gefunden");
+        total > 0
+            ? tr("%1 in %2").arg(tr("%n Treffer", nullptr, total), tr("%n Dokument(en)", nullptr, documents))
+            : tr("Nicht gefunden");
     if (limited && total > 0)
         text += tr(" – Anzeige begrenzt");
     if (skipped > 0)

@@ -36,6 +36,7 @@ const QString keyModified = QStringLiteral("modified");
 const QString keyHasBuffer = QStringLiteral("hasBuffer");
 const QString keyEncoding = QStringLiteral("encoding");
 const QString keyBom = QStringLiteral("bom");
+const QString keyEncodingChosen = QStringLiteral("encodingChosen");
 const QString keyEol = QStringLiteral("eol");
 const QString keyLanguage = QStringLiteral("language");
 const QString keyLine = QStringLiteral("line");
@@ -77,6 +78,9 @@ QJsonObject tabToJson(const TabState &tab)
     object.insert(keyHasBuffer, tab.hasBuffer);
     object.insert(keyEncoding, tab.encoding);
     object.insert(keyBom, tab.bom);
+    // Only where it applies, so that sessions of tabs read as detected stay as they were.
+    if (tab.encodingChosen)
+        object.insert(keyEncodingChosen, true);
     object.insert(keyEol, tab.eol);
     object.insert(keyLanguage, tab.language);
     object.insert(keyLine, tab.line);
@@ -105,6 +109,7 @@ TabState tabFromJson(const QJsonObject &object)
     tab.hasBuffer = object.value(keyHasBuffer).toBool(defaults.hasBuffer);
     tab.encoding = object.value(keyEncoding).toString(defaults.encoding);
     tab.bom = object.value(keyBom).toBool(defaults.bom);
+    tab.encodingChosen = object.value(keyEncodingChosen).toBool(defaults.encodingChosen);
     tab.eol = object.value(keyEol).toInt(defaults.eol);
     tab.language = object.value(keyLanguage).toString();
     tab.line = object.value(keyLine).toInt(defaults.line);

@@ -19,6 +19,8 @@ struct TabState
     bool hasBuffer = false;
     QString encoding = TextCodec::Utf8;
     bool bom = false;
+    // Read in the encoding above on the user's word rather than the one detected.
+    bool encodingChosen = false;
     int eol = EolCrLf; // not clamped when read; the restore clamps it
     QString language;  // empty: automatic
     int line = 0;

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -112,31 +113,31 @@ QWidget *SettingsDialog::buildAppearancePage()
     m_languageCombo->addItem(QStringLiteral("Deutsch"), QStringLiteral("de"));
     m_languageCombo->addItem(QStringLiteral("English"), QStringLiteral("en"));
     m_languageCombo->setToolTip(tr("Die Sprache wird nach einem Neustart von Velnora geändert."));
-    form->addRow(QStringLiteral("Sprache / Language"), m_languageCombo);
+    form->addRow(QStringLiteral("&Sprache / Language"), m_languageCombo);
 
     m_themeCombo = new QComboBox(page);
     m_themeCombo->setObjectName(QStringLiteral("themeCombo"));
     m_themeCombo->addItem(tr("Dunkel"), true);
     m_themeCombo->addItem(tr("Hell"), false);
-    form->addRow(tr("Design"), m_themeCombo);
+    form->addRow(tr("&Design"), m_themeCombo);
 
     m_fontCombo = new QFontComboBox(page);
     m_fontCombo->setObjectName(QStringLiteral("fontCombo"));
     m_fontCombo->setFontFilters(QFontComboBox::MonospacedFonts);
-    form->addRow(tr("Schriftart"), m_fontCombo);
+    form->addRow(tr("Schrift&art"), m_fontCombo);
 
     m_fontSizeSpin = new QSpinBox(page);
     m_fontSizeSpin->setObjectName(QStringLiteral("fontSizeSpin"));
     m_fontSizeSpin->setRange(6, 48);
     m_fontSizeSpin->setSuffix(QStringLiteral(" pt"));
-    form->addRow(tr("Schriftgröße"), m_fontSizeSpin);
+    form->addRow(tr("Schrift&größe"), m_fontSizeSpin);
 
-    m_wrapCheck = addCheckRow(form, tr("Zeilenumbruch (lange Zeilen umbrechen)"), "wrapCheck", false);
+    m_wrapCheck = addCheckRow(form, tr("Zeilen&umbruch (lange Zeilen umbrechen)"), "wrapCheck", false);
     m_whitespaceCheck =
-        addCheckRow(form, tr("Leerzeichen und Tabulatoren anzeigen"), "whitespaceCheck", false);
-    m_indentGuidesCheck = addCheckRow(form, tr("Einrückungslinien anzeigen"), "indentGuidesCheck", false);
-    m_caretLineCheck = addCheckRow(form, tr("Aktuelle Zeile hervorheben"), "caretLineCheck", false);
-    m_lineNumbersCheck = addCheckRow(form, tr("Zeilennummern anzeigen"), "lineNumbersCheck", false);
+        addCheckRow(form, tr("&Leerzeichen und Tabulatoren anzeigen"), "whitespaceCheck", false);
+    m_indentGuidesCheck = addCheckRow(form, tr("&Einrückungslinien anzeigen"), "indentGuidesCheck", false);
+    m_caretLineCheck = addCheckRow(form, tr("Aktuelle &Zeile hervorheben"), "caretLineCheck", false);
+    m_lineNumbersCheck = addCheckRow(form, tr("Zeilen&nummern anzeigen"), "lineNumbersCheck", false);
     return page;
 }
 
@@ -146,7 +147,7 @@ QWidget *SettingsDialog::buildColorPage()
     auto *columns = new QHBoxLayout(page);
 
     auto *left = new QVBoxLayout;
-    m_profileCheck = new QCheckBox(tr("Eigenes Farbprofil für die Textfläche verwenden"), page);
+    m_profileCheck = new QCheckBox(tr("Eigenes Farbprofil für die Textfläche &verwenden"), page);
     m_profileCheck->setObjectName(QStringLiteral("colorProfileCheck"));
     left->addWidget(m_profileCheck);
 
@@ -179,7 +180,7 @@ QWidget *SettingsDialog::buildColorPage()
     m_templateCombo->setObjectName(QStringLiteral("templateCombo"));
     m_templateCombo->addItem(tr("Dunkle Vorlage"), true);
     m_templateCombo->addItem(tr("Helle Vorlage"), false);
-    auto *applyButton = new QPushButton(tr("Vorlage übernehmen"), page);
+    auto *applyButton = new QPushButton(tr("Vorlage &übernehmen"), page);
     applyButton->setObjectName(QStringLiteral("applyTemplateButton"));
     connect(applyButton, &QPushButton::clicked, this, &SettingsDialog::applyTemplate);
     templates->addWidget(m_templateCombo, 1);
@@ -187,9 +188,9 @@ QWidget *SettingsDialog::buildColorPage()
     left->addLayout(templates);
 
     auto *files = new QHBoxLayout;
-    auto *exportButton = new QPushButton(tr("Exportieren …"), page);
+    auto *exportButton = new QPushButton(tr("E&xportieren …"), page);
     exportButton->setObjectName(QStringLiteral("exportButton"));
-    auto *importButton = new QPushButton(tr("Importieren …"), page);
+    auto *importButton = new QPushButton(tr("&Importieren …"), page);
     importButton->setObjectName(QStringLiteral("importButton"));
     connect(exportButton, &QPushButton::clicked, this, &SettingsDialog::exportProfile);
     connect(importButton, &QPushButton::clicked, this, &SettingsDialog::importProfile);
@@ -222,9 +223,9 @@ QWidget *SettingsDialog::buildEditingPage()
     m_tabWidthSpin = new QSpinBox(page);
     m_tabWidthSpin->setObjectName(QStringLiteral("tabWidthSpin"));
     m_tabWidthSpin->setRange(1, 16);
-    form->addRow(tr("Tabulatorbreite"), m_tabWidthSpin);
-    m_useSpacesCheck = addCheckRow(form, tr("Beim Tabulator Leerzeichen einfügen"), "useSpacesCheck", false);
-    m_autoIndentCheck = addCheckRow(form, tr("Automatisch einrücken"), "autoIndentCheck", false);
+    form->addRow(tr("&Tabulatorbreite"), m_tabWidthSpin);
+    m_useSpacesCheck = addCheckRow(form, tr("Beim Tabulator &Leerzeichen einfügen"), "useSpacesCheck", false);
+    m_autoIndentCheck = addCheckRow(form, tr("&Automatisch einrücken"), "autoIndentCheck", false);
     return page;
 }
 
@@ -234,15 +235,15 @@ QWidget *SettingsDialog::buildFilesPage()
     auto *form = new QFormLayout(page);
 
     m_recentEnabledCheck =
-        addCheckRow(form, tr("Zuletzt geöffnete Dateien im Dateimenü anzeigen"), "recentEnabledCheck", true);
+        addCheckRow(form, tr("Zuletzt geöffnete Dateien im Dateimenü an&zeigen"), "recentEnabledCheck", true);
     m_recentCountSpin = new QSpinBox(page);
     m_recentCountSpin->setObjectName(QStringLiteral("recentCountSpin"));
     m_recentCountSpin->setRange(1, 30);
     m_recentCountSpin->setToolTip(tr("So viele Dateien werden im Menü „Zuletzt geöffnet“ gemerkt."));
-    form->addRow(tr("Anzahl zuletzt geöffneter Dateien"), m_recentCountSpin);
+    form->addRow(tr("A&nzahl zuletzt geöffneter Dateien"), m_recentCountSpin);
 
     m_autoReloadCheck = addCheckRow(
-        form, tr("Extern geänderte Dateien automatisch neu laden (wenn im Tab nichts geändert wurde)"),
+        form, tr("Extern geänderte Dateien automatisch neu &laden (wenn im Tab nichts geändert wurde)"),
         "autoReloadCheck", true, tr("Bei ungespeicherten Änderungen im Tab wird immer nachgefragt."));
 
     m_snapshotDelaySpin = new QDoubleSpinBox(page);
@@ -253,27 +254,27 @@ QWidget *SettingsDialog::buildFilesPage()
     m_snapshotDelaySpin->setSuffix(QStringLiteral(" s"));
     m_snapshotDelaySpin->setToolTip(
         tr("So lange nach einer Änderung wartet Velnora, bevor die Sitzung gesichert wird."));
-    form->addRow(tr("Sitzung sichern nach"), m_snapshotDelaySpin);
+    form->addRow(tr("&Sitzung sichern nach"), m_snapshotDelaySpin);
 
     m_encodingCombo = new QComboBox(page);
     m_encodingCombo->setObjectName(QStringLiteral("encodingCombo"));
     for (const QString &key : TextCodec::encodingKeys())
         m_encodingCombo->addItem(TextCodec::encodingKeyLabel(key), key);
-    form->addRow(tr("Standard-Kodierung beim Speichern"), m_encodingCombo);
+    form->addRow(tr("Standard-&Kodierung beim Speichern"), m_encodingCombo);
 
     m_eolCombo = new QComboBox(page);
     m_eolCombo->setObjectName(QStringLiteral("eolCombo"));
     m_eolCombo->addItem(tr("Standard der Plattform"), -1);
     for (LineEnding eol : {EolCrLf, EolLf, EolCr})
         m_eolCombo->addItem(TextCodec::lineEndingLabel(eol), eol);
-    form->addRow(tr("Standard-Zeilenenden beim Speichern"), m_eolCombo);
+    form->addRow(tr("Standard-Zeilen&enden beim Speichern"), m_eolCombo);
 
     m_keepFormatCheck =
-        addCheckRow(form, tr("Kodierung und Zeilenenden geöffneter Dateien beim Speichern beibehalten"),
+        addCheckRow(form, tr("Kodierung und Zeilenenden geöffneter Dateien beim Speichern &beibehalten"),
                     "keepFormatCheck", true,
                     tr("Ausgeschaltet wird jede Datei beim Speichern in die Standardwerte umgewandelt."));
     m_saveAsAsksCheck = addCheckRow(
-        form, tr("Bei „Speichern unter“ Kodierung und Zeilenenden abfragen"), "saveAsAsksCheck", true,
+        form, tr("Bei „Speichern unter“ Kodierung und Zeilenenden ab&fragen"), "saveAsAsksCheck", true,
         tr("Zeigt im Dialog zusätzlich die Auswahl von Kodierung und Zeilenenden (dafür wird der "
            "Qt-Dateidialog statt des Systemdialogs verwendet)."));
 
@@ -285,10 +286,10 @@ QWidget *SettingsDialog::buildFilesPage()
     m_liveIntervalSpin->setSuffix(QStringLiteral(" s"));
     m_liveIntervalSpin->setToolTip(
         tr("So oft prüft der Live-Modus (wie tail -f), ob die Datei gewachsen ist."));
-    form->addRow(tr("Live-Modus: Prüfintervall"), m_liveIntervalSpin);
+    form->addRow(tr("Live-Modus: &Prüfintervall"), m_liveIntervalSpin);
 
     m_liveAutoScrollCheck =
-        addCheckRow(form, tr("Im Live-Modus automatisch ans Ende scrollen"), "liveAutoScrollCheck", true,
+        addCheckRow(form, tr("Im Live-Modus a&utomatisch ans Ende scrollen"), "liveAutoScrollCheck", true,
                     tr("Voreinstellung beim Einschalten; im Menü Ansicht jederzeit umschaltbar."));
     return page;
 }
@@ -420,6 +421,31 @@ void SettingsDialog::refreshPreview()
     QFont font(m_fontCombo->currentFont().family());
     font.setPointSize(m_fontSizeSpin->value());
     m_preview->setAppearance(editorPalette(theme, profile), font, profile);
+    fitPreviewToSample();
+}
+
+void SettingsDialog::fitPreviewToSample()
+{
+    // The dialog may never shrink the preview below the whole sample in the chosen font: its
+    // widest line beside the margins, and every line above the horizontal scroll bar.
+    using Sci = QsciScintillaBase;
+    int widest = 0;
+    const int lines = int(m_preview->SendScintilla(Sci::SCI_GETLINECOUNT));
+    for (int line = 0; line < lines; ++line) {
+        const QByteArray text = m_preview->text(line).toUtf8();
+        widest = qMax(
+            widest, int(m_preview->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, text.constData())));
+    }
+    int margins = 0;
+    for (int margin = 0; margin < 5; ++margin)
+        margins += int(m_preview->SendScintilla(Sci::SCI_GETMARGINWIDTHN, margin));
+    const int lineHeight = int(m_preview->SendScintilla(Sci::SCI_TEXTHEIGHT, 0));
+    const int frame = 2 * m_preview->frameWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // A little room for the caret and the component's own text margins.
+    const int slack = 4 * int(m_preview->SendScintilla(Sci::SCI_GETMARGINLEFT)) + 8;
+    m_preview->setMinimumSize(qMax(380, frame + margins + widest + scrollBar + slack),
+                              qMax(300, frame + lines * lineHeight + scrollBar + 4));
 }
 
 void SettingsDialog::chooseColor(const QString &role)

@@ -39,6 +39,7 @@ public:
     ColorProfile currentProfile() const;
     void refreshColorRows();
     void refreshPreview();
+    void fitPreviewToSample();
 
     // The file commands behind "Exportieren …" and "Importieren …" once a file is chosen;
     // failures are shown in a warning box and leave the dialog's profile as it was.

@@ -1,5 +1,7 @@
 #include "ui/theme.h"
 
+#include "ui/flatstyle.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
@@ -53,12 +55,13 @@ QToolButton:hover { background: @BORDER@; }
 QToolButton:checked { background: @MATCH@; }
 
 QTabWidget::pane { border: 0; }
-QTabBar { background: @CHROMEDARK@; }
+QTabBar { background: @CHROMEDARK@; qproperty-drawBase: 0; }
 QTabBar::tab { background: @CHROME@; color: @MUTED@; padding: 8px 14px; border-right: 1px solid @CHROMEDARK@; min-width: 80px; }
 QTabBar::tab:selected { background: @BG@; color: @BRIGHT@; border-bottom: 2px solid @ACCENT@; }
 QTabBar::tab:hover:!selected { color: @BRIGHT@; }
 
 QDockWidget { color: @MUTED@; }
+QDockWidget::close-button, QDockWidget::float-button { border: 0; padding: 1px; background: transparent; }
 QDockWidget::title { background: @CHROME@; padding: 6px 8px; border-bottom: 1px solid @BORDER@; }
 
 QStatusBar { background: @STATUSBG@; color: @STATUSTEXT@; }
@@ -67,7 +70,8 @@ QStatusBar QLabel { color: @STATUSTEXT@; padding: 0 6px; }
 QStatusBar QLabel#liveLabel { color: @LIVE@; font-weight: bold; }
 
 QLineEdit, QComboBox { background: @INPUT@; color: @TEXT@; border: 1px solid @INPUTBORDER@; border-radius: 4px; padding: 3px 6px; }
-QLineEdit:focus, QComboBox:focus { border-color: @ACCENT@; }
+QSpinBox, QDoubleSpinBox { background: @INPUT@; color: @TEXT@; border: 1px solid @INPUTBORDER@; border-radius: 4px; padding: 3px 6px; }
+QLineEdit:focus, QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus { border-color: @ACCENT@; }
 QComboBox QAbstractItemView { background: @CHROME@; color: @TEXT@; selection-background-color: @ACCENT@; selection-color: @ACCENTTEXT@; }
 
 QPushButton { background: @CHROME@; color: @TEXT@; border: 1px solid @INPUTBORDER@; border-radius: 4px; padding: 5px 12px; }
@@ -117,6 +121,11 @@ void applyApplicationTheme(const ThemePalette &palette, QApplication *applicatio
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         qp.setBrush(QPalette::Disabled, role, QBrush(palette.muted));
     QApplication::setPalette(qp);
+    // The flat chrome's pictures follow the theme too; the style is created once and recoloured.
+    if (auto *flat = qobject_cast<FlatStyle *>(QApplication::style()))
+        flat->setThemePalette(palette);
+    else
+        QApplication::setStyle(new FlatStyle(palette));
     application->setStyleSheet(styleSheetFor(palette));
 }
 

@@ -68,6 +68,8 @@ private slots:
     void otherLanguagesLeaveTheProgramGerman_data();
     void otherLanguagesLeaveTheProgramGerman();
     void qtCatalogueIsSearchedBesideTheProgram();
+    void countedTextsTakeTheirForms_data();
+    void countedTextsTakeTheirForms();
 
 private:
     QByteArray m_savedDataDir;
@@ -191,6 +193,10 @@ void StartupTest::commandLine_data()
     QTest::newRow("the switch with a value is a path")
         << QStringList{"--new-instance=1"} << QStringList{"@/--new-instance=1"} << false;
     QTest::newRow("other options are paths") << QStringList{"-n"} << QStringList{"@/-n"} << false;
+    QTest::newRow("after -- the switch is a path")
+        << QStringList{"--", "--new-instance"} << QStringList{"@/--new-instance"} << false;
+    QTest::newRow("after -- help is a file and a second -- too")
+        << QStringList{"--new-instance", "--", "--help", "--"} << QStringList{"@/--help", "@/--"} << true;
     QTest::newRow("an absolute path stays as it is")
         << QStringList{"@/sub/abs.txt"} << QStringList{"@/sub/abs.txt"} << false;
     QTest::newRow("a relative path with a parent step is made absolute")
@@ -251,11 +257,14 @@ void StartupTest::otherLanguagesLeaveTheProgramGerman()
     installTranslators(*qApp, language);
 
     QCOMPARE(programText(), QStringLiteral("Hintergrund"));
+    // The program's German catalogue gives counted texts their forms, nothing else.
+    QCOMPARE(QCoreApplication::translate("velnora::MainWindow", "%n Leerzeile(n) entfernt", nullptr, 1),
+             QStringLiteral("1 Leerzeile entfernt"));
     if (!systemHasQtGerman()) {
-        QCOMPARE(installedTranslators().size(), 0);
+        QCOMPARE(installedTranslators().size(), 1);
         QSKIP("Qt's German catalogue is not installed here");
     }
-    QCOMPARE(installedTranslators().size(), 1);
+    QCOMPARE(installedTranslators().size(), 2);
     QCOMPARE(qtText(), QStringLiteral("Abbrechen"));
 }
 
@@ -269,7 +278,7 @@ void StartupTest::qtCatalogueIsSearchedBesideTheProgram()
     installTranslators(*qApp, QStringLiteral("de"));
     QDir(translationsBesideProgram()).removeRecursively(); // other test programs share this folder
 
-    QCOMPARE(installedTranslators().size(), 1);
+    QCOMPARE(installedTranslators().size(), 2);
     if (systemHasQtGerman()) {
         // Qt's own folder comes first, so the copy beside the program is not used.
         QCOMPARE(qtText(), QStringLiteral("Abbrechen"));
@@ -277,6 +286,57 @@ void StartupTest::qtCatalogueIsSearchedBesideTheProgram()
     } else {
         QCOMPARE(programText(), QStringLiteral("Background"));
     }
+}
+
+void StartupTest::countedTextsTakeTheirForms_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("expected");
+
+    const QString window = QStringLiteral("velnora::MainWindow");
+    const QString search = QStringLiteral("velnora::SearchPanel");
+    const QString session = QStringLiteral("Sitzung gesichert – %n Tab(s) mit ungespeicherten Änderungen");
+    QTest::newRow("German one tab") << "de" << window << session << 1
+                                    << "Sitzung gesichert – 1 Tab mit ungespeicherten Änderungen";
+    QTest::newRow("German two tabs") << "de" << window << session << 2
+                                     << "Sitzung gesichert – 2 Tabs mit ungespeicherten Änderungen";
+    QTest::newRow("English one tab") << "en" << window << session << 1
+                                     << "Session saved – 1 tab with unsaved changes";
+    QTest::newRow("English two tabs")
+        << "en" << window << session << 2 << "Session saved – 2 tabs with unsaved changes";
+    QTest::newRow("German zero line breaks are plural")
+        << "de" << window << "%n Zeilenumbruch/-umbrüche entfernt" << 0 << "0 Zeilenumbrüche entfernt";
+    QTest::newRow("German one line break")
+        << "de" << window << "%n Zeilenumbruch/-umbrüche entfernt" << 1 << "1 Zeilenumbruch entfernt";
+    QTest::newRow("German one document, in the dative")
+        << "de" << search << "%n Dokument(en)" << 1 << "1 Dokument";
+    QTest::newRow("German three documents, in the dative")
+        << "de" << search << "%n Dokument(en)" << 3 << "3 Dokumenten";
+    QTest::newRow("English one document") << "en" << search << "%n Dokument(en)" << 1 << "1 document";
+    QTest::newRow("German one open tab")
+        << "de" << search << "%n geöffnete Tab(s)" << 1 << "1 geöffneter Tab";
+    QTest::newRow("German one replacement") << "de" << search << "%n Ersetzungen" << 1 << "1 Ersetzung";
+    QTest::newRow("English one match") << "en" << search << "%n Treffer" << 1 << "1 match";
+    QTest::newRow("English 21 matches") << "en" << search << "%n Treffer" << 21 << "21 matches";
+    QTest::newRow("German 21 matches") << "de" << search << "%n Treffer" << 21 << "21 Treffer";
+    QTest::newRow("English one unwritable file")
+        << "en" << search << " – %n Datei(en) nicht schreibbar" << 1 << " – 1 file not writable";
+}
+
+void StartupTest::countedTextsTakeTheirForms()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(int, count);
+    QFETCH(QString, expected);
+
+    installTranslators(*qApp, language);
+    QCOMPARE(QCoreApplication::translate(qPrintable(context), source.toUtf8().constData(), nullptr, count),
+             expected);
 }
 
 QTEST_MAIN(StartupTest)

@@ -370,7 +370,7 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
                             "Schrift &vergrößern | Schrift &verkleinern | Schriftgröße &zurücksetzen | - | "
                             "&Nächster Tab | &Vorheriger Tab"));
     QCOMPARE(describe(menuAt(window, {"D&okument"})),
-             QStringLiteral("&Kodierung beim Speichern | &Zeilenenden"));
+             QStringLiteral("&Kodierung beim Speichern | &Neu laden mit Kodierung | &Zeilenenden"));
     QCOMPARE(describe(menuAt(window, {"D&okument", "&Kodierung beim Speichern"})),
              QStringLiteral("UTF-8 [x] | UTF-8 mit BOM | UTF-16 LE (mit BOM) | UTF-16 BE (mit BOM) | "
                             "UTF-32 LE (mit BOM) | UTF-32 BE (mit BOM) | ANSI (Systemcodepage)"));

@@ -15,16 +15,19 @@
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <memory>
 
@@ -129,6 +132,10 @@ private slots:
     void colourChoiceSwitchesTheProfileOn();
     void resettingTheLastColourKeepsTheProfileOn();
     void lightTemplatePreviewsInsideTheDarkTheme();
+    void everyControlOfAPageHasItsOwnMnemonic_data();
+    void everyControlOfAPageHasItsOwnMnemonic();
+    void previewShowsTheWholeSampleAtTheMinimumSize_data();
+    void previewShowsTheWholeSampleAtTheMinimumSize();
     void exportedProfileImportsIntoAnotherDialog();
     void failedExportIsReported();
     void importOfANonProfileChangesNothing();
@@ -353,6 +360,86 @@ void SettingsDialogTest::resettingTheLastColourKeepsTheProfileOn()
     const ColorProfile collected = dialog.collectSettings().colorProfile;
     QVERIFY(collected.enabled);
     QVERIFY(collected.colors.isEmpty());
+}
+
+void SettingsDialogTest::everyControlOfAPageHasItsOwnMnemonic_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("German") << "de";
+    QTest::newRow("English") << "en";
+}
+
+void SettingsDialogTest::everyControlOfAPageHasItsOwnMnemonic()
+{
+    QFETCH(QString, language);
+    QTranslator english;
+    if (language == QLatin1String("en")) {
+        QVERIFY(english.load(QStringLiteral(":/i18n/velnora_en.qm")));
+        QCoreApplication::installTranslator(&english);
+    }
+    SettingsDialog dialog(AppSettings(), monospaced);
+    QCoreApplication::removeTranslator(&english);
+    auto *tabs = control<QTabWidget>(&dialog, QStringLiteral("settingsTabs"));
+    for (int page = 0; page < tabs->count(); ++page) {
+        QStringList texts;
+        for (QLabel *label : tabs->widget(page)->findChildren<QLabel *>()) {
+            if (label->buddy())
+                texts.append(label->text());
+        }
+        for (QAbstractButton *button : tabs->widget(page)->findChildren<QAbstractButton *>()) {
+            // The colour buttons show a colour value; the reset buttons carry a tool tip.
+            if (!button->objectName().startsWith(QLatin1String("colorButton_")) &&
+                !button->objectName().startsWith(QLatin1String("resetButton_")))
+                texts.append(button->text());
+        }
+        QVERIFY(texts.size() >= 3);
+        QSet<QChar> keys;
+        for (const QString &text : std::as_const(texts)) {
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            QVERIFY2(at >= 0 && at + 1 < text.size(), qPrintable(tabs->tabText(page) + ": " + text));
+            const QChar key = text.at(at + 1).toLower();
+            QVERIFY2(!keys.contains(key), qPrintable(tabs->tabText(page) + ": " + text));
+            keys.insert(key);
+        }
+    }
+}
+
+void SettingsDialogTest::previewShowsTheWholeSampleAtTheMinimumSize_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("the default size") << AppSettings().fontSize;
+    QTest::newRow("a large font") << 16;
+}
+
+void SettingsDialogTest::previewShowsTheWholeSampleAtTheMinimumSize()
+{
+    QFETCH(int, pointSize);
+    AppSettings settings;
+    settings.fontSize = pointSize;
+    SettingsDialog dialog(settings, monospaced);
+    auto *tabs = control<QTabWidget>(&dialog, QStringLiteral("settingsTabs"));
+    tabs->setCurrentIndex(1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.resize(dialog.minimumSizeHint());
+    QTest::qWait(50);
+
+    using Sci = QsciScintillaBase;
+    Editor *preview = dialog.previewEditor();
+    const int lines = int(preview->SendScintilla(Sci::SCI_GETLINECOUNT));
+    QVERIFY(lines > 10);
+    QVERIFY2(
+        preview->SendScintilla(Sci::SCI_LINESONSCREEN) >= lines,
+        qPrintable(
+            QStringLiteral("%1 of %2 lines").arg(preview->SendScintilla(Sci::SCI_LINESONSCREEN)).arg(lines)));
+    // The end of the widest line lies inside the visible text area.
+    int textRight = preview->viewport()->width();
+    for (int line = 0; line < lines; ++line) {
+        const long end = preview->SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
+        const int x = int(preview->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0, end));
+        QVERIFY2(x < textRight,
+                 qPrintable(QStringLiteral("line %1 ends at %2 of %3").arg(line).arg(x).arg(textRight)));
+    }
 }
 
 void SettingsDialogTest::lightTemplatePreviewsInsideTheDarkTheme()

@@ -2,6 +2,7 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -9,6 +10,8 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QStandardPaths>
+#include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTest>
 #include <QWidget>
 #include <QXmlStreamReader>
@@ -30,6 +33,8 @@ const QStringList iconNames = {"new",        "open",      "save",       "undo", 
                                "copy",       "paste",     "search",     "replace",     "symbol", "live",
                                "autoscroll", "wrap",      "whitespace", "linenumbers", "moon",   "zoomin",
                                "zoomout",    "zoomreset", "sidebar",    "settings"};
+// The glyphs of the flat chrome: tab and dock close buttons, the dock float button, check marks.
+const QStringList chromeGlyphNames = {"close", "float", "check"};
 
 // A palette whose every field has a colour of its own, so that a placeholder filled from
 // the wrong field shows.
@@ -72,6 +77,8 @@ private slots:
     void interfaceTextsAreReadable();
     void disabledMenuTextIsMutedAndWeaker_data();
     void disabledMenuTextIsMutedAndWeaker();
+    void flatChromeStandsOutWithoutStockColours_data();
+    void flatChromeStandsOutWithoutStockColours();
     void themedIconIsDrawnInTheGivenColour();
     void themedIconOfAMissingNameIsNull();
     void everyIconFollowsTheDrawingConvention_data();
@@ -90,7 +97,7 @@ void ThemeTest::initTestCase()
 void ThemeTest::templateHasItsRulesInNineGroups()
 {
     const QString &sheet = styleSheetTemplate();
-    QCOMPARE(sheet.size(), 2855);
+    QCOMPARE(sheet.size(), 3159);
     QVERIFY(sheet.startsWith(QLatin1Char('\n')));
     QVERIFY(sheet.endsWith(QLatin1String("}\n")));
 
@@ -107,8 +114,8 @@ void ThemeTest::templateHasItsRulesInNineGroups()
             ++rules;
         }
     }
-    QCOMPARE(rules, 38);
-    QCOMPARE(rulesPerGroup, QList<int>({1, 8, 5, 5, 2, 4, 3, 4, 6}));
+    QCOMPARE(rules, 40);
+    QCOMPARE(rulesPerGroup, QList<int>({1, 8, 5, 5, 3, 4, 4, 4, 6}));
     QVERIFY(sheet.contains(QLatin1String("\nQPushButton#primary { background: @ACCENT@; color: @ACCENTTEXT@; "
                                          "border: 0; font-weight: 600; }\n")));
 }
@@ -165,8 +172,9 @@ void ThemeTest::builtInPalettesFillTheRules_data()
     QTest::newRow("dark menu bar uses the darker chrome")
         << true << "QMenuBar"
         << "QMenuBar { background: #16181b; color: #d4d7dc; }";
-    QTest::newRow("dark tab bar uses the darker chrome") << true << "QTabBar"
-                                                         << "QTabBar { background: #16181b; }";
+    QTest::newRow("dark tab bar uses the darker chrome")
+        << true << "QTabBar"
+        << "QTabBar { background: #16181b; qproperty-drawBase: 0; }";
     QTest::newRow("dark menus use the chrome")
         << true << "QMenu"
         << "QMenu { background: #23262b; color: #d4d7dc; border: 1px solid #3a3f47; }";
@@ -337,6 +345,69 @@ void ThemeTest::disabledMenuTextIsMutedAndWeaker()
     QCOMPARE(inkOf(off), p.muted.name());
 }
 
+void ThemeTest::flatChromeStandsOutWithoutStockColours_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark") << true;
+    QTest::newRow("light") << false;
+}
+
+void ThemeTest::flatChromeStandsOutWithoutStockColours()
+{
+    QFETCH(bool, dark);
+    const ThemePalette p = dark ? darkPalette() : lightPalette();
+    applyApplicationTheme(p, qApp);
+    // The pixel of an area that stands out most from a background.
+    const auto strongest = [](const QImage &image, const QRect &area, const QColor &background) {
+        QColor best = background;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (contrastRatio(image.pixelColor(x, y), background) > contrastRatio(best, background))
+                    best = image.pixelColor(x, y);
+        return best;
+    };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 &&
+               qAbs(a.blue() - b.blue()) <= 8;
+    };
+
+    // An unchecked box has an edge one can see against the window; a checked one is filled
+    // with the accent.
+    QWidget window;
+    window.setAutoFillBackground(true);
+    auto *off = new QCheckBox(QStringLiteral("x"), &window);
+    auto *on = new QCheckBox(QStringLiteral("x"), &window);
+    on->setChecked(true);
+    window.resize(120, 60);
+    off->move(4, 4);
+    on->move(4, 30);
+    for (QCheckBox *box : {off, on})
+        box->resize(box->sizeHint());
+    QStyleOptionButton option;
+    option.initFrom(off);
+    const QRect indicator = off->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, off);
+    QVERIFY(!indicator.isEmpty());
+    const QImage boxes = window.grab().toImage();
+    const QColor edge = strongest(boxes, indicator.translated(off->pos()), p.chrome);
+    QVERIFY2(contrastRatio(edge, p.chrome) >= 3.0, qPrintable(edge.name()));
+    const QPoint middle = indicator.translated(on->pos()).center();
+    QColor fill = boxes.pixelColor(middle.x() - indicator.width() / 3, middle.y() - indicator.height() / 3);
+    QVERIFY2(near(fill, p.accent), qPrintable(fill.name()));
+
+    // The current tab's close button is drawn in the theme's muted colour, not in stock colours.
+    QTabBar bar;
+    bar.setTabsClosable(true);
+    bar.addTab(QStringLiteral("one"));
+    bar.addTab(QStringLiteral("two"));
+    bar.setCurrentIndex(0);
+    bar.resize(bar.sizeHint());
+    QWidget *close = bar.tabButton(0, QTabBar::RightSide);
+    QVERIFY(close);
+    const QImage tabs = close->grab().toImage();
+    const QColor cross = strongest(tabs, tabs.rect(), tabs.pixelColor(0, 0));
+    QVERIFY2(near(cross, p.muted), qPrintable(cross.name() + " on " + tabs.pixelColor(0, 0).name()));
+}
+
 void ThemeTest::themedIconIsDrawnInTheGivenColour()
 {
     for (const QColor &color : {QColor("#d4d7dc"), QColor("#1e2124")}) {
@@ -373,7 +444,7 @@ void ThemeTest::themedIconOfAMissingNameIsNull()
 void ThemeTest::everyIconFollowsTheDrawingConvention_data()
 {
     QTest::addColumn<QString>("name");
-    for (const QString &name : iconNames)
+    for (const QString &name : iconNames + chromeGlyphNames)
         QTest::newRow(qPrintable(name)) << name;
 }
 
@@ -425,7 +496,7 @@ void ThemeTest::everyIconFollowsTheDrawingConvention()
 void ThemeTest::iconFolderHoldsExactlyTheToolbarIcons()
 {
     QStringList expected;
-    for (const QString &name : iconNames)
+    for (const QString &name : iconNames + chromeGlyphNames)
         expected.append(name + QLatin1String(".svg"));
     expected.sort();
     QStringList found = QDir(QStringLiteral(":/icons")).entryList(QDir::Files);

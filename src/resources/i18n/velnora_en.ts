@@ -1063,6 +1063,26 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>Tastenkürzel</source>
         <translation>Keyboard shortcuts</translation>
     </message>
+    <message>
+        <source>&amp;Neu laden mit Kodierung</source>
+        <translation>&amp;Reload with encoding</translation>
+    </message>
+    <message>
+        <source>Neu laden mit Kodierung</source>
+        <translation>Reload with encoding</translation>
+    </message>
+    <message>
+        <source>„%1“ enthält ungespeicherte Änderungen.
+
+Die Datei als %2 neu laden? Deine ungespeicherten Änderungen gehen dabei verloren.</source>
+        <translation>“%1” has unsaved changes.
+
+Reload the file as %2? Your unsaved changes will be lost.</translation>
+    </message>
+    <message>
+        <source>„%1“ wurde als %2 neu geladen</source>
+        <translation>“%1” was reloaded as %2</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
@@ -1150,14 +1170,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Ersetze in Dateien …</source>
         <translation>Replacing in files …</translation>
-    </message>
-    <message>
-        <source>%1 Ersetzungen: %2 Datei(en) auf der Platte, %3 geöffnete Tab(s) (nicht gespeichert)</source>
-        <translation>%1 replacements: %2 file(s) on disk, %3 open tab(s) (not saved)</translation>
-    </message>
-    <message>
-        <source> – %1 Datei(en) nicht schreibbar</source>
-        <translation> – %1 file(s) not writable</translation>
     </message>
     <message>
         <source>Nicht gefunden</source>
@@ -1248,14 +1260,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>Wrapped around to the end of the document</translation>
     </message>
     <message>
-        <source>%1 Ersetzungen in %2 Dokument(en)</source>
-        <translation>%1 replacements in %2 document(s)</translation>
-    </message>
-    <message>
-        <source>%1 Treffer in %2 Dokument(en)</source>
-        <translation>%1 matches in %2 document(s)</translation>
-    </message>
-    <message>
         <source> – Anzeige begrenzt</source>
         <translation> – display limited</translation>
     </message>
@@ -1274,6 +1278,56 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Ersetze …</source>
         <translation>Replacing …</translation>
+    </message>
+    <message>
+        <source>%1: %2 auf der Platte, %3 (nicht gespeichert)</source>
+        <translation>%1: %2 on disk, %3 (not saved)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Ersetzungen</source>
+        <translation>
+            <numerusform>%n replacement</numerusform>
+            <numerusform>%n replacements</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Datei(en)</source>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n files</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n geöffnete Tab(s)</source>
+        <translation>
+            <numerusform>%n open tab</numerusform>
+            <numerusform>%n open tabs</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> – %n Datei(en) nicht schreibbar</source>
+        <translation>
+            <numerusform> – %n file not writable</numerusform>
+            <numerusform> – %n files not writable</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 in %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Dokument(en)</source>
+        <translation>
+            <numerusform>%n document</numerusform>
+            <numerusform>%n documents</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Treffer</source>
+        <translation>
+            <numerusform>%n match</numerusform>
+            <numerusform>%n matches</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1375,42 +1429,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>Light</translation>
     </message>
     <message>
-        <source>Design</source>
-        <translation>Theme</translation>
-    </message>
-    <message>
-        <source>Schriftart</source>
-        <translation>Font</translation>
-    </message>
-    <message>
-        <source>Schriftgröße</source>
-        <translation>Font size</translation>
-    </message>
-    <message>
-        <source>Zeilenumbruch (lange Zeilen umbrechen)</source>
-        <translation>Word wrap (wrap long lines)</translation>
-    </message>
-    <message>
-        <source>Leerzeichen und Tabulatoren anzeigen</source>
-        <translation>Show spaces and tabs</translation>
-    </message>
-    <message>
-        <source>Einrückungslinien anzeigen</source>
-        <translation>Show indentation guides</translation>
-    </message>
-    <message>
-        <source>Aktuelle Zeile hervorheben</source>
-        <translation>Highlight current line</translation>
-    </message>
-    <message>
-        <source>Zeilennummern anzeigen</source>
-        <translation>Show line numbers</translation>
-    </message>
-    <message>
-        <source>Eigenes Farbprofil für die Textfläche verwenden</source>
-        <translation>Use a custom color profile for the text area</translation>
-    </message>
-    <message>
         <source>Auf automatisch zurücksetzen</source>
         <translation>Reset to automatic</translation>
     </message>
@@ -1423,48 +1441,12 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>Light template</translation>
     </message>
     <message>
-        <source>Vorlage übernehmen</source>
-        <translation>Apply template</translation>
-    </message>
-    <message>
-        <source>Exportieren …</source>
-        <translation>Export …</translation>
-    </message>
-    <message>
-        <source>Importieren …</source>
-        <translation>Import …</translation>
-    </message>
-    <message>
         <source>Vorschau</source>
         <translation>Preview</translation>
     </message>
     <message>
-        <source>Tabulatorbreite</source>
-        <translation>Tab width</translation>
-    </message>
-    <message>
-        <source>Beim Tabulator Leerzeichen einfügen</source>
-        <translation>Insert spaces when pressing Tab</translation>
-    </message>
-    <message>
-        <source>Automatisch einrücken</source>
-        <translation>Auto-indent</translation>
-    </message>
-    <message>
-        <source>Zuletzt geöffnete Dateien im Dateimenü anzeigen</source>
-        <translation>Show recently opened files in the File menu</translation>
-    </message>
-    <message>
         <source>So viele Dateien werden im Menü „Zuletzt geöffnet“ gemerkt.</source>
         <translation>Number of files remembered in the “Recent files” menu.</translation>
-    </message>
-    <message>
-        <source>Anzahl zuletzt geöffneter Dateien</source>
-        <translation>Number of recent files</translation>
-    </message>
-    <message>
-        <source>Extern geänderte Dateien automatisch neu laden (wenn im Tab nichts geändert wurde)</source>
-        <translation>Automatically reload files changed externally (if the tab has no unsaved changes)</translation>
     </message>
     <message>
         <source>Bei ungespeicherten Änderungen im Tab wird immer nachgefragt.</source>
@@ -1475,32 +1457,12 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>How long Velnora waits after a change before saving the session.</translation>
     </message>
     <message>
-        <source>Sitzung sichern nach</source>
-        <translation>Save session after</translation>
-    </message>
-    <message>
-        <source>Standard-Kodierung beim Speichern</source>
-        <translation>Default encoding when saving</translation>
-    </message>
-    <message>
         <source>Standard der Plattform</source>
         <translation>Platform default</translation>
     </message>
     <message>
-        <source>Standard-Zeilenenden beim Speichern</source>
-        <translation>Default line endings when saving</translation>
-    </message>
-    <message>
-        <source>Kodierung und Zeilenenden geöffneter Dateien beim Speichern beibehalten</source>
-        <translation>Keep the encoding and line endings of opened files when saving</translation>
-    </message>
-    <message>
         <source>Ausgeschaltet wird jede Datei beim Speichern in die Standardwerte umgewandelt.</source>
         <translation>When switched off, every file is converted to the default values when saving.</translation>
-    </message>
-    <message>
-        <source>Bei „Speichern unter“ Kodierung und Zeilenenden abfragen</source>
-        <translation>Ask for encoding and line endings in “Save as”</translation>
     </message>
     <message>
         <source>Zeigt im Dialog zusätzlich die Auswahl von Kodierung und Zeilenenden (dafür wird der Qt-Dateidialog statt des Systemdialogs verwendet).</source>
@@ -1509,14 +1471,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>So oft prüft der Live-Modus (wie tail -f), ob die Datei gewachsen ist.</source>
         <translation>How often live mode (like tail -f) checks whether the file has grown.</translation>
-    </message>
-    <message>
-        <source>Live-Modus: Prüfintervall</source>
-        <translation>Live mode: check interval</translation>
-    </message>
-    <message>
-        <source>Im Live-Modus automatisch ans Ende scrollen</source>
-        <translation>Scroll to the end automatically in live mode</translation>
     </message>
     <message>
         <source>Voreinstellung beim Einschalten; im Menü Ansicht jederzeit umschaltbar.</source>
@@ -1557,6 +1511,106 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Die Datei enthält kein gültiges Farbprofil.</source>
         <translation>The file does not contain a valid color profile.</translation>
+    </message>
+    <message>
+        <source>&amp;Design</source>
+        <translation>&amp;Theme</translation>
+    </message>
+    <message>
+        <source>Schrift&amp;art</source>
+        <translation>&amp;Font</translation>
+    </message>
+    <message>
+        <source>Schrift&amp;größe</source>
+        <translation>Font si&amp;ze</translation>
+    </message>
+    <message>
+        <source>Zeilen&amp;umbruch (lange Zeilen umbrechen)</source>
+        <translation>&amp;Word wrap (wrap long lines)</translation>
+    </message>
+    <message>
+        <source>&amp;Leerzeichen und Tabulatoren anzeigen</source>
+        <translation>Show s&amp;paces and tabs</translation>
+    </message>
+    <message>
+        <source>&amp;Einrückungslinien anzeigen</source>
+        <translation>Show &amp;indentation guides</translation>
+    </message>
+    <message>
+        <source>Aktuelle &amp;Zeile hervorheben</source>
+        <translation>&amp;Highlight current line</translation>
+    </message>
+    <message>
+        <source>Zeilen&amp;nummern anzeigen</source>
+        <translation>Show line &amp;numbers</translation>
+    </message>
+    <message>
+        <source>Eigenes Farbprofil für die Textfläche &amp;verwenden</source>
+        <translation>&amp;Use a custom color profile for the text area</translation>
+    </message>
+    <message>
+        <source>Vorlage &amp;übernehmen</source>
+        <translation>&amp;Apply template</translation>
+    </message>
+    <message>
+        <source>E&amp;xportieren …</source>
+        <translation>E&amp;xport …</translation>
+    </message>
+    <message>
+        <source>&amp;Importieren …</source>
+        <translation>&amp;Import …</translation>
+    </message>
+    <message>
+        <source>&amp;Tabulatorbreite</source>
+        <translation>&amp;Tab width</translation>
+    </message>
+    <message>
+        <source>Beim Tabulator &amp;Leerzeichen einfügen</source>
+        <translation>Insert &amp;spaces when pressing Tab</translation>
+    </message>
+    <message>
+        <source>&amp;Automatisch einrücken</source>
+        <translation>&amp;Auto-indent</translation>
+    </message>
+    <message>
+        <source>Zuletzt geöffnete Dateien im Dateimenü an&amp;zeigen</source>
+        <translation>Show &amp;recently opened files in the File menu</translation>
+    </message>
+    <message>
+        <source>A&amp;nzahl zuletzt geöffneter Dateien</source>
+        <translation>&amp;Number of recent files</translation>
+    </message>
+    <message>
+        <source>Extern geänderte Dateien automatisch neu &amp;laden (wenn im Tab nichts geändert wurde)</source>
+        <translation>Automatically re&amp;load files changed externally (if the tab has no unsaved changes)</translation>
+    </message>
+    <message>
+        <source>&amp;Sitzung sichern nach</source>
+        <translation>&amp;Save session after</translation>
+    </message>
+    <message>
+        <source>Standard-&amp;Kodierung beim Speichern</source>
+        <translation>Default &amp;encoding when saving</translation>
+    </message>
+    <message>
+        <source>Standard-Zeilen&amp;enden beim Speichern</source>
+        <translation>Default line en&amp;dings when saving</translation>
+    </message>
+    <message>
+        <source>Kodierung und Zeilenenden geöffneter Dateien beim Speichern &amp;beibehalten</source>
+        <translation>&amp;Keep the encoding and line endings of opened files when saving</translation>
+    </message>
+    <message>
+        <source>Bei „Speichern unter“ Kodierung und Zeilenenden ab&amp;fragen</source>
+        <translation>&amp;Ask for encoding and line endings in “Save as”</translation>
+    </message>
+    <message>
+        <source>Live-Modus: &amp;Prüfintervall</source>
+        <translation>Live mode: &amp;check interval</translation>
+    </message>
+    <message>
+        <source>Im Live-Modus a&amp;utomatisch ans Ende scrollen</source>
+        <translation>Scroll to the end automatically in li&amp;ve mode</translation>
     </message>
 </context>
 <context>

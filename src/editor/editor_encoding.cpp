@@ -1,0 +1,123 @@
+#include "editor/documentbytes.h"
+#include "editor/editor.h"
+#include "languages/languages.h"
+#include "textfile/contenthash.h"
+#include "textfile/regularfile.h"
+
+#include <QFile>
+
+namespace velnora {
+
+namespace {
+
+// The bytes of one character in an encoding of fixed width, 1 for the others.
+int unitBytes(const QString &encoding)
+{
+    if (encoding == TextCodec::Utf16LE || encoding == TextCodec::Utf16BE)
+        return 2;
+    if (encoding == TextCodec::Utf32LE || encoding == TextCodec::Utf32BE)
+        return 4;
+    return 1;
+}
+
+// The encoding's own BOM at the start of bytes, as its encoder writes it.
+bool startsWithBom(const QByteArray &bytes, const QString &encoding)
+{
+    const QByteArray bom = TextCodec::encode(QString(), encoding, true);
+    return !bom.isEmpty() && bytes.startsWith(bom);
+}
+
+} // namespace
+
+bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *errorText)
+{
+    QFile file;
+    if (!RegularFile::open(file, m_filePath, errorText))
+        return false;
+    if (file.size() >= maxDocumentBytes) {
+        if (errorText)
+            *errorText = tooLargeText(file.size());
+        return false;
+    }
+    QByteArray bytes;
+    // Half a file taken for the whole would let the next save cut it short.
+    if (!RegularFile::readAll(file, qMin(maxDocumentBytes, file.size() + TailReader::maxBytesPerPoll), &bytes,
+                              errorText))
+        return false;
+    if (file.error() != QFileDevice::NoError) {
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+    file.close();
+    ContentHash hash;
+    hash.add(bytes);
+
+    const qsizetype skip = startsWithBom(bytes, encoding) ? TextCodec::bomLength(encoding) : 0;
+    const QByteArrayView body = QByteArrayView(bytes).sliced(skip);
+    TextCodec::Decoded decoded;
+    decoded.text = TextCodec::makeStreamDecoder(encoding)->decode(body);
+    // A stream decoder keeps an unfinished character for the next piece; at the end of the
+    // file it stands for bytes that would otherwise vanish on the next save.
+    const bool unfinished = encoding == TextCodec::Utf8 ? TextCodec::incompleteUtf8Tail(body) > 0
+                                                        : body.size() % unitBytes(encoding) != 0;
+    if (unfinished)
+        decoded.text.append(QChar::ReplacementCharacter);
+    bytes = QByteArray();
+    decoded.encoding = encoding;
+    decoded.bom = bom;
+    const std::optional<LineEnding> eol = TextCodec::findLineEnding(QStringView(decoded.text));
+    decoded.eolFound = eol.has_value();
+    decoded.eol = eol.value_or(TextCodec::platformDefaultEol());
+
+    DocumentBytes document = DocumentBytes::fromDecoded(std::move(decoded));
+    if (document.text().size() >= maxDocumentBytes) {
+        if (errorText)
+            *errorText = tooLargeText(document.text().size());
+        return false;
+    }
+    const qsizetype longest = longestLine(document.text());
+    if (longest > maxLineBytes) {
+        if (errorText)
+            *errorText = lineTooLongText(longest);
+        return false;
+    }
+    if (longest > wrapLineBytes)
+        wrapLongLines();
+
+    int line = 0;
+    int index = 0;
+    cursorLineIndex(&line, &index);
+    const int firstLine = firstVisibleLine();
+    const DocumentIdentity before = identity();
+
+    m_encodingName = encoding;
+    m_hasBom = bom;
+    applyEolMode(document.eol);
+    m_contentLanguage = Languages::forFirstLine(document.firstLine);
+    restyleIfLanguageChanged(before.language);
+
+    const bool readOnly = isReadOnly();
+    const bool complete = putUtf8Silently(document.text().data(), document.text().size(), true);
+    if (readOnly)
+        setReadOnly(true);
+    if (!complete) {
+        abandonLoad(before);
+        if (errorText)
+            *errorText = tr("Nicht genug Arbeitsspeicher, um die Datei zu öffnen.");
+        return false;
+    }
+    m_encodingChosen = true;
+    qint64 mtimeMs = 0;
+    qint64 size = -1;
+    fileStamp(m_filePath, &mtimeMs, &size);
+    recordDiskBytes(mtimeMs, size, hash.value());
+    m_unrepresentable = unfinished;
+    m_missingReported = false;
+    setCursorLineIndex(line, index);
+    setFirstVisibleLine(firstLine);
+    m_snapshotDirty = true;
+    return true;
+}
+
+} // namespace velnora

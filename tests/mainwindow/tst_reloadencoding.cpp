@@ -1,0 +1,183 @@
+#include "editor/editor.h"
+#include "mainwindow/mainwindow.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velnora;
+
+namespace {
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The entry of the Dokument menu's "Neu laden mit Kodierung" for one encoding label.
+QAction *reloadEntry(MainWindow &window, const QString &label)
+{
+    for (QAction *top : window.menuBar()->actions()) {
+        if (top->text() != QLatin1String("D&okument"))
+            continue;
+        emit top->menu()->aboutToShow();
+        for (QAction *sub : top->menu()->actions()) {
+            if (sub->text() != QLatin1String("&Neu laden mit Kodierung") || !sub->menu())
+                continue;
+            if (!sub->isEnabled())
+                return nullptr;
+            for (QAction *entry : sub->menu()->actions()) {
+                if (entry->text() == label)
+                    return entry;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class ReloadEncodingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_dataDir.reset(new QTemporaryDir);
+        m_files.reset(new QTemporaryDir);
+        QVERIFY(m_dataDir->isValid() && m_files->isValid());
+    }
+
+    void readsTheBytesInTheChosenEncoding_data();
+    void readsTheBytesInTheChosenEncoding();
+    void aModifiedTabAsksFirst_data();
+    void aModifiedTabAsksFirst();
+    void theChoiceOutlivesARestart();
+    void anUntitledTabHasNothingToReload();
+
+private:
+    QScopedPointer<QTemporaryDir> m_dataDir;
+    QScopedPointer<QTemporaryDir> m_files;
+};
+
+void ReloadEncodingTest::readsTheBytesInTheChosenEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("bom");
+
+    QTest::newRow("UTF-8 read as ANSI shows its bytes one by one")
+        << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                      "e\n")
+        << "ANSI (Systemcodepage)" << QString::fromUtf8("GrÃ¼ÃŸe\n") << "ANSI" << false;
+    QTest::newRow("ANSI read as UTF-8 marks the bytes that are no UTF-8")
+        << QByteArray("Gr\xfc\xdf"
+                      "e\n")
+        << "UTF-8" << QString::fromUtf8("Gr\uFFFD\uFFFDe\n") << "UTF-8" << false;
+    QTest::newRow("UTF-16 without a BOM read as UTF-16 LE")
+        << QByteArray("h\0i\0\n\0", 6) << "UTF-16 LE (mit BOM)"
+        << "hi\n"
+        << "UTF-16LE" << true;
+    QTest::newRow("the encoding's own BOM is skipped") << QByteArray("\xef\xbb\xbfok\n") << "UTF-8"
+                                                       << "ok\n"
+                                                       << "UTF-8" << false;
+    QTest::newRow("an odd last byte of UTF-16 is kept as a replacement")
+        << QByteArray("h\0i", 3) << "UTF-16 LE (mit BOM)" << QString::fromUtf8("h\uFFFD") << "UTF-16LE"
+        << true;
+}
+
+void ReloadEncodingTest::readsTheBytesInTheChosenEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(QString, encoding);
+    QFETCH(bool, bom);
+    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    QVERIFY(writeBytes(path, bytes));
+
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    QAction *entry = reloadEntry(window, label);
+    QVERIFY(entry);
+    entry->trigger();
+    QCOMPARE(TextCodec::fromUtf8(editor->utf8Text()), text);
+    QCOMPARE(editor->encodingName(), encoding);
+    QCOMPARE(editor->hasBom(), bom);
+    QVERIFY(!editor->isModified());
+    QVERIFY(editor->encodingChosen());
+}
+
+void ReloadEncodingTest::aModifiedTabAsksFirst_data()
+{
+    QTest::addColumn<QChar>("answer");
+    QTest::addColumn<bool>("reloaded");
+    QTest::newRow("keeping my version") << QChar('b') << false;
+    QTest::newRow("reloading") << QChar('n') << true;
+}
+
+void ReloadEncodingTest::aModifiedTabAsksFirst()
+{
+    QFETCH(QChar, answer);
+    QFETCH(bool, reloaded);
+    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    QVERIFY(writeBytes(path, "Gr\xc3\xbc\xc3\x9f"
+                             "e\n"));
+
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    editor->insertText(QStringLiteral("typed "));
+    QVERIFY(editor->isModified());
+
+    QString asked;
+    testsupport::answerNextBox(&asked, answer);
+    reloadEntry(window, QStringLiteral("ANSI (Systemcodepage)"))->trigger();
+    QVERIFY2(asked.contains(QStringLiteral("ungespeicherte Änderungen")), qPrintable(asked));
+    const QString text = TextCodec::fromUtf8(editor->utf8Text());
+    QCOMPARE(text.startsWith(QStringLiteral("typed ")), !reloaded);
+    QCOMPARE(editor->encodingName(), reloaded ? QStringLiteral("ANSI") : QStringLiteral("UTF-8"));
+}
+
+void ReloadEncodingTest::theChoiceOutlivesARestart()
+{
+    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    QVERIFY(writeBytes(path, "Gr\xc3\xbc\xc3\x9f"
+                             "e\n"));
+    {
+        MainWindow window(m_dataDir->path());
+        QVERIFY(window.openFile(path));
+        reloadEntry(window, QStringLiteral("ANSI (Systemcodepage)"))->trigger();
+        QVERIFY(window.close());
+    }
+    MainWindow again(m_dataDir->path());
+    QCOMPARE(again.editors().size(), 1);
+    Editor *editor = again.editors().first();
+    QCOMPARE(editor->encodingName(), QStringLiteral("ANSI"));
+    QCOMPARE(TextCodec::fromUtf8(editor->utf8Text()), QString::fromUtf8("GrÃ¼ÃŸe\n"));
+    QVERIFY(!editor->isModified());
+
+    // An outside change is read in the chosen encoding too.
+    QVERIFY(writeBytes(path, "\xc3\xa4\n"));
+    QVERIFY(editor->reloadFromDisk());
+    QCOMPARE(TextCodec::fromUtf8(editor->utf8Text()), QString::fromUtf8("Ã¤\n"));
+}
+
+void ReloadEncodingTest::anUntitledTabHasNothingToReload()
+{
+    MainWindow window(m_dataDir->path());
+    window.newTab();
+    QVERIFY(!reloadEntry(window, QStringLiteral("UTF-8")));
+}
+
+QTEST_MAIN(ReloadEncodingTest)
+#include "tst_reloadencoding.moc"
