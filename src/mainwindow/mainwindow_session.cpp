@@ -278,13 +278,17 @@ bool MainWindow::takeSnapshot()
         tab.mtime = editor->diskMTimeMs();
         tab.live = editor->isLive();
         tab.autoScroll = editor->autoScroll();
-        tab.hasBuffer = tab.modified || tab.path.isEmpty();
-        if (editor->holdsUnsavedText())
+        // A tab whose file was deleted outside keeps its text in a buffer too.
+        const bool holdsUnsaved = editor->holdsUnsavedText();
+        tab.hasBuffer = tab.modified || tab.path.isEmpty() || holdsUnsaved;
+        if (holdsUnsaved) {
             unsaved = true;
+            // An empty untitled tab has a buffer but nothing unsaved in it: it is not counted.
+            ++bufferedTabs;
+        }
 
         if (tab.hasBuffer) {
             keep.insert(tab.id);
-            ++bufferedTabs;
             if (editor->snapshotDirty() || !SessionStore::bufferExists(m_sessionDir, tab.id)) {
                 // The component's own bytes: no round trip through QString, which would also
                 // lose a leading U+FEFF.
