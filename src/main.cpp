@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QSettings>
 #include <QStatusBar>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -64,7 +65,18 @@ int main(int argc, char *argv[])
         window.openFiles(paths);
         window.bringToFront();
     });
-    Platform::handleTerminationRequests(&window, [&window] { window.close(); });
+    bool terminationRequested = false;
+    Platform::handleTerminationRequests(&window, [&window, &terminationRequested] {
+        terminationRequested = true;
+        // A box still open (a file of the command line that could not be opened) runs its
+        // own event loop: it goes first, or it would outlive the window it belongs to.
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget != &window && widget->isModal() && widget->isVisible())
+                widget->close();
+        }
+        window.close();
+        QCoreApplication::quit();
+    });
     window.show();
     // Shown once the window is, so that the message takes the status bar's place in full.
     if (!tightened)
@@ -75,5 +87,9 @@ int main(int argc, char *argv[])
                 .arg(tightenError),
             15000);
     window.openFiles(commandLine.paths);
+    // A request that came while the start's boxes were open has closed the window already,
+    // before there was an event loop for quit() to end.
+    if (terminationRequested)
+        return 0;
     return application.exec();
 }

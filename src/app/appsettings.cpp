@@ -2,7 +2,9 @@
 
 #include "textfile/textcodec.h"
 
+#include <QHash>
 #include <QSettings>
+#include <QVariant>
 
 namespace velnora {
 
@@ -65,29 +67,46 @@ void AppSettings::load(QSettings &settings)
 
 void AppSettings::save(QSettings &settings) const
 {
-    settings.setValue(QStringLiteral("view/dark"), dark);
-    settings.setValue(QStringLiteral("view/wrap"), wrap);
-    settings.setValue(QStringLiteral("view/whitespace"), whitespace);
-    settings.setValue(QStringLiteral("view/indentGuides"), indentGuides);
-    settings.setValue(QStringLiteral("view/caretLine"), caretLine);
-    settings.setValue(QStringLiteral("view/lineNumbers"), lineNumbers);
+    forEachValue([&settings](const QString &key, const QVariant &value) { settings.setValue(key, value); });
     colorProfile.saveTo(settings);
-    settings.setValue(QStringLiteral("editor/fontFamily"), fontFamily);
-    settings.setValue(QStringLiteral("editor/fontSize"), fontSize);
-    settings.setValue(QStringLiteral("editor/tabWidth"), tabWidth);
-    settings.setValue(QStringLiteral("editor/useSpaces"), useSpaces);
-    settings.setValue(QStringLiteral("editor/autoIndent"), autoIndent);
-    settings.setValue(QStringLiteral("ui/language"), language);
-    settings.setValue(QStringLiteral("files/autoReload"), autoReload);
-    settings.setValue(QStringLiteral("files/snapshotDelayMs"), snapshotDelayMs);
-    settings.setValue(QStringLiteral("files/newEncoding"), newEncoding);
-    settings.setValue(QStringLiteral("files/newEol"), newEol);
-    settings.setValue(QStringLiteral("files/keepFormat"), keepFormat);
-    settings.setValue(QStringLiteral("files/saveAsAsks"), saveAsAsks);
-    settings.setValue(QStringLiteral("live/intervalMs"), liveIntervalMs);
-    settings.setValue(QStringLiteral("live/autoScroll"), liveAutoScroll);
-    settings.setValue(QStringLiteral("files/recentEnabled"), recentEnabled);
-    settings.setValue(QStringLiteral("files/recentCount"), recentCount);
+}
+
+void AppSettings::saveChanges(QSettings &settings, const AppSettings &before) const
+{
+    QHash<QString, QVariant> old;
+    before.forEachValue([&old](const QString &key, const QVariant &value) { old.insert(key, value); });
+    forEachValue([&settings, &old](const QString &key, const QVariant &value) {
+        if (old.value(key) != value)
+            settings.setValue(key, value);
+    });
+    if (!(colorProfile == before.colorProfile))
+        colorProfile.saveTo(settings);
+}
+
+void AppSettings::forEachValue(const std::function<void(const QString &, const QVariant &)> &put) const
+{
+    put(QStringLiteral("view/dark"), dark);
+    put(QStringLiteral("view/wrap"), wrap);
+    put(QStringLiteral("view/whitespace"), whitespace);
+    put(QStringLiteral("view/indentGuides"), indentGuides);
+    put(QStringLiteral("view/caretLine"), caretLine);
+    put(QStringLiteral("view/lineNumbers"), lineNumbers);
+    put(QStringLiteral("editor/fontFamily"), fontFamily);
+    put(QStringLiteral("editor/fontSize"), fontSize);
+    put(QStringLiteral("editor/tabWidth"), tabWidth);
+    put(QStringLiteral("editor/useSpaces"), useSpaces);
+    put(QStringLiteral("editor/autoIndent"), autoIndent);
+    put(QStringLiteral("ui/language"), language);
+    put(QStringLiteral("files/autoReload"), autoReload);
+    put(QStringLiteral("files/snapshotDelayMs"), snapshotDelayMs);
+    put(QStringLiteral("files/newEncoding"), newEncoding);
+    put(QStringLiteral("files/newEol"), newEol);
+    put(QStringLiteral("files/keepFormat"), keepFormat);
+    put(QStringLiteral("files/saveAsAsks"), saveAsAsks);
+    put(QStringLiteral("live/intervalMs"), liveIntervalMs);
+    put(QStringLiteral("live/autoScroll"), liveAutoScroll);
+    put(QStringLiteral("files/recentEnabled"), recentEnabled);
+    put(QStringLiteral("files/recentCount"), recentCount);
 }
 
 void AppSettings::normalize()

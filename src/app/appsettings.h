@@ -4,6 +4,9 @@
 
 #include <QLocale>
 #include <QString>
+#include <QVariant>
+
+#include <functional>
 
 class QSettings;
 
@@ -39,6 +42,11 @@ struct AppSettings
 
     void load(QSettings &settings);
     void save(QSettings &settings) const;
+    // Writes only the keys whose values differ from before: several windows share one
+    // settings file, and a key this window did not change is another window's to keep.
+    void saveChanges(QSettings &settings, const AppSettings &before) const;
+    // Every stored key with its value, the colour profile's aside.
+    void forEachValue(const std::function<void(const QString &key, const QVariant &value)> &put) const;
     void normalize();
 
     bool operator==(const AppSettings &other) const = default;

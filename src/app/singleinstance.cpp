@@ -122,12 +122,32 @@ bool peerIsSameUser(qintptr descriptor)
 #endif
 }
 
+// Whether the other end has closed the connection, even with its request still unread here.
+bool peerHasHungUp(qintptr descriptor)
+{
+    if (descriptor < 0)
+        return true;
+    char byte = 0;
+    ssize_t result;
+    do {
+        result = ::recv(int(descriptor), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    } while (result < 0 && errno == EINTR);
+    // 0 is the end of the stream; a byte after the request's line feed is ignored anyway.
+    return result == 0 || (result < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
 #else
 
 // The named pipe carries Qt's user-only access list; there is no folder and no socket file.
 bool peerIsSameUser(qintptr)
 {
     return true;
+}
+
+// A closed pipe shows in the socket's state.
+bool peerHasHungUp(qintptr)
+{
+    return false;
 }
 
 #endif
@@ -422,6 +442,13 @@ void SingleInstance::readRequest(QLocalSocket *socket)
             const QByteArray line = buffer.left(lineFeed);
             m_pending.remove(socket);
             disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+            // A start that waited in vain for this busy window has given up and opened the
+            // files itself; opening them here too would show them twice.
+            if (socket->state() != QLocalSocket::ConnectedState ||
+                peerHasHungUp(socket->socketDescriptor())) {
+                dropConnection(socket);
+                return;
+            }
             const QStringList paths = InstanceProtocol::decodeRequest(line);
             socket->write("OK\n");
             socket->flush();

@@ -409,7 +409,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     m_settings.setValue(QStringLiteral("window/geometry"), saveGeometry());
     m_settings.setValue(QStringLiteral("sidebar/visible"), m_sideDock && !m_sideDock->isHidden());
-    m_appSettings.save(m_settings);
+    // Every change of the settings was written when it was made; writing them all again here
+    // would undo what another window changed since.
     m_settings.sync();
     if (m_restartRequested)
         QProcess::startDetached(QCoreApplication::applicationFilePath(), {});

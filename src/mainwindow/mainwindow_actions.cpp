@@ -168,9 +168,10 @@ void MainWindow::createActions()
     a.darkTheme->setToolTip(tr("Dunkles / helles Design"));
     checkable(a.darkTheme, m_themePalette.dark);
     connect(a.darkTheme, &QAction::toggled, this, [this](bool checked) {
+        const AppSettings before = m_appSettings;
         m_appSettings.dark = checked;
         applyTheme();
-        m_appSettings.save(m_settings);
+        m_appSettings.saveChanges(m_settings, before);
         m_settings.sync();
     });
     a.wordWrap = makeAction(tr("&Zeilenumbruch"));
@@ -199,8 +200,9 @@ void MainWindow::createActions()
     a.autoScroll->setToolTip(tr("Im Live-Modus automatisch ans Ende der Datei springen (Umschalt+F9)"));
     checkable(a.autoScroll, m_appSettings.liveAutoScroll);
     connect(a.autoScroll, &QAction::toggled, this, [this](bool checked) {
+        const AppSettings before = m_appSettings;
         m_appSettings.liveAutoScroll = checked;
-        m_appSettings.save(m_settings);
+        m_appSettings.saveChanges(m_settings, before);
         m_settings.sync();
         if (Editor *editor = currentEditor())
             editor->setAutoScroll(checked);
@@ -475,10 +477,11 @@ void MainWindow::sendEditorCommand(int message)
 
 void MainWindow::applySettingToggle(bool AppSettings::*field, bool checked)
 {
+    const AppSettings before = m_appSettings;
     m_appSettings.*field = checked;
     for (Editor *editor : editors())
         editor->applySettings(m_appSettings);
-    m_appSettings.save(m_settings);
+    m_appSettings.saveChanges(m_settings, before);
     m_settings.sync();
 }
 

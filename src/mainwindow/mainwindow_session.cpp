@@ -1,7 +1,7 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
-#include "session/bufferjournal.h"
 #include "platform/privatefiles.h"
+#include "session/bufferjournal.h"
 #include "session/sessionownership.h"
 #include "session/sessionstore.h"
 #include "textfile/regularfile.h"
@@ -298,11 +298,15 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
         tab.live = editor->isLive();
         tab.autoScroll = editor->autoScroll();
         tab.bookmarks = editor->bookmarkLines();
-        tab.hasBuffer = tab.modified || tab.path.isEmpty();
+        // A tab whose file was deleted outside keeps its text in a buffer too.
+        const bool holdsUnsaved = editor->holdsUnsavedText();
+        tab.hasBuffer = tab.modified || tab.path.isEmpty() || holdsUnsaved;
+        // An empty untitled tab has a buffer but nothing unsaved in it: it is not counted.
+        if (holdsUnsaved)
+            ++bufferedTabs;
 
         if (tab.hasBuffer) {
             job.keep.insert(tab.id);
-            ++bufferedTabs;
             auto journal = m_journals.find(tab.id);
             // A buffer handed to the writer whole is there once the writer is done; taking it
             // whole again meanwhile would copy a large text twice.

@@ -22,8 +22,12 @@ void MainWindow::openSettings()
 void MainWindow::adoptSettings(const AppSettings &settings)
 {
     const bool languageChanged = resolveUiLanguage(settings.language, QLocale::system()) != m_uiLanguage;
+    // Written at once, and only what changed: another window's close must not bring back
+    // what it held of the old settings.
+    const AppSettings before = m_appSettings;
     m_appSettings = settings;
-    m_appSettings.save(m_settings);
+    m_appSettings.saveChanges(m_settings, before);
+    m_settings.sync();
 
     // The toggles' handlers would apply and save again; only their check marks follow.
     const auto follow = [](QAction *action, bool checked) {

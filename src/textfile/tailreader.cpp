@@ -56,6 +56,7 @@ TailResult TailReader::reload(QString *errorText)
         text = m_decoder->decode(QByteArrayView(bytes).sliced(textStart));
 
     m_knownSize = bytes.size();
+    m_utf8Pending = bytes.last(m_encoding == TextCodec::Utf8 ? TextCodec::incompleteUtf8Tail(bytes) : 0);
     m_head = bytes.first(std::min<qsizetype>(bytes.size(), headSize));
     m_missing = false;
     return {TailStatus::Reloaded, text};
@@ -87,6 +88,16 @@ TailResult TailReader::poll(qint64 maxBytes)
         file.read(std::clamp<qint64>(size - m_knownSize, 1, qMax<qint64>(maxBytes, 1)));
     if (appended.isEmpty())
         return {};
+    // Bytes that are no UTF-8 (a log that began in ASCII and now gets windows-1252) would
+    // become U+FFFD, and a later save would write that instead of them: the whole file is
+    // read again, and the detection then finds its encoding. After a BOM it stays UTF-8.
+    if (m_encoding == TextCodec::Utf8 && !m_bom) {
+        const QByteArray joined = m_utf8Pending + appended;
+        const int cut = TextCodec::incompleteUtf8Tail(joined);
+        if (!TextCodec::isValidUtf8(QByteArrayView(joined).first(joined.size() - cut)))
+            return reload();
+        m_utf8Pending = joined.last(cut);
+    }
     m_knownSize += appended.size();
     const bool more = m_knownSize < size;
     QString text = m_decoder->decode(appended);

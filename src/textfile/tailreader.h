@@ -55,6 +55,8 @@ private:
     QByteArray m_head;
     bool m_missing = false;
     std::unique_ptr<TextCodec::StreamDecoder> m_decoder;
+    // The start of a UTF-8 character the last read ended inside of.
+    QByteArray m_utf8Pending;
 };
 
 } // namespace velnora

@@ -39,6 +39,7 @@ private slots:
     void newInstanceRunsBesideAndLaterStartsStillReachTheFirst();
     void killedPrimaryIsReplacedByTheNextStart();
     void twoDataDirectoriesGiveTwoPrimaries();
+    void terminationDuringAStartBoxEndsTheProcess();
 
 private:
     QString dataDir(const QString &name = QStringLiteral("data")) const { return m_root->filePath(name); }
@@ -274,6 +275,18 @@ void InstanceProcessTest::twoDataDirectoriesGiveTwoPrimaries()
     QVERIFY(shutDown(two));
     QVERIFY(!sessionPaths(dataDir(QStringLiteral("one"))).contains(forTwo));
     QVERIFY(sessionPaths(dataDir(QStringLiteral("two"))).contains(forTwo));
+}
+
+void InstanceProcessTest::terminationDuringAStartBoxEndsTheProcess()
+{
+    // The missing file makes the start show "Öffnen fehlgeschlagen" and wait for an answer.
+    QProcess *process = startPrimary(dataDir(), {m_root->filePath(QStringLiteral("missing.txt"))});
+    QVERIFY(process);
+    QTest::qWait(1000);
+    QVERIFY(process->state() == QProcess::Running);
+    QVERIFY2(shutDown(process), "the process did not end after the termination request");
+    // It ended the usual way, with its session written.
+    QVERIFY(QFileInfo::exists(dataDir() + QStringLiteral("/session/session.json")));
 }
 
 QTEST_MAIN(InstanceProcessTest)

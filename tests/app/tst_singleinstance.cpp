@@ -188,6 +188,7 @@ private slots:
     void requestSizeLimit_data();
     void requestSizeLimit();
     void floodWithoutLineFeedIsDropped();
+    void requestOfAClientThatGaveUpIsDropped();
 
     void lockOfNoLiveInstanceIsTakenOver_data();
     void lockOfNoLiveInstanceIsTakenOver();
@@ -480,6 +481,32 @@ void SingleInstanceTest::serverAnswersEveryCompleteLine()
     QTRY_COMPARE(primary.pendingConnectionCount(), 0);
     QTest::qWait(50);
     QCOMPARE(opened.count(), 1);
+}
+
+void SingleInstanceTest::requestOfAClientThatGaveUpIsDropped()
+{
+    SingleInstance primary(dataDir());
+    QCOMPARE(primary.handOver({}), HandOverResult::Primary);
+    QSignalSpy opened(&primary, &SingleInstance::openRequested);
+
+    // The window is busy (no event loop runs) while a start sends its paths, waits in vain
+    // and gives up to open them itself.
+    RawClient client;
+    QVERIFY(client.connectTo(primary.serverAddress()));
+    client.socket.write(InstanceProtocol::encodeRequest({QStringLiteral("/tmp/opened-elsewhere.txt")}));
+    QVERIFY(client.socket.waitForBytesWritten(2000));
+    client.socket.abort();
+
+    QTRY_COMPARE(primary.pendingConnectionCount(), 0);
+    QTest::qWait(100);
+    QCOMPARE(opened.count(), 0);
+
+    // A client that waits is still served.
+    RawClient patient;
+    QVERIFY(patient.connectTo(primary.serverAddress()));
+    patient.socket.write(InstanceProtocol::encodeRequest({QStringLiteral("/tmp/opened-here.txt")}));
+    QTRY_COMPARE(opened.count(), 1);
+    QTRY_COMPARE(patient.reply, QByteArray("OK\n"));
 }
 
 void SingleInstanceTest::incompleteRequestsLeaveNothingBehind_data()

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void aFileHandedOverDuringSaveDoesNotReplaceTheTabBeingSaved();
     void ansiPromptCanSwitchToUtf8();
     void bytesTheEncodingCannotCarryAreWarnedAbout();
+    void settingsChangedInOneWindowSurviveTheOthers();
     void keepFormatOffConvertsToTheDefaults();
     void binaryStartsAndQuitsCleanly();
 
@@ -405,6 +406,35 @@ void MainWindowTest::bytesTheEncodingCannotCarryAreWarnedAbout()
     question.clear();
     QVERIFY(window.saveEditor(editor, false));
     QVERIFY(question.isEmpty());
+}
+
+void MainWindowTest::settingsChangedInOneWindowSurviveTheOthers()
+{
+    const QString ini = m_dataDir->filePath(QStringLiteral("settings.ini"));
+    const auto stored = [&ini](const char *key) {
+        return QSettings(ini, QSettings::IniFormat).value(QLatin1String(key)).toString();
+    };
+    auto older = std::make_unique<MainWindow>(m_dataDir->path());
+    MainWindow chooser(m_dataDir->path());
+
+    AppSettings chosen;
+    chosen.language = QStringLiteral("en");
+    chosen.tabWidth = 7;
+    testsupport::answerNextBox(nullptr, QLatin1Char('s')); // "&Später"
+    chooser.adoptSettings(chosen);
+    // Written at once, not only when the window closes.
+    QCOMPARE(stored("ui/language"), QStringLiteral("en"));
+
+    // The other window's dialog still shows the old settings; accepting it with word wrap
+    // changed writes that key alone, and its close writes none of them.
+    AppSettings stale;
+    stale.wrap = !stale.wrap;
+    older->adoptSettings(stale);
+    QCOMPARE(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("view/wrap")).toBool(), stale.wrap);
+    QVERIFY(older->close());
+    older.reset();
+    QCOMPARE(stored("editor/tabWidth"), QStringLiteral("7"));
+    QCOMPARE(stored("ui/language"), QStringLiteral("en"));
 }
 
 void MainWindowTest::keepFormatOffConvertsToTheDefaults()

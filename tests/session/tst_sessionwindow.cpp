@@ -128,9 +128,12 @@ private slots:
             QVERIFY(QFile::remove(droppedPath));
 
             before = viewsOf(window);
-            before.removeLast(); // the unchanged tab whose file is gone does not come back
+            // The unchanged tab whose file is gone holds the only copy of its text: it comes
+            // back from its buffer, as text not saved anywhere.
+            QVERIFY(!before.last().modified);
+            before.last().modified = true;
             activeBefore = window.tabWidget()->currentIndex();
-            QCOMPARE(before.size(), 5);
+            QCOMPARE(before.size(), 6);
             QVERIFY(before.at(3).firstLine > 0);
 
             bool boxShown = false;
@@ -154,9 +157,9 @@ private slots:
 
         const QString sessionDir = m_dataDir + QLatin1String("/session");
         QVERIFY(!SessionStore::bufferExists(sessionDir, restored.at(2)->bufferId()));
-        for (int i : {0, 1, 3, 4})
+        for (int i : {0, 1, 3, 4, 5})
             QVERIFY(SessionStore::bufferExists(sessionDir, restored.at(i)->bufferId()));
-        QCOMPARE(QDir(SessionStore::buffersDirPath(sessionDir)).entryList(QDir::Files).size(), 4);
+        QCOMPARE(QDir(SessionStore::buffersDirPath(sessionDir)).entryList(QDir::Files).size(), 5);
 
         window.newTab();
         QCOMPARE(window.currentEditor()->untitledNumber(), 4);
@@ -358,9 +361,9 @@ private slots:
         const QString sessionDir = m_dataDir + QLatin1String("/session");
         MainWindow window(m_dataDir);
         QVERIFY(window.takeSnapshot());
-        // A fresh start's empty untitled tab has a buffer of its own, empty.
-        QCOMPARE(sessionText(window),
-                 QStringLiteral("Sitzung gesichert – 1 Tab(s) mit ungespeicherten Änderungen"));
+        // A fresh start's empty untitled tab has a buffer of its own, empty, but nothing
+        // unsaved to count.
+        QCOMPARE(sessionText(window), QStringLiteral("Sitzung gesichert"));
         QString text = QStringLiteral("not read");
         QVERIFY(SessionStore::readBuffer(sessionDir, window.currentEditor()->bufferId(), &text));
         QVERIFY(text.isEmpty());
@@ -377,10 +380,22 @@ private slots:
         QCoreApplication::installTranslator(&english);
         window.newTab();
         QVERIFY(window.takeSnapshot());
+        QCOMPARE(sessionText(window), QStringLiteral("Session saved"));
+        testsupport::typeText(window.currentEditor(), QStringLiteral("typed"));
+        QVERIFY(window.takeSnapshot());
         QCOMPARE(sessionText(window), QStringLiteral("Session saved – 1 tab with unsaved changes"));
         window.newTab();
+        testsupport::typeText(window.currentEditor(), QStringLiteral("typed"));
         QVERIFY(window.takeSnapshot());
         QCOMPARE(sessionText(window), QStringLiteral("Session saved – 2 tabs with unsaved changes"));
+
+        // The file of a tab deleted outside: its text is kept and counted.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(window.takeSnapshot());
+        QCOMPARE(sessionText(window), QStringLiteral("Session saved – 3 tabs with unsaved changes"));
+        QString kept;
+        QVERIFY(SessionStore::readBuffer(sessionDir, window.editors().constFirst()->bufferId(), &kept));
+        QCOMPARE(kept, QStringLiteral("saved\n"));
         QCoreApplication::removeTranslator(&english);
     }
 

@@ -52,6 +52,7 @@ private slots:
     void reloadDetectsFormat();
     void appendsAreReturnedOnce();
     void multiByteCharacterSplitOverWrites();
+    void appendedBytesThatAreNoUtf8ReloadTheFile();
     void shortFileThatGrowsIsReloaded();
     void truncationIsReloaded();
     void replacementWithDifferentHeadIsReloaded();
@@ -193,6 +194,23 @@ void TestTailReader::multiByteCharacterSplitOverWrites()
     result = reader.poll();
     QCOMPARE(result.status, TailStatus::Appended);
     QCOMPARE(result.text, QString::fromUtf8("😀"));
+}
+
+void TestTailReader::appendedBytesThatAreNoUtf8ReloadTheFile()
+{
+    writeBytes(m_path, longStart);
+    TailReader reader(m_path);
+    QCOMPARE(reader.reload().status, TailStatus::Reloaded);
+    QCOMPARE(reader.encoding(), TextCodec::Utf8);
+
+    // windows-1252 "café" arrives: read as UTF-8 it would be U+FFFD.
+    appendBytes(m_path, "caf\xE9\n");
+    const TailResult result = reader.poll();
+    QCOMPARE(result.status, TailStatus::Reloaded);
+    QCOMPARE(reader.encoding(), TextCodec::Ansi);
+    QCOMPARE(result.text, QString(longStart) + QStringLiteral("caf\u00E9\n"));
+    QCOMPARE(reader.knownSize(), QFileInfo(m_path).size());
+    QCOMPARE(reader.poll().status, TailStatus::Unchanged);
 }
 
 void TestTailReader::shortFileThatGrowsIsReloaded()
