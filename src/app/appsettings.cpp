@@ -48,6 +48,7 @@ void AppSettings::load(QSettings &settings)
     tabWidth = readInt(settings, QStringLiteral("editor/tabWidth"), defaults.tabWidth);
     useSpaces = readBool(settings, QStringLiteral("editor/useSpaces"), defaults.useSpaces);
     autoIndent = readBool(settings, QStringLiteral("editor/autoIndent"), defaults.autoIndent);
+    autoComplete = readBool(settings, QStringLiteral("editor/autoComplete"), defaults.autoComplete);
     language = readString(settings, QStringLiteral("ui/language"), defaults.language);
     autoReload = readBool(settings, QStringLiteral("files/autoReload"), defaults.autoReload);
     snapshotDelayMs = readInt(settings, QStringLiteral("files/snapshotDelayMs"), defaults.snapshotDelayMs);
@@ -77,6 +78,7 @@ void AppSettings::save(QSettings &settings) const
     settings.setValue(QStringLiteral("editor/tabWidth"), tabWidth);
     settings.setValue(QStringLiteral("editor/useSpaces"), useSpaces);
     settings.setValue(QStringLiteral("editor/autoIndent"), autoIndent);
+    settings.setValue(QStringLiteral("editor/autoComplete"), autoComplete);
     settings.setValue(QStringLiteral("ui/language"), language);
     settings.setValue(QStringLiteral("files/autoReload"), autoReload);
     settings.setValue(QStringLiteral("files/snapshotDelayMs"), snapshotDelayMs);

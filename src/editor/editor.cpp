@@ -165,6 +165,7 @@ Editor::Editor(QWidget *parent)
 
     connect(this, &QsciScintilla::linesChanged, this, &Editor::updateLineNumberMargin);
     connect(this, &QsciScintilla::textChanged, this, &Editor::onTextChanged);
+    setUpWordCompletion();
     // QScintilla's accessibility support turns a byte position into a character offset
     // counted from the start of the document after every insertion, deletion and view
     // update: typing at the end of a 100 MB log would cost a second per key. Unless an
@@ -177,13 +178,18 @@ Editor::Editor(QWidget *parent)
         SendScintilla(SCI_SETMODEVENTMASK,
                       static_cast<unsigned long>(SC_MODEVENTMASKALL & ~changeEventFlags));
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int, int modificationType, const char *, int length) {
+            [this](int position, int modificationType, const char *, int length) {
+                if (m_wordsIndexed && (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
+                    updateWordsBeforeChange(position, length, modificationType & SC_MOD_BEFOREDELETE);
                 onModified(modificationType, length);
             });
     updateLineNumberMargin();
 }
 
-Editor::~Editor() = default;
+Editor::~Editor()
+{
+    forgetIndexedWords();
+}
 
 void Editor::setFilePath(const QString &path)
 {
@@ -273,6 +279,7 @@ void Editor::applySettings(const AppSettings &settings)
     setTabWidth(settings.tabWidth);
     setIndentationsUseTabs(!settings.useSpaces);
     setAutoIndent(settings.autoIndent);
+    m_autoComplete = settings.autoComplete;
     setIndentationGuides(settings.indentGuides);
     setCaretLineVisible(settings.caretLine);
     setWrapMode(settings.wrap || m_longLinesWrapped ? WrapWord : WrapNone);
@@ -877,6 +884,7 @@ long Editor::beginSilentPut(qsizetype length, bool replace)
     // would more than double the memory a large file needs while it is taken in.
     const long eventMask = send(this, SCI_GETMODEVENTMASK);
     send(this, SCI_SETMODEVENTMASK, 0);
+    forgetIndexedWords();
     if (replace) {
         send(this, SCI_CLEARALL);
         // Room to type in: otherwise the first key after loading a large file makes the

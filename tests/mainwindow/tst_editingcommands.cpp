@@ -65,6 +65,8 @@ private Q_SLOTS:
     void bookmarksAreVisitedInTurnAndWrap();
     void matchingBracketIsReachedAndLeft();
     void paletteFiltersAndRunsEnabledCommands();
+    void completionOffersTheWordsOfAllTabs();
+    void completionFollowsEditsAndTheSetting();
     void movingLinesFollowsTheSelection();
 
 private:
@@ -387,6 +389,80 @@ void EditingCommandsTest::paletteFiltersAndRunsEnabledCommands()
     QCOMPARE(editor->text(), QStringLiteral("a\nb\n"));
     QTest::keyClick(filter, Qt::Key_Escape);
     QVERIFY(!palette->isVisible());
+}
+
+namespace {
+
+QString chosenCompletion(Editor *editor)
+{
+    if (!editor->isListActive())
+        return QStringLiteral("<no list>");
+    QByteArray text(256, '\0');
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCGETCURRENTTEXT, 0ul, text.data());
+    return QString::fromUtf8(text.constData());
+}
+
+} // namespace
+
+void EditingCommandsTest::completionOffersTheWordsOfAllTabs()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.currentEditor()->setTextSilently(QStringLiteral("Request requests requests requested\n"));
+    window.newTab();
+    Editor *editor = window.currentEditor();
+    editor->setFocus();
+    // Two letters are not enough; the third opens the list with the most frequent word.
+    QTest::keyClicks(editor, QStringLiteral("re"));
+    QVERIFY(!editor->isListActive());
+    QTest::keyClicks(editor, QStringLiteral("q"));
+    // The most frequent first, then by spelling.
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("requests"));
+    QTest::keyClick(editor, Qt::Key_Down);
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("Request"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(editor->text(), QStringLiteral("Request"));
+    QTest::keyClicks(editor, QStringLiteral(" REQUESTE"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("requested"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!editor->isListActive());
+    QCOMPARE(editor->text(), QStringLiteral("Request REQUESTE"));
+}
+
+void EditingCommandsTest::completionFollowsEditsAndTheSetting()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Editor *editor = window.currentEditor();
+    editor->setFocus();
+    editor->setTextSilently(QStringLiteral("alpha\n"));
+    editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    // The first completion reads the tab; after that each change counts as it happens.
+    trigger(window, QStringLiteral("Ctrl+Space"));
+    QTest::keyClicks(editor, QStringLiteral("zebra "));
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+    QTest::keyClicks(editor, QStringLiteral("zeb"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("zebra"));
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+    // Deleting the word (and undoing a change) takes it out of the index again.
+    editor->setText(QStringLiteral("alpha al"));
+    editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    trigger(window, QStringLiteral("Ctrl+Space"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("alpha"));
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+    QTest::keyClicks(editor, QStringLiteral(" zeb"));
+    QVERIFY(!editor->isListActive());
+
+    // Switched off, typing opens nothing; Ctrl+Space still does.
+    AppSettings settings = window.appSettings();
+    settings.autoComplete = false;
+    window.adoptSettings(settings);
+    QTest::keyClicks(editor, QStringLiteral(" alp"));
+    QVERIFY(!editor->isListActive());
+    trigger(window, QStringLiteral("Ctrl+Space"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("alpha"));
 }
 
 QTEST_MAIN(EditingCommandsTest)

@@ -1019,6 +1019,14 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>Tastenkürzel</source>
         <translation>Keyboard shortcuts</translation>
     </message>
+    <message>
+        <source>&amp;Wort vervollständigen</source>
+        <translation>Complete &amp;word</translation>
+    </message>
+    <message>
+        <source>Bietet die Wörter aller offenen Tabs an, die so beginnen wie das Wort am Cursor (Strg+Leertaste)</source>
+        <translation>Offers the words of all open tabs that begin like the word at the cursor (Ctrl+Space)</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SafeWrite</name>
@@ -1474,6 +1482,14 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Die Datei enthält kein gültiges Farbprofil.</source>
         <translation>The file does not contain a valid color profile.</translation>
+    </message>
+    <message>
+        <source>Wörter beim Tippen vervollständigen</source>
+        <translation>Complete words while typing</translation>
+    </message>
+    <message>
+        <source>Bietet ab drei Buchstaben die Wörter aller offenen Tabs an; Strg+Leertaste bietet sie immer an.</source>
+        <translation>Offers the words of all open tabs from the third letter on; Ctrl+Space always offers them.</translation>
     </message>
 </context>
 <context>
