@@ -884,7 +884,11 @@ long Editor::beginSilentPut(qsizetype length, bool replace)
     // would more than double the memory a large file needs while it is taken in.
     const long eventMask = send(this, SCI_GETMODEVENTMASK);
     send(this, SCI_SETMODEVENTMASK, 0);
-    forgetIndexedWords();
+    // A live update appends: only the words at the end change, as with typing there.
+    if (replace)
+        forgetIndexedWords();
+    else if (m_wordsIndexed)
+        updateWordsBeforeChange(documentLength(), 0, false);
     if (replace) {
         send(this, SCI_CLEARALL);
         // Room to type in: otherwise the first key after loading a large file makes the
@@ -902,6 +906,7 @@ void Editor::endSilentPut(long eventMask)
     setModified(false);
     m_silentChange = false;
     updateLineNumberMargin();
+    finishWordUpdate();
 }
 
 bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,

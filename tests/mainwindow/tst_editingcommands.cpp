@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void paletteFiltersAndRunsEnabledCommands();
     void completionOffersTheWordsOfAllTabs();
     void completionFollowsEditsAndTheSetting();
+    void completionTakesTheWordsALiveTabAppends();
     void movingLinesFollowsTheSelection();
 
 private:
@@ -463,6 +465,40 @@ void EditingCommandsTest::completionFollowsEditsAndTheSetting()
     QVERIFY(!editor->isListActive());
     trigger(window, QStringLiteral("Ctrl+Space"));
     QCOMPARE(chosenCompletion(editor), QStringLiteral("alpha"));
+}
+
+void EditingCommandsTest::completionTakesTheWordsALiveTabAppends()
+{
+    const QString path = m_dataDir->filePath(QStringLiteral("growing.log"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // Past the head the reader compares, so that growing is appending.
+    file.write(QByteArray("first line\n").repeated(2000) + "second entr");
+    file.close();
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.openFile(path));
+    Editor *live = window.currentEditor();
+    QVERIFY(live->startLive());
+    window.newTab();
+    Editor *editor = window.currentEditor();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("sec"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("second"));
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+
+    // The word cut at the old end grows with what the file appends.
+    file.close();
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("y number\n");
+    file.close();
+    QCOMPARE(live->pollLive(), TailStatus::Appended);
+    QTest::keyClicks(editor, QStringLiteral(" ent"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("entry"));
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+    QTest::keyClicks(editor, QStringLiteral(" num"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("number"));
 }
 
 QTEST_MAIN(EditingCommandsTest)
