@@ -72,6 +72,7 @@ private Q_SLOTS:
     void lineOperationOnAMillionLines();
     void commentOfAHundredThousandLines();
     void typingAtAThousandCarets();
+    void completionWithAHundredMegabytesOpen();
 
 private:
     QTemporaryDir m_dataDir;
@@ -165,6 +166,29 @@ void EditingCommandsBench::typingAtAThousandCarets()
     QVERIFY(editor->text(999).startsWith(QStringLiteral("2024-03-01abcdefghi")));
     qInfo("typing at 1,000 carets of 100 MB: %lld ms a key on average, %lld ms at most; backspace %lld ms",
           total / keys.size(), longest, backspaceMs);
+}
+
+void EditingCommandsBench::completionWithAHundredMegabytesOpen()
+{
+    MainWindow window(m_dataDir.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.currentEditor()->setTextSilently(m_log);
+    window.newTab();
+    Editor *editor = window.currentEditor();
+    editor->setFocus();
+    // The first completion reads every tab once; later ones only look the prefix up.
+    QTest::keyClicks(editor, QStringLiteral("re"));
+    const qint64 firstMs = timed([&] { QTest::keyClicks(editor, QStringLiteral("q")); });
+    QVERIFY(editor->isListActive());
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+    QTest::keyClicks(editor, QStringLiteral(" wo"));
+    const qint64 laterMs = timed([&] { QTest::keyClicks(editor, QStringLiteral("r")); });
+    QVERIFY(editor->isListActive());
+    const qint64 manyMs = timed([&] { QTest::keyClicks(editor, QStringLiteral(" 000")); });
+    qInfo("completion popup with 100 MB open: first %lld ms (reads the tabs), then %lld ms; a prefix of "
+          "thousands of words %lld ms",
+          firstMs, laterMs, manyMs);
 }
 
 QTEST_MAIN(EditingCommandsBench)

@@ -50,6 +50,7 @@ void AppSettings::load(QSettings &settings)
     tabWidth = readInt(settings, QStringLiteral("editor/tabWidth"), defaults.tabWidth);
     useSpaces = readBool(settings, QStringLiteral("editor/useSpaces"), defaults.useSpaces);
     autoIndent = readBool(settings, QStringLiteral("editor/autoIndent"), defaults.autoIndent);
+    autoComplete = readBool(settings, QStringLiteral("editor/autoComplete"), defaults.autoComplete);
     language = readString(settings, QStringLiteral("ui/language"), defaults.language);
     autoReload = readBool(settings, QStringLiteral("files/autoReload"), defaults.autoReload);
     snapshotDelayMs = readInt(settings, QStringLiteral("files/snapshotDelayMs"), defaults.snapshotDelayMs);
@@ -96,6 +97,7 @@ void AppSettings::forEachValue(const std::function<void(const QString &, const Q
     put(QStringLiteral("editor/tabWidth"), tabWidth);
     put(QStringLiteral("editor/useSpaces"), useSpaces);
     put(QStringLiteral("editor/autoIndent"), autoIndent);
+    put(QStringLiteral("editor/autoComplete"), autoComplete);
     put(QStringLiteral("ui/language"), language);
     put(QStringLiteral("files/autoReload"), autoReload);
     put(QStringLiteral("files/snapshotDelayMs"), snapshotDelayMs);

@@ -28,6 +28,8 @@ struct AppSettings
     int tabWidth = 4;
     bool useSpaces = true;
     bool autoIndent = true;
+    // Offer the words of the open tabs while a word is typed (Ctrl+Space offers them always).
+    bool autoComplete = true;
     QString language = QStringLiteral("auto");
     bool autoReload = true;
     int snapshotDelayMs = 1500;

@@ -168,6 +168,7 @@ Editor::Editor(QWidget *parent)
 
     connect(this, &QsciScintilla::linesChanged, this, &Editor::updateLineNumberMargin);
     connect(this, &QsciScintilla::textChanged, this, &Editor::onTextChanged);
+    setUpWordCompletion();
     // QScintilla's accessibility support turns a byte position into a character offset
     // counted from the start of the document after every insertion, deletion and view
     // update: typing at the end of a 100 MB log would cost a second per key. Unless an
@@ -181,12 +182,17 @@ Editor::Editor(QWidget *parent)
                       static_cast<unsigned long>(SC_MODEVENTMASKALL & ~changeEventFlags));
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int modificationType, const char *, int length) {
+                if (m_wordsIndexed && (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
+                    updateWordsBeforeChange(position, length, modificationType & SC_MOD_BEFOREDELETE);
                 onModified(position, modificationType, length);
             });
     updateLineNumberMargin();
 }
 
-Editor::~Editor() = default;
+Editor::~Editor()
+{
+    forgetIndexedWords();
+}
 
 void Editor::setFilePath(const QString &path)
 {
@@ -276,6 +282,7 @@ void Editor::applySettings(const AppSettings &settings)
     setTabWidth(settings.tabWidth);
     setIndentationsUseTabs(!settings.useSpaces);
     setAutoIndent(settings.autoIndent);
+    m_autoComplete = settings.autoComplete;
     setIndentationGuides(settings.indentGuides);
     setCaretLineVisible(settings.caretLine);
     setWrapMode(settings.wrap || m_longLinesWrapped ? WrapWord : WrapNone);
@@ -954,6 +961,11 @@ long Editor::beginSilentPut(qsizetype length, bool replace)
     // would more than double the memory a large file needs while it is taken in.
     const long eventMask = send(this, SCI_GETMODEVENTMASK);
     send(this, SCI_SETMODEVENTMASK, 0);
+    // A live update appends: only the words at the end change, as with typing there.
+    if (replace)
+        forgetIndexedWords();
+    else if (m_wordsIndexed)
+        updateWordsBeforeChange(documentLength(), 0, false);
     if (replace) {
         send(this, SCI_CLEARALL);
         // Room to type in: otherwise the first key after loading a large file makes the
@@ -971,6 +983,7 @@ void Editor::endSilentPut(long eventMask)
     setModified(false);
     m_silentChange = false;
     updateLineNumberMargin();
+    finishWordUpdate();
 }
 
 bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,

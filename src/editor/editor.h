@@ -4,6 +4,7 @@
 #include "text/changespan.h"
 #include "text/texttools.h"
 #include "textfile/contenthash.h"
+#include "text/wordindex.h"
 #include "textfile/safewrite.h"
 #include "textfile/tailreader.h"
 #include "textfile/textcodec.h"
@@ -173,6 +174,15 @@ public:
 
     // Bookmarks (editor_bookmarks.cpp): component markers, so they move with the text.
     static constexpr int bookmarkMarker = 8;
+
+    // Word completion (editor_completion.cpp). The index is shared by the editors of a window;
+    // an editor counts its words in it from the first completion on, and then keeps them up
+    // to date with each change, never reading more than the change and the words around it.
+    void setWordIndex(std::shared_ptr<WordIndex> index);
+    void indexWords();
+    // The word before the caret, up to the caret.
+    QString wordBeforeCaret() const;
+    void showCompletions(const QString &prefix, const QStringList &words);
     // On the caret's line without a line given.
     void toggleBookmark(int line = -1);
     // The line gone to, or -1 when there is no bookmark; wrapped when it started over.
@@ -220,6 +230,8 @@ Q_SIGNALS:
     void contextMenuRequested(QPoint globalPos);
     void filesDropped(QStringList paths);
     void bookmarksChanged();
+    // A word is being typed (explicitly: Ctrl+Space); the window offers the completions.
+    void completionRequested(bool explicitly);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -233,6 +245,10 @@ private:
     void onTextChanged();
     void setUpMultipleSelection();
     void setUpBookmarks();
+    void setUpWordCompletion();
+    void updateWordsBeforeChange(int position, int length, bool deletion);
+    void finishWordUpdate();
+    void forgetIndexedWords();
     void setOccurrenceSearch();
     // The lines of each selection from line start to the start of the next line, with
     // neighbouring and overlapping ones joined.
@@ -318,6 +334,12 @@ private:
     ThemePalette m_palette;
     QFont m_editorFont;
     ColorProfile m_colorProfile;
+    std::shared_ptr<WordIndex> m_words;
+    bool m_wordsIndexed = false;
+    bool m_wordUpdatePending = false;
+    long m_pendingWordsFrom = -1;
+    long m_pendingWordsTail = 0;
+    bool m_autoComplete = true;
 };
 
 } // namespace velnora

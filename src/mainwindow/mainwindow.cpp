@@ -158,6 +158,9 @@ Editor *MainWindow::createEditor()
 
     connect(editor, &Editor::contentChanged, this, &MainWindow::scheduleSnapshot);
     connect(editor, &Editor::bookmarksChanged, this, &MainWindow::scheduleSnapshot);
+    editor->setWordIndex(m_wordIndex);
+    connect(editor, &Editor::completionRequested, this,
+            [this, editor](bool explicitly) { completeWord(editor, explicitly); });
     connect(editor, &QsciScintilla::modificationChanged, this, [this, editor] {
         updateTabTitle(editor);
         if (editor == currentEditor())

@@ -3,6 +3,7 @@
 #include "app/appsettings.h"
 #include "session/sessionownership.h"
 #include "session/snapshotwriter.h"
+#include "text/wordindex.h"
 #include "ui/commandpalette.h"
 #include "ui/themepalette.h"
 
@@ -17,6 +18,8 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTimer>
+
+#include <memory>
 
 class QAction;
 class QActionGroup;
@@ -144,6 +147,9 @@ public:
     void toggleComment(bool block);
     void goToBookmark(bool forward);
     void showCommandPalette();
+    // Offers the words of all tabs that begin with the word before the caret; unless asked
+    // explicitly, only from three characters on.
+    void completeWord(Editor *editor, bool explicitly);
 
     // Theme (mainwindow_theme.cpp)
     void applyTheme();
@@ -331,6 +337,7 @@ private:
         QAction *previousBookmark = nullptr;
         QAction *clearBookmarks = nullptr;
         QAction *matchingBrace = nullptr;
+        QAction *completeWord = nullptr;
         QAction *sidebar = nullptr;
         QAction *commandPalette = nullptr;
         QAction *darkTheme = nullptr;
@@ -367,6 +374,7 @@ private:
     QPointer<SymbolDialog> m_symbolDialog;
     CommandPalette *m_commandPalette = nullptr;
     QHash<QString, QList<QKeySequence>> m_defaultShortcuts;
+    std::shared_ptr<WordIndex> m_wordIndex = std::make_shared<WordIndex>();
 };
 
 } // namespace velnora

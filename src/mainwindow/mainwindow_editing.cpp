@@ -82,6 +82,15 @@ void MainWindow::createEditingActions()
     a.commandPalette->setToolTip(tr("Findet und startet jeden Befehl über seinen Namen (Strg+Umschalt+P)"));
     connect(a.commandPalette, &QAction::triggered, this, &MainWindow::showCommandPalette);
 
+    a.completeWord = makeAction(tr("&Wort vervollständigen"), QKeySequence(QStringLiteral("Ctrl+Space")));
+    a.completeWord->setToolTip(
+        tr("Bietet die Wörter aller offenen Tabs an, die so beginnen wie das Wort am Cursor "
+           "(Strg+Leertaste)"));
+    connect(a.completeWord, &QAction::triggered, this, [this] {
+        if (Editor *editor = currentEditor())
+            completeWord(editor, true);
+    });
+
     a.moveLinesUp = makeAction(tr("Zeilen nach &oben verschieben"), QKeySequence(QStringLiteral("Alt+Up")));
     a.moveLinesUp->setToolTip(
         tr("Verschiebt die Zeile des Cursors oder die markierten Zeilen um eine nach oben"));
@@ -141,7 +150,20 @@ void MainWindow::addLinesMenu(QMenu *edit)
 void MainWindow::addCommentActions(QMenu *edit)
 {
     edit->addSeparator();
-    edit->addActions({m_actions.toggleLineComment, m_actions.toggleBlockComment});
+    edit->addActions({m_actions.toggleLineComment, m_actions.toggleBlockComment, m_actions.completeWord});
+}
+
+void MainWindow::completeWord(Editor *editor, bool explicitly)
+{
+    if (!editor || editor->isReadOnly())
+        return;
+    const QString prefix = editor->wordBeforeCaret();
+    if (prefix.isEmpty() || (!explicitly && prefix.size() < WordIndex::minimumLength))
+        return;
+    // Each tab is read once, at the first completion; from then on its changes keep it current.
+    for (Editor *each : editors())
+        each->indexWords();
+    editor->showCompletions(prefix, m_wordIndex->complete(prefix, 50));
 }
 
 void MainWindow::toggleComment(bool block)

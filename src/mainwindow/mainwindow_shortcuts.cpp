@@ -69,6 +69,7 @@ QList<QPair<QString, QAction *>> MainWindow::shortcutActions() const
         {"previousBookmark", &Actions::previousBookmark},
         {"clearBookmarks", &Actions::clearBookmarks},
         {"matchingBrace", &Actions::matchingBrace},
+        {"completeWord", &Actions::completeWord},
         {"sidebar", &Actions::sidebar},
         {"commandPalette", &Actions::commandPalette},
         {"darkTheme", &Actions::darkTheme},

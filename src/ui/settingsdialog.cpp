@@ -226,6 +226,10 @@ QWidget *SettingsDialog::buildEditingPage()
     form->addRow(tr("&Tabulatorbreite"), m_tabWidthSpin);
     m_useSpacesCheck = addCheckRow(form, tr("Beim Tabulator &Leerzeichen einfügen"), "useSpacesCheck", false);
     m_autoIndentCheck = addCheckRow(form, tr("&Automatisch einrücken"), "autoIndentCheck", false);
+    m_autoCompleteCheck =
+        addCheckRow(form, tr("Wörter beim Tippen &vervollständigen"), "autoCompleteCheck", false,
+                    tr("Bietet ab drei Buchstaben die Wörter aller offenen Tabs an; Strg+Leertaste bietet "
+                       "sie immer an."));
     return page;
 }
 
@@ -320,6 +324,7 @@ void SettingsDialog::loadValues(const AppSettings &settings, const QString &font
     m_tabWidthSpin->setValue(settings.tabWidth);
     m_useSpacesCheck->setChecked(settings.useSpaces);
     m_autoIndentCheck->setChecked(settings.autoIndent);
+    m_autoCompleteCheck->setChecked(settings.autoComplete);
     m_autoReloadCheck->setChecked(settings.autoReload);
 
     m_snapshotDelaySpin->setValue(settings.snapshotDelayMs / 1000.0);
@@ -367,6 +372,7 @@ AppSettings SettingsDialog::collectSettings() const
     result.tabWidth = m_tabWidthSpin->value();
     result.useSpaces = m_useSpacesCheck->isChecked();
     result.autoIndent = m_autoIndentCheck->isChecked();
+    result.autoComplete = m_autoCompleteCheck->isChecked();
     result.autoReload = m_autoReloadCheck->isChecked();
     result.snapshotDelayMs = m_snapshotDelaySpin->value() == m_shownSnapshotDelay
                                  ? m_loadedSnapshotDelayMs

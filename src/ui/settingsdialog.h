@@ -103,6 +103,7 @@ private:
     QSpinBox *m_tabWidthSpin = nullptr;
     QCheckBox *m_useSpacesCheck = nullptr;
     QCheckBox *m_autoIndentCheck = nullptr;
+    QCheckBox *m_autoCompleteCheck = nullptr;
 
     QCheckBox *m_recentEnabledCheck = nullptr;
     QSpinBox *m_recentCountSpin = nullptr;

@@ -48,6 +48,7 @@ const QList<Field> &fields()
         VELNORA_FIELD("editor/tabWidth", tabWidth, 4, 8),
         VELNORA_FIELD("editor/useSpaces", useSpaces, true, false),
         VELNORA_FIELD("editor/autoIndent", autoIndent, true, false),
+        VELNORA_FIELD("editor/autoComplete", autoComplete, true, false),
         VELNORA_FIELD("ui/language", language, QStringLiteral("auto"), QStringLiteral("en")),
         VELNORA_FIELD("files/autoReload", autoReload, true, false),
         VELNORA_FIELD("files/snapshotDelayMs", snapshotDelayMs, 1500, 4000),

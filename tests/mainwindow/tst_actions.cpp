@@ -344,7 +344,8 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
                  "Alles &auswählen | - | &Nächstes Vorkommen auswählen | Alle &Vorkommen auswählen | "
                  "Cursor darü&ber hinzufügen | Cursor darun&ter hinzufügen | - | Zeile &duplizieren | Zeile "
                  "&löschen | &GROSSBUCHSTABEN | "
-                 "&kleinbuchstaben | - | &Zeilenkommentar umschalten | &Blockkommentar umschalten | - | "
+                 "&kleinbuchstaben | - | &Zeilenkommentar umschalten | &Blockkommentar umschalten | &Wort "
+                 "vervollständigen | - | "
                  "S&ymbol einfügen … | &Codepunkt vor dem Cursor umwandeln | - | "
                  "Leerzeilen und &Umbrüche | &Zeilen"));
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten", "&Zeilen"})),

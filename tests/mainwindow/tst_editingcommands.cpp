@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -65,6 +66,9 @@ private Q_SLOTS:
     void bookmarksAreVisitedInTurnAndWrap();
     void matchingBracketIsReachedAndLeft();
     void paletteFiltersAndRunsEnabledCommands();
+    void completionOffersTheWordsOfAllTabs();
+    void completionFollowsEditsAndTheSetting();
+    void completionTakesTheWordsALiveTabAppends();
     void movingLinesFollowsTheSelection();
 
 private:
@@ -387,6 +391,114 @@ void EditingCommandsTest::paletteFiltersAndRunsEnabledCommands()
     QCOMPARE(editor->text(), QStringLiteral("a\nb\n"));
     QTest::keyClick(filter, Qt::Key_Escape);
     QVERIFY(!palette->isVisible());
+}
+
+namespace {
+
+QString chosenCompletion(Editor *editor)
+{
+    if (!editor->isListActive())
+        return QStringLiteral("<no list>");
+    QByteArray text(256, '\0');
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCGETCURRENTTEXT, 0ul, text.data());
+    return QString::fromUtf8(text.constData());
+}
+
+} // namespace
+
+void EditingCommandsTest::completionOffersTheWordsOfAllTabs()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.currentEditor()->setTextSilently(QStringLiteral("Request requests requests requested\n"));
+    window.newTab();
+    Editor *editor = window.currentEditor();
+    editor->setFocus();
+    // Two letters are not enough; the third opens the list with the most frequent word.
+    QTest::keyClicks(editor, QStringLiteral("re"));
+    QVERIFY(!editor->isListActive());
+    QTest::keyClicks(editor, QStringLiteral("q"));
+    // The most frequent first, then by spelling.
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("requests"));
+    QTest::keyClick(editor, Qt::Key_Down);
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("Request"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(editor->text(), QStringLiteral("Request"));
+    QTest::keyClicks(editor, QStringLiteral(" REQUESTE"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("requested"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!editor->isListActive());
+    QCOMPARE(editor->text(), QStringLiteral("Request REQUESTE"));
+}
+
+void EditingCommandsTest::completionFollowsEditsAndTheSetting()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Editor *editor = window.currentEditor();
+    editor->setFocus();
+    editor->setTextSilently(QStringLiteral("alpha\n"));
+    editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    // The first completion reads the tab; after that each change counts as it happens.
+    trigger(window, QStringLiteral("Ctrl+Space"));
+    QTest::keyClicks(editor, QStringLiteral("zebra "));
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+    QTest::keyClicks(editor, QStringLiteral("zeb"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("zebra"));
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+    // Deleting the word (and undoing a change) takes it out of the index again.
+    editor->setText(QStringLiteral("alpha al"));
+    editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    trigger(window, QStringLiteral("Ctrl+Space"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("alpha"));
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+    QTest::keyClicks(editor, QStringLiteral(" zeb"));
+    QVERIFY(!editor->isListActive());
+
+    // Switched off, typing opens nothing; Ctrl+Space still does.
+    AppSettings settings = window.appSettings();
+    settings.autoComplete = false;
+    window.adoptSettings(settings);
+    QTest::keyClicks(editor, QStringLiteral(" alp"));
+    QVERIFY(!editor->isListActive());
+    trigger(window, QStringLiteral("Ctrl+Space"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("alpha"));
+}
+
+void EditingCommandsTest::completionTakesTheWordsALiveTabAppends()
+{
+    const QString path = m_dataDir->filePath(QStringLiteral("growing.log"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // Past the head the reader compares, so that growing is appending.
+    file.write(QByteArray("first line\n").repeated(2000) + "second entr");
+    file.close();
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.openFile(path));
+    Editor *live = window.currentEditor();
+    QVERIFY(live->startLive());
+    window.newTab();
+    Editor *editor = window.currentEditor();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("sec"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("second"));
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+
+    // The word cut at the old end grows with what the file appends.
+    file.close();
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("y number\n");
+    file.close();
+    QCOMPARE(live->pollLive(), TailStatus::Appended);
+    QTest::keyClicks(editor, QStringLiteral(" ent"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("entry"));
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+    QTest::keyClicks(editor, QStringLiteral(" num"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("number"));
 }
 
 QTEST_MAIN(EditingCommandsTest)

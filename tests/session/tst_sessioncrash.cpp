@@ -35,6 +35,9 @@ void writeSettings(const QString &dataDir)
     QSettings settings(dataDir + QLatin1String("/settings.ini"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("files/snapshotDelayMs"), snapshotDelayMs);
     settings.setValue(QStringLiteral("files/newEol"), EolLf);
+    // The random words typed must arrive as typed: a completion list would take the Return
+    // after a word as its choice.
+    settings.setValue(QStringLiteral("editor/autoComplete"), false);
     settings.sync();
 }
 

@@ -1083,6 +1083,14 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>„%1“ wurde als %2 neu geladen</source>
         <translation>“%1” was reloaded as %2</translation>
     </message>
+    <message>
+        <source>&amp;Wort vervollständigen</source>
+        <translation>Complete &amp;word</translation>
+    </message>
+    <message>
+        <source>Bietet die Wörter aller offenen Tabs an, die so beginnen wie das Wort am Cursor (Strg+Leertaste)</source>
+        <translation>Offers the words of all open tabs that begin like the word at the cursor (Ctrl+Space)</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
@@ -1611,6 +1619,14 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Im Live-Modus a&amp;utomatisch ans Ende scrollen</source>
         <translation>Scroll to the end automatically in li&amp;ve mode</translation>
+    </message>
+    <message>
+        <source>Bietet ab drei Buchstaben die Wörter aller offenen Tabs an; Strg+Leertaste bietet sie immer an.</source>
+        <translation>Offers the words of all open tabs from the third letter on; Ctrl+Space always offers them.</translation>
+    </message>
+    <message>
+        <source>Wörter beim Tippen &amp;vervollständigen</source>
+        <translation>Complete &amp;words while typing</translation>
     </message>
 </context>
 <context>

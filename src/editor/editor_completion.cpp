@@ -1,0 +1,126 @@
+#include "editor/editor.h"
+
+namespace velnora {
+
+namespace {
+
+// A change reads the words around it up to this far; a longer run of word characters (a
+// line of base64, say) is cut there rather than read whole at every key.
+constexpr long wordReach = 1024;
+
+bool isWordByte(int byte)
+{
+    // Any byte of a multi-byte character may belong to a letter; the text read is split into
+    // words by the exact rule afterwards.
+    return byte >= 0x80 || (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
+           (byte >= 'A' && byte <= 'Z') || byte == '_';
+}
+
+} // namespace
+
+void Editor::setUpWordCompletion()
+{
+    connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int character) {
+        if (m_autoComplete && character > 0 && WordIndex::isWordCharacter(QChar(character)) &&
+            selectionCount() == 1)
+            Q_EMIT completionRequested(false);
+    });
+}
+
+void Editor::setWordIndex(std::shared_ptr<WordIndex> index)
+{
+    forgetIndexedWords();
+    m_words = std::move(index);
+}
+
+void Editor::indexWords()
+{
+    finishWordUpdate();
+    if (!m_words || m_wordsIndexed)
+        return;
+    m_words->add(TextCodec::fromUtf8(utf8Text()));
+    m_wordsIndexed = true;
+}
+
+void Editor::forgetIndexedWords()
+{
+    finishWordUpdate();
+    if (!m_words || !m_wordsIndexed)
+        return;
+    m_words->remove(TextCodec::fromUtf8(utf8Text()));
+    m_wordsIndexed = false;
+}
+
+// The component tells about a change before it happens, without the text it inserts: the
+// words around the change leave the index now, and those of the same stretch come back as
+// soon as the change is done (at the next change, or from the event loop). The stretch is
+// found again by its distance from the end of the document, which only this change moves.
+void Editor::updateWordsBeforeChange(int position, int length, bool deletion)
+{
+    finishWordUpdate();
+    const long documentEnd = SendScintilla(SCI_GETLENGTH);
+    const long changeEnd = deletion ? position + long(length) : position;
+    long from = position;
+    while (from > 0 && position - from < wordReach &&
+           isWordByte(int(SendScintilla(SCI_GETCHARAT, from - 1) & 0xFF)))
+        --from;
+    long to = changeEnd;
+    while (to < documentEnd && to - changeEnd < wordReach &&
+           isWordByte(int(SendScintilla(SCI_GETCHARAT, to) & 0xFF)))
+        ++to;
+    m_words->remove(TextCodec::fromUtf8(textRange(from, to)));
+    m_pendingWordsFrom = from;
+    m_pendingWordsTail = documentEnd - to;
+    if (!m_wordUpdatePending) {
+        m_wordUpdatePending = true;
+        QMetaObject::invokeMethod(this, &Editor::finishWordUpdate, Qt::QueuedConnection);
+    }
+}
+
+void Editor::finishWordUpdate()
+{
+    if (!m_wordUpdatePending)
+        return;
+    m_wordUpdatePending = false;
+    if (m_pendingWordsFrom < 0)
+        return;
+    const long to = SendScintilla(SCI_GETLENGTH) - m_pendingWordsTail;
+    if (m_words && m_wordsIndexed && to >= m_pendingWordsFrom)
+        m_words->add(TextCodec::fromUtf8(textRange(m_pendingWordsFrom, to)));
+    m_pendingWordsFrom = -1;
+}
+
+QString Editor::wordBeforeCaret() const
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    long from = caret;
+    while (from > 0 && caret - from < 256 && isWordByte(int(SendScintilla(SCI_GETCHARAT, from - 1) & 0xFF)))
+        --from;
+    const QString word = TextCodec::fromUtf8(textRange(from, caret));
+    // Only the word characters right before the caret count.
+    qsizetype start = word.size();
+    while (start > 0 && WordIndex::isWordCharacter(word.at(start - 1)))
+        --start;
+    return word.mid(start);
+}
+
+void Editor::showCompletions(const QString &prefix, const QStringList &words)
+{
+    if (words.isEmpty()) {
+        if (isListActive())
+            SendScintilla(SCI_AUTOCCANCEL);
+        return;
+    }
+    // Set each time: the component's lexer changes put back settings of their own.
+    SendScintilla(SCI_AUTOCSETIGNORECASE, 1);
+    // The most frequent word is chosen first, whatever its case.
+    SendScintilla(SCI_AUTOCSETCASEINSENSITIVEBEHAVIOUR, SC_CASEINSENSITIVEBEHAVIOUR_IGNORECASE);
+    SendScintilla(SCI_AUTOCSETORDER, SC_ORDER_CUSTOM);
+    SendScintilla(SCI_AUTOCSETSEPARATOR, '\n');
+    SendScintilla(SCI_AUTOCSETMAXHEIGHT, 10);
+    SendScintilla(SCI_AUTOCSETCANCELATSTART, 1);
+    const QByteArray list = words.join(u'\n').toUtf8();
+    SendScintilla(SCI_AUTOCSHOW, static_cast<uintptr_t>(prefix.toUtf8().size()), list.constData());
+}
+
+} // namespace velnora
