@@ -39,6 +39,9 @@ int main(int argc, char *argv[])
     }
 
     MainWindow window(dataDir);
+    window.setRestartCommand(QCoreApplication::applicationFilePath(),
+                             commandLine.newInstance ? QStringList{QStringLiteral("--new-instance")}
+                                                     : QStringList{});
     QObject::connect(&instance, &SingleInstance::openRequested, &window, [&window](const QStringList &paths) {
         window.openFiles(paths);
         window.bringToFront();

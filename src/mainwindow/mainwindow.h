@@ -92,6 +92,14 @@ public:
     bool restoreSession();
     // Set by the language-change prompt: start the program again after closing.
     void setRestartRequested(bool requested) { m_restartRequested = requested; }
+    // What a restart starts: the program with the arguments that give a window of this one's
+    // kind (a window of its own for one started with --new-instance). Nothing is started
+    // while the program is empty.
+    void setRestartCommand(const QString &program, const QStringList &arguments)
+    {
+        m_restartProgram = program;
+        m_restartArguments = arguments;
+    }
 
     // Recent files (mainwindow_recent.cpp)
     void addRecentFile(const QString &path);
@@ -178,6 +186,8 @@ private:
     int m_nextUntitledNumber = 1;
     bool m_restoringSession = false;
     bool m_restartRequested = false;
+    QString m_restartProgram;
+    QStringList m_restartArguments;
     // How long the last snapshot took when it rewrote a lot of text (0 otherwise); a session of
     // large unsaved documents is taken less often.
     qint64 m_lastSnapshotMs = 0;
