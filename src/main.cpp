@@ -61,6 +61,9 @@ int main(int argc, char *argv[])
     // alone, also what an older version or a umask of 000 left readable to others.
     QString tightenError;
     const bool tightened = PrivateFiles::tighten(dataDir, &tightenError);
+    window.setRestartCommand(QCoreApplication::applicationFilePath(),
+                             commandLine.newInstance ? QStringList{QStringLiteral("--new-instance")}
+                                                     : QStringList{});
     QObject::connect(&instance, &SingleInstance::openRequested, &window, [&window](const QStringList &paths) {
         window.openFiles(paths);
         window.bringToFront();

@@ -62,7 +62,16 @@ MainWindow::MainWindow(const QString &dataDir, QWidget *parent)
     updateStatus();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    if (!m_restartRequested || m_restartProgram.isEmpty())
+        return;
+    // The new process takes this window's session folder back: it is let go of before the
+    // process starts, and kept even without unsaved text, since it lists the open files.
+    m_sessionOwnership.setDisposable(false);
+    m_sessionOwnership.release();
+    QProcess::startDetached(m_restartProgram, m_restartArguments);
+}
 
 void MainWindow::createTabWidget()
 {
@@ -415,8 +424,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // Every change of the settings was written when it was made; writing them all again here
     // would undo what another window changed since.
     m_settings.sync();
-    if (m_restartRequested)
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
     event->accept();
 }
 

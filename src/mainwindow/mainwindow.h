@@ -109,6 +109,14 @@ public:
     bool restoreSession();
     // Set by the language-change prompt: start the program again after closing.
     void setRestartRequested(bool requested) { m_restartRequested = requested; }
+    // What a restart starts: the program with the arguments that give a window of this one's
+    // kind (a window of its own for one started with --new-instance). Nothing is started
+    // while the program is empty.
+    void setRestartCommand(const QString &program, const QStringList &arguments)
+    {
+        m_restartProgram = program;
+        m_restartArguments = arguments;
+    }
 
     // Recent files (mainwindow_recent.cpp)
     void addRecentFile(const QString &path);
@@ -250,6 +258,8 @@ private:
     };
     QHash<QString, JournalUse> m_journals;
     int m_snapshotBufferedTabs = 0;
+    QString m_restartProgram;
+    QStringList m_restartArguments;
     bool m_firstShow = true;
     bool m_checkingExternal = false;
     // Loads and saves whose progress dialog keeps events flowing: the external-change check

@@ -195,6 +195,36 @@ private slots:
         QCOMPARE(textOf(again.currentEditor()), QStringLiteral("kept"));
     }
 
+    // "Jetzt neu starten" in a window of its own (started with --new-instance): the new
+    // process is started as one again and finds the window's session folder, open files and
+    // all, free to take back.
+    void restartedWindowOfItsOwnTakesItsTabsBack()
+    {
+        const QString file = m_dir->filePath(QStringLiteral("plain.txt"));
+        QVERIFY(writeBytes(file, "plain\n"));
+        const QString started = m_dir->filePath(QStringLiteral("started-with.txt"));
+        MainWindow first(m_dataDir);
+        {
+            MainWindow own(m_dataDir);
+            QVERIFY(own.openFile(file));
+            QCOMPARE(extraSessions().size(), 1);
+            own.setRestartCommand(QStringLiteral("/bin/sh"),
+                                  {QStringLiteral("-c"), QStringLiteral("echo \"$@\" > '%1'").arg(started),
+                                   QStringLiteral("sh"), QStringLiteral("--new-instance")});
+            own.setRestartRequested(true);
+            QVERIFY(own.close());
+        }
+        QTRY_COMPARE(testsupport::readBytes(started), QByteArray("--new-instance\n"));
+        QCOMPARE(extraSessions().size(), 1);
+
+        // What the restarted process does: a window beside the first one, which adopts it.
+        MainWindow restarted(m_dataDir);
+        QStringList paths;
+        for (Editor *editor : restarted.editors())
+            paths.append(editor->filePath());
+        QVERIFY2(paths.contains(file), qPrintable(paths.join(QLatin1Char(' '))));
+    }
+
     // A window that goes away without its close handling (a crash, the system killing it)
     // leaves its last snapshot; a window started while the first one still runs takes it
     // over, and the start after both takes over that window in turn.
