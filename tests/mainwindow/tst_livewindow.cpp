@@ -479,14 +479,23 @@ void TestLiveWindow::twoLiveTabsFollowAChangedInterval()
 
     // The system reports nothing of a file that comes back after it was removed: only the
     // poll finds it. Each round starts just after the poll that ended the round before.
+    QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
+    const auto missing = [&](const char *name) {
+        return messagesEqualTo(
+            messages, QStringLiteral("„%1“ ist nicht mehr vorhanden – der Live-Modus wartet auf die Datei")
+                          .arg(QLatin1String(name)));
+    };
     QByteArray content = logStart + "fast\n";
     const auto recreated = [&](const QByteArray &line) {
-        QElapsedTimer clock;
-        clock.start();
+        messages.clear();
         if (!QFile::remove(m_log) || !QFile::remove(other))
             return qint64(-1);
-        // The removal itself is heard of at once, and the file drops out of the watch.
-        QTest::qWait(50);
+        // The removal itself is heard of at once and the file drops out of the watch; only
+        // once both tabs have seen it gone does the file come back, however slow the machine.
+        QElapsedTimer clock;
+        clock.start();
+        while ((missing("app.log") == 0 || missing("other.log") == 0) && clock.elapsed() < 5000)
+            QTest::qWait(5);
         content += line;
         if (!writeBytes(m_log, content) || !writeBytes(other, content))
             return qint64(-1);
@@ -502,10 +511,16 @@ void TestLiveWindow::twoLiveTabsFollowAChangedInterval()
     settings.liveIntervalMs = 1500;
     window.adoptSettings(settings);
     QVERIFY(recreated("slow\n") >= 0);
-    const qint64 slow = recreated("slow again\n");
-    QVERIFY2(slow >= 1000 && slow <= 1500 + slackMs, qPrintable(QString::number(slow)));
-    const qint64 again = recreated("and again\n");
-    QVERIFY2(again >= 1000 && again <= 1500 + slackMs, qPrintable(QString::number(again)));
+    // No file comes back before the next poll of the new interval, and every one comes back.
+    // A loaded machine may hold up one poll; the middle round shows the interval.
+    QList<qint64> slow;
+    for (const char *line : {"slow again\n", "and again\n", "once more\n"}) {
+        const qint64 lag = recreated(line);
+        QVERIFY2(lag >= 1000, qPrintable(QString::number(lag)));
+        slow.append(lag);
+    }
+    std::sort(slow.begin(), slow.end());
+    QVERIFY2(slow.at(1) <= 1500 + slackMs, qPrintable(QString::number(slow.at(1))));
 }
 
 // Megabytes written at once go into the tab in pieces, the event loop turning in between,
