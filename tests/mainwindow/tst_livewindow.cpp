@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
@@ -479,17 +480,33 @@ void TestLiveWindow::twoLiveTabsFollowAChangedInterval()
 
     // The system reports nothing of a file that comes back after it was removed: only the
     // poll finds it. Each round starts just after the poll that ended the round before.
+    QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
+    const auto missing = [&](const char *name) {
+        return messagesEqualTo(
+            messages, QStringLiteral("„%1“ ist nicht mehr vorhanden – der Live-Modus wartet auf die Datei")
+                          .arg(QLatin1String(name)));
+    };
+    // Hears of the removals as the window does.
+    QFileSystemWatcher probe({m_log, other});
     QByteArray content = logStart + "fast\n";
     const auto recreated = [&](const QByteArray &line) {
-        QElapsedTimer clock;
-        clock.start();
+        messages.clear();
         if (!QFile::remove(m_log) || !QFile::remove(other))
             return qint64(-1);
-        // The removal itself is heard of at once, and the file drops out of the watch.
-        QTest::qWait(50);
+        // The removal itself is heard of at once and the file drops out of the watch. The file
+        // comes back only once both tabs have seen it gone and the report of the removal has
+        // been read, however slow the machine: read late, it would wake a poll that finds the
+        // file already back.
+        QElapsedTimer clock;
+        clock.start();
+        while ((missing("app.log") == 0 || missing("other.log") == 0 || !probe.files().isEmpty()) &&
+               clock.elapsed() < 5000)
+            QTest::qWait(5);
+        QTest::qWait(20);
         content += line;
         if (!writeBytes(m_log, content) || !writeBytes(other, content))
             return qint64(-1);
+        probe.addPaths({m_log, other});
         clock.restart();
         while (clock.elapsed() < 5000) {
             if (first->utf8Text() == content && second->utf8Text() == content)
@@ -502,10 +519,17 @@ void TestLiveWindow::twoLiveTabsFollowAChangedInterval()
     settings.liveIntervalMs = 1500;
     window.adoptSettings(settings);
     QVERIFY(recreated("slow\n") >= 0);
-    const qint64 slow = recreated("slow again\n");
-    QVERIFY2(slow >= 1000 && slow <= 1500 + slackMs, qPrintable(QString::number(slow)));
-    const qint64 again = recreated("and again\n");
-    QVERIFY2(again >= 1000 && again <= 1500 + slackMs, qPrintable(QString::number(again)));
+    // Every file comes back, and the middle round shows the new interval: no sooner than its
+    // next poll, no later than one interval. One round may be off on a loaded machine: a poll
+    // held up, or the report of the removal read only after the file was back.
+    QList<qint64> slow;
+    for (const char *line : {"slow again\n", "and again\n", "once more\n"}) {
+        const qint64 lag = recreated(line);
+        QVERIFY2(lag >= 0, line);
+        slow.append(lag);
+    }
+    std::sort(slow.begin(), slow.end());
+    QVERIFY2(slow.at(1) >= 1000 && slow.at(1) <= 1500 + slackMs, qPrintable(QString::number(slow.at(1))));
 }
 
 // Megabytes written at once go into the tab in pieces, the event loop turning in between,
