@@ -175,8 +175,8 @@ Editor::Editor(QWidget *parent)
         SendScintilla(SCI_SETMODEVENTMASK,
                       static_cast<unsigned long>(SC_MODEVENTMASKALL & ~changeEventFlags));
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int, int modificationType, const char *, int length) {
-                onModified(modificationType, length);
+            [this](int position, int modificationType, const char *text, int length) {
+                onModified(position, modificationType, text, length);
             });
     updateLineNumberMargin();
 }
@@ -198,6 +198,25 @@ void Editor::setEncoding(const QString &name, bool bom)
 
 void Editor::setLineEnding(LineEnding mode, bool convert)
 {
+    if (convert && m_cutRule != LongLines::CutRule::None) {
+        // The cuts are CRs: the conversion runs on the document's own text, and the rows are
+        // made anew under the rule of the new line breaks, all in one undo step.
+        const QByteArray text = utf8Text();
+        beginUndoAction();
+        m_insertingCuts = true;
+        send(this, SCI_SETTARGETRANGE, 0, documentLength());
+        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()), text.constData());
+        m_insertingCuts = false;
+        resetLongLineRows();
+        applyEolMode(mode);
+        convertEols(scintillaEol(mode));
+        m_editFrom = 0;
+        m_editTo = documentLength();
+        cutRowsAfterEdit();
+        endUndoAction();
+        flushPendingChange();
+        return;
+    }
     applyEolMode(mode);
     if (convert) {
         convertEols(scintillaEol(mode));
@@ -285,15 +304,6 @@ void Editor::wrapLongLines()
     setWrapMode(WrapWord);
 }
 
-qsizetype Editor::longestLineAfterReplacing(int from, int to, const QString &text) const
-{
-    const long firstLine = send(this, SCI_LINEFROMPOSITION, from);
-    const long lastLine = send(this, SCI_LINEFROMPOSITION, to);
-    const qsizetype before = from - send(this, SCI_POSITIONFROMLINE, firstLine);
-    const qsizetype after = send(this, SCI_GETLINEENDPOSITION, lastLine) - to;
-    return longestLine(QStringView(text), before, after);
-}
-
 void Editor::setAppearance(const ThemePalette &palette, const QFont &font, const ColorProfile &profile)
 {
     m_palette = palette;
@@ -324,14 +334,6 @@ void Editor::onTextChanged()
         return;
     m_snapshotDirty = true;
     Q_EMIT contentChanged();
-}
-
-QString Editor::lineTooLongText(qsizetype bytes) const
-{
-    const QLocale locale;
-    return tr("Die Datei enthält eine Zeile von %1 MB; Zeilen mit mehr als %2 MB kann der Editor nicht "
-              "darstellen.")
-        .arg(locale.toString(double(bytes) / (1 << 20), 'f', 1), locale.toString(maxLineBytes >> 20));
 }
 
 QString Editor::tooLargeText(qint64 size) const
@@ -474,7 +476,8 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path,
             if (!eol)
                 eol = TextCodec::findLineEnding(piece);
             lines.add(piece);
-            if (lines.longest() > maxLineBytes || appended + piece.size() >= maxDocumentBytes) {
+            // A line to be cut into rows goes the ordinary way, which sees the whole text.
+            if (lines.longest() > LongLines::viewThreshold || appended + piece.size() >= maxDocumentBytes) {
                 result = StreamResult::Declined;
                 break;
             }
@@ -512,8 +515,6 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path,
         return result;
     }
     applyEolMode(eol.value_or(TextCodec::platformDefaultEol()));
-    if (lines.longest() > wrapLineBytes)
-        wrapLongLines();
     return result;
 }
 
@@ -621,16 +622,12 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
         return false;
     }
 
-    const qsizetype longest = longestLine(document.text());
-    if (longest > maxLineBytes) {
-        if (errorText)
-            *errorText = lineTooLongText(longest);
-        return false;
-    }
-    // Wrapping goes on before the text goes in: the first paint without it would lay out
-    // the whole line.
-    if (longest > wrapLineBytes)
-        wrapLongLines();
+    // Rows or wrapping go on before the text goes in: the first paint without them would lay
+    // out the whole line.
+    resetLongLineRows();
+    LongLines::CutRule rule = LongLines::CutRule::None;
+    QByteArray rows = displayTextFor(document.text(), document.eol, longestLine(document.text()), &rule);
+    const QByteArrayView shown = rule == LongLines::CutRule::None ? document.text() : QByteArrayView(rows);
 
     const DocumentIdentity before = identity();
 
@@ -643,8 +640,11 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
 
     const bool readOnly = isReadOnly();
     const StepProgress putting(progress, within(decodeEnd), progressScale, wasEmpty, &stopped);
-    const bool complete = putUtf8Silently(document.text().data(), document.text().size(), true,
+    if (rule != LongLines::CutRule::None)
+        document = DocumentBytes();
+    const bool complete = putUtf8Silently(shown.data(), shown.size(), true,
                                           progress ? std::function<bool(qint64, qint64)>(putting) : nullptr);
+    rows = QByteArray();
     if (readOnly)
         setReadOnly(true);
     if (!complete) {
@@ -657,6 +657,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
         return false;
     }
     document = DocumentBytes();
+    setCutRule(rule);
 
     rememberDiskStamp();
     m_missingReported = false;
@@ -680,6 +681,10 @@ bool isContinuationByte(char byte)
 void Editor::cursorLineIndex(int *line, int *index) const
 {
     const long position = send(this, SCI_GETCURRENTPOS);
+    if (m_cutRule != LongLines::CutRule::None) {
+        trueLineIndexAt(position, line, index);
+        return;
+    }
     const long lineNumber = send(this, SCI_LINEFROMPOSITION, position);
     const long lineStart = send(this, SCI_POSITIONFROMLINE, lineNumber);
     *line = int(lineNumber);
@@ -695,6 +700,10 @@ void Editor::cursorLineIndex(int *line, int *index) const
 
 void Editor::setCursorLineIndex(int line, int index)
 {
+    if (m_cutRule != LongLines::CutRule::None) {
+        send(this, SCI_GOTOPOS, positionOfTrueLineIndex(qMax(line, 0), index));
+        return;
+    }
     const long lineCount = send(this, SCI_GETLINECOUNT);
     const long lineNumber = qBound(0L, long(line), qMax(lineCount - 1, 0L));
     const long lineStart = send(this, SCI_POSITIONFROMLINE, lineNumber);
@@ -746,6 +755,11 @@ QByteArray Editor::encodedText() const
     if (m_encodingName == TextCodec::Utf8) {
         static const QByteArray utf8Bom("\xEF\xBB\xBF");
         const qsizetype bomLength = m_hasBom ? utf8Bom.size() : 0;
+        if (m_cutRule != LongLines::CutRule::None) {
+            QByteArray bytes = m_hasBom ? utf8Bom : QByteArray();
+            LongLines::appendStripped(&bytes, characters(), m_cutRule, 0, documentLength());
+            return bytes;
+        }
         QByteArray bytes = textRange(0, documentLength(), bomLength);
         if (bomLength > 0)
             memcpy(bytes.data(), utf8Bom.constData(), size_t(bomLength));
@@ -776,14 +790,14 @@ SafeWrite::Source Editor::encodedPieces(const std::function<bool(qint64 done, qi
             const qsizetype end = qMin(length, from + s_pieceBytes);
             if (first && m_hasBom)
                 piece->append("\xEF\xBB\xBF");
-            piece->append(text.sliced(from, end - from));
+            LongLines::appendStripped(piece, text, m_cutRule, from, end);
             from = end;
         } else {
             // Without a UTF-16 copy of the whole text: the pieces end at line breaks, where
             // decoding starts afresh, so they come out as the whole would.
             const qsizetype end = pieceEndAtLineBreak(text, from, s_pieceBytes);
-            *piece = TextCodec::encode(TextCodec::fromUtf8(text.sliced(from, end - from)), m_encodingName,
-                                       m_hasBom && first);
+            *piece = TextCodec::encode(TextCodec::fromUtf8(LongLines::strip(text, m_cutRule, from, end)),
+                                       m_encodingName, m_hasBom && first);
             from = end;
         }
         return true;
@@ -856,6 +870,7 @@ QString Editor::firstUnencodableCharacter() const
 
 bool Editor::setUtf8Silently(const char *data, qsizetype length)
 {
+    resetLongLineRows();
     const bool readOnly = isReadOnly();
     const bool complete = putUtf8Silently(data, length, true);
     if (readOnly)
@@ -937,7 +952,7 @@ QByteArray Editor::textRange(qsizetype from, qsizetype to, qsizetype prefixRoom)
 
 QByteArray Editor::utf8Text() const
 {
-    return textRange(0, documentLength());
+    return strippedRange(0, documentLength());
 }
 
 int Editor::documentLength() const
@@ -955,7 +970,7 @@ bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
     return qint64(documentLength()) - removed + inserted <= componentCapacity;
 }
 
-void Editor::onModified(int modificationType, int length)
+void Editor::onModified(long position, int modificationType, const char *text, long length)
 {
     if (modificationType & SC_MOD_INSERTCHECK) {
         // Typing or pasting past what the component can hold would corrupt its line table;
@@ -963,9 +978,27 @@ void Editor::onModified(int modificationType, int length)
         if (!fitsAfterReplacing(0, length)) {
             SendScintilla(SCI_CHANGEINSERTION, static_cast<uintptr_t>(0), "");
             QApplication::beep();
+        } else if (m_cutRule != LongLines::CutRule::None && !m_insertingCuts && text &&
+                   memchr(text, '\r', size_t(length))) {
+            // Among rows a CR the text brings would be taken for a cut: its line breaks
+            // become the document's own.
+            const QByteArray breaks = m_eolMode == EolCrLf ? QByteArray("\r\n") : QByteArray("\n");
+            QByteArray bytes(text, length);
+            bytes.replace("\r\n", "\n").replace('\r', '\n');
+            if (m_eolMode == EolCrLf)
+                bytes.replace("\n", breaks);
+            SendScintilla(SCI_CHANGEINSERTION, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+        } else if (m_cutRule == LongLines::CutRule::LoneCr && !m_insertingCuts && text &&
+                   memchr(text, '\n', size_t(length))) {
+            // A lone LF next to a cut would make it a CR LF.
+            QByteArray bytes(text, length);
+            bytes.replace("\n", "\r\n");
+            SendScintilla(SCI_CHANGEINSERTION, static_cast<uintptr_t>(bytes.size()), bytes.constData());
         }
         return;
     }
+    if ((modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && length > 0 && !m_silentChange)
+        noteCutChange(position, modificationType, text, length);
     if (!m_raisesChangeSignals || !(modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) ||
         length <= 0)
         return;
@@ -991,11 +1024,22 @@ void Editor::flushPendingChange()
 
 void Editor::replaceAllText(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
+    QByteArray bytes = text.toUtf8();
+    // The rows of a long line go in with the text, in the same undo step.
+    LongLines::CutRule rule = LongLines::CutRule::None;
+    QByteArray rows = displayTextFor(bytes, m_eolMode, longestLine(QByteArrayView(bytes)), &rule);
+    if (rule != LongLines::CutRule::None)
+        bytes = std::move(rows);
     if (!fitsAfterReplacing(documentLength(), bytes.size()))
         return;
+    m_insertingCuts = true;
     send(this, SCI_SETTARGETRANGE, 0, documentLength());
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    m_insertingCuts = false;
+    setCutRule(rule);
+    m_cuts = CutIndex();
+    m_editFrom = -1;
+    m_editTo = -1;
     send(this, SCI_GOTOPOS, 0);
     flushPendingChange();
 }
@@ -1008,11 +1052,18 @@ void Editor::replaceRange(int from, int to, const QString &text)
     beginUndoAction();
     send(this, SCI_SETTARGETRANGE, from, long(to));
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    // A line the new text makes too long is cut into rows in the same undo step.
+    long end = long(from) + long(bytes.size());
+    m_editFrom = from;
+    m_editTo = end;
+    const long lengthBefore = send(this, SCI_GETLENGTH);
+    cutRowsAfterEdit();
+    end += send(this, SCI_GETLENGTH) - lengthBefore;
     endUndoAction();
     // Select without scrolling the caret into view: that would lay out the whole line up to
     // the caret, and a tool that joins a large text into one line would freeze for seconds.
     // The replaced range starts where the user was looking anyway.
-    send(this, SCI_SETSELECTION, long(from) + long(bytes.size()), from);
+    send(this, SCI_SETSELECTION, end, from);
     flushPendingChange();
 }
 
@@ -1037,7 +1088,7 @@ int Editor::transformLines(const Transformation &transformation)
     const long from = send(this, SCI_POSITIONFROMLINE, firstLine);
     const long to =
         lastLine + 1 < lineCount ? send(this, SCI_POSITIONFROMLINE, lastLine + 1) : send(this, SCI_GETLENGTH);
-    const QString input = TextCodec::fromUtf8(textRange(from, to));
+    const QString input = TextCodec::fromUtf8(strippedRange(from, to));
     const TextTools::Result result = transformation(input);
     if (result.count <= 0 || result.text == input)
         return 0;
@@ -1056,7 +1107,7 @@ int Editor::transformSelection(const Transformation &transformation)
         return -1;
     const long from = send(this, SCI_GETSELECTIONSTART);
     const long to = send(this, SCI_GETSELECTIONEND);
-    const QString input = TextCodec::fromUtf8(textRange(from, to));
+    const QString input = TextCodec::fromUtf8(strippedRange(from, to));
     const TextTools::Result result = transformation(input);
     if (result.count <= 0 || result.text == input)
         return 0;
@@ -1109,8 +1160,11 @@ bool Editor::convertCodePointBeforeCursor()
 
 uint Editor::codePointAtCursor() const
 {
-    const long position = send(this, SCI_GETCURRENTPOS);
+    long position = send(this, SCI_GETCURRENTPOS);
     const long length = send(this, SCI_GETLENGTH);
+    // At the end of a row the character shown next is the one after the cut.
+    if (isCutAt(position))
+        ++position;
     if (position < 0 || position >= length)
         return 0;
     char bytes[4];
@@ -1164,6 +1218,7 @@ void Editor::dropEvent(QDropEvent *event)
     const QStringList paths = localFilePaths(event->mimeData());
     if (paths.isEmpty()) {
         QsciScintilla::dropEvent(event);
+        cutRowsAfterEdit();
         flushPendingChange();
         return;
     }
@@ -1174,13 +1229,38 @@ void Editor::dropEvent(QDropEvent *event)
 
 void Editor::keyPressEvent(QKeyEvent *event)
 {
+    // A key that changes text and any rows it makes too long are one undo step, so that undo
+    // never brings back a line too long to show. Undo and redo themselves stay outside.
+    const bool grouped = !isReadOnly() && !event->matches(QKeySequence::Undo) &&
+                         !event->matches(QKeySequence::Redo) &&
+                         (showsLongLinesInRows() || event->matches(QKeySequence::Paste));
+    m_editFrom = -1;
+    m_editTo = -1;
+    if (grouped)
+        beginUndoAction();
+    moveAcrossCutForKey(event);
     QsciScintilla::keyPressEvent(event);
+    cutRowsAfterEdit();
+    if (grouped)
+        endUndoAction();
     flushPendingChange();
 }
 
 void Editor::inputMethodEvent(QInputMethodEvent *event)
 {
     QsciScintilla::inputMethodEvent(event);
+    cutRowsAfterEdit();
+    flushPendingChange();
+}
+
+void Editor::paste()
+{
+    m_editFrom = -1;
+    m_editTo = -1;
+    beginUndoAction();
+    QsciScintilla::paste();
+    cutRowsAfterEdit();
+    endUndoAction();
     flushPendingChange();
 }
 

@@ -260,6 +260,11 @@ void MainWindow::updateTabTitle(Editor *editor)
                                                               : QDir::toNativeSeparators(editor->filePath()));
 }
 
+QString MainWindow::longLineRowsText() const
+{
+    return tr("Lange Zeilen werden in Stücken zu %1 Zeichen angezeigt").arg(LongLines::rowChars);
+}
+
 void MainWindow::updateStatus()
 {
     Editor *editor = currentEditor();
@@ -285,6 +290,9 @@ void MainWindow::updateStatus()
         m_liveLabel->setStyleSheet(
             QStringLiteral("color: %1; font-weight: bold;")
                 .arg(m_themePalette.dark ? QStringLiteral("#3fb950") : QStringLiteral("#1a7f37")));
+    } else if (editor->showsLongLinesInRows()) {
+        m_liveLabel->setText(longLineRowsText());
+        m_liveLabel->setStyleSheet(QString());
     } else {
         m_liveLabel->clear();
     }

@@ -49,6 +49,8 @@ public:
     Editor *findEditor(const QString &path) const;
     void updateTabTitle(Editor *editor);
     void updateStatus();
+    // What the status bar says while a document shows its long lines in rows.
+    QString longLineRowsText() const;
     void chooseEditorFont();
     void openFiles(const QStringList &paths);
     void openPaths(const QStringList &paths);

@@ -411,15 +411,17 @@ void MainWindow::goToLine()
         return;
     int line = 0;
     int index = 0;
-    editor->getCursorPosition(&line, &index);
+    editor->cursorLineIndex(&line, &index);
     bool ok = false;
     const int target = QInputDialog::getInt(this, tr("Gehe zu Zeile"), tr("Zeile:"), line + 1, 1,
-                                            qMax(editor->lines(), 1), 1, &ok);
+                                            qMax(editor->lineCount(), 1), 1, &ok);
     // The dialog ran its own event loop; the tab may have been closed meanwhile.
     if (!ok || editor != currentEditor())
         return;
-    editor->setCursorPosition(target - 1, 0);
-    editor->ensureLineVisible(target - 1);
+    editor->setCursorLineIndex(target - 1, 0);
+    int row = 0;
+    editor->getCursorPosition(&row, &index);
+    editor->ensureLineVisible(row);
     editor->ensureCursorVisible();
     editor->setFocus(Qt::OtherFocusReason);
 }

@@ -84,24 +84,12 @@ void MainWindow::removeLineBreaks(bool withSpaces)
     }
     if (refuseReadOnly(statusBar(), editor))
         return;
-    const int from = int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
-    const int to = int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
-    qsizetype longest = 0;
     const bool wrappedBefore = editor->longLinesWrapped();
-    const int removed = editor->transformSelection([&](const QString &text) {
-        TextTools::Result result = TextTools::stripLineBreaks(text, withSpaces);
-        longest = editor->longestLineAfterReplacing(from, to, result.text);
-        if (longest > Editor::maxLineBytes)
-            return TextTools::Result{text, 0};
-        // Before the text goes in, or the first paint lays out the joined line unwrapped.
-        if (longest > Editor::wrapLineBytes && result.count > 0)
-            editor->wrapLongLines();
-        return result;
-    });
-    if (longest > Editor::maxLineBytes) {
-        statusBar()->showMessage(tr("Die Zeile würde länger als %1 MB – die Zeilenumbrüche bleiben erhalten")
-                                     .arg(Editor::maxLineBytes >> 20),
-                                 toolMessageMs);
+    const bool rowsBefore = editor->showsLongLinesInRows();
+    const int removed = editor->transformSelection(
+        [&](const QString &text) { return TextTools::stripLineBreaks(text, withSpaces); });
+    if (editor->showsLongLinesInRows() && !rowsBefore) {
+        statusBar()->showMessage(longLineRowsText(), toolMessageMs);
         return;
     }
     if (editor->longLinesWrapped() && !wrappedBefore) {

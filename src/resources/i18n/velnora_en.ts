@@ -126,10 +126,6 @@
         <source>Die Datei ist nicht vorhanden.</source>
         <translation>The file does not exist.</translation>
     </message>
-    <message>
-        <source>Die Datei enthält eine Zeile von %1 MB; Zeilen mit mehr als %2 MB kann der Editor nicht darstellen.</source>
-        <translation>The file contains a line of %1 MB; the editor cannot show lines of more than %2 MB.</translation>
-    </message>
 </context>
 <context>
     <name>velnora::MainWindow</name>
@@ -750,10 +746,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>Very long line – word wrap is on for this document</translation>
     </message>
     <message>
-        <source>Die Zeile würde länger als %1 MB – die Zeilenumbrüche bleiben erhalten</source>
-        <translation>The line would be longer than %1 MB – the line breaks are kept</translation>
-    </message>
-    <message>
         <source>Die Sitzung war nicht lesbar und liegt jetzt in „%1“</source>
         <translation>The session could not be read and is now in “%1”</translation>
     </message>
@@ -780,6 +772,10 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>Ein gesicherter Tab war nicht lesbar und liegt jetzt in „%1“</source>
         <translation>A saved tab could not be read and is now in “%1”</translation>
+    </message>
+    <message>
+        <source>Lange Zeilen werden in Stücken zu %1 Zeichen angezeigt</source>
+        <translation>Long lines are shown in pieces of %1 characters</translation>
     </message>
 </context>
 <context>
