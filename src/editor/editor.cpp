@@ -163,6 +163,7 @@ Editor::Editor(QWidget *parent)
 
     connect(this, &QsciScintilla::linesChanged, this, &Editor::updateLineNumberMargin);
     connect(this, &QsciScintilla::textChanged, this, &Editor::onTextChanged);
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &Editor::numberVisibleRows);
     // QScintilla's accessibility support turns a byte position into a character offset
     // counted from the start of the document after every insertion, deletion and view
     // update: typing at the end of a 100 MB log would cost a second per key. Unless an

@@ -204,6 +204,7 @@ private:
                               LongLines::CutRule *rule);
     void resetLongLineRows();
     void setCutRule(LongLines::CutRule rule);
+    void numberVisibleRows();
     // Recuts the lines around what the last edit touched when one of their rows grew too long;
     // turns the rows on when the edit made the first line too long.
     void cutRowsAfterEdit();

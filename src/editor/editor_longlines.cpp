@@ -74,6 +74,37 @@ void Editor::setCutRule(CutRule rule)
     // The lexer colours the text up to what is shown: after a jump to the end of tens of
     // megabytes that would take a second, so it catches up in the background instead.
     send(this, SCI_SETIDLESTYLING, rule == CutRule::None ? SC_IDLESTYLING_NONE : SC_IDLESTYLING_ALL);
+    // The component would number the rows; the numbers of the document's lines are written
+    // into the margin for the rows in view, and rows that continue a line stay blank.
+    send(this, SCI_MARGINTEXTCLEARALL);
+    setMarginType(0, rule == CutRule::None ? NumberMargin : TextMarginRightJustified);
+    numberVisibleRows();
+}
+
+void Editor::numberVisibleRows()
+{
+    if (m_cutRule == CutRule::None || !m_showLineNumbers)
+        return;
+    const long rows = send(this, SCI_GETLINECOUNT);
+    const long firstShown = send(this, SCI_GETFIRSTVISIBLELINE);
+    const long shown = send(this, SCI_LINESONSCREEN) + 2;
+    for (long visible = firstShown; visible < firstShown + shown; ++visible) {
+        const long row = send(this, SCI_DOCLINEFROMVISIBLE, visible);
+        if (row >= rows)
+            break;
+        const long rowStart = send(this, SCI_POSITIONFROMLINE, row);
+        const long cutsBefore = rowEndingCutsBefore(rowStart);
+        const bool continues = cutsBefore > 0 && m_cuts.positions[size_t(cutsBefore - 1)] == rowStart - 1;
+        const QByteArray number = continues ? QByteArray() : QByteArray::number(qint64(row - cutsBefore + 1));
+        const long length = send(this, SCI_MARGINGETTEXT, row, 0);
+        QByteArray current(length, Qt::Uninitialized);
+        if (length > 0)
+            SendScintilla(SCI_MARGINGETTEXT, static_cast<uintptr_t>(row), current.data());
+        if (current == number)
+            continue;
+        SendScintilla(SCI_MARGINSETTEXT, static_cast<uintptr_t>(row), number.constData());
+        send(this, SCI_MARGINSETSTYLE, row, STYLE_LINENUMBER);
+    }
 }
 
 QByteArray Editor::strippedRange(qsizetype from, qsizetype to) const

@@ -70,6 +70,16 @@ void lineIndexOf(const QByteArray &text, qsizetype offset, int *line, int *index
     *index = int(QString::fromUtf8(text.mid(lineStart, offset - lineStart)).toUcs4().size());
 }
 
+// The text of the line-number margin beside a row.
+QByteArray marginText(Editor &editor, long row)
+{
+    const long length = editor.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, row, 0L);
+    QByteArray text(length, Qt::Uninitialized);
+    if (length > 0)
+        editor.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<uintptr_t>(row), text.data());
+    return text;
+}
+
 // Every row of a cut text has at most rowChars characters and starts with a character.
 bool rowsAreWhole(const QByteArray &shown, QString *fault)
 {
@@ -288,6 +298,22 @@ void LongLinesTest::documentsWithLongLines()
     QCOMPARE(shownLine, line);
     QCOMPARE(shownIndex, column);
     QCOMPARE(editor.codePointAtCursor(), longLine.toUcs4().at(column));
+    // The margin numbers the document's lines: the row of the caret continues the long line,
+    // the row with its start and the row of the line after it carry their numbers.
+    editor.ensureCursorVisible();
+    QApplication::processEvents();
+    int caretRow = 0;
+    int caretRowIndex = 0;
+    editor.getCursorPosition(&caretRow, &caretRowIndex);
+    QCOMPARE(caretRowIndex, 0);
+    QCOMPARE(marginText(editor, caretRow), QByteArray());
+    editor.setCursorLineIndex(line, 0);
+    editor.ensureCursorVisible();
+    QApplication::processEvents();
+    editor.getCursorPosition(&caretRow, &caretRowIndex);
+    QCOMPARE(marginText(editor, caretRow), QByteArray::number(line + 1));
+    QCOMPARE(marginText(editor, qMax(caretRow - 1, 0)),
+             caretRow > 0 ? QByteArray::number(line) : QByteArray("1"));
 
     // Ctrl+End: the last line, after its last character.
     QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
