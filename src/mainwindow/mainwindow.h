@@ -106,6 +106,8 @@ public:
     void removeBlankLines();
     void collapseBlankLines();
     void removeLineBreaks(bool withSpaces);
+    // Pretty-prints the selected lines, or the whole document, as JSON or XML.
+    void formatDocument(bool xml);
     void convertCodePointBeforeCursor();
     void changeCase(bool upper);
 
@@ -232,6 +234,8 @@ private:
         QAction *collapseBlankLines = nullptr;
         QAction *removeLineBreaks = nullptr;
         QAction *lineBreaksToSpaces = nullptr;
+        QAction *formatJson = nullptr;
+        QAction *formatXml = nullptr;
         QAction *find = nullptr;
         QAction *replace = nullptr;
         QAction *replaceInTabs = nullptr;

@@ -129,6 +129,10 @@ void MainWindow::createActions()
     a.removeLineBreaks = makeAction(tr("&Zeilenumbrüche entfernen"));
     a.removeLineBreaks->setToolTip(tr("Entfernt alle Zeilenumbrüche im markierten Text"));
     connect(a.removeLineBreaks, &QAction::triggered, this, [this] { removeLineBreaks(false); });
+    a.formatJson = makeAction(tr("Als &JSON formatieren"));
+    connect(a.formatJson, &QAction::triggered, this, [this] { formatDocument(false); });
+    a.formatXml = makeAction(tr("Als &XML formatieren"));
+    connect(a.formatXml, &QAction::triggered, this, [this] { formatDocument(true); });
     a.lineBreaksToSpaces = makeAction(tr("Zeilenumbrüche durch &Leerzeichen ersetzen"));
     a.lineBreaksToSpaces->setToolTip(tr("Verbindet die markierten Zeilen mit je einem Leerzeichen"));
     connect(a.lineBreaksToSpaces, &QAction::triggered, this, [this] { removeLineBreaks(true); });
@@ -337,6 +341,8 @@ void MainWindow::createMenus()
     QMenu *document = bar->addMenu(tr("D&okument"));
     document->addMenu(tr("&Kodierung beim Speichern"))->addActions(m_encodingGroup->actions());
     document->addMenu(tr("&Zeilenenden"))->addActions(m_eolGroup->actions());
+    document->addSeparator();
+    document->addActions({a.formatJson, a.formatXml});
 
     QMenu *language = bar->addMenu(tr("S&prache"));
     const QList<QAction *> languageActions = m_languageGroup->actions();

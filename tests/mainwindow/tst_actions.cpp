@@ -357,8 +357,10 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
                             "&Live-Modus (wie tail -f) | &Auto-Scroll im Live-Modus [x] | - | "
                             "Schrift &vergrößern | Schrift &verkleinern | Schriftgröße &zurücksetzen | - | "
                             "&Nächster Tab | &Vorheriger Tab"));
-    QCOMPARE(describe(menuAt(window, {"D&okument"})),
-             QStringLiteral("&Kodierung beim Speichern | &Zeilenenden"));
+    QCOMPARE(
+        describe(menuAt(window, {"D&okument"})),
+        QStringLiteral(
+            "&Kodierung beim Speichern | &Zeilenenden | - | Als &JSON formatieren | Als &XML formatieren"));
     QCOMPARE(describe(menuAt(window, {"D&okument", "&Kodierung beim Speichern"})),
              QStringLiteral("UTF-8 [x] | UTF-8 mit BOM | UTF-16 LE (mit BOM) | UTF-16 BE (mit BOM) | "
                             "UTF-32 LE (mit BOM) | UTF-32 BE (mit BOM) | ANSI (Systemcodepage)"));

@@ -777,6 +777,34 @@ In live mode the tab always shows the current contents of the file; the changes 
         <source>Lange Zeilen werden in Stücken zu %1 Zeichen angezeigt</source>
         <translation>Long lines are shown in pieces of %1 characters</translation>
     </message>
+    <message>
+        <source>Als &amp;JSON formatieren</source>
+        <translation>Format as &amp;JSON</translation>
+    </message>
+    <message>
+        <source>Als &amp;XML formatieren</source>
+        <translation>Format as &amp;XML</translation>
+    </message>
+    <message>
+        <source>Kein gültiges XML – Zeile %1, Spalte %2: %3</source>
+        <translation>Not valid XML – line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>Das JSON ist zu tief verschachtelt, um es einzurücken</source>
+        <translation>The JSON is nested too deeply to indent</translation>
+    </message>
+    <message>
+        <source>Kein gültiges JSON – der erste Fehler steht in Zeile %1, Spalte %2</source>
+        <translation>Not valid JSON – the first error is at line %1, column %2</translation>
+    </message>
+    <message>
+        <source>Formatiert</source>
+        <translation>Formatted</translation>
+    </message>
+    <message>
+        <source>Der Text ist schon so formatiert</source>
+        <translation>The text is already formatted that way</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SafeWrite</name>
