@@ -256,6 +256,10 @@ QString Editor::languageId() const
         return {};
     if (!m_languageOverride.isEmpty())
         return m_languageOverride;
+    // Rows of a line of tens of megabytes are shown without colours unless a language is
+    // chosen: the lexer would keep the processor busy for seconds after every edit.
+    if (m_cutRule != LongLines::CutRule::None && documentLength() > LongLines::plainTextFrom)
+        return {};
     const QString byName = Languages::forFileName(m_filePath);
     return byName.isEmpty() ? m_contentLanguage : byName;
 }

@@ -1,5 +1,6 @@
 #include "editor/documentbytes.h"
 #include "editor/editor.h"
+#include "languages/syntaxcoloring.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -66,7 +67,10 @@ void Editor::resetLongLineRows()
 
 void Editor::setCutRule(CutRule rule)
 {
+    const QString languageBefore = languageId();
     m_cutRule = rule;
+    if (languageId() != languageBefore)
+        styleLexer(this);
     m_cuts = CutIndex();
     // Matching the bracket at the caret scans the text up to its partner; in minified JSON
     // that is the whole document, on every caret move.

@@ -20,6 +20,9 @@ namespace LongLines {
 constexpr qsizetype viewThreshold = 16 << 10;
 // The length of a row, in characters: a screen of rows is laid out in about 15 ms.
 constexpr qsizetype rowChars = 500;
+// Documents shown in rows that hold more bytes than this get no syntax colours by default:
+// the lexer takes about 30 ns a byte, seconds for the text after an edit.
+constexpr qsizetype plainTextFrom = 16 << 20;
 
 enum class CutRule {
     // The document is shown as it is.
