@@ -235,6 +235,7 @@ void Editor::setLanguageOverride(const QString &id)
 {
     m_languageOverride = id;
     styleLexer(this);
+    updateIdleStyling();
 }
 
 void Editor::setDiskStamp(qint64 mtimeMs, qint64 size)
@@ -288,6 +289,7 @@ void Editor::restyleIfLanguageChanged(const QString &languageBefore)
 {
     if (m_languageOverride.isEmpty() && languageId() != languageBefore)
         styleLexer(this);
+    updateIdleStyling();
 }
 
 void Editor::applySettings(const AppSettings &settings)
@@ -318,6 +320,7 @@ void Editor::setAppearance(const ThemePalette &palette, const QFont &font, const
     setMarginsFont(font);
     applyEditorColors(this);
     styleLexer(this);
+    updateIdleStyling();
     // The sample width depends on the font just set.
     updateLineNumberMargin();
 }
@@ -448,6 +451,10 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path,
     const std::optional<TextCodec::Utf8Layout> layout =
         TextCodec::asUtf8(QByteArray::fromRawData(buffer.constData(), headEnd));
     if (!layout)
+        return StreamResult::Declined;
+    // A line to be cut into rows is seen in the head already most of the time: declined
+    // before the component makes room for the whole file, room the ordinary load would keep.
+    if (longestLine(QByteArrayView(buffer.constData(), headEnd)) > LongLines::viewThreshold)
         return StreamResult::Declined;
     if (!progress(*consumed, expected))
         return StreamResult::Stopped;
@@ -630,9 +637,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
     // Rows or wrapping go on before the text goes in: the first paint without them would lay
     // out the whole line.
     resetLongLineRows();
-    LongLines::CutRule rule = LongLines::CutRule::None;
-    QByteArray rows = displayTextFor(document.text(), document.eol, longestLine(document.text()), &rule);
-    const QByteArrayView shown = rule == LongLines::CutRule::None ? document.text() : QByteArrayView(rows);
+    const LongLines::CutRule rule = rowRuleFor(document.text(), document.eol, longestLine(document.text()));
 
     const DocumentIdentity before = identity();
 
@@ -645,11 +650,9 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
 
     const bool readOnly = isReadOnly();
     const StepProgress putting(progress, within(decodeEnd), progressScale, wasEmpty, &stopped);
-    if (rule != LongLines::CutRule::None)
-        document = DocumentBytes();
-    const bool complete = putUtf8Silently(shown.data(), shown.size(), true,
-                                          progress ? std::function<bool(qint64, qint64)>(putting) : nullptr);
-    rows = QByteArray();
+    const bool complete = putUtf8Silently(document.text().data(), document.text().size(), true,
+                                          progress ? std::function<bool(qint64, qint64)>(putting) : nullptr,
+                                          rule != LongLines::CutRule::None);
     if (readOnly)
         setReadOnly(true);
     if (!complete) {
@@ -915,10 +918,10 @@ void Editor::endSilentPut(long eventMask)
 }
 
 bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,
-                             const std::function<bool(qint64 done, qint64 total)> &progress)
+                             const std::function<bool(qint64 done, qint64 total)> &progress, bool cutRows)
 {
-    const long expected = (replace ? 0 : send(this, SCI_GETLENGTH)) + long(length);
-    const long eventMask = beginSilentPut(length, replace);
+    long expected = (replace ? 0 : send(this, SCI_GETLENGTH));
+    const long eventMask = beginSilentPut(length + (cutRows ? length / LongLines::rowChars + 1 : 0), replace);
     // Between the pieces the event loop runs: from here on the document counts as unmodified,
     // so that a session snapshot taken meanwhile keeps no half text as unsaved changes.
     if (progress)
@@ -926,10 +929,20 @@ bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,
     bool stopped = false;
     const QByteArrayView bytes(data, length);
     qsizetype from = 0;
+    // Rows are cut piece by piece, so that the cut text is never held in full beside the
+    // component's copy.
+    qsizetype column = 0;
     do {
-        const qsizetype end = progress ? pieceEndAtCharacter(bytes, from, s_pieceBytes) : length;
-        if (end > from)
+        const qsizetype end = progress || cutRows ? pieceEndAtCharacter(bytes, from, s_pieceBytes) : length;
+        if (end > from && cutRows) {
+            const QByteArray rows = LongLines::cut(bytes.sliced(from, end - from), column);
+            column = LongLines::lastRowColumn(rows, column);
+            SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(rows.size()), rows.constData());
+            expected += long(rows.size());
+        } else if (end > from) {
             SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(end - from), data + from);
+            expected += long(end - from);
+        }
         from = end;
         stopped = progress && !progress(from, length);
     } while (from < length && !stopped);

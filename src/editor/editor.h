@@ -177,8 +177,10 @@ private:
     void abandonLoad(const DocumentIdentity &before);
     // Puts bytes into the component whole, NUL bytes included, with no undo history.
     bool setUtf8Silently(const char *data, qsizetype length);
+    // With cutRows the text goes in cut into rows (LongLines::cut).
     bool putUtf8Silently(const char *data, qsizetype length, bool replace,
-                         const std::function<bool(qint64 done, qint64 total)> &progress = {});
+                         const std::function<bool(qint64 done, qint64 total)> &progress = {},
+                         bool cutRows = false);
     // The steps around a silent put: events off, no undo, room for length bytes; and back.
     long beginSilentPut(qsizetype length, bool replace);
     void endSilentPut(long eventMask);
@@ -202,9 +204,11 @@ private:
     // fits, wraps.
     QByteArray displayTextFor(QByteArrayView utf8, LineEnding eol, qsizetype longest,
                               LongLines::CutRule *rule);
+    LongLines::CutRule rowRuleFor(QByteArrayView utf8, LineEnding eol, qsizetype longest);
     void resetLongLineRows();
     void setCutRule(LongLines::CutRule rule);
     void numberVisibleRows();
+    void updateIdleStyling();
     // Recuts the lines around what the last edit touched when one of their rows grew too long;
     // turns the rows on when the edit made the first line too long.
     void cutRowsAfterEdit();

@@ -46,18 +46,21 @@ bool cutAt(const QsciScintillaBase *editor, CutRule rule, long position)
 
 } // namespace
 
+CutRule Editor::rowRuleFor(QByteArrayView utf8, LineEnding eol, qsizetype longest)
+{
+    if (longest <= LongLines::viewThreshold)
+        return CutRule::None;
+    const CutRule rule = LongLines::ruleFor(utf8, eol);
+    // A cut could not be told from a line break of the document: wrapped, as it is.
+    if (rule == CutRule::None)
+        wrapLongLines();
+    return rule;
+}
+
 QByteArray Editor::displayTextFor(QByteArrayView utf8, LineEnding eol, qsizetype longest, CutRule *rule)
 {
-    *rule = CutRule::None;
-    if (longest <= LongLines::viewThreshold)
-        return {};
-    *rule = LongLines::ruleFor(utf8, eol);
-    if (*rule == CutRule::None) {
-        // A cut could not be told from a line break of the document: wrapped, as it is.
-        wrapLongLines();
-        return {};
-    }
-    return LongLines::cut(utf8);
+    *rule = rowRuleFor(utf8, eol, longest);
+    return *rule == CutRule::None ? QByteArray() : LongLines::cut(utf8);
 }
 
 void Editor::resetLongLineRows()
@@ -71,18 +74,27 @@ void Editor::setCutRule(CutRule rule)
     m_cutRule = rule;
     if (languageId() != languageBefore)
         styleLexer(this);
+    updateIdleStyling();
     m_cuts = CutIndex();
     // Matching the bracket at the caret scans the text up to its partner; in minified JSON
     // that is the whole document, on every caret move.
     setBraceMatching(rule == CutRule::None ? SloppyBraceMatch : NoBraceMatch);
-    // The lexer colours the text up to what is shown: after a jump to the end of tens of
-    // megabytes that would take a second, so it catches up in the background instead.
-    send(this, SCI_SETIDLESTYLING, rule == CutRule::None ? SC_IDLESTYLING_NONE : SC_IDLESTYLING_ALL);
+    updateIdleStyling();
     // The component would number the rows; the numbers of the document's lines are written
     // into the margin for the rows in view, and rows that continue a line stay blank.
     send(this, SCI_MARGINTEXTCLEARALL);
     setMarginType(0, rule == CutRule::None ? NumberMargin : TextMarginRightJustified);
     numberVisibleRows();
+}
+
+void Editor::updateIdleStyling()
+{
+    // A lexer colours the text up to what is shown: after a jump to the end of tens of
+    // megabytes that would take a second, so among rows it catches up in the background
+    // instead. Without a lexer nothing would ever be coloured and the background work would
+    // never end.
+    send(this, SCI_SETIDLESTYLING,
+         m_cutRule != CutRule::None && lexer() ? SC_IDLESTYLING_ALL : SC_IDLESTYLING_NONE);
 }
 
 void Editor::numberVisibleRows()

@@ -78,6 +78,17 @@ QByteArray cut(QByteArrayView utf8, qsizetype firstColumn)
     return out;
 }
 
+qsizetype lastRowColumn(QByteArrayView rows, qsizetype firstColumn)
+{
+    qsizetype start = rows.size();
+    while (start > 0 && rows.at(start - 1) != '\r' && rows.at(start - 1) != '\n')
+        --start;
+    qsizetype column = start == 0 ? firstColumn : 0;
+    for (qsizetype i = start; i < rows.size(); ++i)
+        column += !isContinuation(rows.at(i));
+    return column;
+}
+
 void appendStripped(QByteArray *out, QByteArrayView text, CutRule rule, qsizetype from, qsizetype to)
 {
     const char *data = text.data();

@@ -50,6 +50,8 @@ inline bool isCut(QByteArrayView text, qsizetype i, CutRule rule)
 // characters, never inside a UTF-8 sequence and never right before the line's end.
 // firstColumn is the number of characters the first line already has before the text.
 QByteArray cut(QByteArrayView utf8, qsizetype firstColumn = 0);
+// The characters of the last row of rows, a text cut with firstColumn.
+qsizetype lastRowColumn(QByteArrayView rows, qsizetype firstColumn);
 // The bytes of [from, to) of text shown under rule, without its cuts.
 QByteArray strip(QByteArrayView text, CutRule rule, qsizetype from = 0, qsizetype to = -1);
 // Appends the same to out.
