@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 using namespace velnora;
 
 namespace {
@@ -123,6 +125,8 @@ private slots:
     void aLongLineWithoutARuleIsWrapped_data();
     void aLongLineWithoutARuleIsWrapped();
     void joiningLinesMakesRows();
+    void rowsLeaveTheProcessIdle_data();
+    void rowsLeaveTheProcessIdle();
     void keysStayFast_data();
     void keysStayFast();
 
@@ -439,6 +443,41 @@ void LongLinesTest::joiningLinesMakesRows()
     // One undo step brings the lines back.
     editor->undo();
     QCOMPARE(editor->utf8Text(), text);
+}
+
+void LongLinesTest::rowsLeaveTheProcessIdle_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain text, no lexer") << QStringLiteral("long.txt");
+    QTest::newRow("JSON, coloured in the background") << QStringLiteral("long.json");
+}
+
+// Once the rows are shown and coloured, nothing is left to do: background work that never
+// ends would keep a processor busy for as long as the tab is open.
+void LongLinesTest::rowsLeaveTheProcessIdle()
+{
+    QFETCH(QString, name);
+    const QString path = m_dir->filePath(name);
+    QVERIFY(writeFile(path, minifiedJson(2 << 20)));
+    Editor editor;
+    editor.resize(1000, 700);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(editor.loadFile(path));
+    QVERIFY(editor.showsLongLinesInRows());
+    QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::qWait(1000);
+    const auto cpuMs = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    };
+    const qint64 before = cpuMs();
+    QTest::qWait(1000);
+    const qint64 used = cpuMs() - before;
+    qInfo("processor time in a second after settling: %lld ms", used);
+    QVERIFY2(used < 300, qPrintable(QString::number(used)));
 }
 
 // Ctrl+End, Ctrl+Home, typing and PageDown, each the worst of 40 keys.
