@@ -249,6 +249,8 @@ private:
     };
     mutable CutIndex m_cuts;
     bool m_insertingCuts = false;
+    // The text of the insertion the component is about to make, as its check saw it.
+    QByteArray m_checkedInsertion;
     qint64 m_editFrom = -1;
     qint64 m_editTo = -1;
     int m_lineNumberDigits = 0;

@@ -7,6 +7,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <utility>
 
 namespace velnora {
 
@@ -249,6 +250,9 @@ void Editor::noteCutChange(long position, int modificationType, const char *text
     };
     QByteArray deleted;
     const char *changed = text;
+    const QByteArray checked = std::exchange(m_checkedInsertion, QByteArray());
+    if ((modificationType & SC_MOD_BEFOREINSERT) && !changed && checked.size() == length)
+        changed = checked.constData();
     long after = position;
     if (modificationType & SC_MOD_BEFOREDELETE) {
         deleted = textRange(position, position + length);
