@@ -1006,20 +1006,13 @@ void Editor::onModified(long position, int modificationType, const char *text, l
             if (m_eolMode == EolCrLf)
                 bytes.replace("\n", breaks);
             SendScintilla(SCI_CHANGEINSERTION, static_cast<uintptr_t>(bytes.size()), bytes.constData());
-            m_checkedInsertion = bytes;
-            return;
         } else if (m_cutRule == LongLines::CutRule::LoneCr && !m_insertingCuts && text &&
                    memchr(text, '\n', size_t(length))) {
             // A lone LF next to a cut would make it a CR LF.
             QByteArray bytes(text, length);
             bytes.replace("\n", "\r\n");
             SendScintilla(SCI_CHANGEINSERTION, static_cast<uintptr_t>(bytes.size()), bytes.constData());
-            m_checkedInsertion = bytes;
-            return;
         }
-        // The event before the insertion carries no text; the rows' index needs it.
-        if (m_cutRule != LongLines::CutRule::None && text)
-            m_checkedInsertion = QByteArray(text, length);
         return;
     }
     if ((modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && length > 0 && !m_silentChange)

@@ -214,6 +214,8 @@ private:
     void cutRowsAfterEdit();
     void noteCutChange(long position, int modificationType, const char *text, long length);
     void ensureCutIndex() const;
+    void settlePendingInsertion() const;
+    void shiftCuts(qint64 from, qint64 bytes, qint64 line, qint64 characters) const;
     long rowEndingCutsBefore(long position) const;
     void moveAcrossCutForKey(const QKeyEvent *event);
     bool isCutAt(long position) const;
@@ -249,8 +251,14 @@ private:
     };
     mutable CutIndex m_cuts;
     bool m_insertingCuts = false;
-    // The text of the insertion the component is about to make, as its check saw it.
-    QByteArray m_checkedInsertion;
+    // An insertion announced without its text: the index follows it once it is in.
+    struct PendingInsertion
+    {
+        qint64 position = -1;
+        qint64 length = 0;
+        qint64 line = 0;
+    };
+    mutable PendingInsertion m_pendingInsertion;
     qint64 m_editFrom = -1;
     qint64 m_editTo = -1;
     int m_lineNumberDigits = 0;

@@ -140,8 +140,34 @@ int Editor::lineCount() const
     return int(lines - long(m_cuts.positions.size()));
 }
 
+void Editor::shiftCuts(qint64 from, qint64 bytes, qint64 line, qint64 characters) const
+{
+    auto &positions = m_cuts.positions;
+    for (size_t i = size_t(std::lower_bound(positions.cbegin(), positions.cend(), from) - positions.cbegin());
+         i < positions.size(); ++i) {
+        positions[i] += bytes;
+        if (m_cuts.lines[i] == line)
+            m_cuts.columns[i] += characters;
+    }
+}
+
+void Editor::settlePendingInsertion() const
+{
+    const PendingInsertion pending = std::exchange(m_pendingInsertion, PendingInsertion());
+    if (pending.position < 0 || !m_cuts.valid)
+        return;
+    const QByteArray inserted = textRange(pending.position, pending.position + pending.length);
+    if (holdsLineBreak(inserted.constData(), inserted.size())) {
+        m_cuts.valid = false;
+        return;
+    }
+    shiftCuts(pending.position, pending.length, pending.line,
+              characterCount(inserted.constData(), inserted.size()));
+}
+
 void Editor::ensureCutIndex() const
 {
+    settlePendingInsertion();
     if (m_cuts.valid || m_cutRule == CutRule::None)
         return;
     CutIndex index;
@@ -240,7 +266,10 @@ void Editor::noteCutChange(long position, int modificationType, const char *text
     else
         m_editTo = m_editTo > position + length ? m_editTo - length
                                                 : qMax(qint64(position), qMin(m_editTo, qint64(position)));
-    if (m_cutRule == CutRule::None || !m_cuts.valid)
+    if (m_cutRule == CutRule::None)
+        return;
+    settlePendingInsertion();
+    if (!m_cuts.valid)
         return;
 
     // An edit within one line that touches no line break only shifts the cuts after it.
@@ -250,35 +279,31 @@ void Editor::noteCutChange(long position, int modificationType, const char *text
     };
     QByteArray deleted;
     const char *changed = text;
-    const QByteArray checked = std::exchange(m_checkedInsertion, QByteArray());
-    if ((modificationType & SC_MOD_BEFOREINSERT) && !changed && checked.size() == length)
-        changed = checked.constData();
     long after = position;
     if (modificationType & SC_MOD_BEFOREDELETE) {
         deleted = textRange(position, position + length);
         changed = deleted.constData();
         after = position + length;
     }
-    const bool breaks = !changed || holdsLineBreak(changed, length);
     const bool joins = (byteAt(position - 1) == '\r' || byteAt(position - 1) == '\n') &&
                        (byteAt(after) == '\n' || byteAt(after) == '\r');
-    if (breaks || joins) {
+    if (joins || (changed && holdsLineBreak(changed, length))) {
         m_cuts.valid = false;
         return;
     }
     int line = 0;
     int ignored = 0;
     trueLineIndexAt(position, &line, &ignored);
-    const qint64 characters = characterCount(changed, length);
-    const qint64 sign = (modificationType & SC_MOD_BEFOREINSERT) ? 1 : -1;
-    auto &positions = m_cuts.positions;
-    for (size_t i = size_t(std::lower_bound(positions.cbegin(), positions.cend(), qint64(after)) -
-                           positions.cbegin());
-         i < positions.size(); ++i) {
-        positions[i] += sign * length;
-        if (m_cuts.lines[i] == line)
-            m_cuts.columns[i] += sign * characters;
+    if (!changed) {
+        // The component announces an insertion without its text: looked at once it is in.
+        m_pendingInsertion = {position, length, line};
+        return;
     }
+    const qint64 characters = characterCount(changed, length);
+    if (modificationType & SC_MOD_BEFOREINSERT)
+        shiftCuts(after, length, line, characters);
+    else
+        shiftCuts(after, -qint64(length), line, -characters);
 }
 
 void Editor::cutRowsAfterEdit()
