@@ -1,6 +1,7 @@
 // Decoding never fails and never loses what it could read: valid UTF-8 and ANSI come back
 // byte for byte when encoded in the format decode() found, a stream decoded in two pieces
-// gives the whole text, and the editor's byte path agrees with the decoded text.
+// gives the whole text, and the editor's byte path agrees with the decoded text (with the
+// file's own bytes for UTF-8).
 
 #include "editor/documentbytes.h"
 #include "fuzzsupport.h"
@@ -50,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_EXPECT(document.encoding == decoded.encoding && document.bom == decoded.bom &&
                     document.eol == editingEol,
                 document.encoding);
-    FUZZ_EXPECT(document.text() == decoded.text.toUtf8(), "editor bytes differ: " + fuzzsupport::hex(bytes));
+    // A UTF-8 file goes to the editor as the bytes it holds, malformed ones included, so that
+    // saving it unchanged writes them back; other encodings go as their decoded text.
+    const QByteArray expected =
+        decoded.encoding == TextCodec::Utf8 ? body.toByteArray() : decoded.text.toUtf8();
+    FUZZ_EXPECT(document.text() == expected, "editor bytes differ: " + fuzzsupport::hex(bytes));
     return 0;
 }

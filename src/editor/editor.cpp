@@ -169,6 +169,7 @@ Editor::Editor(QWidget *parent)
     connect(this, &QsciScintilla::linesChanged, this, &Editor::updateLineNumberMargin);
     connect(this, &QsciScintilla::textChanged, this, &Editor::onTextChanged);
     setUpWordCompletion();
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &Editor::numberVisibleRows);
     // QScintilla's accessibility support turns a byte position into a character offset
     // counted from the start of the document after every insertion, deletion and view
     // update: typing at the end of a 100 MB log would cost a second per key. Unless an
@@ -181,10 +182,10 @@ Editor::Editor(QWidget *parent)
         SendScintilla(SCI_SETMODEVENTMASK,
                       static_cast<unsigned long>(SC_MODEVENTMASKALL & ~changeEventFlags));
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int modificationType, const char *, int length) {
+            [this](int position, int modificationType, const char *text, int length) {
                 if (m_wordsIndexed && (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
                     updateWordsBeforeChange(position, length, modificationType & SC_MOD_BEFOREDELETE);
-                onModified(position, modificationType, length);
+                onModified(position, modificationType, text, length);
             });
     updateLineNumberMargin();
 }
@@ -209,6 +210,25 @@ void Editor::setEncoding(const QString &name, bool bom)
 
 void Editor::setLineEnding(LineEnding mode, bool convert)
 {
+    if (convert && m_cutRule != LongLines::CutRule::None) {
+        // The cuts are CRs: the conversion runs on the document's own text, and the rows are
+        // made anew under the rule of the new line breaks, all in one undo step.
+        const QByteArray text = utf8Text();
+        beginUndoAction();
+        m_insertingCuts = true;
+        send(this, SCI_SETTARGETRANGE, 0, documentLength());
+        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()), text.constData());
+        m_insertingCuts = false;
+        resetLongLineRows();
+        applyEolMode(mode);
+        convertEols(scintillaEol(mode));
+        m_editFrom = 0;
+        m_editTo = documentLength();
+        cutRowsAfterEdit();
+        endUndoAction();
+        flushPendingChange();
+        return;
+    }
     applyEolMode(mode);
     if (convert) {
         convertEols(scintillaEol(mode));
@@ -226,6 +246,7 @@ void Editor::setLanguageOverride(const QString &id)
 {
     m_languageOverride = id;
     styleLexer(this);
+    updateIdleStyling();
 }
 
 void Editor::setDiskStamp(qint64 mtimeMs, qint64 size)
@@ -247,6 +268,10 @@ QString Editor::languageId() const
         return {};
     if (!m_languageOverride.isEmpty())
         return m_languageOverride;
+    // Rows of a line of tens of megabytes are shown without colours unless a language is
+    // chosen: the lexer would keep the processor busy for seconds after every edit.
+    if (m_cutRule != LongLines::CutRule::None && documentLength() > LongLines::plainTextFrom)
+        return {};
     const QString byName = Languages::forFileName(m_filePath);
     return byName.isEmpty() ? m_contentLanguage : byName;
 }
@@ -275,6 +300,7 @@ void Editor::restyleIfLanguageChanged(const QString &languageBefore)
 {
     if (m_languageOverride.isEmpty() && languageId() != languageBefore)
         styleLexer(this);
+    updateIdleStyling();
 }
 
 void Editor::applySettings(const AppSettings &settings)
@@ -297,15 +323,6 @@ void Editor::wrapLongLines()
     setWrapMode(WrapWord);
 }
 
-qsizetype Editor::longestLineAfterReplacing(int from, int to, const QString &text) const
-{
-    const long firstLine = send(this, SCI_LINEFROMPOSITION, from);
-    const long lastLine = send(this, SCI_LINEFROMPOSITION, to);
-    const qsizetype before = from - send(this, SCI_POSITIONFROMLINE, firstLine);
-    const qsizetype after = send(this, SCI_GETLINEENDPOSITION, lastLine) - to;
-    return longestLine(QStringView(text), before, after);
-}
-
 void Editor::setAppearance(const ThemePalette &palette, const QFont &font, const ColorProfile &profile)
 {
     m_palette = palette;
@@ -315,6 +332,7 @@ void Editor::setAppearance(const ThemePalette &palette, const QFont &font, const
     setMarginsFont(font);
     applyEditorColors(this);
     styleLexer(this);
+    updateIdleStyling();
     // The sample width depends on the font just set.
     updateLineNumberMargin();
 }
@@ -336,14 +354,6 @@ void Editor::onTextChanged()
         return;
     m_snapshotDirty = true;
     Q_EMIT contentChanged();
-}
-
-QString Editor::lineTooLongText(qsizetype bytes) const
-{
-    const QLocale locale;
-    return tr("Die Datei enthält eine Zeile von %1 MB; Zeilen mit mehr als %2 MB kann der Editor nicht "
-              "darstellen.")
-        .arg(locale.toString(double(bytes) / (1 << 20), 'f', 1), locale.toString(maxLineBytes >> 20));
 }
 
 QString Editor::tooLargeText(qint64 size) const
@@ -460,6 +470,10 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
         TextCodec::asUtf8(QByteArray::fromRawData(buffer.constData(), headEnd));
     if (!layout)
         return StreamResult::Declined;
+    // A line to be cut into rows is seen in the head already most of the time: declined
+    // before the component makes room for the whole file, room the ordinary load would keep.
+    if (longestLine(QByteArrayView(buffer.constData(), headEnd)) > LongLines::viewThreshold)
+        return StreamResult::Declined;
     if (!progress(*consumed, expected))
         return StreamResult::Stopped;
 
@@ -492,7 +506,8 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
             if (!eol)
                 eol = TextCodec::findLineEnding(piece);
             lines.add(piece);
-            if (lines.longest() > maxLineBytes || appended + piece.size() >= maxDocumentBytes) {
+            // A line to be cut into rows goes the ordinary way, which sees the whole text.
+            if (lines.longest() > LongLines::viewThreshold || appended + piece.size() >= maxDocumentBytes) {
                 result = StreamResult::Declined;
                 break;
             }
@@ -530,8 +545,6 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
         return result;
     }
     applyEolMode(eol.value_or(TextCodec::platformDefaultEol()));
-    if (lines.longest() > wrapLineBytes)
-        wrapLongLines();
     return result;
 }
 
@@ -636,16 +649,10 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
         return false;
     }
 
-    const qsizetype longest = longestLine(document.text());
-    if (longest > maxLineBytes) {
-        if (errorText)
-            *errorText = lineTooLongText(longest);
-        return false;
-    }
-    // Wrapping goes on before the text goes in: the first paint without it would lay out
-    // the whole line.
-    if (longest > wrapLineBytes)
-        wrapLongLines();
+    // Rows or wrapping go on before the text goes in: the first paint without them would lay
+    // out the whole line.
+    resetLongLineRows();
+    const LongLines::CutRule rule = rowRuleFor(document.text(), document.eol, longestLine(document.text()));
 
     const DocumentIdentity before = identity();
 
@@ -659,7 +666,8 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
     const bool readOnly = isReadOnly();
     const StepProgress putting(progress, within(decodeEnd), progressScale, wasEmpty, &stopped);
     const bool complete = putUtf8Silently(document.text().data(), document.text().size(), true,
-                                          progress ? std::function<bool(qint64, qint64)>(putting) : nullptr);
+                                          progress ? std::function<bool(qint64, qint64)>(putting) : nullptr,
+                                          rule != LongLines::CutRule::None);
     if (readOnly)
         setReadOnly(true);
     if (!complete) {
@@ -673,6 +681,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
     }
     m_unrepresentable = document.unrepresentable;
     document = DocumentBytes();
+    setCutRule(rule);
 
     qint64 mtimeMs = 0;
     qint64 size = -1;
@@ -699,6 +708,10 @@ bool isContinuationByte(char byte)
 void Editor::cursorLineIndex(int *line, int *index) const
 {
     const long position = send(this, SCI_GETCURRENTPOS);
+    if (m_cutRule != LongLines::CutRule::None) {
+        trueLineIndexAt(position, line, index);
+        return;
+    }
     const long lineNumber = send(this, SCI_LINEFROMPOSITION, position);
     const long lineStart = send(this, SCI_POSITIONFROMLINE, lineNumber);
     *line = int(lineNumber);
@@ -714,6 +727,10 @@ void Editor::cursorLineIndex(int *line, int *index) const
 
 void Editor::setCursorLineIndex(int line, int index)
 {
+    if (m_cutRule != LongLines::CutRule::None) {
+        send(this, SCI_GOTOPOS, positionOfTrueLineIndex(qMax(line, 0), index));
+        return;
+    }
     const long lineCount = send(this, SCI_GETLINECOUNT);
     const long lineNumber = qBound(0L, long(line), qMax(lineCount - 1, 0L));
     const long lineStart = send(this, SCI_POSITIONFROMLINE, lineNumber);
@@ -767,6 +784,11 @@ QByteArray Editor::encodedText() const
     if (m_encodingName == TextCodec::Utf8) {
         static const QByteArray utf8Bom("\xEF\xBB\xBF");
         const qsizetype bomLength = m_hasBom ? utf8Bom.size() : 0;
+        if (m_cutRule != LongLines::CutRule::None) {
+            QByteArray bytes = m_hasBom ? utf8Bom : QByteArray();
+            LongLines::appendStripped(&bytes, characters(), m_cutRule, 0, documentLength());
+            return bytes;
+        }
         QByteArray bytes = textRange(0, documentLength(), bomLength);
         if (bomLength > 0)
             memcpy(bytes.data(), utf8Bom.constData(), size_t(bomLength));
@@ -800,20 +822,26 @@ SafeWrite::Source Editor::encodedPieces(const std::function<bool(qint64 done, qi
                 return true;
             }
             const qsizetype end = qMin(length, from + s_pieceBytes);
-            // Asked for by range, the component closes its gap only within the piece, where
-            // a pointer to the whole text would move everything behind an edit made near the
-            // start.
-            const auto *data =
-                reinterpret_cast<const char *>(send(this, SCI_GETRANGEPOINTER, long(from), long(end - from)));
-            *piece = QByteArray::fromRawData(data, end - from);
+            if (m_cutRule == LongLines::CutRule::None) {
+                // Asked for by range, the component closes its gap only within the piece, where
+                // a pointer to the whole text would move everything behind an edit made near the
+                // start.
+                const auto *data = reinterpret_cast<const char *>(
+                    send(this, SCI_GETRANGEPOINTER, long(from), long(end - from)));
+                *piece = QByteArray::fromRawData(data, end - from);
+            } else {
+                // The rows' cuts are the display's alone: the piece is a copy without them.
+                piece->clear();
+                LongLines::appendStripped(piece, characters(), m_cutRule, from, end);
+            }
             from = end;
         } else {
             const QByteArrayView text = characters();
             // Without a UTF-16 copy of the whole text: the pieces end at line breaks, where
             // decoding starts afresh, so they come out as the whole would.
             const qsizetype end = pieceEndAtLineBreak(text, from, s_pieceBytes);
-            *piece = TextCodec::encode(TextCodec::fromUtf8(text.sliced(from, end - from)), m_encodingName,
-                                       m_hasBom && first);
+            *piece = TextCodec::encode(TextCodec::fromUtf8(LongLines::strip(text, m_cutRule, from, end)),
+                                       m_encodingName, m_hasBom && first);
             from = end;
         }
         return true;
@@ -940,6 +968,7 @@ QString Editor::firstUnencodableCharacter() const
 
 bool Editor::setUtf8Silently(const char *data, qsizetype length)
 {
+    resetLongLineRows();
     const bool readOnly = isReadOnly();
     const bool complete = putUtf8Silently(data, length, true);
     if (readOnly)
@@ -987,10 +1016,10 @@ void Editor::endSilentPut(long eventMask)
 }
 
 bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,
-                             const std::function<bool(qint64 done, qint64 total)> &progress)
+                             const std::function<bool(qint64 done, qint64 total)> &progress, bool cutRows)
 {
-    const long expected = (replace ? 0 : send(this, SCI_GETLENGTH)) + long(length);
-    const long eventMask = beginSilentPut(length, replace);
+    long expected = (replace ? 0 : send(this, SCI_GETLENGTH));
+    const long eventMask = beginSilentPut(length + (cutRows ? length / LongLines::rowChars + 1 : 0), replace);
     // Between the pieces the event loop runs: from here on the document counts as unmodified,
     // so that a session snapshot taken meanwhile keeps no half text as unsaved changes.
     if (progress)
@@ -998,10 +1027,20 @@ bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,
     bool stopped = false;
     const QByteArrayView bytes(data, length);
     qsizetype from = 0;
+    // Rows are cut piece by piece, so that the cut text is never held in full beside the
+    // component's copy.
+    qsizetype column = 0;
     do {
-        const qsizetype end = progress ? pieceEndAtCharacter(bytes, from, s_pieceBytes) : length;
-        if (end > from)
+        const qsizetype end = progress || cutRows ? pieceEndAtCharacter(bytes, from, s_pieceBytes) : length;
+        if (end > from && cutRows) {
+            const QByteArray rows = LongLines::cut(bytes.sliced(from, end - from), column);
+            column = LongLines::lastRowColumn(rows, column);
+            SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(rows.size()), rows.constData());
+            expected += long(rows.size());
+        } else if (end > from) {
             SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(end - from), data + from);
+            expected += long(end - from);
+        }
         from = end;
         stopped = progress && !progress(from, length);
     } while (from < length && !stopped);
@@ -1029,7 +1068,7 @@ QByteArray Editor::textRange(qsizetype from, qsizetype to, qsizetype prefixRoom)
 
 QByteArray Editor::utf8Text() const
 {
-    return textRange(0, documentLength());
+    return strippedRange(0, documentLength());
 }
 
 TextChange Editor::takeChange()
@@ -1067,7 +1106,7 @@ bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
     return qint64(documentLength()) - removed + inserted <= componentCapacity;
 }
 
-void Editor::onModified(int position, int modificationType, int length)
+void Editor::onModified(long position, int modificationType, const char *text, long length)
 {
     // Undo and redo come this way as well; only a silent put goes around it.
     if (modificationType & SC_MOD_BEFOREINSERT)
@@ -1080,9 +1119,27 @@ void Editor::onModified(int position, int modificationType, int length)
         if (!fitsAfterReplacing(0, length)) {
             SendScintilla(SCI_CHANGEINSERTION, static_cast<uintptr_t>(0), "");
             QApplication::beep();
+        } else if (m_cutRule != LongLines::CutRule::None && !m_insertingCuts && text &&
+                   memchr(text, '\r', size_t(length))) {
+            // Among rows a CR the text brings would be taken for a cut: its line breaks
+            // become the document's own.
+            const QByteArray breaks = m_eolMode == EolCrLf ? QByteArray("\r\n") : QByteArray("\n");
+            QByteArray bytes(text, length);
+            bytes.replace("\r\n", "\n").replace('\r', '\n');
+            if (m_eolMode == EolCrLf)
+                bytes.replace("\n", breaks);
+            SendScintilla(SCI_CHANGEINSERTION, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+        } else if (m_cutRule == LongLines::CutRule::LoneCr && !m_insertingCuts && text &&
+                   memchr(text, '\n', size_t(length))) {
+            // A lone LF next to a cut would make it a CR LF.
+            QByteArray bytes(text, length);
+            bytes.replace("\n", "\r\n");
+            SendScintilla(SCI_CHANGEINSERTION, static_cast<uintptr_t>(bytes.size()), bytes.constData());
         }
         return;
     }
+    if ((modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && length > 0 && !m_silentChange)
+        noteCutChange(position, modificationType, text, length);
     if (!m_raisesChangeSignals || !(modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) ||
         length <= 0)
         return;
@@ -1108,11 +1165,22 @@ void Editor::flushPendingChange()
 
 void Editor::replaceAllText(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
+    QByteArray bytes = text.toUtf8();
+    // The rows of a long line go in with the text, in the same undo step.
+    LongLines::CutRule rule = LongLines::CutRule::None;
+    QByteArray rows = displayTextFor(bytes, m_eolMode, longestLine(QByteArrayView(bytes)), &rule);
+    if (rule != LongLines::CutRule::None)
+        bytes = std::move(rows);
     if (!fitsAfterReplacing(documentLength(), bytes.size()))
         return;
+    m_insertingCuts = true;
     send(this, SCI_SETTARGETRANGE, 0, documentLength());
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    m_insertingCuts = false;
+    setCutRule(rule);
+    m_cuts = CutIndex();
+    m_editFrom = -1;
+    m_editTo = -1;
     send(this, SCI_GOTOPOS, 0);
     flushPendingChange();
 }
@@ -1125,11 +1193,18 @@ void Editor::replaceRange(int from, int to, const QString &text)
     beginUndoAction();
     send(this, SCI_SETTARGETRANGE, from, long(to));
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    // A line the new text makes too long is cut into rows in the same undo step.
+    long end = long(from) + long(bytes.size());
+    m_editFrom = from;
+    m_editTo = end;
+    const long lengthBefore = send(this, SCI_GETLENGTH);
+    cutRowsAfterEdit();
+    end += send(this, SCI_GETLENGTH) - lengthBefore;
     endUndoAction();
     // Select without scrolling the caret into view: that would lay out the whole line up to
     // the caret, and a tool that joins a large text into one line would freeze for seconds.
     // The replaced range starts where the user was looking anyway.
-    send(this, SCI_SETSELECTION, long(from) + long(bytes.size()), from);
+    send(this, SCI_SETSELECTION, end, from);
     flushPendingChange();
 }
 
@@ -1178,8 +1253,11 @@ bool Editor::convertCodePointBeforeCursor()
 
 uint Editor::codePointAtCursor() const
 {
-    const long position = send(this, SCI_GETCURRENTPOS);
+    long position = send(this, SCI_GETCURRENTPOS);
     const long length = send(this, SCI_GETLENGTH);
+    // At the end of a row the character shown next is the one after the cut.
+    if (isCutAt(position))
+        ++position;
     if (position < 0 || position >= length)
         return 0;
     char bytes[4];
@@ -1233,6 +1311,7 @@ void Editor::dropEvent(QDropEvent *event)
     const QStringList paths = localFilePaths(event->mimeData());
     if (paths.isEmpty()) {
         QsciScintilla::dropEvent(event);
+        cutRowsAfterEdit();
         flushPendingChange();
         return;
     }
@@ -1248,13 +1327,27 @@ void Editor::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // A key that changes text and any rows it makes too long are one undo step, so that undo
+    // never brings back a line too long to show. Undo and redo themselves stay outside.
+    const bool grouped = !isReadOnly() && !event->matches(QKeySequence::Undo) &&
+                         !event->matches(QKeySequence::Redo) &&
+                         (showsLongLinesInRows() || event->matches(QKeySequence::Paste));
+    m_editFrom = -1;
+    m_editTo = -1;
+    if (grouped)
+        beginUndoAction();
+    moveAcrossCutForKey(event);
     QsciScintilla::keyPressEvent(event);
+    cutRowsAfterEdit();
+    if (grouped)
+        endUndoAction();
     flushPendingChange();
 }
 
 void Editor::inputMethodEvent(QInputMethodEvent *event)
 {
     QsciScintilla::inputMethodEvent(event);
+    cutRowsAfterEdit();
     flushPendingChange();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "editor/longlines.h"
 #include "languages/colorprofile.h"
 #include "text/changespan.h"
 #include "text/texttools.h"
-#include "textfile/contenthash.h"
 #include "text/wordindex.h"
+#include "textfile/contenthash.h"
 #include "textfile/safewrite.h"
 #include "textfile/tailreader.h"
 #include "textfile/textcodec.h"
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QFile;
 class QMimeData;
@@ -51,13 +53,6 @@ public:
     // refused. The component keeps line starts as 32-bit positions, so it cannot hold 2 GiB;
     // the 64 MiB below that leave room for editing what was loaded.
     static constexpr qint64 maxDocumentBytes = 0x7c000000;
-    // The component lays a line out whole, at about a microsecond per character, so a
-    // megabyte line takes a second to paint unwrapped and a line of tens of megabytes takes
-    // minutes even wrapped. A document with a line longer than the first limit is shown
-    // wrapped; one with a line longer than the second is refused, and a text tool that would
-    // make such a line leaves the text as it is. Both count UTF-8 bytes.
-    static constexpr qsizetype wrapLineBytes = 1 << 20;
-    static constexpr qsizetype maxLineBytes = 16 << 20;
     // The pieces in which a load or save with progress reads, converts, puts in and writes the
     // bytes, reporting progress after each. Tests lower it to cut small files into many pieces.
     static qsizetype pieceBytes();
@@ -103,13 +98,18 @@ public:
     const QFont &editorFont() const { return m_editorFont; }
     const ColorProfile &colorProfile() const { return m_colorProfile; }
 
-    // Word wrap held on for this document because of a line longer than wrapLineBytes,
-    // whatever the setting says.
+    // Long lines shown in rows (see LongLines): the component holds cuts the document does
+    // not. Byte positions in the component are display positions; line and index pairs
+    // (cursorLineIndex, setCursorLineIndex, lineCount) are the document's own.
+    bool showsLongLinesInRows() const { return m_cutRule != LongLines::CutRule::None; }
+    LongLines::CutRule cutRule() const { return m_cutRule; }
+    // Word wrap held on for this document because of a line too long to show unwrapped that
+    // cannot be cut into rows (a document with CR or mixed line breaks), whatever the
+    // setting says.
     bool longLinesWrapped() const { return m_longLinesWrapped; }
     void wrapLongLines();
-    // The longest line (in UTF-8 bytes) the document would hold around the replacement if
-    // [from, to) were replaced by text.
-    qsizetype longestLineAfterReplacing(int from, int to, const QString &text) const;
+    // The number of lines of the document, rows of a long line counted as one line.
+    int lineCount() const;
 
     QString displayName() const;
     QString languageId() const;
@@ -169,7 +169,8 @@ public:
     void selectAllOccurrences();
     // Back to the main caret alone; false when there was only one.
     bool collapseSelections();
-    // A clipboard of as many lines as there are carets puts one line at each.
+    // A clipboard of as many lines as there are carets puts one line at each. Pasted text and
+    // any rows it makes are one undo step.
     void paste() override;
 
     // Bookmarks (editor_bookmarks.cpp): component markers, so they move with the text.
@@ -240,6 +241,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
 
 private:
     void onTextChanged();
@@ -275,8 +277,10 @@ private:
     void abandonLoad(const DocumentIdentity &before);
     // Puts bytes into the component whole, NUL bytes included, with no undo history.
     bool setUtf8Silently(const char *data, qsizetype length);
+    // With cutRows the text goes in cut into rows (LongLines::cut).
     bool putUtf8Silently(const char *data, qsizetype length, bool replace,
-                         const std::function<bool(qint64 done, qint64 total)> &progress = {});
+                         const std::function<bool(qint64 done, qint64 total)> &progress = {},
+                         bool cutRows = false);
     // The steps around a silent put: events off, no undo, room for length bytes; and back.
     long beginSilentPut(qsizetype length, bool replace);
     void endSilentPut(long eventMask);
@@ -296,7 +300,31 @@ private:
     SafeWrite::Source encodedPieces(const std::function<bool(qint64 done, qint64 total)> &progress) const;
     QByteArrayView characters() const;
     bool fitsAfterReplacing(qsizetype removed, qsizetype inserted) const;
-    void onModified(int position, int modificationType, int length);
+    void pasteAtCarets();
+    void onModified(long position, int modificationType, const char *text, long length);
+    // Long-line rows: the text a document shows for utf8 (cut when one of its lines is longer
+    // than LongLines::viewThreshold and a rule allows cuts); sets the rule or, where none
+    // fits, wraps.
+    QByteArray displayTextFor(QByteArrayView utf8, LineEnding eol, qsizetype longest,
+                              LongLines::CutRule *rule);
+    LongLines::CutRule rowRuleFor(QByteArrayView utf8, LineEnding eol, qsizetype longest);
+    void resetLongLineRows();
+    void setCutRule(LongLines::CutRule rule);
+    void numberVisibleRows();
+    void updateIdleStyling();
+    // Recuts the lines around what the last edit touched when one of their rows grew too long;
+    // turns the rows on when the edit made the first line too long.
+    void cutRowsAfterEdit();
+    void noteCutChange(long position, int modificationType, const char *text, long length);
+    void ensureCutIndex() const;
+    void settlePendingInsertion() const;
+    void shiftCuts(qint64 from, qint64 bytes, qint64 line, qint64 characters) const;
+    long rowEndingCutsBefore(long position) const;
+    void moveAcrossCutForKey(const QKeyEvent *event);
+    bool isCutAt(long position) const;
+    QByteArray strippedRange(qsizetype from, qsizetype to) const;
+    void trueLineIndexAt(long position, int *line, int *index) const;
+    long positionOfTrueLineIndex(int line, int index) const;
     void flushPendingChange();
     QString tooLargeText(qint64 size) const;
     QString lineTooLongText(qsizetype bytes) const;
@@ -322,6 +350,28 @@ private:
     bool m_encodingChosen = false;
     bool m_showLineNumbers = true;
     bool m_longLinesWrapped = false;
+    LongLines::CutRule m_cutRule = LongLines::CutRule::None;
+    // The cuts that end a row, with the document's line each is in and the characters of that
+    // line before it; rebuilt when the text changed in a way a shift cannot follow.
+    struct CutIndex
+    {
+        std::vector<qint64> positions;
+        std::vector<qint64> columns;
+        std::vector<qint64> lines;
+        bool valid = false;
+    };
+    mutable CutIndex m_cuts;
+    bool m_insertingCuts = false;
+    // An insertion announced without its text: the index follows it once it is in.
+    struct PendingInsertion
+    {
+        qint64 position = -1;
+        qint64 length = 0;
+        qint64 line = 0;
+    };
+    mutable PendingInsertion m_pendingInsertion;
+    qint64 m_editFrom = -1;
+    qint64 m_editTo = -1;
     int m_lineNumberDigits = 0;
     bool m_snapshotDirty = true;
     ChangeSpan m_changeSpan;

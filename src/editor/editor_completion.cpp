@@ -1,5 +1,8 @@
 #include "editor/editor.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace velnora {
 
 namespace {
@@ -111,6 +114,13 @@ void Editor::showCompletions(const QString &prefix, const QStringList &words)
             SendScintilla(SCI_AUTOCCANCEL);
         return;
     }
+    // The component places its list on the screen under the caret and fails without one:
+    // a window dragged half off the desktop, or an editor not shown at all.
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const QPoint caretPoint(int(SendScintilla(SCI_POINTXFROMPOSITION, 0, caret)),
+                            int(SendScintilla(SCI_POINTYFROMPOSITION, 0, caret)));
+    if (!isVisible() || !QGuiApplication::screenAt(viewport()->mapToGlobal(caretPoint)))
+        return;
     // Set each time: the component's lexer changes put back settings of their own.
     SendScintilla(SCI_AUTOCSETIGNORECASE, 1);
     // The most frequent word is chosen first, whatever its case.

@@ -76,14 +76,10 @@ bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *erro
             *errorText = tooLargeText(document.text().size());
         return false;
     }
-    const qsizetype longest = longestLine(document.text());
-    if (longest > maxLineBytes) {
-        if (errorText)
-            *errorText = lineTooLongText(longest);
-        return false;
-    }
-    if (longest > wrapLineBytes)
-        wrapLongLines();
+    // Rows or wrapping go on before the text goes in: the first paint without them would lay
+    // out the whole line.
+    resetLongLineRows();
+    const LongLines::CutRule rule = rowRuleFor(document.text(), document.eol, longestLine(document.text()));
 
     int line = 0;
     int index = 0;
@@ -98,7 +94,8 @@ bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *erro
     restyleIfLanguageChanged(before.language);
 
     const bool readOnly = isReadOnly();
-    const bool complete = putUtf8Silently(document.text().data(), document.text().size(), true);
+    const bool complete = putUtf8Silently(document.text().data(), document.text().size(), true, {},
+                                          rule != LongLines::CutRule::None);
     if (readOnly)
         setReadOnly(true);
     if (!complete) {
@@ -107,6 +104,7 @@ bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *erro
             *errorText = tr("Nicht genug Arbeitsspeicher, um die Datei zu öffnen.");
         return false;
     }
+    setCutRule(rule);
     m_encodingChosen = true;
     qint64 mtimeMs = 0;
     qint64 size = -1;

@@ -30,12 +30,6 @@ bool Editor::startLive(QString *errorText)
         return false;
     }
 
-    if (const qsizetype longest = longestLine(QStringView(result.text)); longest > maxLineBytes) {
-        if (errorText)
-            *errorText = lineTooLongText(longest);
-        return false;
-    }
-
     m_tailReader = std::move(reader);
     m_encodingName = m_tailReader->encoding();
     m_hasBom = m_tailReader->bom();
@@ -112,20 +106,38 @@ void Editor::scrollToEnd()
 
 bool Editor::setLiveText(const QString &text, bool replace)
 {
-    const QByteArray bytes = text.toUtf8();
+    QByteArray bytes = text.toUtf8();
     const qint64 kept = replace ? 0 : documentLength();
-    // What is appended continues the last line.
+    // What is appended continues the last line (its last row when it is cut into rows).
     const long lastLine = SendScintilla(SCI_GETLINECOUNT) - 1;
-    const qsizetype lastLineBytes =
-        replace ? 0 : kept - SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
+    const qint64 lastRowStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
+    const qsizetype lastLineBytes = replace ? 0 : kept - lastRowStart;
     const qsizetype longest = longestLine(QStringView(text), lastLineBytes);
-    if (longest > wrapLineBytes && longest <= maxLineBytes)
-        wrapLongLines();
-    // Past what the component can hold, or can lay out, nothing is put in rather than
-    // corrupting the view or freezing the window.
-    const bool fits = kept + bytes.size() < maxDocumentBytes && longest <= maxLineBytes;
-    if (fits)
+    // Past what the component can hold nothing is put in rather than corrupting the view.
+    const bool fits = kept + bytes.size() < maxDocumentBytes;
+    if (fits) {
+        if (!replace && m_cutRule != LongLines::CutRule::None &&
+            LongLines::ruleFor(bytes, m_eolMode) == m_cutRule) {
+            const QByteArray lastRow = textRange(lastRowStart, kept);
+            const qsizetype column = QString::fromUtf8(lastRow).toUcs4().size();
+            bytes = LongLines::cut(bytes, column);
+            m_cuts.valid = false;
+        } else if (longest > LongLines::viewThreshold || m_cutRule != LongLines::CutRule::None) {
+            // The rows are made for the whole text anew.
+            if (!replace)
+                bytes.prepend(utf8Text());
+            replace = true;
+            resetLongLineRows();
+            LongLines::CutRule rule = LongLines::CutRule::None;
+            QByteArray rows = displayTextFor(bytes, m_eolMode, longestLine(QByteArrayView(bytes)), &rule);
+            if (rule != LongLines::CutRule::None)
+                bytes = std::move(rows);
+            setCutRule(rule);
+        } else if (replace) {
+            resetLongLineRows();
+        }
         putUtf8Silently(bytes.constData(), bytes.size(), replace);
+    }
     setReadOnly(true);
     return fits;
 }

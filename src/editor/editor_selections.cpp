@@ -84,7 +84,7 @@ int Editor::replaceEachRange(const QList<TextRange> &ranges, const Transformatio
     qsizetype growth = 0;
     for (qsizetype i = ranges.size() - 1; i >= 0; --i) {
         const TextRange &range = ranges.at(i);
-        const QString input = TextCodec::fromUtf8(textRange(range.from, range.to));
+        const QString input = TextCodec::fromUtf8(strippedRange(range.from, range.to));
         const TextTools::Result result = transformation(input);
         if (result.count <= 0 || result.text == input)
             continue;
@@ -102,6 +102,10 @@ int Editor::replaceEachRange(const QList<TextRange> &ranges, const Transformatio
         SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(replacement.bytes.size()),
                       replacement.bytes.constData());
     }
+    // A line the new text makes too long is cut into rows in the same undo step.
+    m_editFrom = replacements.constLast().range.from;
+    m_editTo = replacements.constFirst().range.to + growth;
+    cutRowsAfterEdit();
     endUndoAction();
 
     if (replaced) {
@@ -275,6 +279,18 @@ bool Editor::collapseSelections()
 }
 
 void Editor::paste()
+{
+    // Pasted text and any rows it makes too long are one undo step.
+    m_editFrom = -1;
+    m_editTo = -1;
+    beginUndoAction();
+    pasteAtCarets();
+    cutRowsAfterEdit();
+    endUndoAction();
+    flushPendingChange();
+}
+
+void Editor::pasteAtCarets()
 {
     const QMimeData *mime = QApplication::clipboard()->mimeData();
     const int count = selectionCount();

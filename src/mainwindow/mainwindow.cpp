@@ -289,6 +289,11 @@ void MainWindow::updateTabTitle(Editor *editor)
                                                               : QDir::toNativeSeparators(editor->filePath()));
 }
 
+QString MainWindow::longLineRowsText() const
+{
+    return tr("Lange Zeilen werden in Stücken zu %1 Zeichen angezeigt").arg(LongLines::rowChars);
+}
+
 void MainWindow::updateStatus()
 {
     Editor *editor = currentEditor();
@@ -314,6 +319,8 @@ void MainWindow::updateStatus()
     } else if (editor->outOfStep()) {
         m_liveLabel->setText(tr("⚠ Nicht auf dem Stand der Datei"));
         m_liveLabel->setToolTip(tr("Die Datei wurde geändert, konnte aber nicht neu geladen werden."));
+    } else if (editor->showsLongLinesInRows()) {
+        m_liveLabel->setText(longLineRowsText());
     } else {
         m_liveLabel->clear();
     }

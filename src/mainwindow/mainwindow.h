@@ -57,6 +57,8 @@ public:
     Editor *findEditor(const QString &path) const;
     void updateTabTitle(Editor *editor);
     void updateStatus();
+    // What the status bar says while a document shows its long lines in rows.
+    QString longLineRowsText() const;
     void chooseEditorFont();
     void openFiles(const QStringList &paths);
     void openPaths(const QStringList &paths);
@@ -134,6 +136,8 @@ public:
     void removeBlankLines();
     void collapseBlankLines();
     void removeLineBreaks(bool withSpaces);
+    // Pretty-prints the selected lines, or the whole document, as JSON or XML.
+    void formatDocument(bool xml);
     void convertCodePointBeforeCursor();
     void changeCase(bool upper);
 
@@ -336,6 +340,8 @@ private:
         QAction *removeDuplicateLines = nullptr;
         QAction *removeTrailingBlanks = nullptr;
         QAction *reverseLines = nullptr;
+        QAction *formatJson = nullptr;
+        QAction *formatXml = nullptr;
         QAction *find = nullptr;
         QAction *replace = nullptr;
         QAction *replaceInTabs = nullptr;

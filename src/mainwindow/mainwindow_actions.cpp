@@ -129,6 +129,10 @@ void MainWindow::createActions()
     a.removeLineBreaks = makeAction(tr("&Zeilenumbrüche entfernen"));
     a.removeLineBreaks->setToolTip(tr("Entfernt alle Zeilenumbrüche im markierten Text"));
     connect(a.removeLineBreaks, &QAction::triggered, this, [this] { removeLineBreaks(false); });
+    a.formatJson = makeAction(tr("Als &JSON formatieren"));
+    connect(a.formatJson, &QAction::triggered, this, [this] { formatDocument(false); });
+    a.formatXml = makeAction(tr("Als &XML formatieren"));
+    connect(a.formatXml, &QAction::triggered, this, [this] { formatDocument(true); });
     a.lineBreaksToSpaces = makeAction(tr("Zeilenumbrüche durch &Leerzeichen ersetzen"));
     a.lineBreaksToSpaces->setToolTip(tr("Verbindet die markierten Zeilen mit je einem Leerzeichen"));
     connect(a.lineBreaksToSpaces, &QAction::triggered, this, [this] { removeLineBreaks(true); });
@@ -358,6 +362,8 @@ void MainWindow::createMenus()
         reloadAs->setEnabled(editor && !editor->filePath().isEmpty() && !editor->isLive());
     });
     document->addMenu(tr("&Zeilenenden"))->addActions(m_eolGroup->actions());
+    document->addSeparator();
+    document->addActions({a.formatJson, a.formatXml});
 
     QMenu *language = bar->addMenu(tr("S&prache"));
     const QList<QAction *> languageActions = m_languageGroup->actions();
@@ -432,15 +438,17 @@ void MainWindow::goToLine()
         return;
     int line = 0;
     int index = 0;
-    editor->getCursorPosition(&line, &index);
+    editor->cursorLineIndex(&line, &index);
     bool ok = false;
     const int target = QInputDialog::getInt(this, tr("Gehe zu Zeile"), tr("Zeile:"), line + 1, 1,
-                                            qMax(editor->lines(), 1), 1, &ok);
+                                            qMax(editor->lineCount(), 1), 1, &ok);
     // The dialog ran its own event loop; the tab may have been closed meanwhile.
     if (!ok || editor != currentEditor())
         return;
-    editor->setCursorPosition(target - 1, 0);
-    editor->ensureLineVisible(target - 1);
+    editor->setCursorLineIndex(target - 1, 0);
+    int row = 0;
+    editor->getCursorPosition(&row, &index);
+    editor->ensureLineVisible(row);
     editor->ensureCursorVisible();
     editor->setFocus(Qt::OtherFocusReason);
 }

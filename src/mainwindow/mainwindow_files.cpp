@@ -113,7 +113,9 @@ bool MainWindow::openFile(const QString &path)
         return false;
     }
     addEditorTab(editor);
-    if (editor->longLinesWrapped())
+    if (editor->showsLongLinesInRows())
+        statusBar()->showMessage(longLineRowsText(), 8000);
+    else if (editor->longLinesWrapped())
         statusBar()->showMessage(
             tr("Sehr lange Zeile – der Zeilenumbruch ist für dieses Dokument eingeschaltet"), 8000);
     // The events let in by a progress dialog may have used or changed the empty tab meanwhile,

@@ -1,6 +1,8 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "text/jsonformat.h"
 #include "text/texttools.h"
+#include "text/xmlformat.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>
@@ -84,27 +86,12 @@ void MainWindow::removeLineBreaks(bool withSpaces)
     }
     if (refuseReadOnly(statusBar(), editor))
         return;
-    // The editor hands over the selections last first.
-    const QList<Editor::TextRange> ranges = editor->selectionRanges(false);
-    qsizetype next = ranges.size();
-    qsizetype longest = 0;
     const bool wrappedBefore = editor->longLinesWrapped();
-    const int removed = editor->transformSelection([&](const QString &text) {
-        const Editor::TextRange range = ranges.at(--next);
-        TextTools::Result result = TextTools::stripLineBreaks(text, withSpaces);
-        const qsizetype joined = editor->longestLineAfterReplacing(range.from, range.to, result.text);
-        longest = qMax(longest, joined);
-        if (joined > Editor::maxLineBytes)
-            return TextTools::Result{text, 0};
-        // Before the text goes in, or the first paint lays out the joined line unwrapped.
-        if (longest > Editor::wrapLineBytes && result.count > 0)
-            editor->wrapLongLines();
-        return result;
-    });
-    if (longest > Editor::maxLineBytes) {
-        statusBar()->showMessage(tr("Die Zeile würde länger als %1 MB – die Zeilenumbrüche bleiben erhalten")
-                                     .arg(Editor::maxLineBytes >> 20),
-                                 toolMessageMs);
+    const bool rowsBefore = editor->showsLongLinesInRows();
+    const int removed = editor->transformSelection(
+        [&](const QString &text) { return TextTools::stripLineBreaks(text, withSpaces); });
+    if (editor->showsLongLinesInRows() && !rowsBefore) {
+        statusBar()->showMessage(longLineRowsText(), toolMessageMs);
         return;
     }
     if (editor->longLinesWrapped() && !wrappedBefore) {
@@ -115,6 +102,47 @@ void MainWindow::removeLineBreaks(bool withSpaces)
     statusBar()->showMessage(removed > 0 ? tr("%n Zeilenumbruch/-umbrüche entfernt", nullptr, removed)
                                          : tr("Keine Zeilenumbrüche in der Markierung"),
                              toolMessageMs);
+}
+
+void MainWindow::formatDocument(bool xml)
+{
+    Editor *editor = currentEditor();
+    if (!editor || refuseReadOnly(statusBar(), editor))
+        return;
+    const QString lineBreak = editor->eolMode() == EolCrLf ? QStringLiteral("\r\n")
+                              : editor->eolMode() == EolCr ? QStringLiteral("\r")
+                                                           : QStringLiteral("\n");
+    QString fault;
+    const int changed = editor->transformLines([&](const QString &text) {
+        if (xml) {
+            XmlFormat::Result result = XmlFormat::format(text, lineBreak);
+            if (!result.ok) {
+                fault = tr("Kein gültiges XML – Zeile %1, Spalte %2: %3")
+                            .arg(result.line)
+                            .arg(result.column)
+                            .arg(result.error);
+                return TextTools::Result{text, 0};
+            }
+            return TextTools::Result{std::move(result.text), 1};
+        }
+        const JsonFormat::Result result = JsonFormat::format(text.toUtf8(), lineBreak.toLatin1());
+        if (result.tooLarge) {
+            fault = tr("Das JSON ist zu tief verschachtelt, um es einzurücken");
+            return TextTools::Result{text, 0};
+        }
+        if (!result.ok) {
+            fault = tr("Kein gültiges JSON – der erste Fehler steht in Zeile %1, Spalte %2")
+                        .arg(result.line)
+                        .arg(result.column);
+            return TextTools::Result{text, 0};
+        }
+        return TextTools::Result{QString::fromUtf8(result.text), 1};
+    });
+    if (!fault.isEmpty())
+        statusBar()->showMessage(fault, toolMessageMs);
+    else
+        statusBar()->showMessage(changed > 0 ? tr("Formatiert") : tr("Der Text ist schon so formatiert"),
+                                 toolMessageMs);
 }
 
 void MainWindow::convertCodePointBeforeCursor()

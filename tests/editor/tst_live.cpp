@@ -49,7 +49,7 @@ private Q_SLOTS:
     void keepsTheViewWithoutAutoScroll();
     void stopStampsWhatWasRead();
     void refusesAFileTooLarge();
-    void endsWhenALineGrowsTooLongToShow();
+    void showsALongLineInRowsAndGoesOn();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -145,20 +145,24 @@ void TestLive::showsAppendedText()
     QCOMPARE(editor.pollLive(), TailStatus::Unchanged);
 }
 
-void TestLive::endsWhenALineGrowsTooLongToShow()
+void TestLive::showsALongLineInRowsAndGoesOn()
 {
     QVERIFY(writeBytes(m_log, logStart));
     Editor editor;
     editor.setFilePath(m_log);
     QVERIFY(editor.startLive());
-    // The log is replaced by one holding a line longer than the editor lays out.
-    QVERIFY(writeBytes(m_log, "new head\n" + QByteArray(Editor::maxLineBytes + 1024, 'x') + "\nafter\n"));
-    QCOMPARE(editor.pollLive(), TailStatus::Refused);
-    QVERIFY(!editor.isLive());
-    QVERIFY(!editor.isReadOnly());
-    QCOMPARE(editor.utf8Text(), logStart);
-    // The tab shows only what it had, so it must not pass for the file: a save would cut it.
-    QCOMPARE(editor.diskState(), DiskState::Changed);
+    // The log is replaced by one holding a line longer than the component lays out quickly,
+    // and then grows on that line and after it.
+    const QByteArray longLine(17 << 20, 'x');
+    QVERIFY(writeBytes(m_log, "new head\n" + longLine));
+    QCOMPARE(editor.pollLive(), TailStatus::Reloaded);
+    QVERIFY(editor.isLive());
+    QVERIFY(editor.showsLongLinesInRows());
+    QVERIFY(appendBytes(m_log, "yz\nafter\n"));
+    QCOMPARE(editor.pollLive(), TailStatus::Appended);
+    QCOMPARE(editor.utf8Text(), "new head\n" + longLine + "yz\nafter\n");
+    QCOMPARE(editor.lineCount(), 4);
+    QCOMPARE(editor.diskState(), DiskState::Unchanged);
 }
 
 void TestLive::showsACharacterSplitOverTwoWritesOnce()

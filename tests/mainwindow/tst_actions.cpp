@@ -371,7 +371,8 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
                             "Schrift &vergrößern | Schrift &verkleinern | Schriftgröße &zurücksetzen | - | "
                             "&Nächster Tab | &Vorheriger Tab"));
     QCOMPARE(describe(menuAt(window, {"D&okument"})),
-             QStringLiteral("&Kodierung beim Speichern | &Neu laden mit Kodierung | &Zeilenenden"));
+             QStringLiteral("&Kodierung beim Speichern | &Neu laden mit Kodierung | &Zeilenenden | - | "
+                            "Als &JSON formatieren | Als &XML formatieren"));
     QCOMPARE(describe(menuAt(window, {"D&okument", "&Kodierung beim Speichern"})),
              QStringLiteral("UTF-8 [x] | UTF-8 mit BOM | UTF-16 LE (mit BOM) | UTF-16 BE (mit BOM) | "
                             "UTF-32 LE (mit BOM) | UTF-32 BE (mit BOM) | ANSI (Systemcodepage)"));

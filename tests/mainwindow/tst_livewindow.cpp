@@ -129,7 +129,7 @@ private Q_SLOTS:
 
     void appendedLinesAppearWithinOneInterval();
     void withoutAutoScrollTheViewStays();
-    void aLineTooLongToShowEndsLiveMode();
+    void aLongLineKeepsLiveModeInRows();
     void characterSplitOverTwoWritesAppearsOnceWhole();
     void rotationReloads_data();
     void rotationReloads();
@@ -230,28 +230,25 @@ void TestLiveWindow::appendedLinesAppearWithinOneInterval()
     QVERIFY(boxes.texts().isEmpty());
 }
 
-void TestLiveWindow::aLineTooLongToShowEndsLiveMode()
+void TestLiveWindow::aLongLineKeepsLiveModeInRows()
 {
     QVERIFY(writeBytes(m_log, numberedLines(300)));
     MainWindow window(m_dataDir->path());
     showActive(window);
-    QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
     NoBoxes boxes;
     Editor *editor = openLive(window, m_log);
     QVERIFY(editor);
 
-    QVERIFY(writeBytes(m_log, "rotated\n" + QByteArray(Editor::maxLineBytes + 1024, 'x') + "\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(!editor->isLive(), arrivalTimeoutMs);
-    QCOMPARE(
-        messagesEqualTo(messages, QStringLiteral("Live-Modus für „app.log“ beendet – die Datei ist zu groß "
-                                                 "für den Editor oder enthält eine zu lange Zeile; der Tab "
-                                                 "zeigt nur ihren Anfang")),
-        1);
-    QCOMPARE(window.tabWidget()->tabText(0), QStringLiteral("app.log"));
-    QCOMPARE(labelText(window, "liveLabel"), QString());
-    if (QAction *live = liveAction(window))
-        QVERIFY(!live->isChecked());
-    QCOMPARE(editor->diskState(), DiskState::Changed);
+    // A rotation to a file with a line longer than the component can lay out quickly.
+    const QByteArray rotated = "rotated\n" + QByteArray(17 << 20, 'x') + "\n";
+    QVERIFY(writeBytes(m_log, rotated));
+    QTRY_COMPARE_WITH_TIMEOUT(editor->utf8Text().size(), rotated.size(), arrivalTimeoutMs);
+    QCOMPARE(editor->utf8Text(), rotated);
+    QVERIFY(editor->isLive());
+    QVERIFY(editor->showsLongLinesInRows());
+    QVERIFY(labelText(window, "liveLabel").contains(QStringLiteral("LIVE")));
+    QCOMPARE(editor->diskState(), DiskState::Unchanged);
+    QVERIFY(boxes.texts().isEmpty());
 }
 
 void TestLiveWindow::withoutAutoScrollTheViewStays()

@@ -381,7 +381,7 @@ void FaultsTest::hostileFiles_data()
     QTest::newRow("invalid UTF-8") << "invalid" << true;
     QTest::newRow("ten megabytes of nothing but line breaks") << "breaks" << true;
     QTest::newRow("a 3 GB sparse file") << "sparse" << false;
-    QTest::newRow("a 200 MB single line") << "oneline" << false;
+    QTest::newRow("a 200 MB single line") << "oneline" << true;
 }
 
 void FaultsTest::hostileFiles()
@@ -406,9 +406,8 @@ void FaultsTest::hostileFiles()
     } else if (kind == QLatin1String("oneline")) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        const QByteArray chunk = QByteArray("0123456789abcdef").repeated(64 * 1024);
-        for (int i = 0; i < 200; ++i)
-            QCOMPARE(file.write(chunk), chunk.size());
+        bytes = QByteArray("0123456789abcdef").repeated(64 * 1024 * 200);
+        QCOMPARE(file.write(bytes), bytes.size());
     } else {
         QVERIFY(writeBytes(path, bytes));
     }
@@ -460,7 +459,6 @@ void FaultsTest::refusedFilesStayOutOfLiveMode_data()
     QTest::addColumn<qint64>("size");
     QTest::addColumn<bool>("oneLine");
     QTest::newRow("a 3 GB sparse file") << 3LL * 1000 * 1000 * 1000 << false;
-    QTest::newRow("a 20 MB single line") << 20LL * 1000 * 1000 << true;
 }
 
 void FaultsTest::refusedFilesStayOutOfLiveMode()

@@ -1,19 +1,27 @@
 // The editing component lays out a line whole, so one very long line can freeze the window
-// for seconds (unwrapped) or minutes (wrapped, tens of megabytes). Documents with a line
-// over a megabyte are shown wrapped, files with a line over sixteen megabytes are refused,
-// and joining lines never makes a line the component could not show.
+// for seconds (unwrapped) or minutes (wrapped, tens of megabytes). Documents with such a line
+// show it in rows whose cuts only the display knows: the text that is saved, copied,
+// counted and restored is the document's own, whatever the rows. Where a cut could not be
+// told from a line break of the document, the line is wrapped instead.
 
+#include "app/appsettings.h"
 #include "editor/documentbytes.h"
 #include "editor/editor.h"
+#include "editor/longlines.h"
 #include "mainwindow/mainwindow.h"
+#include "textfile/textcodec.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 using namespace velnora;
 
@@ -36,6 +44,65 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Minified JSON of about the given size, one line, with a character of two, three and four
+// UTF-8 bytes in every record, so that rows end next to all of them.
+QByteArray minifiedJson(qsizetype bytes)
+{
+    const QByteArray record(
+        "{\"id\":12345,\"name\":\"Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80\",\"v\":[1.50,2e3]},");
+    QByteArray text("[");
+    text.reserve(bytes + record.size());
+    while (text.size() < bytes)
+        text += record;
+    text += "{}]";
+    return text;
+}
+
+// The line and character index of the byte offset in UTF-8 text, lines ending at LF.
+void lineIndexOf(const QByteArray &text, qsizetype offset, int *line, int *index)
+{
+    const qsizetype lineStart = text.lastIndexOf('\n', offset - 1) + 1;
+    *line = int(text.left(lineStart).count('\n'));
+    *index = int(QString::fromUtf8(text.mid(lineStart, offset - lineStart)).toUcs4().size());
+}
+
+// The text of the line-number margin beside a row.
+QByteArray marginText(Editor &editor, long row)
+{
+    const long length = editor.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, row, 0L);
+    QByteArray text(length, Qt::Uninitialized);
+    if (length > 0)
+        editor.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<uintptr_t>(row), text.data());
+    return text;
+}
+
+// Every row of a cut text has at most rowChars characters and starts with a character.
+bool rowsAreWhole(const QByteArray &shown, QString *fault)
+{
+    qsizetype rowStart = 0;
+    for (qsizetype i = 0; i <= shown.size(); ++i) {
+        if (i < shown.size() && shown.at(i) != '\r' && shown.at(i) != '\n')
+            continue;
+        const QByteArray row = shown.mid(rowStart, i - rowStart);
+        if (QString::fromUtf8(row).toUcs4().size() > LongLines::rowChars) {
+            *fault = QStringLiteral("a row of %1 bytes at %2").arg(row.size()).arg(rowStart);
+            return false;
+        }
+        if (!row.isEmpty() && (uchar(row.at(0)) & 0xC0) == 0x80) {
+            *fault = QStringLiteral("a row starts inside a character at %1").arg(rowStart);
+            return false;
+        }
+        rowStart = i + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 class LongLinesTest : public QObject
@@ -50,11 +117,18 @@ private slots:
     void longestLineOfBytes();
     void longestLineOfText_data();
     void longestLineOfText();
-    void loadingChoosesByTheLongestLine_data();
-    void loadingChoosesByTheLongestLine();
-    void openingALongLineSaysWrapIsOn();
-    void wrappedLongLineStaysWrappedWhenTheSettingIsOff();
-    void joiningLinesStaysWithinTheLimit();
+    void cuttingKeepsTheText_data();
+    void cuttingKeepsTheText();
+    void documentsWithLongLines_data();
+    void documentsWithLongLines();
+    void openingALongLineSaysItIsShownInRows();
+    void aLongLineWithoutARuleIsWrapped_data();
+    void aLongLineWithoutARuleIsWrapped();
+    void joiningLinesMakesRows();
+    void rowsLeaveTheProcessIdle_data();
+    void rowsLeaveTheProcessIdle();
+    void keysStayFast_data();
+    void keysStayFast();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -124,62 +198,210 @@ void LongLinesTest::longestLineOfText()
         QCOMPARE(longestLine(QByteArrayView(text.toUtf8())), longest);
 }
 
-void LongLinesTest::loadingChoosesByTheLongestLine_data()
+void LongLinesTest::cuttingKeepsTheText_data()
 {
-    QTest::addColumn<qsizetype>("lineBytes");
-    QTest::addColumn<bool>("opens");
-    QTest::addColumn<bool>("wrapped");
-    QTest::newRow("a line of exactly a megabyte is shown as it is") << Editor::wrapLineBytes << true << false;
-    QTest::newRow("a line just over a megabyte is wrapped") << Editor::wrapLineBytes + 1 << true << true;
-    QTest::newRow("a line of exactly sixteen megabytes opens wrapped")
-        << Editor::maxLineBytes << true << true;
-    QTest::newRow("a line just over sixteen megabytes is refused")
-        << Editor::maxLineBytes + 1 << false << false;
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("eol");
+    QTest::addColumn<int>("rule");
+    const QByteArray row(LongLines::rowChars, 'a');
+    QTest::newRow("short lines stay as they are")
+        << QByteArray("ab\ncd\n") << int(EolLf) << int(LongLines::CutRule::EveryCr);
+    QTest::newRow("a line of exactly one row")
+        << row + "\n" + row << int(EolLf) << int(LongLines::CutRule::EveryCr);
+    QTest::newRow("one character more") << row + "b\nx" << int(EolLf) << int(LongLines::CutRule::EveryCr);
+    QTest::newRow("multi-byte characters at every cut")
+        << minifiedJson(40000) << int(EolLf) << int(LongLines::CutRule::EveryCr);
+    QTest::newRow("CR LF lines") << minifiedJson(20000) + "\r\n" + minifiedJson(3000) + "\r\nend\r\n"
+                                 << int(EolCrLf) << int(LongLines::CutRule::LoneCr);
+    QTest::newRow("a CR in an LF document leaves no rule")
+        << QByteArray("a\rb\nc") << int(EolLf) << int(LongLines::CutRule::None);
+    QTest::newRow("a lone LF in a CR LF document leaves no rule")
+        << QByteArray("a\r\nb\nc") << int(EolCrLf) << int(LongLines::CutRule::None);
+    QTest::newRow("a lone CR in a CR LF document leaves no rule")
+        << QByteArray("a\r\nb\rc") << int(EolCrLf) << int(LongLines::CutRule::None);
+    QTest::newRow("CR documents have no rule")
+        << QByteArray("a\rb") << int(EolCr) << int(LongLines::CutRule::None);
 }
 
-void LongLinesTest::loadingChoosesByTheLongestLine()
+void LongLinesTest::cuttingKeepsTheText()
 {
-    QFETCH(qsizetype, lineBytes);
-    QFETCH(bool, opens);
-    QFETCH(bool, wrapped);
-    const QString path = m_dir->filePath(QStringLiteral("long.log"));
-    QVERIFY(writeFile(path, "short first line\n" + logLine(lineBytes) + "\nshort last line\n"));
+    QFETCH(QByteArray, text);
+    QFETCH(int, eol);
+    QFETCH(int, rule);
+    const auto cutRule = LongLines::CutRule(rule);
+    QCOMPARE(LongLines::ruleFor(text, LineEnding(eol)), cutRule);
+    if (cutRule == LongLines::CutRule::None)
+        return;
+    const QByteArray shown = LongLines::cut(text);
+    QString fault;
+    QVERIFY2(rowsAreWhole(shown, &fault), qPrintable(fault));
+    QCOMPARE(LongLines::strip(shown, cutRule), text);
+    QCOMPARE(shown.count('\n'), text.count('\n'));
+    const qsizetype characters = QString::fromUtf8(text).toUcs4().size();
+    if (characters <= LongLines::rowChars)
+        QCOMPARE(shown, text);
+}
+
+void LongLinesTest::documentsWithLongLines_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<int>("eol");
+    const QByteArray json2 = minifiedJson(2 << 20);
+    QTest::newRow("2 MiB of minified JSON") << json2 << TextCodec::Utf8 << int(EolLf);
+    QTest::newRow("20 MiB of minified JSON") << minifiedJson(20 << 20) << TextCodec::Utf8 << int(EolLf);
+    QByteArray mixed;
+    for (int i = 0; i < 2000; ++i)
+        mixed += "short line " + QByteArray::number(i) + "\n";
+    mixed += minifiedJson(1 << 20) + "\n";
+    for (int i = 0; i < 2000; ++i)
+        mixed += "after " + QByteArray::number(i) + "\n";
+    QTest::newRow("one long line among short ones") << mixed << TextCodec::Utf8 << int(EolLf);
+    QByteArray crlf = mixed;
+    crlf.replace("\n", "\r\n");
+    QTest::newRow("CR LF line breaks") << crlf << TextCodec::Utf8 << int(EolCrLf);
+    QTest::newRow("UTF-16 with a BOM") << mixed << TextCodec::Utf16LE << int(EolLf);
+}
+
+// Opens the document, checks what is shown and where the caret is, edits it by keys at a
+// place far into the long line and next to a cut, saves and compares the bytes.
+void LongLinesTest::documentsWithLongLines()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(QString, encoding);
+    QFETCH(int, eol);
+    const QString text = QString::fromUtf8(utf8);
+    const QByteArray fileBytes = TextCodec::encode(text, encoding, encoding != TextCodec::Utf8);
+    const QString path = m_dir->filePath(QStringLiteral("long.json"));
+    QVERIFY(writeFile(path, fileBytes));
 
     Editor editor;
-    editor.resize(900, 600);
+    editor.resize(1000, 700);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
     QString error;
-    QCOMPARE(editor.loadFile(path, &error), opens);
-    QCOMPARE(editor.longLinesWrapped(), wrapped);
-    if (!opens) {
-        QVERIFY2(error.contains(QStringLiteral("16")), qPrintable(error));
-        QCOMPARE(editor.documentLength(), 0);
-        QVERIFY(editor.filePath().isEmpty());
-        return;
-    }
-    QCOMPARE(editor.wrapMode(), wrapped ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    QVERIFY2(editor.loadFile(path, &error), qPrintable(error));
+    QVERIFY(editor.showsLongLinesInRows());
+    QCOMPARE(editor.encodingName(), encoding);
+    QCOMPARE(int(editor.eolMode()), eol);
+    QCOMPARE(editor.utf8Text(), utf8);
+    QCOMPARE(editor.lineCount(), int(utf8.count('\n')) + 1);
+    QVERIFY(editor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) > editor.lineCount());
+
+    // Deep into the long line, just behind the cut after its 40th row.
+    const qsizetype longStart = utf8.indexOf("[{");
+    const QString longLine = text.mid(text.indexOf(QStringLiteral("[{"))).section(QLatin1Char('\n'), 0, 0);
+    int line = 0;
+    int index = 0;
+    lineIndexOf(utf8, longStart, &line, &index);
+    const int column = 40 * int(LongLines::rowChars);
+    editor.setCursorLineIndex(line, column);
+    int shownLine = -1;
+    int shownIndex = -1;
+    editor.cursorLineIndex(&shownLine, &shownIndex);
+    QCOMPARE(shownLine, line);
+    QCOMPARE(shownIndex, column);
+    QCOMPARE(editor.codePointAtCursor(), longLine.toUcs4().at(column));
+    // The margin numbers the document's lines: the row of the caret continues the long line,
+    // the row with its start and the row of the line after it carry their numbers.
+    editor.ensureCursorVisible();
+    QApplication::processEvents();
+    int caretRow = 0;
+    int caretRowIndex = 0;
+    editor.getCursorPosition(&caretRow, &caretRowIndex);
+    QCOMPARE(caretRowIndex, 0);
+    QCOMPARE(marginText(editor, caretRow), QByteArray());
+    editor.setCursorLineIndex(line, 0);
+    editor.ensureCursorVisible();
+    QApplication::processEvents();
+    editor.getCursorPosition(&caretRow, &caretRowIndex);
+    QCOMPARE(marginText(editor, caretRow), QByteArray::number(line + 1));
+    QCOMPARE(marginText(editor, qMax(caretRow - 1, 0)),
+             caretRow > 0 ? QByteArray::number(line) : QByteArray("1"));
+
+    // Ctrl+End: the last line, after its last character.
+    QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+    editor.cursorLineIndex(&shownLine, &shownIndex);
+    QCOMPARE(shownLine, editor.lineCount() - 1);
+    QCOMPARE(shownIndex, int(text.section(QLatin1Char('\n'), -1).toUcs4().size()));
+
+    // Typing at the start of a row, Backspace there and Delete at the end of a row all act on
+    // the document's characters; the cut between stays out of the text.
+    editor.setCursorLineIndex(line, column);
+    QTest::keyClicks(&editor, QStringLiteral("XY"));
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    editor.setCursorLineIndex(line, column + 1 + int(LongLines::rowChars));
+    editor.cursorLineIndex(&shownLine, &shownIndex);
+    QCOMPARE(shownIndex, column + 1 + int(LongLines::rowChars));
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    QTest::keyClick(&editor, Qt::Key_Delete);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QVERIFY(editor.isModified());
+
+    QVector<uint> characters = longLine.toUcs4();
+    characters.insert(column, uint('X'));
+    const int backspaced = column + int(LongLines::rowChars);
+    characters.remove(backspaced, 2);
+    const QString breakText = eol == EolCrLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QString expected = text;
+    expected.replace(
+        text.indexOf(QStringLiteral("[{")), longLine.size(),
+        QString::fromUcs4(characters.constData(), backspaced) + breakText +
+            QString::fromUcs4(characters.constData() + backspaced, characters.size() - backspaced));
+    QCOMPARE(editor.utf8Text(), expected.toUtf8());
+    QVERIFY(editor.saveToFile(path, &error));
+    QCOMPARE(readFile(path), TextCodec::encode(expected, encoding, encoding != TextCodec::Utf8));
+
+    // Undo goes back over every key to the file as it was, the rows with it.
+    for (int i = 0; i < 6; ++i)
+        editor.undo();
+    QCOMPARE(editor.utf8Text(), utf8);
+
+    // Copying rows copies the document's characters.
+    editor.setCursorLineIndex(line, column - 10);
+    const long from = editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    editor.setCursorLineIndex(line, column + 2 * int(LongLines::rowChars));
+    editor.SendScintilla(QsciScintillaBase::SCI_SETANCHOR, from);
+    editor.copy();
+    const QVector<uint> original = longLine.toUcs4();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QString::fromUcs4(original.constData() + column - 10, 2 * LongLines::rowChars + 10));
 }
 
-void LongLinesTest::openingALongLineSaysWrapIsOn()
+void LongLinesTest::openingALongLineSaysItIsShownInRows()
 {
     const QString path = m_dir->filePath(QStringLiteral("long.log"));
-    QVERIFY(writeFile(path, logLine(2 << 20)));
-    const QString tooLong = m_dir->filePath(QStringLiteral("too-long.log"));
-    QVERIFY(writeFile(tooLong, logLine(Editor::maxLineBytes + 100)));
-
+    QVERIFY(writeFile(path, logLine(20 << 20)));
     MainWindow window(m_dir->filePath(QStringLiteral("data")));
     QVERIFY(window.openFile(path));
-    QCOMPARE(window.statusBar()->currentMessage(),
-             QStringLiteral("Sehr lange Zeile – der Zeilenumbruch ist für dieses Dokument eingeschaltet"));
-    QVERIFY(window.currentEditor()->longLinesWrapped());
+    const QString rows =
+        QStringLiteral("Lange Zeilen werden in Stücken zu %1 Zeichen angezeigt").arg(LongLines::rowChars);
+    QCOMPARE(window.statusBar()->currentMessage(), rows);
+    QVERIFY(window.currentEditor()->showsLongLinesInRows());
+    window.updateStatus();
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("liveLabel"))->text(), rows);
 }
 
-void LongLinesTest::wrappedLongLineStaysWrappedWhenTheSettingIsOff()
+void LongLinesTest::aLongLineWithoutARuleIsWrapped_data()
 {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("CR line breaks") << "first\r" + logLine(2 << 20) + "\rlast";
+    QTest::newRow("CR LF with a lone LF") << "first\r\n" + logLine(2 << 20) + "\nlast";
+}
+
+void LongLinesTest::aLongLineWithoutARuleIsWrapped()
+{
+    QFETCH(QByteArray, bytes);
     const QString path = m_dir->filePath(QStringLiteral("long.log"));
-    QVERIFY(writeFile(path, logLine(2 << 20)));
+    QVERIFY(writeFile(path, bytes));
     MainWindow window(m_dir->filePath(QStringLiteral("data")));
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
+    QVERIFY(!editor->showsLongLinesInRows());
+    QCOMPARE(editor->utf8Text(), bytes);
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Sehr lange Zeile – der Zeilenumbruch ist für dieses Dokument eingeschaltet"));
+    // It stays wrapped when the setting is switched off.
     AppSettings settings = window.appSettings();
     settings.wrap = true;
     window.adoptSettings(settings);
@@ -190,42 +412,126 @@ void LongLinesTest::wrappedLongLineStaysWrappedWhenTheSettingIsOff()
     QCOMPARE(window.currentEditor()->wrapMode(), QsciScintilla::WrapNone);
 }
 
-void LongLinesTest::joiningLinesStaysWithinTheLimit()
+void LongLinesTest::joiningLinesMakesRows()
 {
     MainWindow window(m_dir->filePath(QStringLiteral("data")));
     Editor *editor = window.currentEditor();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    // Lines of 64 KiB: joined, seventeen megabytes would make one line over the limit.
+    // Lines of 64 KiB: joined, seventeen megabytes make one line, beyond what was once refused.
     const QByteArray line = logLine(64 << 10);
     QByteArray text;
     for (int i = 0; i < 17 * 16; ++i)
         text += line + '\n';
     editor->setTextSilently(QString::fromUtf8(text));
     editor->selectAll();
-    window.removeLineBreaks(false);
-    QCOMPARE(window.statusBar()->currentMessage(),
-             QStringLiteral("Die Zeile würde länger als 16 MB – die Zeilenumbrüche bleiben erhalten"));
-    QCOMPARE(editor->utf8Text(), text);
-    QVERIFY(!editor->isModified());
-
-    // Two megabytes join into one line, shown wrapped from the start.
-    QByteArray shorter;
-    for (int i = 0; i < 32; ++i)
-        shorter += line + '\n';
-    editor->setTextSilently(QString::fromUtf8(shorter));
-    editor->selectAll();
     QElapsedTimer clock;
     clock.start();
     window.removeLineBreaks(false);
     window.repaint();
-    qInfo("joining two megabytes and painting: %lld ms", clock.elapsed());
-    QVERIFY(editor->longLinesWrapped());
-    QCOMPARE(editor->wrapMode(), QsciScintilla::WrapWord);
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 1L);
-    QCOMPARE(window.statusBar()->currentMessage(),
-             QStringLiteral("Sehr lange Zeile – der Zeilenumbruch ist für dieses Dokument eingeschaltet"));
+    qInfo("joining seventeen megabytes and painting: %lld ms", clock.elapsed());
+    QVERIFY(editor->showsLongLinesInRows());
+    QCOMPARE(editor->wrapMode(), QsciScintilla::WrapNone);
+    QByteArray joined = text;
+    joined.replace('\n', "");
+    QCOMPARE(editor->utf8Text(), joined);
+    QCOMPARE(editor->lineCount(), 1);
+    QCOMPARE(
+        window.statusBar()->currentMessage(),
+        QStringLiteral("Lange Zeilen werden in Stücken zu %1 Zeichen angezeigt").arg(LongLines::rowChars));
+    // One undo step brings the lines back.
+    editor->undo();
+    QCOMPARE(editor->utf8Text(), text);
+}
+
+void LongLinesTest::rowsLeaveTheProcessIdle_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain text, no lexer") << QStringLiteral("long.txt");
+    QTest::newRow("JSON, coloured in the background") << QStringLiteral("long.json");
+}
+
+// Once the rows are shown and coloured, nothing is left to do: background work that never
+// ends would keep a processor busy for as long as the tab is open.
+void LongLinesTest::rowsLeaveTheProcessIdle()
+{
+    QFETCH(QString, name);
+    const QString path = m_dir->filePath(name);
+    QVERIFY(writeFile(path, minifiedJson(2 << 20)));
+    Editor editor;
+    editor.resize(1000, 700);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(editor.loadFile(path));
+    QVERIFY(editor.showsLongLinesInRows());
+    QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::qWait(1000);
+    const auto cpuMs = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    };
+    const qint64 before = cpuMs();
+    QTest::qWait(1000);
+    const qint64 used = cpuMs() - before;
+    qInfo("processor time in a second after settling: %lld ms", used);
+    QVERIFY2(used < 300, qPrintable(QString::number(used)));
+}
+
+// Ctrl+End, Ctrl+Home, typing and PageDown, each the worst of 40 keys.
+void LongLinesTest::keysStayFast_data()
+{
+    QTest::addColumn<qsizetype>("bytes");
+    QTest::newRow("2 MiB") << qsizetype(2 << 20);
+    QTest::newRow("20 MiB") << qsizetype(20 << 20);
+}
+
+void LongLinesTest::keysStayFast()
+{
+    QFETCH(qsizetype, bytes);
+    const QString path = m_dir->filePath(QStringLiteral("long.json"));
+    QVERIFY(writeFile(path, minifiedJson(bytes)));
+    MainWindow window(m_dir->filePath(QStringLiteral("data")));
+    window.resize(1400, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    QVERIFY(editor->showsLongLinesInRows());
+    editor->setFocus();
+    QApplication::processEvents();
+    editor->repaint();
+
+    struct Key
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Key keys[] = {{"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
+                        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier},
+                        {"typing", Qt::Key_X, Qt::NoModifier},
+                        {"PageDown", Qt::Key_PageDown, Qt::NoModifier}};
+    for (const Key &key : keys) {
+        qint64 worst = 0;
+        for (int i = 0; i < 40; ++i) {
+            // Typing happens in the middle of the line, where the rows after it move.
+            if (key.key == Qt::Key_X && i == 0)
+                editor->setCursorLineIndex(0, int(bytes / 3));
+            QElapsedTimer clock;
+            clock.start();
+            QTest::keyClick(editor, key.key, key.modifiers);
+            editor->repaint();
+            QApplication::processEvents();
+            worst = qMax(worst, clock.elapsed());
+        }
+        qInfo("%s: worst of 40 keys %lld ms", key.name, worst);
+        // The target is 50 ms; the margin is for a loaded two-core machine.
+        QVERIFY2(worst < 250,
+                 qPrintable(QStringLiteral("%1 took %2 ms").arg(QLatin1String(key.name)).arg(worst)));
+    }
 }
 
 QTEST_MAIN(LongLinesTest)

@@ -74,6 +74,8 @@ public:
 
     ~Run() { kill(); }
 
+    void setArguments(const QStringList &arguments) { m_process.setArguments(arguments); }
+
     // Starts the program and gives its window the keyboard focus.
     bool start(QString *errorText)
     {
@@ -283,6 +285,46 @@ private slots:
         QCOMPARE(editor->text(), first + second);
         QVERIFY(editor->filePath().isEmpty());
         QCOMPARE(editor->untitledNumber(), 1);
+    }
+
+    // The rows a long line is shown in are the display's: the buffer the snapshot writes and
+    // the tab the next start restores hold the file's line with what was typed, and no cut.
+    void aLongLineTypedIntoSurvivesAKill()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString dataDir = dir.path();
+        writeSettings(dataDir);
+        const QString path = dir.filePath(QStringLiteral("minified.json"));
+        const QByteArray record(R"({"id":12345,"name":"abc def","v":[1.50,2e3]},)");
+        const QByteArray line = "[" + record.repeated((2 << 20) / record.size()) + "{}]\n";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(line), line.size());
+        }
+        {
+            Run run(m_server, dataDir);
+            run.setArguments({path});
+            QString error;
+            QVERIFY2(run.start(&error), qPrintable(error));
+            QVERIFY(run.type(QStringLiteral("typed ")));
+            QThread::msleep(snapshotDelayMs + 1500);
+            run.kill();
+        }
+        TabState tab;
+        QString text;
+        QString why;
+        QVERIFY2(readSingleTab(dataDir, &tab, &text, &why), qPrintable(why));
+        QCOMPARE(tab.path, path);
+        QCOMPARE(text.toUtf8(), "typed " + line);
+
+        MainWindow window(dataDir);
+        QCOMPARE(window.editors().size(), 1);
+        Editor *editor = window.editors().constFirst();
+        QCOMPARE(editor->utf8Text(), "typed " + line);
+        QVERIFY(editor->showsLongLinesInRows());
+        QCOMPARE(editor->lineCount(), 2);
     }
 
     void killsDuringSnapshotsNeverCorruptTheSession_data()

@@ -133,10 +133,6 @@
         <source>Die Datei ist nicht vorhanden.</source>
         <translation>The file does not exist.</translation>
     </message>
-    <message>
-        <source>Die Datei enthält eine Zeile von %1 MB; Zeilen mit mehr als %2 MB kann der Editor nicht darstellen.</source>
-        <translation>The file contains a line of %1 MB; the editor cannot show lines of more than %2 MB.</translation>
-    </message>
 </context>
 <context>
     <name>velnora::MainWindow</name>
@@ -757,10 +753,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>Very long line – word wrap is on for this document</translation>
     </message>
     <message>
-        <source>Die Zeile würde länger als %1 MB – die Zeilenumbrüche bleiben erhalten</source>
-        <translation>The line would be longer than %1 MB – the line breaks are kept</translation>
-    </message>
-    <message>
         <source>Die Sitzung war nicht lesbar und liegt jetzt in „%1“</source>
         <translation>The session could not be read and is now in “%1”</translation>
     </message>
@@ -1090,6 +1082,38 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>Bietet die Wörter aller offenen Tabs an, die so beginnen wie das Wort am Cursor (Strg+Leertaste)</source>
         <translation>Offers the words of all open tabs that begin like the word at the cursor (Ctrl+Space)</translation>
+    </message>
+    <message>
+        <source>Lange Zeilen werden in Stücken zu %1 Zeichen angezeigt</source>
+        <translation>Long lines are shown in pieces of %1 characters</translation>
+    </message>
+    <message>
+        <source>Als &amp;JSON formatieren</source>
+        <translation>Format as &amp;JSON</translation>
+    </message>
+    <message>
+        <source>Als &amp;XML formatieren</source>
+        <translation>Format as &amp;XML</translation>
+    </message>
+    <message>
+        <source>Kein gültiges XML – Zeile %1, Spalte %2: %3</source>
+        <translation>Not valid XML – line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>Das JSON ist zu tief verschachtelt, um es einzurücken</source>
+        <translation>The JSON is nested too deeply to indent</translation>
+    </message>
+    <message>
+        <source>Kein gültiges JSON – der erste Fehler steht in Zeile %1, Spalte %2</source>
+        <translation>Not valid JSON – the first error is at line %1, column %2</translation>
+    </message>
+    <message>
+        <source>Formatiert</source>
+        <translation>Formatted</translation>
+    </message>
+    <message>
+        <source>Der Text ist schon so formatiert</source>
+        <translation>The text is already formatted that way</translation>
     </message>
 </context>
 <context>
