@@ -593,7 +593,7 @@ void SearchPanel::showSummary(int total, int documents, bool limited, int skippe
     if (limited && total > 0)
         text += tr(" – Anzeige begrenzt");
     if (skipped > 0)
-        text += QLatin1Char('\n') + tr("%1 Dateien übersprungen (binär oder zu groß)").arg(skipped);
+        text += QLatin1Char('\n') + tr("%n Datei(en) übersprungen (binär oder zu groß)", nullptr, skipped);
     m_summaryLabel->setText(text);
     Q_EMIT message(text);
 }

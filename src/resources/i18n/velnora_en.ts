@@ -1264,10 +1264,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation> – display limited</translation>
     </message>
     <message>
-        <source>%1 Dateien übersprungen (binär oder zu groß)</source>
-        <translation>%1 files skipped (binary or too large)</translation>
-    </message>
-    <message>
         <source>Ungültiger regulärer Ausdruck: %1 (Zeichen %2)</source>
         <translation>Invalid regular expression: %1 (character %2)</translation>
     </message>
@@ -1327,6 +1323,13 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>
             <numerusform>%n match</numerusform>
             <numerusform>%n matches</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Datei(en) übersprungen (binär oder zu groß)</source>
+        <translation>
+            <numerusform>%n file skipped (binary or too large)</numerusform>
+            <numerusform>%n files skipped (binary or too large)</numerusform>
         </translation>
     </message>
 </context>
