@@ -1033,7 +1033,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>„%1“ wurde seit dem Laden von einem anderen Programm geändert.</source>
-        <translation>&quot;%1&quot; was changed by another program since it was loaded.</translation>
+        <translation>“%1” was changed by another program since it was loaded.</translation>
     </message>
     <message>
         <source>&amp;Überschreiben</source>
