@@ -201,7 +201,8 @@ void SearchPanel::prepare(const QString &seed, bool allTabs, bool replace)
         m_searchField->setText(seed);
     if (allTabs && m_scopeBox->currentIndex() == CurrentTab)
         m_scopeBox->setCurrentIndex(AllTabs);
-    QLineEdit *field = replace ? m_replaceField : m_searchField;
+    // With nothing to find yet, the replacement cannot be the next thing to type.
+    QLineEdit *field = replace && !m_searchField->text().isEmpty() ? m_replaceField : m_searchField;
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
 }
