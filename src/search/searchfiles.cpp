@@ -345,7 +345,7 @@ void SearchPanel::replaceInFiles()
         text = tr("Nicht gefunden");
     }
     if (skipped > 0)
-        text += QLatin1Char('\n') + tr("%1 Dateien übersprungen (binär oder zu groß)").arg(skipped);
+        text += QLatin1Char('\n') + tr("%n Datei(en) übersprungen (binär oder zu groß)", nullptr, skipped);
     m_summaryLabel->setText(text);
     Q_EMIT message(text);
 }

@@ -201,7 +201,8 @@ void SearchPanel::prepare(const QString &seed, bool allTabs, bool replace)
         m_searchField->setText(seed);
     if (allTabs && m_scopeBox->currentIndex() == CurrentTab)
         m_scopeBox->setCurrentIndex(AllTabs);
-    QLineEdit *field = replace ? m_replaceField : m_searchField;
+    // With nothing to find yet, the replacement cannot be the next thing to type.
+    QLineEdit *field = replace && !m_searchField->text().isEmpty() ? m_replaceField : m_searchField;
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
 }
@@ -593,7 +594,7 @@ void SearchPanel::showSummary(int total, int documents, bool limited, int skippe
     if (limited && total > 0)
         text += tr(" – Anzeige begrenzt");
     if (skipped > 0)
-        text += QLatin1Char('\n') + tr("%1 Dateien übersprungen (binär oder zu groß)").arg(skipped);
+        text += QLatin1Char('\n') + tr("%n Datei(en) übersprungen (binär oder zu groß)", nullptr, skipped);
     m_summaryLabel->setText(text);
     Q_EMIT message(text);
 }

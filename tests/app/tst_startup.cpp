@@ -324,6 +324,11 @@ void StartupTest::countedTextsTakeTheirForms_data()
     QTest::newRow("German 21 matches") << "de" << search << "%n Treffer" << 21 << "21 Treffer";
     QTest::newRow("English one unwritable file")
         << "en" << search << " – %n Datei(en) nicht schreibbar" << 1 << " – 1 file not writable";
+    const QString skipped = QStringLiteral("%n Datei(en) übersprungen (binär oder zu groß)");
+    QTest::newRow("German one skipped file")
+        << "de" << search << skipped << 1 << "1 Datei übersprungen (binär oder zu groß)";
+    QTest::newRow("English two skipped files")
+        << "en" << search << skipped << 2 << "2 files skipped (binary or too large)";
 }
 
 void StartupTest::countedTextsTakeTheirForms()

@@ -127,7 +127,7 @@ QByteArray replacedBytes(QByteArray bytes, const QByteArray &from, const QByteAr
 }
 
 // The second line of a summary over the shared tree: binary.dat is binary, over.txt too large.
-const QString skippedInTree = QStringLiteral("\n2 Dateien übersprungen (binär oder zu groß)");
+const QString skippedInTree = QStringLiteral("\n2 Datei(en) übersprungen (binär oder zu groß)");
 
 } // namespace
 
@@ -368,7 +368,7 @@ void SearchFilesTest::everyEncodingTheEditorOpensIsSearchedAndKept()
     bench.setSearch("needle", "pin");
     bench.panel.findAll();
     QCOMPARE(bench.summary(),
-             QString("2 Treffer in 1 Dokument(en)\n1 Dateien übersprungen (binär oder zu groß)"));
+             QString("2 Treffer in 1 Dokument(en)\n1 Datei(en) übersprungen (binär oder zu groß)"));
     // Positions are those of the text as the editor holds it once the file is opened.
     Editor *opened = bench.open(path);
     QVERIFY(opened);
@@ -384,7 +384,7 @@ void SearchFilesTest::everyEncodingTheEditorOpensIsSearchedAndKept()
     QCOMPARE(
         bench.summary(),
         QString(
-            "2 Ersetzungen: 1 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)\n1 Dateien "
+            "2 Ersetzungen: 1 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)\n1 Datei(en) "
             "übersprungen (binär oder zu groß)"));
     const QString expected = QString(heldText).replace("Needle", "pin").replace("needle", "pin");
     const QByteArray written = folderfixture::readFile(path);

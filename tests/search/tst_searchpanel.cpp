@@ -551,6 +551,11 @@ void SearchPanelTest::prepareSeedsTheFieldsAndWidensTheScope()
     scope->setCurrentIndex(SearchPanel::Folder);
     bench.panel.prepare("x", true, true);
     QCOMPARE(scope->currentIndex(), int(SearchPanel::Folder));
+
+    // Replacing needs something to find first: with nothing to find, the search field waits.
+    search->clear();
+    bench.panel.prepare(QString(), false, true);
+    QVERIFY(search->hasFocus());
 }
 
 void SearchPanelTest::defaultFolderKeepsWhatTheUserTyped()

@@ -103,6 +103,13 @@ Dateien auf der Platte werden direkt geändert und lassen sich nicht rückgängi
             </translation>
         </message>
         <message numerus="yes">
+            <source>%n Datei(en) übersprungen (binär oder zu groß)</source>
+            <translation>
+                <numerusform>%n Datei übersprungen (binär oder zu groß)</numerusform>
+                <numerusform>%n Dateien übersprungen (binär oder zu groß)</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%n geöffnete Tab(s)</source>
             <translation>
                 <numerusform>%n geöffneter Tab</numerusform>

@@ -1025,7 +1025,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>„%1“ wurde seit dem Laden von einem anderen Programm geändert.</source>
-        <translation>&quot;%1&quot; was changed by another program since it was loaded.</translation>
+        <translation>“%1” was changed by another program since it was loaded.</translation>
     </message>
     <message>
         <source>&amp;Überschreiben</source>
@@ -1296,10 +1296,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation> – display limited</translation>
     </message>
     <message>
-        <source>%1 Dateien übersprungen (binär oder zu groß)</source>
-        <translation>%1 files skipped (binary or too large)</translation>
-    </message>
-    <message>
         <source>Ungültiger regulärer Ausdruck: %1 (Zeichen %2)</source>
         <translation>Invalid regular expression: %1 (character %2)</translation>
     </message>
@@ -1359,6 +1355,13 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>
             <numerusform>%n match</numerusform>
             <numerusform>%n matches</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Datei(en) übersprungen (binär oder zu groß)</source>
+        <translation>
+            <numerusform>%n file skipped (binary or too large)</numerusform>
+            <numerusform>%n files skipped (binary or too large)</numerusform>
         </translation>
     </message>
 </context>
