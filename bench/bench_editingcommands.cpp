@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -50,6 +51,18 @@ qint64 timed(const std::function<void()> &work)
     clock.start();
     work();
     return clock.elapsed();
+}
+
+// The resident memory of this process in MiB.
+qint64 residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return -1;
 }
 
 } // namespace
@@ -183,11 +196,14 @@ void EditingCommandsBench::completionWithAHundredMegabytesOpen()
     const qint64 earlyMs = timed([&] { QTest::keyClicks(editor, QStringLiteral("q")); });
     editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
     // The log is read in the background; no turn of the event loop may take long.
+    const qint64 residentBefore = residentMiB();
     qint64 longestTurn = 0;
     const qint64 indexMs = timed([&] {
         while (!log->wordsIndexed())
             longestTurn = qMax(longestTurn, timed([] { QCoreApplication::processEvents(); }));
     });
+    qInfo("resident memory %lld MiB before the words are read, %lld MiB after", residentBefore,
+          residentMiB());
     QTest::keyClicks(editor, QStringLiteral(" re"));
     const qint64 firstMs = timed([&] { QTest::keyClicks(editor, QStringLiteral("q")); });
     QVERIFY(editor->isListActive());
