@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -50,6 +51,18 @@ qint64 timed(const std::function<void()> &work)
     clock.start();
     work();
     return clock.elapsed();
+}
+
+// The resident memory of this process in MiB.
+qint64 residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return -1;
 }
 
 } // namespace
@@ -173,12 +186,25 @@ void EditingCommandsBench::completionWithAHundredMegabytesOpen()
     MainWindow window(m_dataDir.path());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.currentEditor()->setTextSilently(m_log);
+    Editor *log = window.currentEditor();
+    log->setTextSilently(m_log);
     window.newTab();
     Editor *editor = window.currentEditor();
     editor->setFocus();
-    // The first completion reads every tab once; later ones only look the prefix up.
+    // While the log is still being read, the list offers what has been read so far.
     QTest::keyClicks(editor, QStringLiteral("re"));
+    const qint64 earlyMs = timed([&] { QTest::keyClicks(editor, QStringLiteral("q")); });
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+    // The log is read in the background; no turn of the event loop may take long.
+    const qint64 residentBefore = residentMiB();
+    qint64 longestTurn = 0;
+    const qint64 indexMs = timed([&] {
+        while (!log->wordsIndexed())
+            longestTurn = qMax(longestTurn, timed([] { QCoreApplication::processEvents(); }));
+    });
+    qInfo("resident memory %lld MiB before the words are read, %lld MiB after", residentBefore,
+          residentMiB());
+    QTest::keyClicks(editor, QStringLiteral(" re"));
     const qint64 firstMs = timed([&] { QTest::keyClicks(editor, QStringLiteral("q")); });
     QVERIFY(editor->isListActive());
     editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
@@ -186,9 +212,10 @@ void EditingCommandsBench::completionWithAHundredMegabytesOpen()
     const qint64 laterMs = timed([&] { QTest::keyClicks(editor, QStringLiteral("r")); });
     QVERIFY(editor->isListActive());
     const qint64 manyMs = timed([&] { QTest::keyClicks(editor, QStringLiteral(" 000")); });
-    qInfo("completion popup with 100 MB open: first %lld ms (reads the tabs), then %lld ms; a prefix of "
+    qInfo("completion popup with 100 MB open: %lld ms while it is read (%lld ms in the background, "
+          "%lld ms the longest turn of the event loop); then first %lld ms, next %lld ms; a prefix of "
           "thousands of words %lld ms",
-          firstMs, laterMs, manyMs);
+          earlyMs, indexMs, longestTurn, firstMs, laterMs, manyMs);
 }
 
 QTEST_MAIN(EditingCommandsBench)

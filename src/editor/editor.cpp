@@ -183,17 +183,14 @@ Editor::Editor(QWidget *parent)
                       static_cast<unsigned long>(SC_MODEVENTMASKALL & ~changeEventFlags));
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int modificationType, const char *text, int length) {
-                if (m_wordsIndexed && (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
+                if (m_wordsIndexedTo > 0 && (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
                     updateWordsBeforeChange(position, length, modificationType & SC_MOD_BEFOREDELETE);
                 onModified(position, modificationType, text, length);
             });
     updateLineNumberMargin();
 }
 
-Editor::~Editor()
-{
-    forgetIndexedWords();
-}
+Editor::~Editor() = default;
 
 void Editor::setFilePath(const QString &path)
 {
@@ -993,7 +990,7 @@ long Editor::beginSilentPut(qsizetype length, bool replace)
     // A live update appends: only the words at the end change, as with typing there.
     if (replace)
         forgetIndexedWords();
-    else if (m_wordsIndexed)
+    else
         updateWordsBeforeChange(documentLength(), 0, false);
     if (replace) {
         send(this, SCI_CLEARALL);
@@ -1013,6 +1010,8 @@ void Editor::endSilentPut(long eventMask)
     m_silentChange = false;
     updateLineNumberMargin();
     finishWordUpdate();
+    if (!wordsIndexed())
+        Q_EMIT wordsToIndex();
 }
 
 bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,

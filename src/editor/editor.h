@@ -13,12 +13,14 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -176,11 +178,16 @@ public:
     // Bookmarks (editor_bookmarks.cpp): component markers, so they move with the text.
     static constexpr int bookmarkMarker = 8;
 
-    // Word completion (editor_completion.cpp). The index is shared by the editors of a window;
-    // an editor counts its words in it from the first completion on, and then keeps them up
-    // to date with each change, never reading more than the change and the words around it.
-    void setWordIndex(std::shared_ptr<WordIndex> index);
-    void indexWords();
+    // Word completion (editor_completion.cpp). Each editor counts the words of its text in an
+    // index of its own, read from the start in slices (indexMoreWords, called by whoever drives
+    // it until it has nothing left to do) so that a large text never holds the window up; the
+    // part read is kept up to date with each change, never reading more than the change and
+    // the words around it.
+    const WordIndex &words() const { return m_words; }
+    bool wordsIndexed() const { return m_wordsIndexedTo == allWordsIndexed; }
+    // Reads slices until the deadline has passed; true while more is left to read now (not
+    // during a silent put, whose end signals wordsToIndex again).
+    bool indexMoreWords(const QDeadlineTimer &deadline);
     // The word before the caret, up to the caret.
     QString wordBeforeCaret() const;
     void showCompletions(const QString &prefix, const QStringList &words);
@@ -233,6 +240,8 @@ Q_SIGNALS:
     void bookmarksChanged();
     // A word is being typed (explicitly: Ctrl+Space); the window offers the completions.
     void completionRequested(bool explicitly);
+    // Part of the text has not been read into the word index.
+    void wordsToIndex();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -384,8 +393,11 @@ private:
     ThemePalette m_palette;
     QFont m_editorFont;
     ColorProfile m_colorProfile;
-    std::shared_ptr<WordIndex> m_words;
-    bool m_wordsIndexed = false;
+    static constexpr long allWordsIndexed = std::numeric_limits<long>::max();
+    WordIndex m_words;
+    // The words of the text before this position are in m_words (no word runs across it);
+    // allWordsIndexed once the whole text is.
+    long m_wordsIndexedTo = 0;
     bool m_wordUpdatePending = false;
     long m_pendingWordsFrom = -1;
     long m_pendingWordsTail = 0;

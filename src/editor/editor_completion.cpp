@@ -10,6 +10,8 @@ namespace {
 // A change reads the words around it up to this far; a longer run of word characters (a
 // line of base64, say) is cut there rather than read whole at every key.
 constexpr long wordReach = 1024;
+// What the word index reads at a time while it catches up with the text.
+constexpr long wordSliceBytes = 16 * 1024;
 
 bool isWordByte(int byte)
 {
@@ -30,48 +32,68 @@ void Editor::setUpWordCompletion()
     });
 }
 
-void Editor::setWordIndex(std::shared_ptr<WordIndex> index)
-{
-    forgetIndexedWords();
-    m_words = std::move(index);
-}
-
-void Editor::indexWords()
+bool Editor::indexMoreWords(const QDeadlineTimer &deadline)
 {
     finishWordUpdate();
-    if (!m_words || m_wordsIndexed)
-        return;
-    m_words->add(TextCodec::fromUtf8(utf8Text()));
-    m_wordsIndexed = true;
+    if (m_wordsIndexedTo == allWordsIndexed || m_silentChange)
+        return false;
+    const long end = SendScintilla(SCI_GETLENGTH);
+    while (m_wordsIndexedTo < end && !deadline.hasExpired()) {
+        long to = qMin(end, m_wordsIndexedTo + wordSliceBytes);
+        // A slice ends between words, so that a change there finds each word on one side.
+        const long reach = qMin(end, to + wordReach);
+        while (to < reach && isWordByte(int(SendScintilla(SCI_GETCHARAT, to) & 0xFF)))
+            ++to;
+        // A run too long to follow is cut, though not inside a character.
+        while (to < end && to > m_wordsIndexedTo + 1 && (SendScintilla(SCI_GETCHARAT, to) & 0xC0) == 0x80)
+            --to;
+        m_words.add(TextCodec::fromUtf8(textRange(m_wordsIndexedTo, to)));
+        m_wordsIndexedTo = to;
+    }
+    if (m_wordsIndexedTo < end)
+        return true;
+    m_wordsIndexedTo = allWordsIndexed;
+    return false;
 }
 
 void Editor::forgetIndexedWords()
 {
     finishWordUpdate();
-    if (!m_words || !m_wordsIndexed)
-        return;
-    m_words->remove(TextCodec::fromUtf8(utf8Text()));
-    m_wordsIndexed = false;
+    m_words.clear();
+    m_wordsIndexedTo = 0;
 }
 
 // The component tells about a change before it happens, without the text it inserts: the
 // words around the change leave the index now, and those of the same stretch come back as
 // soon as the change is done (at the next change, or from the event loop). The stretch is
 // found again by its distance from the end of the document, which only this change moves.
+// A change past the part read so far is left to the slices still to come.
 void Editor::updateWordsBeforeChange(int position, int length, bool deletion)
 {
     finishWordUpdate();
+    if (m_wordsIndexedTo == 0)
+        return;
     const long documentEnd = SendScintilla(SCI_GETLENGTH);
     const long changeEnd = deletion ? position + long(length) : position;
     long from = position;
     while (from > 0 && position - from < wordReach &&
            isWordByte(int(SendScintilla(SCI_GETCHARAT, from - 1) & 0xFF)))
         --from;
+    if (from >= m_wordsIndexedTo)
+        return;
     long to = changeEnd;
     while (to < documentEnd && to - changeEnd < wordReach &&
            isWordByte(int(SendScintilla(SCI_GETCHARAT, to) & 0xFF)))
         ++to;
-    m_words->remove(TextCodec::fromUtf8(textRange(from, to)));
+    if (to > m_wordsIndexedTo) {
+        // Across the end of the part read: that part ends before the change instead.
+        m_words.remove(TextCodec::fromUtf8(textRange(from, m_wordsIndexedTo)));
+        m_wordsIndexedTo = from;
+        return;
+    }
+    m_words.remove(TextCodec::fromUtf8(textRange(from, to)));
+    if (m_wordsIndexedTo != allWordsIndexed)
+        m_wordsIndexedTo += deletion ? -long(length) : long(length);
     m_pendingWordsFrom = from;
     m_pendingWordsTail = documentEnd - to;
     if (!m_wordUpdatePending) {
@@ -88,8 +110,8 @@ void Editor::finishWordUpdate()
     if (m_pendingWordsFrom < 0)
         return;
     const long to = SendScintilla(SCI_GETLENGTH) - m_pendingWordsTail;
-    if (m_words && m_wordsIndexed && to >= m_pendingWordsFrom)
-        m_words->add(TextCodec::fromUtf8(textRange(m_pendingWordsFrom, to)));
+    if (to >= m_pendingWordsFrom)
+        m_words.add(TextCodec::fromUtf8(textRange(m_pendingWordsFrom, to)));
     m_pendingWordsFrom = -1;
 }
 

@@ -117,6 +117,8 @@ void MainWindow::createTimers()
 {
     m_snapshotTimer.setSingleShot(true);
     connect(&m_snapshotTimer, &QTimer::timeout, this, &MainWindow::startSnapshot);
+    m_wordIndexTimer.setInterval(0);
+    connect(&m_wordIndexTimer, &QTimer::timeout, this, &MainWindow::indexWordsForAWhile);
     connect(&m_snapshotWriter, &SnapshotWriter::written, this, &MainWindow::onSnapshotWritten);
     m_externalCheckTimer.setSingleShot(true);
     m_externalCheckTimer.setInterval(300);
@@ -167,7 +169,8 @@ Editor *MainWindow::createEditor()
 
     connect(editor, &Editor::contentChanged, this, &MainWindow::scheduleSnapshot);
     connect(editor, &Editor::bookmarksChanged, this, &MainWindow::scheduleSnapshot);
-    editor->setWordIndex(m_wordIndex);
+    connect(editor, &Editor::wordsToIndex, &m_wordIndexTimer, qOverload<>(&QTimer::start));
+    m_wordIndexTimer.start();
     connect(editor, &Editor::completionRequested, this,
             [this, editor](bool explicitly) { completeWord(editor, explicitly); });
     connect(editor, &QsciScintilla::modificationChanged, this, [this, editor] {

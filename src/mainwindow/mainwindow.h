@@ -162,6 +162,7 @@ public:
     // Offers the words of all tabs that begin with the word before the caret; unless asked
     // explicitly, only from three characters on.
     void completeWord(Editor *editor, bool explicitly);
+    void indexWordsForAWhile();
 
     // Theme (mainwindow_theme.cpp)
     void applyTheme();
@@ -390,7 +391,11 @@ private:
     QPointer<SymbolDialog> m_symbolDialog;
     CommandPalette *m_commandPalette = nullptr;
     QHash<QString, QList<QKeySequence>> m_defaultShortcuts;
-    std::shared_ptr<WordIndex> m_wordIndex = std::make_shared<WordIndex>();
+    // Reads the tabs into their word indexes a few milliseconds at a time while the window is idle.
+    QTimer m_wordIndexTimer;
+    // Large tabs get their word index only once completion has been asked for.
+    static constexpr int largeTabForWordsBytes = 32 << 20;
+    bool m_completionAsked = false;
 };
 
 } // namespace velnora

@@ -160,10 +160,36 @@ void MainWindow::completeWord(Editor *editor, bool explicitly)
     const QString prefix = editor->wordBeforeCaret();
     if (prefix.isEmpty() || (!explicitly && prefix.size() < WordIndex::minimumLength))
         return;
-    // Each tab is read once, at the first completion; from then on its changes keep it current.
-    for (Editor *each : editors())
-        each->indexWords();
-    editor->showCompletions(prefix, m_wordIndex->complete(prefix, 50));
+    // From now on large tabs are read ahead too.
+    if (!m_completionAsked) {
+        m_completionAsked = true;
+        m_wordIndexTimer.start();
+    }
+    // Tabs still being read offer what has been read so far: the list never waits for more
+    // than a moment of catching up.
+    const QDeadlineTimer deadline(2);
+    std::vector<const WordIndex *> indexes;
+    for (Editor *each : editors()) {
+        each->indexMoreWords(deadline);
+        indexes.push_back(&each->words());
+    }
+    editor->showCompletions(prefix, WordIndex::complete(indexes, prefix, 50));
+}
+
+void MainWindow::indexWordsForAWhile()
+{
+    // A few milliseconds a turn, so that keys and paints in between are not held up.
+    const QDeadlineTimer deadline(4);
+    bool more = false;
+    for (Editor *each : editors()) {
+        // The index of a large log takes about one and a half times its size in memory: such
+        // a tab is read ahead only once completion has been asked for in this window.
+        if (!m_completionAsked && each->documentLength() > largeTabForWordsBytes)
+            continue;
+        more = each->indexMoreWords(deadline) || more;
+    }
+    if (!more)
+        m_wordIndexTimer.stop();
 }
 
 void MainWindow::toggleComment(bool block)

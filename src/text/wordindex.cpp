@@ -49,14 +49,32 @@ int WordIndex::occurrences(const QString &word) const
     return found == m_words.end() ? 0 : found->second;
 }
 
-QStringList WordIndex::complete(const QString &prefix, int limit) const
+QStringList WordIndex::complete(const std::vector<const WordIndex *> &indexes, const QString &prefix,
+                                int limit)
 {
     const QString folded = prefix.toCaseFolded();
+    std::vector<std::pair<QStringView, int>> found;
+    const auto byKey = [](const std::pair<QStringView, int> &a, const std::pair<QStringView, int> &b) {
+        return a.first < b.first;
+    };
+    for (const WordIndex *index : indexes) {
+        const size_t before = found.size();
+        for (auto it = index->m_words.lower_bound(folded);
+             it != index->m_words.end() && it->first.startsWith(folded); ++it)
+            found.emplace_back(it->first, it->second);
+        // Each index gives its words in order of the key: merged, the same spelling from
+        // several indexes lies together.
+        std::inplace_merge(found.begin(), found.begin() + qsizetype(before), found.end(), byKey);
+    }
     std::vector<std::pair<int, QStringView>> matches;
-    for (auto it = m_words.lower_bound(folded); it != m_words.end() && it->first.startsWith(folded); ++it) {
-        const QStringView word = QStringView(it->first).sliced(it->first.indexOf(QChar(0)) + 1);
+    for (size_t i = 0; i < found.size();) {
+        const QStringView key = found[i].first;
+        int occurrences = 0;
+        for (; i < found.size() && found[i].first == key; ++i)
+            occurrences += found[i].second;
+        const QStringView word = key.sliced(key.indexOf(QChar(0)) + 1);
         if (word != prefix)
-            matches.emplace_back(it->second, word);
+            matches.emplace_back(occurrences, word);
     }
     const auto better = [](const std::pair<int, QStringView> &a, const std::pair<int, QStringView> &b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;

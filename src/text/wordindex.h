@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <map>
+#include <vector>
 
 namespace velnora {
 
@@ -23,7 +24,10 @@ public:
 
     // The words that begin with prefix ignoring case, most frequent first (then in
     // alphabetical order), at most limit of them; the prefix itself is left out.
-    QStringList complete(const QString &prefix, int limit) const;
+    QStringList complete(const QString &prefix, int limit) const { return complete({this}, prefix, limit); }
+    // The same over several indexes, the occurrences of a word in each added up.
+    static QStringList complete(const std::vector<const WordIndex *> &indexes, const QString &prefix,
+                                int limit);
 
     static bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void completionOffersTheWordsOfAllTabs();
     void completionFollowsEditsAndTheSetting();
     void completionTakesTheWordsALiveTabAppends();
+    void completionReadsLargeTabsInTheBackground();
     void movingLinesFollowsTheSelection();
 
 private:
@@ -481,6 +482,7 @@ void EditingCommandsTest::completionTakesTheWordsALiveTabAppends()
     QVERIFY(window.openFile(path));
     Editor *live = window.currentEditor();
     QVERIFY(live->startLive());
+    QTRY_VERIFY(live->wordsIndexed());
     window.newTab();
     Editor *editor = window.currentEditor();
     editor->setFocus();
@@ -499,6 +501,33 @@ void EditingCommandsTest::completionTakesTheWordsALiveTabAppends()
     editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
     QTest::keyClicks(editor, QStringLiteral(" num"));
     QCOMPARE(chosenCompletion(editor), QStringLiteral("number"));
+}
+
+void EditingCommandsTest::completionReadsLargeTabsInTheBackground()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Editor *log = window.currentEditor();
+    QString text;
+    for (int line = 0; line < 60000; ++line)
+        text += QStringLiteral("entry %1 zeta\n").arg(line);
+    log->setTextSilently(text + QStringLiteral("omega\n"));
+    window.newTab();
+    Editor *editor = window.currentEditor();
+    editor->setFocus();
+    // Asked for at once, the list offers what has been read, without waiting for the rest.
+    QTest::keyClicks(editor, QStringLiteral("zet"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("zeta"));
+    QVERIFY(!log->wordsIndexed());
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+    QTest::keyClicks(editor, QStringLiteral(" ome"));
+    QVERIFY(!editor->isListActive());
+    editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCANCEL);
+    // The event loop reads the rest.
+    QTRY_VERIFY_WITH_TIMEOUT(log->wordsIndexed(), 20000);
+    QTest::keyClicks(editor, QStringLiteral(" ome"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("omega"));
 }
 
 QTEST_MAIN(EditingCommandsTest)
