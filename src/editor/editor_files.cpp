@@ -1,0 +1,567 @@
+// Reading a document from its file and writing it back: detection, streaming large UTF-8
+// files straight into the component, the pieces a save encodes, and the disk stamp that tells
+// a change by another program from the editor's own write.
+#include "editor/documentbytes.h"
+#include "editor/editor.h"
+#include "editor/editorsupport.h"
+#include "languages/languages.h"
+#include "platform/filesync.h"
+#include "textfile/contenthash.h"
+#include "textfile/regularfile.h"
+#include "textfile/safewrite.h"
+#include "textfile/tailreader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+#include <cstring>
+
+namespace velnora {
+
+using editorsupport::modificationTimeMs;
+using editorsupport::send;
+
+QString Editor::tooLargeText(qint64 size) const
+{
+    const double gigabyte = 1e9;
+    // Rounded down, so the limit shown is never more than what opens.
+    const double limit = std::floor(double(maxDocumentBytes - 1) / gigabyte * 100.0) / 100.0;
+    const QLocale locale;
+    return tr("Die Datei ist zu groß für den Editor (%1 GB); höchstens %2 GB können geöffnet werden.")
+        .arg(locale.toString(double(size) / gigabyte, 'f', 2), locale.toString(limit, 'f', 2));
+}
+
+namespace {
+
+qsizetype s_pieceBytes = 8 << 20;
+
+// The share of the progress bar each step of a load takes, in thousandths, after measurements
+// on large logs: putting text into the component costs three to four times as much per byte
+// as reading it.
+constexpr qint64 progressScale = 1000;
+constexpr qint64 readEnd = 200;
+constexpr qint64 decodeEnd = 350;
+
+// One step of a load or save: maps its own done and total onto its share of the bar. It
+// remembers a stop only where the step could stop; elsewhere it answers "go on" whatever
+// the caller's callback says.
+class StepProgress
+{
+public:
+    StepProgress(const Editor::Progress &progress, qint64 from, qint64 to, bool stoppable, bool *stopped)
+        : m_progress(progress)
+        , m_from(from)
+        , m_to(to)
+        , m_stoppable(stoppable)
+        , m_stopped(stopped)
+    {
+    }
+
+    bool operator()(qint64 done, qint64 total) const
+    {
+        if (!m_progress)
+            return true;
+        const double share = total > 0 ? double(qBound(qint64(0), done, total)) / double(total) : 1.0;
+        const qint64 at = m_from + qint64(double(m_to - m_from) * share);
+        if (m_progress(at, progressScale, m_stoppable) || !m_stoppable)
+            return true;
+        *m_stopped = true;
+        return false;
+    }
+
+private:
+    const Editor::Progress &m_progress;
+    qint64 m_from;
+    qint64 m_to;
+    bool m_stoppable;
+    bool *m_stopped;
+};
+
+bool stoppedWork(QString *errorText)
+{
+    if (errorText)
+        errorText->clear();
+    return false;
+}
+
+} // namespace
+
+qsizetype Editor::pieceBytes()
+{
+    return s_pieceBytes;
+}
+
+void Editor::setPieceBytes(qsizetype bytes)
+{
+    s_pieceBytes = qMax(bytes, qsizetype(1));
+}
+
+Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qint64 limit,
+                                            const std::function<bool(qint64 done, qint64 total)> &progress,
+                                            qint64 *consumed, ContentHash *hash)
+{
+    const qint64 expected = file.size();
+    QByteArray buffer;
+    qsizetype held = 0;
+    bool atEnd = false;
+    *consumed = 0;
+    const auto readMore = [&](qsizetype want) {
+        want = qsizetype(qMin(qint64(want), limit - *consumed));
+        if (want <= 0) {
+            atEnd = true;
+            return true;
+        }
+        if (buffer.size() < held + want)
+            buffer.resize(held + want);
+        const qint64 got = file.read(buffer.data() + held, want);
+        if (got < 0)
+            return false;
+        atEnd = got == 0;
+        hash->add(QByteArrayView(buffer.constData() + held, got));
+        held += got;
+        *consumed += got;
+        return true;
+    };
+
+    // The head settles the format as the whole file would: the BOM, the 4096 bytes UTF-16 is
+    // guessed from, and the bytes of the first line.
+    const qsizetype headBytes = qMax(s_pieceBytes, qsizetype(8192));
+    while (!atEnd && held < headBytes) {
+        if (!readMore(headBytes - held))
+            return StreamResult::Declined;
+    }
+    const qsizetype headEnd = atEnd ? held : lastPieceEnd(QByteArrayView(buffer.constData(), held));
+    const std::optional<TextCodec::Utf8Layout> layout =
+        TextCodec::asUtf8(QByteArray::fromRawData(buffer.constData(), headEnd));
+    if (!layout)
+        return StreamResult::Declined;
+    // A line to be cut into rows is seen in the head already most of the time: declined
+    // before the component makes room for the whole file, room the ordinary load would keep.
+    if (longestLine(QByteArrayView(buffer.constData(), headEnd)) > LongLines::viewThreshold)
+        return StreamResult::Declined;
+    if (!progress(*consumed, expected))
+        return StreamResult::Stopped;
+
+    const DocumentIdentity before = identity();
+
+    qsizetype from = layout->textOffset;
+    m_encodingName = TextCodec::Utf8;
+    m_hasBom = layout->bom;
+    m_contentLanguage =
+        Languages::forFirstLine(firstLineOfUtf8(QByteArrayView(buffer.constData(), held).sliced(from)));
+    m_filePath = path;
+    restyleIfLanguageChanged(before.language);
+
+    const long eventMask = beginSilentPut(qMax(qint64(0), expected - from), true);
+    setModified(false);
+    LongestLineMeter lines;
+    std::optional<LineEnding> eol;
+    qint64 appended = 0;
+    StreamResult result = StreamResult::Loaded;
+    for (;;) {
+        const QByteArrayView data(buffer.constData(), held);
+        const qsizetype end = atEnd ? held : lastPieceEnd(data);
+        if (end > from) {
+            const QByteArrayView piece = data.sliced(from, end - from);
+            if (!TextCodec::isValidUtf8(piece)) {
+                result = StreamResult::Declined;
+                break;
+            }
+            // Pieces never end between CR and LF, so the first break is seen whole.
+            if (!eol)
+                eol = TextCodec::findLineEnding(piece);
+            lines.add(piece);
+            // A line to be cut into rows goes the ordinary way, which sees the whole text.
+            if (lines.longest() > LongLines::viewThreshold || appended + piece.size() >= maxDocumentBytes) {
+                result = StreamResult::Declined;
+                break;
+            }
+            SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
+            if (send(this, SCI_GETSTATUS) != SC_STATUS_OK) {
+                result = StreamResult::Declined;
+                break;
+            }
+            appended += piece.size();
+            held -= end;
+            memmove(buffer.data(), buffer.constData() + end, size_t(held));
+            from = 0;
+        } else if (held - from > 4) {
+            // More than a character's bytes without a place to end: not UTF-8.
+            result = StreamResult::Declined;
+            break;
+        }
+        if (!progress(atEnd ? qMax(*consumed, expected) : *consumed, expected)) {
+            result = StreamResult::Stopped;
+            break;
+        }
+        if (atEnd)
+            break;
+        if (!readMore(s_pieceBytes)) {
+            result = StreamResult::Declined;
+            break;
+        }
+    }
+    endSilentPut(eventMask);
+    if (result == StreamResult::Loaded && documentLength() != appended)
+        result = StreamResult::Declined;
+
+    if (result != StreamResult::Loaded) {
+        abandonLoad(before);
+        return result;
+    }
+    applyEolMode(eol.value_or(TextCodec::platformDefaultEol()));
+    return result;
+}
+
+bool Editor::loadFile(const QString &path, QString *errorText, const Progress &progress)
+{
+    QFile file;
+    if (!RegularFile::open(file, path, errorText))
+        return false;
+    if (file.size() >= maxDocumentBytes) {
+        if (errorText)
+            *errorText = tooLargeText(file.size());
+        return false;
+    }
+    // A file still being written is taken with what one live poll would add, not to an end
+    // that may never come.
+    const qint64 readLimit = qMin(maxDocumentBytes, file.size() + TailReader::maxBytesPerPoll);
+
+    // Putting the new text in can only be stopped when stopping loses nothing.
+    const bool wasEmpty = documentLength() == 0 && !isModified();
+    bool stopped = false;
+    // The share of the bar a load that has to start afresh keeps.
+    qint64 base = 0;
+    const auto within = [&base](qint64 at) { return base + (progressScale - base) * at / progressScale; };
+    QByteArray bytes;
+    if (progress && wasEmpty) {
+        qint64 consumed = 0;
+        const StepProgress streaming(progress, 0, progressScale, true, &stopped);
+        const bool readOnly = isReadOnly();
+        ContentHash hash;
+        const StreamResult streamed = streamUtf8File(file, path, readLimit, streaming, &consumed, &hash);
+        setReadOnly(readOnly);
+        switch (streamed) {
+        case StreamResult::Loaded: {
+            qint64 mtimeMs = 0;
+            qint64 size = -1;
+            fileStamp(m_filePath, &mtimeMs, &size);
+            recordDiskBytes(mtimeMs, size, hash.value());
+            m_unrepresentable = false;
+            m_missingReported = false;
+            return true;
+        }
+        case StreamResult::Stopped:
+            return stoppedWork(errorText);
+        case StreamResult::Declined:
+            base = file.size() > 0 ? progressScale * qMin(consumed, file.size()) / file.size() : 0;
+            file.unsetError();
+            if (!file.seek(0)) {
+                if (errorText)
+                    *errorText = file.errorString();
+                return false;
+            }
+            break;
+        }
+    }
+    if (!progress) {
+        if (!RegularFile::readAll(file, readLimit, &bytes, errorText))
+            return false;
+    } else {
+        const StepProgress reading(progress, within(0), within(readEnd), true, &stopped);
+        const qint64 expected = file.size();
+        bytes = QByteArray(expected, Qt::Uninitialized);
+        qint64 done = 0;
+        while (done < expected) {
+            const qint64 got = file.read(bytes.data() + done, qMin(qint64(s_pieceBytes), expected - done));
+            if (got <= 0)
+                break;
+            done += got;
+            if (!reading(done, expected))
+                return stoppedWork(errorText);
+        }
+        bytes.truncate(done);
+        // Whatever was added while the file was read belongs to it, as far as the limit goes.
+        if (done == expected && file.error() == QFileDevice::NoError) {
+            QByteArray added;
+            if (!RegularFile::readAll(file, readLimit - done, &added, errorText))
+                return false;
+            bytes.append(added);
+        }
+    }
+    // readAll() returns what it got before a read error; taking that for the file would
+    // let the next save cut it short.
+    if (file.error() != QFileDevice::NoError) {
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+    file.close();
+    ContentHash hash;
+    hash.add(bytes);
+
+    DocumentBytes document;
+    if (!progress) {
+        document = DocumentBytes::fromFile(std::move(bytes));
+    } else if (!DocumentBytes::fromFileInPieces(
+                   std::move(bytes), s_pieceBytes,
+                   StepProgress(progress, within(readEnd), within(decodeEnd), true, &stopped), &document)) {
+        return stoppedWork(errorText);
+    }
+    if (document.text().size() >= maxDocumentBytes) {
+        if (errorText)
+            *errorText = tooLargeText(document.text().size());
+        return false;
+    }
+
+    // Rows or wrapping go on before the text goes in: the first paint without them would lay
+    // out the whole line.
+    resetLongLineRows();
+    const LongLines::CutRule rule = rowRuleFor(document.text(), document.eol, longestLine(document.text()));
+
+    const DocumentIdentity before = identity();
+
+    m_encodingName = document.encoding;
+    m_hasBom = document.bom;
+    applyEolMode(document.eol);
+    m_contentLanguage = Languages::forFirstLine(document.firstLine);
+    m_filePath = path;
+    restyleIfLanguageChanged(before.language);
+
+    const bool readOnly = isReadOnly();
+    const StepProgress putting(progress, within(decodeEnd), progressScale, wasEmpty, &stopped);
+    const bool complete = putUtf8Silently(document.text().data(), document.text().size(), true,
+                                          progress ? std::function<bool(qint64, qint64)>(putting) : nullptr,
+                                          rule != LongLines::CutRule::None);
+    if (readOnly)
+        setReadOnly(true);
+    if (!complete) {
+        // The component ran out of memory or the user stopped.
+        abandonLoad(before);
+        if (stopped)
+            return stoppedWork(errorText);
+        if (errorText)
+            *errorText = tr("Nicht genug Arbeitsspeicher, um die Datei zu öffnen.");
+        return false;
+    }
+    m_unrepresentable = document.unrepresentable;
+    document = DocumentBytes();
+    setCutRule(rule);
+
+    qint64 mtimeMs = 0;
+    qint64 size = -1;
+    fileStamp(m_filePath, &mtimeMs, &size);
+    recordDiskBytes(mtimeMs, size, hash.value());
+    m_missingReported = false;
+    return true;
+}
+
+bool Editor::reloadFromDisk(QString *errorText, const Progress &progress)
+{
+    int line = 0;
+    int index = 0;
+    cursorLineIndex(&line, &index);
+    const int firstLine = firstVisibleLine();
+    if (m_encodingChosen)
+        return reloadWithEncoding(m_encodingName, m_hasBom, errorText);
+    if (!loadFile(m_filePath, errorText, progress))
+        return false;
+
+    setCursorLineIndex(line, index);
+    setFirstVisibleLine(firstLine);
+    m_snapshotDirty = true;
+    return true;
+}
+
+QByteArray Editor::encodedText() const
+{
+    // UTF-8 documents are written as the component holds them: no detour through UTF-16
+    // and no second full copy.
+    if (m_encodingName == TextCodec::Utf8) {
+        static const QByteArray utf8Bom("\xEF\xBB\xBF");
+        const qsizetype bomLength = m_hasBom ? utf8Bom.size() : 0;
+        if (m_cutRule != LongLines::CutRule::None) {
+            QByteArray bytes = m_hasBom ? utf8Bom : QByteArray();
+            LongLines::appendStripped(&bytes, characters(), m_cutRule, 0, documentLength());
+            return bytes;
+        }
+        QByteArray bytes = textRange(0, documentLength(), bomLength);
+        if (bomLength > 0)
+            memcpy(bytes.data(), utf8Bom.constData(), size_t(bomLength));
+        return bytes;
+    }
+    return TextCodec::encode(TextCodec::fromUtf8(utf8Text()), m_encodingName, m_hasBom);
+}
+
+SafeWrite::Source Editor::encodedPieces(const std::function<bool(qint64 done, qint64 total)> &progress) const
+{
+    const qsizetype length = documentLength();
+    const bool utf8 = m_encodingName == TextCodec::Utf8;
+    qsizetype from = 0;
+    bool started = false;
+    // Each call after the first comes once the piece before is written: the time to report.
+    return [this, progress, length, utf8, from, started](QByteArray *piece) mutable {
+        if (started && !progress(from, length))
+            return false;
+        const bool first = !started;
+        started = true;
+        piece->clear();
+        if (from >= length && !first)
+            return true;
+        // The component's buffer is asked for anew each time: the event loop ran meanwhile.
+        if (utf8) {
+            // The component's own bytes go to the file as they are, not even copied: the
+            // writer is done with a piece before the next is asked for, and the text stays
+            // as it is while a save runs.
+            if (first && m_hasBom) {
+                *piece = QByteArray::fromRawData("\xEF\xBB\xBF", 3);
+                return true;
+            }
+            const qsizetype end = qMin(length, from + s_pieceBytes);
+            if (m_cutRule == LongLines::CutRule::None) {
+                // Asked for by range, the component closes its gap only within the piece, where
+                // a pointer to the whole text would move everything behind an edit made near the
+                // start.
+                const auto *data = reinterpret_cast<const char *>(
+                    send(this, SCI_GETRANGEPOINTER, long(from), long(end - from)));
+                *piece = QByteArray::fromRawData(data, end - from);
+            } else {
+                // The rows' cuts are the display's alone: the piece is a copy without them.
+                piece->clear();
+                LongLines::appendStripped(piece, characters(), m_cutRule, from, end);
+            }
+            from = end;
+        } else {
+            const QByteArrayView text = characters();
+            // Without a UTF-16 copy of the whole text: the pieces end at line breaks, where
+            // decoding starts afresh, so they come out as the whole would.
+            const qsizetype end = pieceEndAtLineBreak(text, from, s_pieceBytes);
+            *piece = TextCodec::encode(TextCodec::fromUtf8(LongLines::strip(text, m_cutRule, from, end)),
+                                       m_encodingName, m_hasBom && first);
+            from = end;
+        }
+        return true;
+    };
+}
+
+bool Editor::saveToFile(const QString &path, QString *errorText, const Progress &progress)
+{
+    bool stopped = false;
+    bool written = false;
+    ContentHash hash;
+    SafeWrite::Outcome outcome;
+    if (!progress) {
+        const QByteArray bytes = encodedText();
+        hash.add(bytes);
+        written = SafeWrite::writeFile(path, bytes, errorText, &outcome);
+    } else {
+        const StepProgress saving(progress, 0, progressScale, true, &stopped);
+        const qint64 sizeHint = m_encodingName == TextCodec::Utf8 ? documentLength() + (m_hasBom ? 3 : 0) : 0;
+        const SafeWrite::Source pieces = encodedPieces(saving);
+        written = SafeWrite::writeFile(
+            path, sizeHint,
+            [&pieces, &hash](QByteArray *piece) {
+                if (!pieces(piece))
+                    return false;
+                hash.add(*piece);
+                return true;
+            },
+            errorText, &outcome);
+    }
+    if (!written)
+        return stopped ? stoppedWork(errorText) : false;
+
+    const QString languageBefore = languageId();
+    m_filePath = path;
+    restyleIfLanguageChanged(languageBefore);
+    setModified(false);
+    recordDiskBytes(outcome.mtimeMs, outcome.size, hash.value());
+    m_lastSaveNote = outcome.note;
+    m_unrepresentable = false;
+    m_missingReported = false;
+    return true;
+}
+
+void Editor::fileStamp(const QString &path, qint64 *mtimeMs, qint64 *size)
+{
+    const QFileInfo info(path);
+    *mtimeMs = info.exists() ? modificationTimeMs(info) : 0;
+    *size = info.exists() ? info.size() : -1;
+}
+
+void Editor::recordDiskBytes(qint64 mtimeMs, qint64 size, quint64 hash)
+{
+    acceptDiskStamp(mtimeMs, size);
+    m_diskHash = hash;
+    m_diskHashKnown = true;
+    m_diskIdentity = FileSync::changeIdentity(m_filePath);
+}
+
+void Editor::acceptDiskStamp(qint64 mtimeMs, qint64 size)
+{
+    m_diskMTimeMs = mtimeMs;
+    m_diskSize = size;
+    m_diskHashKnown = false;
+    m_diskIdentity = 0;
+    m_diskSignalled = false;
+    m_outOfStep = false;
+}
+
+void Editor::rememberDiskStamp()
+{
+    if (m_filePath.isEmpty())
+        return;
+    const QFileInfo info(m_filePath);
+    acceptDiskStamp(modificationTimeMs(info), info.size());
+}
+
+DiskState Editor::diskState() const
+{
+    if (m_filePath.isEmpty())
+        return DiskState::Unchanged;
+    const QFileInfo info(m_filePath);
+    if (!info.exists())
+        return DiskState::Missing;
+    if (modificationTimeMs(info) != m_diskMTimeMs)
+        return DiskState::Changed;
+    if (m_outOfStep)
+        return DiskState::Changed;
+    if (m_diskSize >= 0 && info.size() != m_diskSize)
+        return DiskState::Changed;
+    if (m_diskSignalled && m_diskHashKnown) {
+        // The report of this program's own last write: nothing has touched the file since.
+        if (m_diskIdentity != 0 && FileSync::changeIdentity(m_filePath) == m_diskIdentity) {
+            m_diskSignalled = false;
+            return DiskState::Unchanged;
+        }
+        const std::optional<quint64> hash = ContentHash::ofFile(m_filePath);
+        if (hash && *hash != m_diskHash)
+            return DiskState::Changed;
+        if (hash)
+            m_diskSignalled = false;
+    }
+    return DiskState::Unchanged;
+}
+
+QString Editor::firstUnencodableCharacter() const
+{
+    if (m_encodingName != TextCodec::Ansi)
+        return {};
+    // Piece by piece: the answer is usually found early, and a large document is never held
+    // as UTF-16 in full.
+    const qsizetype length = documentLength();
+    for (qsizetype from = 0; from < length;) {
+        const QByteArrayView text = characters();
+        const qsizetype end = pieceEndAtLineBreak(text, from, s_pieceBytes);
+        const QString character =
+            TextCodec::firstUnencodable(TextCodec::fromUtf8(text.sliced(from, end - from)), TextCodec::Ansi);
+        if (!character.isEmpty())
+            return character;
+        from = end;
+    }
+    return {};
+}
+
+} // namespace velnora
