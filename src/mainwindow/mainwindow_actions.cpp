@@ -96,7 +96,7 @@ void MainWindow::createActions()
     connect(a.copy, &QAction::triggered, this, onEditor([](Editor *e) { e->copy(); }));
     a.paste = makeAction(tr("&Einfügen"), QKeySequence::Paste);
     connect(a.paste, &QAction::triggered, this, onEditor([](Editor *e) { e->paste(); }));
-    a.selectAll = makeAction(tr("Alles &auswählen"), QKeySequence::SelectAll);
+    a.selectAll = makeAction(tr("Alles auswä&hlen"), QKeySequence::SelectAll);
     connect(a.selectAll, &QAction::triggered, this, onEditor([](Editor *e) { e->selectAll(true); }));
     a.duplicateLine = makeAction(tr("Zeile &duplizieren"), QKeySequence(QStringLiteral("Ctrl+D")));
     connect(a.duplicateLine, &QAction::triggered, this,
@@ -106,7 +106,7 @@ void MainWindow::createActions()
             [this] { sendEditorCommand(QsciScintillaBase::SCI_LINEDELETE); });
     a.upperCase = makeAction(tr("&GROSSBUCHSTABEN"), QKeySequence(QStringLiteral("Ctrl+Shift+U")));
     connect(a.upperCase, &QAction::triggered, this, [this] { changeCase(true); });
-    a.lowerCase = makeAction(tr("&kleinbuchstaben"), QKeySequence(QStringLiteral("Ctrl+U")));
+    a.lowerCase = makeAction(tr("kle&inbuchstaben"), QKeySequence(QStringLiteral("Ctrl+U")));
     connect(a.lowerCase, &QAction::triggered, this, [this] { changeCase(false); });
     a.insertSymbol = makeAction(tr("S&ymbol einfügen …"), QKeySequence(QStringLiteral("Ctrl+Shift+I")));
     a.insertSymbol->setToolTip(

@@ -44,12 +44,12 @@ void MainWindow::createEditingActions()
     connect(a.addCaretBelow, &QAction::triggered, this, [this] { addCaretOnNextLine(1); });
 
     a.toggleLineComment =
-        makeAction(tr("&Zeilenkommentar umschalten"), QKeySequence(QStringLiteral("Ctrl+/")));
+        makeAction(tr("Zeilenko&mmentar umschalten"), QKeySequence(QStringLiteral("Ctrl+/")));
     a.toggleLineComment->setToolTip(
         tr("Kommentiert die Zeile des Cursors oder die markierten Zeilen aus oder wieder ein (Strg+/)"));
     connect(a.toggleLineComment, &QAction::triggered, this, [this] { toggleComment(false); });
     a.toggleBlockComment =
-        makeAction(tr("&Blockkommentar umschalten"), QKeySequence(QStringLiteral("Ctrl+Shift+/")));
+        makeAction(tr("Bl&ockkommentar umschalten"), QKeySequence(QStringLiteral("Ctrl+Shift+/")));
     a.toggleBlockComment->setToolTip(
         tr("Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg (Strg+Umschalt+/)"));
     connect(a.toggleBlockComment, &QAction::triggered, this, [this] { toggleComment(true); });
@@ -82,7 +82,7 @@ void MainWindow::createEditingActions()
     a.commandPalette->setToolTip(tr("Findet und startet jeden Befehl über seinen Namen (Strg+Umschalt+P)"));
     connect(a.commandPalette, &QAction::triggered, this, &MainWindow::showCommandPalette);
 
-    a.completeWord = makeAction(tr("&Wort vervollständigen"), QKeySequence(QStringLiteral("Ctrl+Space")));
+    a.completeWord = makeAction(tr("Wort vervoll&ständigen"), QKeySequence(QStringLiteral("Ctrl+Space")));
     a.completeWord->setToolTip(
         tr("Bietet die Wörter aller offenen Tabs an, die so beginnen wie das Wort am Cursor "
            "(Strg+Leertaste)"));
@@ -112,7 +112,7 @@ void MainWindow::createEditingActions()
                tr("Sortiert die Zeilen von A nach Z, %1").arg(scope), LineOperation::SortAscending);
     lineAction(a.sortDescending, tr("A&bsteigend sortieren"),
                tr("Sortiert die Zeilen von Z nach A, %1").arg(scope), LineOperation::SortDescending);
-    lineAction(a.sortIgnoringCase, tr("Sortieren &ohne Groß-/Kleinschreibung"),
+    lineAction(a.sortIgnoringCase, tr("&Sortieren ohne Groß-/Kleinschreibung"),
                tr("Sortiert die Zeilen, ohne Groß- und Kleinbuchstaben zu unterscheiden, %1").arg(scope),
                LineOperation::SortIgnoringCase);
     lineAction(a.sortNatural, tr("&Natürlich sortieren (Zahlen nach Wert)"),
@@ -124,7 +124,7 @@ void MainWindow::createEditingActions()
     lineAction(a.removeTrailingBlanks, tr("&Leerraum am Zeilenende entfernen"),
                tr("Entfernt Leerzeichen und Tabulatoren am Ende der Zeilen, %1").arg(scope),
                LineOperation::RemoveTrailingBlanks);
-    lineAction(a.reverseLines, tr("Reihenfolge &umkehren"),
+    lineAction(a.reverseLines, tr("&Reihenfolge umkehren"),
                tr("Kehrt die Reihenfolge der Zeilen um, %1").arg(scope), LineOperation::Reverse);
 }
 

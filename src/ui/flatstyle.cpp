@@ -2,11 +2,14 @@
 
 #include "ui/theme.h"
 
+#include <QAbstractSpinBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
+
+#include <tuple>
 
 namespace velnora {
 
@@ -91,10 +94,91 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         painter->restore();
         return;
     }
+    case PE_IndicatorArrowUp:
+    case PE_IndicatorArrowDown:
+    case PE_IndicatorSpinUp:
+    case PE_IndicatorSpinDown: {
+        // A thin chevron in the theme's text, for combo box drop-downs and spin box buttons
+        // that the style sheet keeps flat: Fusion's own arrows are tied to its bevels.
+        const bool up = element == PE_IndicatorArrowUp || element == PE_IndicatorSpinUp;
+        const QRectF area = option->rect;
+        const qreal half = qMax<qreal>(2.5, qMin(area.width(), area.height() * 2) / 5.0);
+        const qreal rise = half / 2;
+        const QPointF c = area.center();
+        const qreal tipY = up ? c.y() - rise / 2 : c.y() + rise / 2;
+        const qreal baseY = up ? tipY + rise : tipY - rise;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QPen(enabled ? m_palette.text : m_palette.muted, 1.5, Qt::SolidLine, Qt::RoundCap,
+                             Qt::RoundJoin));
+        painter->setBrush(Qt::NoBrush);
+        const QPointF points[] = {{c.x() - half, baseY}, {c.x(), tipY}, {c.x() + half, baseY}};
+        painter->drawPolyline(points, 3);
+        painter->restore();
+        return;
+    }
     default:
         break;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void FlatStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                   QPainter *painter, const QWidget *widget) const
+{
+    // Spin and combo boxes are drawn here rather than by the style sheet, which draws no arrows
+    // on flat buttons: one rounded field like the line edits, its buttons marked by chevrons alone.
+    const auto drawField = [&](bool frame) {
+        const bool enabled = option->state & State_Enabled;
+        painter->setPen(frame ? QPen(enabled && (option->state & State_HasFocus) ? m_palette.accent
+                                                                                 : m_palette.inputBorder,
+                                     1)
+                              : Qt::NoPen);
+        painter->setBrush(m_palette.input);
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    };
+    if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+        combo && control == CC_ComboBox) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        drawField(combo->frame);
+        if (combo->subControls & SC_ComboBoxArrow) {
+            QStyleOption arrow(*option);
+            arrow.rect = subControlRect(CC_ComboBox, combo, SC_ComboBoxArrow, widget);
+            drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
+        }
+        painter->restore();
+        return;
+    }
+    if (const auto *spin = qstyleoption_cast<const QStyleOptionSpinBox *>(option);
+        spin && control == CC_SpinBox) {
+        const bool enabled = option->state & State_Enabled;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        drawField(spin->frame);
+        const std::tuple<SubControl, PrimitiveElement, QAbstractSpinBox::StepEnabledFlag> buttons[] = {
+            {SC_SpinBoxUp, PE_IndicatorSpinUp, QAbstractSpinBox::StepUpEnabled},
+            {SC_SpinBoxDown, PE_IndicatorSpinDown, QAbstractSpinBox::StepDownEnabled},
+        };
+        for (const auto &[sub, element, step] : buttons) {
+            if (!(spin->subControls & sub))
+                continue;
+            QStyleOption arrow(*option);
+            arrow.rect = subControlRect(CC_SpinBox, spin, sub, widget);
+            if (!(spin->stepEnabled & step))
+                arrow.state &= ~State_Enabled;
+            if (enabled && (spin->stepEnabled & step) && spin->activeSubControls == sub &&
+                (option->state & State_MouseOver)) {
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(m_palette.border);
+                painter->drawRoundedRect(QRectF(arrow.rect).adjusted(1, 1, -1, -1), 3, 3);
+            }
+            drawPrimitive(element, &arrow, painter, widget);
+        }
+        painter->restore();
+        return;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
 int FlatStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,

@@ -7,7 +7,7 @@
 namespace velnora {
 
 // Fusion with the flat chrome of the themes where a style sheet cannot reach: tab close
-// buttons, dock title buttons and check boxes drawn in the theme's colours, with the
+// buttons, dock title buttons, check boxes and spin boxes drawn in the theme's colours, with the
 // program's own glyphs instead of Qt's bevelled and red stock pictures.
 class FlatStyle : public QProxyStyle
 {
@@ -21,6 +21,8 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option = nullptr,

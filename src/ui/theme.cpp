@@ -69,9 +69,10 @@ QStatusBar::item { border: 0; }
 QStatusBar QLabel { color: @STATUSTEXT@; padding: 0 6px; }
 QStatusBar QLabel#liveLabel { color: @LIVE@; font-weight: bold; }
 
-QLineEdit, QComboBox { background: @INPUT@; color: @TEXT@; border: 1px solid @INPUTBORDER@; border-radius: 4px; padding: 3px 6px; }
-QSpinBox, QDoubleSpinBox { background: @INPUT@; color: @TEXT@; border: 1px solid @INPUTBORDER@; border-radius: 4px; padding: 3px 6px; }
-QLineEdit:focus, QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus { border-color: @ACCENT@; }
+QLineEdit { background: @INPUT@; color: @TEXT@; border: 1px solid @INPUTBORDER@; border-radius: 4px; padding: 3px 6px; }
+QAbstractSpinBox, QComboBox { color: @TEXT@; }
+QAbstractSpinBox QLineEdit, QComboBox QLineEdit { background: transparent; border: 0; padding: 0; }
+QLineEdit:focus { border-color: @ACCENT@; }
 QComboBox QAbstractItemView { background: @CHROME@; color: @TEXT@; selection-background-color: @ACCENT@; selection-color: @ACCENTTEXT@; }
 
 QPushButton { background: @CHROME@; color: @TEXT@; border: 1px solid @INPUTBORDER@; border-radius: 4px; padding: 5px 12px; }

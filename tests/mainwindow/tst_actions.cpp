@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 
 using namespace velnora;
@@ -166,6 +167,8 @@ private Q_SLOTS:
     void editingCommandsAreOneUndoStep_data();
     void editingCommandsAreOneUndoStep();
     void menuBarHoldsTheEightMenusInOrder();
+    void menuMnemonicsAreUnique_data();
+    void menuMnemonicsAreUnique();
     void documentMenusFollowTheCurrentTab();
     void documentMenusChangeTheCurrentDocument();
     void tabCyclingWraps();
@@ -206,14 +209,14 @@ void ActionsTest::everyShortcutTriggersItsAction_data()
     row("Cut", QStringLiteral("&Ausschneiden"), QKeySequence::Cut);
     row("Copy", QStringLiteral("&Kopieren"), QKeySequence::Copy);
     row("Paste", QStringLiteral("&Einfügen"), QKeySequence::Paste);
-    row("Select all", QStringLiteral("Alles &auswählen"), QKeySequence::SelectAll);
+    row("Select all", QStringLiteral("Alles auswä&hlen"), QKeySequence::SelectAll);
     row("Ctrl+D duplicates the line", QStringLiteral("Zeile &duplizieren"),
         QKeySequence(QStringLiteral("Ctrl+D")));
     row("Ctrl+Shift+K deletes the line", QStringLiteral("Zeile &löschen"),
         QKeySequence(QStringLiteral("Ctrl+Shift+K")));
     row("Ctrl+Shift+U upper-cases", QStringLiteral("&GROSSBUCHSTABEN"),
         QKeySequence(QStringLiteral("Ctrl+Shift+U")));
-    row("Ctrl+U lower-cases", QStringLiteral("&kleinbuchstaben"), QKeySequence(QStringLiteral("Ctrl+U")));
+    row("Ctrl+U lower-cases", QStringLiteral("kle&inbuchstaben"), QKeySequence(QStringLiteral("Ctrl+U")));
     row("Ctrl+Shift+I inserts a symbol", QStringLiteral("S&ymbol einfügen …"),
         QKeySequence(QStringLiteral("Ctrl+Shift+I")));
     row("Alt+X converts the code point", QStringLiteral("&Codepunkt vor dem Cursor umwandeln"),
@@ -341,19 +344,19 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten"})),
              QStringLiteral(
                  "&Rückgängig | &Wiederholen | - | &Ausschneiden | &Kopieren | &Einfügen | "
-                 "Alles &auswählen | - | &Nächstes Vorkommen auswählen | Alle &Vorkommen auswählen | "
+                 "Alles auswä&hlen | - | &Nächstes Vorkommen auswählen | Alle &Vorkommen auswählen | "
                  "Cursor darü&ber hinzufügen | Cursor darun&ter hinzufügen | - | Zeile &duplizieren | Zeile "
                  "&löschen | &GROSSBUCHSTABEN | "
-                 "&kleinbuchstaben | - | &Zeilenkommentar umschalten | &Blockkommentar umschalten | &Wort "
-                 "vervollständigen | - | "
+                 "kle&inbuchstaben | - | Zeilenko&mmentar umschalten | Bl&ockkommentar umschalten | Wort "
+                 "vervoll&ständigen | - | "
                  "S&ymbol einfügen … | &Codepunkt vor dem Cursor umwandeln | - | "
                  "Leerzeilen und &Umbrüche | &Zeilen"));
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten", "&Zeilen"})),
              QStringLiteral(
                  "Zeilen nach &oben verschieben | Zeilen nach &unten verschieben | - | "
-                 "&Aufsteigend sortieren | A&bsteigend sortieren | Sortieren &ohne Groß-/Kleinschreibung | "
+                 "&Aufsteigend sortieren | A&bsteigend sortieren | &Sortieren ohne Groß-/Kleinschreibung | "
                  "&Natürlich sortieren (Zahlen nach Wert) | - | &Doppelte Zeilen entfernen | "
-                 "&Leerraum am Zeilenende entfernen | Reihenfolge &umkehren"));
+                 "&Leerraum am Zeilenende entfernen | &Reihenfolge umkehren"));
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten", "Leerzeilen und &Umbrüche"})),
              QStringLiteral("&Leerzeilen entfernen | Mehrfache Leerzeilen &reduzieren … | - | "
                             "&Zeilenumbrüche entfernen | Zeilenumbrüche durch &Leerzeichen ersetzen"));
@@ -393,6 +396,52 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
     QAction *save = windowAction(window, QStringLiteral("&Speichern"));
     QVERIFY(!save->icon().isNull());
     QVERIFY(!save->isIconVisibleInMenu());
+}
+
+void ActionsTest::menuMnemonicsAreUnique_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<int>("barIndex");
+    QTest::addColumn<QString>("child"); // German title of a submenu; empty for the menu itself
+    for (const bool english : {false, true}) {
+        const char *language = english ? "English" : "German";
+        QTest::addRow("%s edit menu", language) << english << 1 << QString();
+        QTest::addRow("%s lines submenu", language) << english << 1 << QStringLiteral("&Zeilen");
+    }
+}
+
+void ActionsTest::menuMnemonicsAreUnique()
+{
+    QFETCH(bool, english);
+    QFETCH(int, barIndex);
+    QFETCH(QString, child);
+    QTranslator translator;
+    if (english) {
+        QVERIFY(translator.load(QStringLiteral(":/i18n/velnora_en.qm")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    MainWindow window(m_dataDir->path());
+    QMenu *menu = window.menuBar()->actions().value(barIndex)->menu();
+    QVERIFY(menu);
+    if (!child.isEmpty())
+        menu =
+            subMenu(menu->actions(), QCoreApplication::translate("velnora::MainWindow", qPrintable(child)));
+    QVERIFY(menu);
+    QHash<QChar, QString> owners;
+    int marked = 0;
+    for (const QAction *action : menu->actions()) {
+        const QString text = action->text();
+        int at = text.indexOf(QLatin1Char('&'));
+        while (at >= 0 && text.mid(at + 1, 1) == QLatin1String("&"))
+            at = text.indexOf(QLatin1Char('&'), at + 2);
+        if (at < 0 || at + 1 >= text.size())
+            continue;
+        ++marked;
+        const QChar key = text.at(at + 1).toLower();
+        QVERIFY2(!owners.contains(key), qPrintable(owners.value(key) + " and " + text));
+        owners.insert(key, text);
+    }
+    QVERIFY(marked >= 5);
 }
 
 void ActionsTest::documentMenusFollowTheCurrentTab()
@@ -634,7 +683,7 @@ void ActionsTest::contextMenuLeavesTheEditActionsEnabled()
     openMenu(&items, &enabled);
     QCOMPARE(items,
              QStringLiteral("&Rückgängig | &Wiederholen | - | &Ausschneiden | &Kopieren | &Einfügen | - | "
-                            "Alles &auswählen | - | S&ymbol einfügen … | - | &Leerzeilen entfernen | "
+                            "Alles auswä&hlen | - | S&ymbol einfügen … | - | &Leerzeilen entfernen | "
                             "Mehrfache Leerzeilen &reduzieren …"));
     QCOMPARE(enabled.mid(0, 4), QList<bool>({false, false, false, false}));
     for (QAction *action : std::as_const(edits))

@@ -3,14 +3,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QPalette>
 #include <QPixmap>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
@@ -97,7 +101,7 @@ void ThemeTest::initTestCase()
 void ThemeTest::templateHasItsRulesInNineGroups()
 {
     const QString &sheet = styleSheetTemplate();
-    QCOMPARE(sheet.size(), 3159);
+    QCOMPARE(sheet.size(), 3104);
     QVERIFY(sheet.startsWith(QLatin1Char('\n')));
     QVERIFY(sheet.endsWith(QLatin1String("}\n")));
 
@@ -114,8 +118,8 @@ void ThemeTest::templateHasItsRulesInNineGroups()
             ++rules;
         }
     }
-    QCOMPARE(rules, 40);
-    QCOMPARE(rulesPerGroup, QList<int>({1, 8, 5, 5, 3, 4, 4, 4, 6}));
+    QCOMPARE(rules, 41);
+    QCOMPARE(rulesPerGroup, QList<int>({1, 8, 5, 5, 3, 4, 5, 4, 6}));
     QVERIFY(sheet.contains(QLatin1String("\nQPushButton#primary { background: @ACCENT@; color: @ACCENTTEXT@; "
                                          "border: 0; font-weight: 600; }\n")));
 }
@@ -149,11 +153,10 @@ void ThemeTest::everyPlaceholderTakesItsOwnField()
                  .arg(c(p.bg), c(p.bright), c(p.accent)));
     QCOMPARE(rule(sheet, "QStatusBar"),
              QString("QStatusBar { background: %1; color: %2; }").arg(c(p.statusBg), c(p.statusText)));
-    QCOMPARE(
-        rule(sheet, "QLineEdit, QComboBox"),
-        QString("QLineEdit, QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 4px; "
-                "padding: 3px 6px; }")
-            .arg(c(p.input), c(p.text), c(p.inputBorder)));
+    QCOMPARE(rule(sheet, "QLineEdit"),
+             QString("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 4px; "
+                     "padding: 3px 6px; }")
+                 .arg(c(p.input), c(p.text), c(p.inputBorder)));
     QCOMPARE(
         rule(sheet, "QTreeView, QTreeWidget"),
         QString("QTreeView, QTreeWidget { background: %1; color: %2; border: 0; }").arg(c(p.bg), c(p.text)));
@@ -182,8 +185,8 @@ void ThemeTest::builtInPalettesFillTheRules_data()
         << true << "QTabBar::tab:selected"
         << "QTabBar::tab:selected { background: #1b1d21; color: #ffffff; border-bottom: 2px solid #3ecf8e; }";
     QTest::newRow("light inputs are white")
-        << false << "QLineEdit, QComboBox"
-        << "QLineEdit, QComboBox { background: #ffffff; color: #1e2124; border: 1px solid #b9bec5; "
+        << false << "QLineEdit"
+        << "QLineEdit { background: #ffffff; color: #1e2124; border: 1px solid #b9bec5; "
            "border-radius: 4px; padding: 3px 6px; }";
     QTest::newRow("light primary button has white text")
         << false << "QPushButton#primary"
@@ -406,6 +409,43 @@ void ThemeTest::flatChromeStandsOutWithoutStockColours()
     const QImage tabs = close->grab().toImage();
     const QColor cross = strongest(tabs, tabs.rect(), tabs.pixelColor(0, 0));
     QVERIFY2(near(cross, p.muted), qPrintable(cross.name() + " on " + tabs.pixelColor(0, 0).name()));
+
+    // Spin box buttons and the combo box drop-down carry arrows in the theme's text, with no
+    // bevel around them.
+    QWidget form;
+    auto *spin = new QSpinBox(&form);
+    spin->setValue(50); // both directions open, so both arrows in the enabled colour
+    auto *combo = new QComboBox(&form);
+    combo->addItem(QStringLiteral("x"));
+    spin->setGeometry(4, 4, 120, spin->sizeHint().height());
+    combo->setGeometry(4, 50, 120, combo->sizeHint().height());
+    const QImage inputs = form.grab().toImage();
+    QStyleOptionSpinBox spinOption;
+    spinOption.initFrom(spin);
+    spinOption.subControls = QStyle::SC_All;
+    spinOption.frame = true;
+    QStyleOptionComboBox comboOption;
+    comboOption.initFrom(combo);
+    comboOption.subControls = QStyle::SC_All;
+    comboOption.editable = false;
+    comboOption.frame = true;
+    const std::pair<const char *, QRect> arrows[] = {
+        {"spin up", spin->style()
+                        ->subControlRect(QStyle::CC_SpinBox, &spinOption, QStyle::SC_SpinBoxUp, spin)
+                        .translated(spin->pos())},
+        {"spin down", spin->style()
+                          ->subControlRect(QStyle::CC_SpinBox, &spinOption, QStyle::SC_SpinBoxDown, spin)
+                          .translated(spin->pos())},
+        {"drop-down", combo->style()
+                          ->subControlRect(QStyle::CC_ComboBox, &comboOption, QStyle::SC_ComboBoxArrow, combo)
+                          .translated(combo->pos())},
+    };
+    for (const auto &[name, area] : arrows) {
+        QVERIFY2(area.width() >= 8 && area.height() >= 6, name);
+        // Inside the box's border: a bevel would put its shadow here, a missing arrow nothing.
+        const QColor ink = strongest(inputs, area.adjusted(0, 1, -2, -1), p.input);
+        QVERIFY2(near(ink, p.text), qPrintable(QString::fromLatin1(name) + ": " + ink.name()));
+    }
 }
 
 void ThemeTest::themedIconIsDrawnInTheGivenColour()

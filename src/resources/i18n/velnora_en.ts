@@ -473,24 +473,16 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>&amp;Paste</translation>
     </message>
     <message>
-        <source>Alles &amp;auswählen</source>
-        <translation>Select &amp;all</translation>
-    </message>
-    <message>
         <source>Zeile &amp;duplizieren</source>
         <translation>&amp;Duplicate line</translation>
     </message>
     <message>
         <source>Zeile &amp;löschen</source>
-        <translation>Delete &amp;line</translation>
+        <translation>Delete l&amp;ine</translation>
     </message>
     <message>
         <source>&amp;GROSSBUCHSTABEN</source>
-        <translation>&amp;UPPERCASE</translation>
-    </message>
-    <message>
-        <source>&amp;kleinbuchstaben</source>
-        <translation>&amp;lowercase</translation>
+        <translation>UPP&amp;ERCASE</translation>
     </message>
     <message>
         <source>S&amp;ymbol einfügen …</source>
@@ -666,7 +658,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Leerzeilen und &amp;Umbrüche</source>
-        <translation>Blank lines and line &amp;breaks</translation>
+        <translation>Blank line&amp;s and line breaks</translation>
     </message>
     <message>
         <source>&amp;Suchen</source>
@@ -790,7 +782,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>&amp;Nächstes Vorkommen auswählen</source>
-        <translation>Select &amp;next occurrence</translation>
+        <translation>Select ne&amp;xt occurrence</translation>
     </message>
     <message>
         <source>Wählt das nächste Vorkommen der Markierung zusätzlich aus (ohne Markierung das Wort am Cursor)</source>
@@ -825,7 +817,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Cursor darun&amp;ter hinzufügen</source>
-        <translation>Add cursor &amp;below</translation>
+        <translation>Add cursor belo&amp;w</translation>
     </message>
     <message>
         <source>Zeilen nach &amp;oben verschieben</source>
@@ -864,10 +856,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>Sorts the lines from Z to A, %1</translation>
     </message>
     <message>
-        <source>Sortieren &amp;ohne Groß-/Kleinschreibung</source>
-        <translation>Sort &amp;ignoring case</translation>
-    </message>
-    <message>
         <source>Sortiert die Zeilen, ohne Groß- und Kleinbuchstaben zu unterscheiden, %1</source>
         <translation>Sorts the lines without telling upper and lower case apart, %1</translation>
     </message>
@@ -896,16 +884,12 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>Removes spaces and tabs at the end of the lines, %1</translation>
     </message>
     <message>
-        <source>Reihenfolge &amp;umkehren</source>
-        <translation>&amp;Reverse order</translation>
-    </message>
-    <message>
         <source>Kehrt die Reihenfolge der Zeilen um, %1</source>
         <translation>Reverses the order of the lines, %1</translation>
     </message>
     <message>
         <source>&amp;Zeilen</source>
-        <translation>&amp;Lines</translation>
+        <translation>Li&amp;nes</translation>
     </message>
     <message numerus="yes">
         <source>%n Zeile(n) sortiert</source>
@@ -948,16 +932,8 @@ In live mode the tab always shows the current contents of the file; the changes 
         </translation>
     </message>
     <message>
-        <source>&amp;Zeilenkommentar umschalten</source>
-        <translation>Toggle line &amp;comment</translation>
-    </message>
-    <message>
         <source>Kommentiert die Zeile des Cursors oder die markierten Zeilen aus oder wieder ein (Strg+/)</source>
         <translation>Comments out the cursor&apos;s line or the selected lines, or uncomments them (Ctrl+/)</translation>
-    </message>
-    <message>
-        <source>&amp;Blockkommentar umschalten</source>
-        <translation>Toggle &amp;block comment</translation>
     </message>
     <message>
         <source>Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg (Strg+Umschalt+/)</source>
@@ -1076,10 +1052,6 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <translation>“%1” was reloaded as %2</translation>
     </message>
     <message>
-        <source>&amp;Wort vervollständigen</source>
-        <translation>Complete &amp;word</translation>
-    </message>
-    <message>
         <source>Bietet die Wörter aller offenen Tabs an, die so beginnen wie das Wort am Cursor (Strg+Leertaste)</source>
         <translation>Offers the words of all open tabs that begin like the word at the cursor (Ctrl+Space)</translation>
     </message>
@@ -1114,6 +1086,34 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>Der Text ist schon so formatiert</source>
         <translation>The text is already formatted that way</translation>
+    </message>
+    <message>
+        <source>Alles auswä&amp;hlen</source>
+        <translation>Select &amp;all</translation>
+    </message>
+    <message>
+        <source>kle&amp;inbuchstaben</source>
+        <translation>&amp;lowercase</translation>
+    </message>
+    <message>
+        <source>Zeilenko&amp;mmentar umschalten</source>
+        <translation>To&amp;ggle line comment</translation>
+    </message>
+    <message>
+        <source>Bl&amp;ockkommentar umschalten</source>
+        <translation>Toggle bloc&amp;k comment</translation>
+    </message>
+    <message>
+        <source>Wort vervoll&amp;ständigen</source>
+        <translation>Co&amp;mplete word</translation>
+    </message>
+    <message>
+        <source>&amp;Sortieren ohne Groß-/Kleinschreibung</source>
+        <translation>Sort &amp;ignoring case</translation>
+    </message>
+    <message>
+        <source>&amp;Reihenfolge umkehren</source>
+        <translation>&amp;Reverse order</translation>
     </message>
 </context>
 <context>
