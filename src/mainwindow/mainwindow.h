@@ -155,6 +155,8 @@ public:
         Reverse
     };
     void runLineOperation(LineOperation operation);
+    // A live tab is read-only: a text command says so in the status bar and changes nothing.
+    bool refuseReadOnly(const Editor *editor);
     void moveLines(int direction);
     void toggleComment(bool block);
     void goToBookmark(bool forward);

@@ -197,11 +197,8 @@ void MainWindow::toggleComment(bool block)
     Editor *editor = currentEditor();
     if (!editor)
         return;
-    if (editor->isReadOnly()) {
-        statusBar()->showMessage(
-            tr("Der Tab ist schreibgeschützt (Live-Modus) – der Text bleibt unverändert"), lineMessageMs);
+    if (refuseReadOnly(editor))
         return;
-    }
     const QString language = editor->languageId();
     const Languages::LanguageDef *row = Languages::find(language);
     const Languages::CommentMarkers markers = row ? row->comments : Languages::CommentMarkers{"", "", ""};
@@ -355,11 +352,8 @@ void MainWindow::runLineOperation(LineOperation operation)
     Editor *editor = currentEditor();
     if (!editor)
         return;
-    if (editor->isReadOnly()) {
-        statusBar()->showMessage(
-            tr("Der Tab ist schreibgeschützt (Live-Modus) – der Text bleibt unverändert"), lineMessageMs);
+    if (refuseReadOnly(editor))
         return;
-    }
     using LineOperations::SortOrder;
     const auto sort = [](SortOrder order) {
         return [order](const QString &text) { return LineOperations::sortLines(text, order); };

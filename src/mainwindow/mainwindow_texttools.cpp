@@ -22,25 +22,23 @@ constexpr int toolMessageMs = 5000;
 constexpr int codePointMessageMs = 6000;
 constexpr int maxBlankLinesKeep = 100;
 
+} // namespace
+
 // The component silently ignores edits of a read-only (live) tab, so a tool there would
 // report changes it never made; it is refused before any work instead.
-bool refuseReadOnly(QStatusBar *statusBar, const Editor *editor)
+bool MainWindow::refuseReadOnly(const Editor *editor)
 {
     if (!editor->isReadOnly())
         return false;
-    statusBar->showMessage(
-        QCoreApplication::translate(
-            "velnora::MainWindow", "Der Tab ist schreibgeschützt (Live-Modus) – der Text bleibt unverändert"),
-        toolMessageMs);
+    statusBar()->showMessage(tr("Der Tab ist schreibgeschützt (Live-Modus) – der Text bleibt unverändert"),
+                             toolMessageMs);
     return true;
 }
-
-} // namespace
 
 void MainWindow::removeBlankLines()
 {
     Editor *editor = currentEditor();
-    if (!editor || refuseReadOnly(statusBar(), editor))
+    if (!editor || refuseReadOnly(editor))
         return;
     const int removed =
         editor->transformLines([](const QString &text) { return TextTools::dropBlankLines(text, true); });
@@ -52,7 +50,7 @@ void MainWindow::removeBlankLines()
 void MainWindow::collapseBlankLines()
 {
     Editor *editor = currentEditor();
-    if (!editor || refuseReadOnly(statusBar(), editor))
+    if (!editor || refuseReadOnly(editor))
         return;
     const QPointer<Editor> guard(editor);
     const int stored = m_settings.value(blankLinesKeepKey(), 1).toInt();
@@ -84,7 +82,7 @@ void MainWindow::removeLineBreaks(bool withSpaces)
             toolMessageMs);
         return;
     }
-    if (refuseReadOnly(statusBar(), editor))
+    if (refuseReadOnly(editor))
         return;
     const bool wrappedBefore = editor->longLinesWrapped();
     const bool rowsBefore = editor->showsLongLinesInRows();
@@ -107,7 +105,7 @@ void MainWindow::removeLineBreaks(bool withSpaces)
 void MainWindow::formatDocument(bool xml)
 {
     Editor *editor = currentEditor();
-    if (!editor || refuseReadOnly(statusBar(), editor))
+    if (!editor || refuseReadOnly(editor))
         return;
     const QString lineBreak = editor->eolMode() == EolCrLf ? QStringLiteral("\r\n")
                               : editor->eolMode() == EolCr ? QStringLiteral("\r")
