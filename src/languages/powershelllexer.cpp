@@ -104,10 +104,11 @@ QFont PowerShellLexer::defaultFont(int style) const
 
 namespace {
 
-// The quote of the here-string that is open where the given line starts: its opener is the
-// start of the here-string run at the end of the first line back whose own start lies
-// outside a here-string. One style lookup per line of the here-string, then a few per byte
-// of the opener's line.
+// The quote of the here-string that is open where the given line starts: its opener starts
+// the here-string run at the end of the nearest line back on which that run does not reach
+// back to the line's start. A line may close one here-string and open another, so the style
+// at a line's start alone cannot tell. One style lookup per line of the here-string, then a
+// few per byte of the opener's line.
 char hereStringQuote(QsciScintilla *sci, int line)
 {
     const auto styleAt = [sci](long pos) {
@@ -116,14 +117,14 @@ char hereStringQuote(QsciScintilla *sci, int line)
     const auto lineStart = [sci](int l) {
         return long(sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, l));
     };
-    int opener = line - 1;
-    while (opener > 0 && styleAt(lineStart(opener) - 1) == PowerShellLexer::HereString)
-        --opener;
-    const long first = lineStart(opener);
-    long pos = lineStart(opener + 1) - 1;
-    while (pos > first && styleAt(pos - 1) == PowerShellLexer::HereString)
-        --pos;
-    return char(sci->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, pos + 1));
+    for (int opener = line - 1;; --opener) {
+        const long first = lineStart(opener);
+        long pos = lineStart(opener + 1) - 1;
+        while (pos > first && styleAt(pos - 1) == PowerShellLexer::HereString)
+            --pos;
+        if (pos > first || opener == 0 || styleAt(first - 1) != PowerShellLexer::HereString)
+            return char(sci->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, pos + 1));
+    }
 }
 
 } // namespace

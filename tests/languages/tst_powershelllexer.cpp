@@ -83,6 +83,7 @@ private slots:
     void classifiesBytes();
     void restylingFromAMiddleLine_data();
     void restylingFromAMiddleLine();
+    void restylingInsideAHereStringOpenedWhereAnotherCloses();
     void stringsAreNotCarriedIntoALaterCall();
     void typeLiteralCandidatesStayLinear_data();
     void typeLiteralCandidatesStayLinear();
@@ -346,6 +347,20 @@ void PowerShellLexerTest::restylingFromAMiddleLine()
         QVERIFY2(h.styleAt(i) == carriedStyle, qPrintable(QString::number(i)));
     QCOMPARE(h.styleAt(closerEnd), int(PowerShellLexer::Default));
     QCOMPARE(h.styles(length - 2, length), QByteArray(2, char(PowerShellLexer::Variable)));
+}
+
+// The line that closes the double-quoted here-string opens a single-quoted one: a restyle
+// from inside the second must take its quote, not the first one's.
+void PowerShellLexerTest::restylingInsideAHereStringOpenedWhereAnotherCloses()
+{
+    Harness h;
+    h.setBytes("$a = @\"\nab\n\"@ + @'\ncd\n\"@\nef\n'@\n$v");
+    h.colourise();
+    const QByteArray whole = h.styles(0, h.length());
+    QCOMPARE(h.styleAt(h.lineStart(4)), int(PowerShellLexer::HereString));
+
+    h.lexer()->styleText(h.lineStart(4), h.length());
+    QCOMPARE(h.styles(0, h.length()), whole);
 }
 
 void PowerShellLexerTest::stringsAreNotCarriedIntoALaterCall()
