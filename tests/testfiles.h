@@ -5,11 +5,14 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 #ifndef Q_OS_WIN
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +78,21 @@ public:
         return bytes;
     }
     static bool exists(const QByteArray &name) { return ::access(name.constData(), F_OK) == 0; }
+    // The folder's entries by their bytes, sorted; Qt's own listing leaves such names out.
+    static QList<QByteArray> list(const QByteArray &folder)
+    {
+        QList<QByteArray> names;
+        if (DIR *dir = ::opendir(folder.constData())) {
+            while (const dirent *entry = ::readdir(dir)) {
+                const QByteArray name(entry->d_name);
+                if (name != "." && name != "..")
+                    names.append(name);
+            }
+            ::closedir(dir);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
 private:
     std::vector<QByteArray> m_names;

@@ -182,6 +182,22 @@ QString absoluteFileName(const QString &path)
     return QDir::cleanPath(current + QLatin1Char('/') + path);
 }
 
+QString canonicalFileName(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QFileInfo(path).canonicalFilePath();
+#else
+    if (!hasEscapedBytes(path))
+        return QFileInfo(path).canonicalFilePath();
+    char *resolved = ::realpath(encodeFileName(path).constData(), nullptr);
+    if (!resolved)
+        return {};
+    const QString name = decodeFileName(QByteArray(resolved));
+    ::free(resolved);
+    return name;
+#endif
+}
+
 FileStatus fileStatus(const QString &path)
 {
     FileStatus status;

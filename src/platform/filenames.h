@@ -24,6 +24,10 @@ bool hasEscapedBytes(const QString &name);
 // and ".." resolved as QDir::cleanPath does.
 QString absoluteFileName(const QString &path);
 
+// The path with symbolic links, "." and ".." resolved, as QFileInfo::canonicalFilePath()
+// gives it; empty when it does not exist.
+QString canonicalFileName(const QString &path);
+
 // What stat() says of a file (symbolic links followed), through the escape.
 struct FileStatus
 {

@@ -1,5 +1,7 @@
 #include "platform/filesync.h"
 
+#include "platform/filenames.h"
+
 #include <QFile>
 
 #ifdef Q_OS_WIN
@@ -120,7 +122,7 @@ bool syncData(QFileDevice &file, QString *errorText)
 
 bool copyOwner(QFileDevice &file, const QString &referencePath, QString *errorText)
 {
-    const QByteArray reference = QFile::encodeName(referencePath);
+    const QByteArray reference = encodeFileName(referencePath);
     struct stat wanted;
     if (::stat(reference.constData(), &wanted) != 0)
         return errno == ENOENT || fail(errorText, errno);
@@ -161,7 +163,7 @@ bool reserveSpace(QFileDevice &file, qint64 bytes, QString *errorText)
 
 bool syncFolder(const QString &folderPath, QString *errorText)
 {
-    const QByteArray folder = QFile::encodeName(folderPath);
+    const QByteArray folder = encodeFileName(folderPath);
     const int fd =
         retryOnInterrupt([&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     // Nothing to sync where the folder cannot be opened: a folder the user may write to but
@@ -195,7 +197,7 @@ bool stampOf(QFileDevice &file, qint64 *mtimeMs, qint64 *size)
 quint64 changeIdentity(const QString &path)
 {
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(encodeFileName(path).constData(), &info) != 0)
         return 0;
 #ifdef Q_OS_DARWIN
     const struct timespec &time = info.st_ctimespec;
@@ -208,13 +210,13 @@ quint64 changeIdentity(const QString &path)
 
 bool canCreateIn(const QString &folderPath)
 {
-    return ::access(QFile::encodeName(folderPath).constData(), W_OK | X_OK) == 0;
+    return ::access(encodeFileName(folderPath).constData(), W_OK | X_OK) == 0;
 }
 
 int linkCount(const QString &path)
 {
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(encodeFileName(path).constData(), &info) != 0)
         return 1;
     return int(qMax<nlink_t>(info.st_nlink, 1));
 }

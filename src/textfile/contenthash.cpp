@@ -1,5 +1,7 @@
 #include "textfile/contenthash.h"
 
+#include "textfile/regularfile.h"
+
 #include <QFile>
 #include <QHashFunctions>
 
@@ -69,8 +71,8 @@ quint64 ContentHash::value() const
 
 std::optional<quint64> ContentHash::ofFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(file, path))
         return std::nullopt;
     ContentHash hash;
     QByteArray buffer(16 * blockBytes, Qt::Uninitialized);

@@ -1,5 +1,7 @@
 #include "textfile/regularfile.h"
 
+#include "platform/filenames.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -53,12 +55,12 @@ bool open(QFile &file, const QString &path, QString *errorText, Links links, QIO
 bool isRegular(const QString &path)
 {
     struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+    return ::stat(encodeFileName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool open(QFile &file, const QString &path, QString *errorText, Links links, QIODevice::OpenMode mode)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = encodeFileName(path);
     struct stat status;
     const int statResult =
         links == Links::Refuse ? ::lstat(name.constData(), &status) : ::stat(name.constData(), &status);

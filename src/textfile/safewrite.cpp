@@ -1,5 +1,6 @@
 #include "textfile/safewrite.h"
 
+#include "platform/filenames.h"
 #include "platform/filesync.h"
 #include "platform/privatefiles.h"
 #include "textfile/regularfile.h"
@@ -12,6 +13,13 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace velnora::SafeWrite {
 
 namespace {
@@ -23,7 +31,8 @@ QString writeFailedText()
     return QCoreApplication::translate("velnora::SafeWrite", "Die Datei konnte nicht geschrieben werden.");
 }
 
-bool fail(QSaveFile &file, QString *errorText, const QString &reason)
+template<typename SaveFile>
+bool fail(SaveFile &file, QString *errorText, const QString &reason)
 {
     if (errorText)
         *errorText = reason.isEmpty() ? writeFailedText() : reason;
@@ -37,6 +46,118 @@ QString sizeMismatchText(qint64 found, qint64 expected)
         .arg(found)
         .arg(expected);
 }
+
+// Opens an existing file by its name, also one whose name Qt cannot pass to the system.
+bool openExisting(QFile &file, const QString &path, QIODevice::OpenMode mode, QString *errorText)
+{
+#ifndef Q_OS_WIN
+    if (hasEscapedBytes(path)) {
+        int fd;
+        do {
+            fd = ::open(encodeFileName(path).constData(),
+                        ((mode & QIODevice::WriteOnly) ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        } while (fd == -1 && errno == EINTR);
+        if (fd == -1) {
+            *errorText = qt_error_string(errno);
+            return false;
+        }
+        if (file.open(fd, mode, QFileDevice::AutoCloseHandle))
+            return true;
+        *errorText = file.errorString();
+        ::close(fd);
+        return false;
+    }
+#endif
+    file.setFileName(path);
+    if (file.open(mode | QIODevice::ExistingOnly))
+        return true;
+    *errorText = file.errorString();
+    return false;
+}
+
+#ifndef Q_OS_WIN
+
+// QSaveFile for a name that holds bytes Qt cannot pass to the system: its rename would put
+// the new bytes under Qt's reading of the name, a second file beside the one the user has
+// open. The same steps with the name's own bytes: a new file beside the target of a
+// symbolic link, with the old one's permission bits (else 0666 less the umask), renamed
+// over it on commit.
+class EscapedSaveFile : public QFile
+{
+public:
+    explicit EscapedSaveFile(const QString &path)
+        : m_path(path)
+    {
+    }
+    ~EscapedSaveFile() override { cancelWriting(); }
+
+    bool open()
+    {
+        const QString canonical = canonicalFileName(m_path);
+        m_target = encodeFileName(canonical.isEmpty() ? absoluteFileName(m_path) : canonical);
+        const qsizetype slash = m_target.lastIndexOf('/');
+        const QByteArray folder = m_target.left(slash + 1);
+        struct stat old;
+        const bool existed = ::stat(m_target.constData(), &old) == 0;
+        int fd = -1;
+        for (int attempt = 0; attempt < 100 && fd == -1; ++attempt) {
+            m_temporary = folder + '.' + m_target.mid(slash + 1) + '.' +
+                          QUuid::createUuid().toString(QUuid::Id128).left(12).toLatin1();
+            fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd == -1 && errno != EEXIST && errno != EINTR)
+                break;
+        }
+        if (fd == -1)
+            return failed(errno);
+        if ((existed && ::fchmod(fd, old.st_mode & 07777) != 0) ||
+            !QFile::open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(m_temporary.constData());
+            m_temporary.clear();
+            return failed(error);
+        }
+        return true;
+    }
+
+    void cancelWriting()
+    {
+        if (m_temporary.isEmpty())
+            return;
+        close();
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+    }
+
+    bool commit()
+    {
+        if (m_temporary.isEmpty())
+            return false;
+        const bool flushed = flush();
+        close();
+        if (!flushed || ::rename(m_temporary.constData(), m_target.constData()) != 0) {
+            const int error = errno;
+            ::unlink(m_temporary.constData());
+            m_temporary.clear();
+            return failed(error);
+        }
+        m_temporary.clear();
+        return true;
+    }
+
+private:
+    bool failed(int error)
+    {
+        setErrorString(qt_error_string(error));
+        return false;
+    }
+
+    QString m_path;
+    QByteArray m_target;
+    QByteArray m_temporary;
+};
+
+#endif
 
 // Copies everything from one open file to another, then flushes and syncs the copy.
 bool copyContents(QFile &from, QFile &to, qint64 *copied, QString *reason)
@@ -68,14 +189,14 @@ bool copyContents(QFile &from, QFile &to, qint64 *copied, QString *reason)
 // its old bytes stands by until the new ones are on the disk.
 bool writeInPlace(const QString &path, const Source &source, QString *errorText, Outcome *outcome)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+    QString reason;
+    QFile file;
+    if (!openExisting(file, path, QIODevice::ReadWrite, &reason)) {
         if (errorText)
-            *errorText = file.errorString();
+            *errorText = reason;
         return false;
     }
 
-    QString reason;
     const QString folder = backupFolder();
     if (!QDir().mkpath(folder)) {
         if (errorText)
@@ -86,20 +207,21 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
         return false;
     }
     const QString backupPath =
-        QDir(folder).filePath(QFileInfo(path).fileName() + QLatin1Char('.') +
+        QDir(folder).filePath(displayFileName(QFileInfo(path).fileName()) + QLatin1Char('.') +
                               QUuid::createUuid().toString(QUuid::Id128) + QLatin1String(".bak"));
     QFile backup(backupPath);
     qint64 backupSize = 0;
     {
-        QFile original(path);
-        const bool copied = original.open(QIODevice::ReadOnly) &&
+        QFile original;
+        QString openError;
+        const bool copied = openExisting(original, path, QIODevice::ReadOnly, &openError) &&
                             backup.open(QIODevice::ReadWrite | QIODevice::NewOnly,
                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
                             copyContents(original, backup, &backupSize, &reason) &&
                             FileSync::syncFolder(folder, &reason);
         if (!copied) {
             if (errorText) {
-                const QString why = !original.isOpen() ? original.errorString()
+                const QString why = !original.isOpen() ? openError
                                     : !backup.isOpen() ? backup.errorString()
                                                        : reason;
                 *errorText = QCoreApplication::translate(
@@ -261,26 +383,11 @@ bool writeFile(const QString &path, qint64 sizeHint, const Source &source, QStri
 
 namespace {
 
-bool write(const QString &path, const Source &source, QString *errorText, Outcome *outcome, bool privately,
-           qint64 sizeHint)
+// The new file beside the old one: QSaveFile, or its stand-in for a name Qt cannot pass on.
+template<typename SaveFile>
+bool replaceBy(SaveFile &file, const QString &path, const Source &source, QString *errorText,
+               Outcome *outcome, qint64 sizeHint)
 {
-    // A new file beside the old one would need a folder we may create files in, and would
-    // leave the old bytes under the file's other names.
-    const QFileInfo existing(path);
-    // The program's own files are always replaced, so that a link in their place is never
-    // written through.
-    if (!privately && existing.exists() && !existing.isDir()) {
-        const QString target = existing.canonicalFilePath();
-        if (!target.isEmpty() &&
-            (!FileSync::canCreateIn(QFileInfo(target).absolutePath()) || FileSync::linkCount(target) > 1))
-            return writeInPlace(target, source, errorText, outcome);
-    }
-
-    // QSaveFile writes to the target of a symbolic link and gives the new file the
-    // permission bits of the old one; owner and group are ours to keep.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file, errorText, file.errorString());
     QString reason;
     const bool syncEachPiece = sizeHint < 0;
     if (!syncEachPiece && !FileSync::reserveSpace(file, sizeHint, &reason))
@@ -310,8 +417,7 @@ bool write(const QString &path, const Source &source, QString *errorText, Outcom
         if (piece.isEmpty())
             break;
     }
-    const QFileInfo target(path);
-    if (target.exists() && !FileSync::copyOwner(file, target.absoluteFilePath(), &reason))
+    if (fileStatus(path).exists && !FileSync::copyOwner(file, absoluteFileName(path), &reason))
         return fail(file, errorText, reason);
     // The stamp of these bytes, before the rename puts them where another program may
     // change them at once.
@@ -326,14 +432,14 @@ bool write(const QString &path, const Source &source, QString *errorText, Outcom
 
     // From here on the new bytes are the file: what goes wrong now is a note, not a failure.
     QString note;
-    const QFileInfo written(path);
+    const FileStatus written = fileStatus(path);
     if (!stamped) {
-        mtimeMs = written.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+        mtimeMs = written.mtimeMs;
         size = total;
     }
-    if (written.size() != total)
-        note = sizeMismatchText(written.size(), total);
-    const QString folder = QFileInfo(written.canonicalFilePath()).absolutePath();
+    if (written.size != total)
+        note = sizeMismatchText(written.size, total);
+    const QString folder = QFileInfo(canonicalFileName(path)).absolutePath();
     if (!FileSync::syncFolder(folder, &reason) && note.isEmpty())
         note = reason;
     if (outcome) {
@@ -342,6 +448,37 @@ bool write(const QString &path, const Source &source, QString *errorText, Outcom
         outcome->note = note;
     }
     return true;
+}
+
+bool write(const QString &path, const Source &source, QString *errorText, Outcome *outcome, bool privately,
+           qint64 sizeHint)
+{
+    // A new file beside the old one would need a folder we may create files in, and would
+    // leave the old bytes under the file's other names.
+    const FileStatus existing = fileStatus(path);
+    // The program's own files are always replaced, so that a link in their place is never
+    // written through.
+    if (!privately && existing.exists && !existing.isDir) {
+        const QString target = canonicalFileName(path);
+        if (!target.isEmpty() &&
+            (!FileSync::canCreateIn(QFileInfo(target).absolutePath()) || FileSync::linkCount(target) > 1))
+            return writeInPlace(target, source, errorText, outcome);
+    }
+
+#ifndef Q_OS_WIN
+    if (hasEscapedBytes(path)) {
+        EscapedSaveFile file(path);
+        if (!file.open())
+            return fail(file, errorText, file.errorString());
+        return replaceBy(file, path, source, errorText, outcome, sizeHint);
+    }
+#endif
+    // QSaveFile writes to the target of a symbolic link and gives the new file the
+    // permission bits of the old one; owner and group are ours to keep.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file, errorText, file.errorString());
+    return replaceBy(file, path, source, errorText, outcome, sizeHint);
 }
 
 } // namespace

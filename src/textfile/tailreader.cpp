@@ -1,5 +1,6 @@
 #include "textfile/tailreader.h"
 
+#include "platform/filenames.h"
 #include "textfile/regularfile.h"
 
 #include <QFile>
@@ -17,7 +18,7 @@ TailReader::~TailReader() = default;
 
 TailResult TailReader::reload(QString *errorText)
 {
-    if (!QFile::exists(m_path)) {
+    if (!fileStatus(m_path).exists) {
         m_missing = true;
         return {TailStatus::Missing, {}};
     }
@@ -64,7 +65,7 @@ TailResult TailReader::reload(QString *errorText)
 
 TailResult TailReader::poll(qint64 maxBytes)
 {
-    if (!QFile::exists(m_path)) {
+    if (!fileStatus(m_path).exists) {
         if (m_missing)
             return {};
         m_missing = true;

@@ -1,3 +1,4 @@
+#include "platform/filenames.h"
 #include "reliability/smalldisk.h"
 #include "testfiles.h"
 #include "textfile/safewrite.h"
@@ -110,6 +111,8 @@ private slots:
     void privateFilesAreTheOwnersAlone_data();
     void privateFilesAreTheOwnersAlone();
     void privateFilesNeverFollowALink();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -575,6 +578,79 @@ void TestSafeWrite::privateFilesNeverFollowALink()
 }
 
 // The test runs itself as the process that faults are injected into.
+void TestSafeWrite::namesThatAreNotUtf8_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::newRow("replaced") << "plain";
+    QTest::newRow("through a symbolic link") << "link";
+    QTest::newRow("in place (a second name)") << "hard link";
+    QTest::newRow("new file") << "new";
+}
+
+void TestSafeWrite::namesThatAreNotUtf8()
+{
+#ifdef Q_OS_WIN
+    QSKIP("File names are UTF-16 on Windows.");
+#else
+    QFETCH(QString, situation);
+    const QByteArray folder = QFile::encodeName(m_dir->path());
+    const QByteArray name = folder + "/a\xff"
+                                     "b.txt";
+    // What Qt makes of the name: a different file, which must never appear.
+    const QByteArray lossy = folder + "/a\xef\xbf\xbd"
+                                      "b.txt";
+    const QByteArray link = folder + "/link\xfe";
+    testsupport::RawNames raw;
+    raw.track(lossy);
+    raw.track(link);
+    if (situation != "new") {
+        QVERIFY(raw.writeFile(name, "old bytes\n"));
+        QCOMPARE(::chmod(name.constData(), 0640), 0);
+    } else {
+        raw.track(name);
+    }
+    if (situation == "hard link")
+        QCOMPARE(::link(name.constData(), (folder + "/second").constData()), 0);
+    if (situation == "link")
+        QCOMPARE(::symlink(name.constData(), link.constData()), 0);
+    const QString target = decodeFileName(situation == "link" ? link : name);
+    SafeWrite::setBackupFolder(m_dir->filePath("backups"));
+    const auto reset = qScopeGuard([] { SafeWrite::setBackupFolder(QString()); });
+
+    QString error;
+    SafeWrite::Outcome outcome;
+    QVERIFY2(SafeWrite::writeFile(target, QByteArray("new bytes, longer\n"), &error, &outcome),
+             qPrintable(error));
+    QCOMPARE(testsupport::RawNames::read(name), QByteArray("new bytes, longer\n"));
+    QVERIFY(!testsupport::RawNames::exists(lossy));
+    QCOMPARE(outcome.size, qint64(18));
+    QCOMPARE(outcome.mtimeMs, fileStatus(target).mtimeMs);
+    QVERIFY(outcome.note.isEmpty());
+    struct stat info;
+    QCOMPARE(::lstat(name.constData(), &info), 0);
+    if (situation != "new")
+        QCOMPARE(info.st_mode & 07777, mode_t(0640));
+    if (situation == "hard link")
+        QCOMPARE(readBytes(m_dir->filePath("second")), QByteArray("new bytes, longer\n"));
+    if (situation == "link") {
+        QCOMPARE(::lstat(link.constData(), &info), 0);
+        QVERIFY(S_ISLNK(info.st_mode));
+    }
+    // No temporary file or backup copy is left behind.
+    QList<QByteArray> expected{QByteArray("a\xff"
+                                          "b.txt")};
+    if (situation == "hard link")
+        expected.append("second");
+    if (situation == "link")
+        expected.append("link\xfe");
+    QList<QByteArray> entries = testsupport::RawNames::list(folder);
+    entries.removeAll("backups");
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(entries, expected);
+    QCOMPARE(folderEntries(m_dir->filePath("backups")), QStringList());
+#endif
+}
+
 int main(int argc, char **argv)
 {
     if ((argc == 4 || argc == 5) && qstrcmp(argv[1], helperSwitch) == 0) {
