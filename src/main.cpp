@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     const QString dataDir = resolveDataDir();
     PrivateFiles::makeFolder(dataDir);
 
-    const CommandLine commandLine = parseCommandLine(QCoreApplication::arguments().mid(1));
+    const CommandLine commandLine = parseCommandLine(commandLineArguments(argc, argv));
 
     // A window started with --new-instance neither hands over nor is found by later starts.
     SingleInstance instance(dataDir);

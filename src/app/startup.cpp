@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "platform/filenames.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -56,6 +58,20 @@ void installTranslators(QApplication &application, const QString &language)
     delete translator;
 }
 
+QStringList commandLineArguments(int argc, char *argv[])
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+    return QCoreApplication::arguments().mid(1);
+#else
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(decodeFileName(QByteArray(argv[i])));
+    return arguments;
+#endif
+}
+
 CommandLine parseCommandLine(const QStringList &arguments)
 {
     CommandLine result;
@@ -70,7 +86,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         else if (options && argument == QLatin1String("--version"))
             result.version = true;
         else if (!argument.isEmpty()) // an empty argument names no file and has no absolute form
-            result.paths.append(QFileInfo(argument).absoluteFilePath());
+            result.paths.append(absoluteFileName(argument));
     }
     return result;
 }

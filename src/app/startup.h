@@ -22,6 +22,12 @@ struct CommandLine
     bool help = false;
     bool version = false;
 };
+// The arguments after the program name, each a file name as the system knows it: on Unix
+// the bytes of argv through the file-name escape, since QCoreApplication::arguments() has
+// already turned the bytes of a name that is not UTF-8 into U+FFFD; on Windows Qt's own
+// list. Call it after the QApplication has taken its own options out of argv.
+QStringList commandLineArguments(int argc, char *argv[]);
+
 // Arguments without the program name: "--new-instance", "--help" and "--version" exactly,
 // everything else a path; after "--" every argument is a path, so a file named "--help"
 // can still be opened.

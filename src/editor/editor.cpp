@@ -5,6 +5,7 @@
 #include "editor/editorsupport.h"
 #include "languages/languages.h"
 #include "languages/syntaxcoloring.h"
+#include "platform/filenames.h"
 #include "platform/filesync.h"
 #include "textfile/contenthash.h"
 #include "textfile/regularfile.h"
@@ -116,7 +117,7 @@ QStringList Editor::localFilePaths(const QMimeData *mime)
     const QList<QUrl> urls = mime->urls();
     for (const QUrl &url : urls) {
         if (url.isLocalFile())
-            paths.append(url.toLocalFile());
+            paths.append(localFileName(url));
     }
     return paths;
 }
@@ -249,7 +250,7 @@ QString Editor::displayName() const
 {
     if (m_filePath.isEmpty())
         return tr("Unbenannt %1").arg(qMax(m_untitledNumber, 1));
-    return QFileInfo(m_filePath).fileName();
+    return displayFileName(QFileInfo(m_filePath).fileName());
 }
 
 QString Editor::languageId() const
@@ -549,7 +550,7 @@ bool Editor::holdsUnsavedText() const
         return true;
     // A file deleted or moved away outside leaves its text here alone. A live tab only
     // mirrors a file that may come back (a rotated log), so it keeps no copy of its own.
-    return !m_filePath.isEmpty() && !isLive() && !QFileInfo::exists(m_filePath);
+    return !m_filePath.isEmpty() && !isLive() && !fileStatus(m_filePath).exists;
 }
 
 bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const

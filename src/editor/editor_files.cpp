@@ -5,6 +5,7 @@
 #include "editor/editor.h"
 #include "editor/editorsupport.h"
 #include "languages/languages.h"
+#include "platform/filenames.h"
 #include "platform/filesync.h"
 #include "textfile/contenthash.h"
 #include "textfile/regularfile.h"
@@ -12,7 +13,6 @@
 #include "textfile/tailreader.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -20,7 +20,6 @@
 
 namespace velnora {
 
-using editorsupport::modificationTimeMs;
 using editorsupport::send;
 
 QString Editor::tooLargeText(qint64 size) const
@@ -486,9 +485,9 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
 
 void Editor::fileStamp(const QString &path, qint64 *mtimeMs, qint64 *size)
 {
-    const QFileInfo info(path);
-    *mtimeMs = info.exists() ? modificationTimeMs(info) : 0;
-    *size = info.exists() ? info.size() : -1;
+    const FileStatus info = fileStatus(path);
+    *mtimeMs = info.exists ? info.mtimeMs : 0;
+    *size = info.exists ? info.size : -1;
 }
 
 void Editor::recordDiskBytes(qint64 mtimeMs, qint64 size, quint64 hash)
@@ -513,22 +512,22 @@ void Editor::rememberDiskStamp()
 {
     if (m_filePath.isEmpty())
         return;
-    const QFileInfo info(m_filePath);
-    acceptDiskStamp(modificationTimeMs(info), info.size());
+    const FileStatus info = fileStatus(m_filePath);
+    acceptDiskStamp(info.mtimeMs, info.exists ? info.size : 0);
 }
 
 DiskState Editor::diskState() const
 {
     if (m_filePath.isEmpty())
         return DiskState::Unchanged;
-    const QFileInfo info(m_filePath);
-    if (!info.exists())
+    const FileStatus info = fileStatus(m_filePath);
+    if (!info.exists)
         return DiskState::Missing;
-    if (modificationTimeMs(info) != m_diskMTimeMs)
+    if (info.mtimeMs != m_diskMTimeMs)
         return DiskState::Changed;
     if (m_outOfStep)
         return DiskState::Changed;
-    if (m_diskSize >= 0 && info.size() != m_diskSize)
+    if (m_diskSize >= 0 && info.size != m_diskSize)
         return DiskState::Changed;
     if (m_diskSignalled && m_diskHashKnown) {
         // The report of this program's own last write: nothing has touched the file since.

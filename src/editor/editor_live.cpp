@@ -1,8 +1,8 @@
 #include "editor/documentbytes.h"
 #include "editor/editor.h"
+#include "platform/filenames.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 namespace velnora {
 
@@ -14,10 +14,10 @@ bool Editor::startLive(QString *errorText)
         return false;
     }
     // The reader takes the whole file in; one the editor cannot hold is refused first.
-    const QFileInfo info(m_filePath);
-    if (info.isFile() && info.size() >= maxDocumentBytes) {
+    const FileStatus info = fileStatus(m_filePath);
+    if (info.isFile && info.size >= maxDocumentBytes) {
         if (errorText)
-            *errorText = tooLargeText(info.size());
+            *errorText = tooLargeText(info.size);
         return false;
     }
 
@@ -144,9 +144,7 @@ bool Editor::setLiveText(const QString &text, bool replace)
 
 void Editor::setLiveStamp()
 {
-    const QDateTime time = QFileInfo(m_filePath).fileTime(QFileDevice::FileModificationTime);
-    acceptDiskStamp(time.isValid() ? time.toMSecsSinceEpoch() : 0,
-                    m_tailReader ? m_tailReader->knownSize() : m_diskSize);
+    acceptDiskStamp(fileStatus(m_filePath).mtimeMs, m_tailReader ? m_tailReader->knownSize() : m_diskSize);
 }
 
 } // namespace velnora

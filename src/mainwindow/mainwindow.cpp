@@ -3,6 +3,7 @@
 #include "app/settingsfile.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
+#include "platform/filenames.h"
 #include "textfile/safewrite.h"
 #include "textfile/textcodec.h"
 #include "ui/promptbox.h"
@@ -141,6 +142,18 @@ void MainWindow::createTimers()
             return;
         m_externalCheckTimer.start(300);
     });
+    m_unwatchablePoll.setInterval(1000);
+    connect(&m_unwatchablePoll, &QTimer::timeout, this, [this] {
+        if (!isActiveWindow() || m_externalCheckTimer.isActive())
+            return;
+        for (Editor *editor : editors()) {
+            if (hasEscapedBytes(editor->filePath()) && !editor->isLive() &&
+                editor->diskState() != DiskState::Unchanged) {
+                m_externalCheckTimer.start(300);
+                return;
+            }
+        }
+    });
     connect(&m_liveTimer, &QTimer::timeout, this, &MainWindow::pollLiveTabs);
     m_liveWakeTimer.setSingleShot(true);
     connect(&m_liveWakeTimer, &QTimer::timeout, this, &MainWindow::pollLiveTabs);
@@ -269,9 +282,8 @@ QList<Editor *> MainWindow::editors() const
 
 Editor *MainWindow::findEditor(const QString &path) const
 {
-    const QFileInfo wanted(path);
     for (Editor *editor : editors()) {
-        if (!editor->filePath().isEmpty() && QFileInfo(editor->filePath()) == wanted)
+        if (!editor->filePath().isEmpty() && isSameFile(editor->filePath(), path))
             return editor;
     }
     return nullptr;
@@ -288,8 +300,9 @@ void MainWindow::updateTabTitle(Editor *editor)
     else if (editor->isLive())
         text += QStringLiteral("  \u25B6");
     m_tabs->setTabText(index, text);
-    m_tabs->setTabToolTip(index, editor->filePath().isEmpty() ? editor->displayName()
-                                                              : QDir::toNativeSeparators(editor->filePath()));
+    m_tabs->setTabToolTip(index, editor->filePath().isEmpty()
+                                     ? editor->displayName()
+                                     : QDir::toNativeSeparators(displayFileName(editor->filePath())));
 }
 
 QString MainWindow::longLineRowsText() const
@@ -348,7 +361,7 @@ void MainWindow::openPaths(const QStringList &paths)
     QString folder;
     QStringList files;
     for (const QString &path : paths) {
-        if (QFileInfo(path).isDir())
+        if (fileStatus(path).isDir)
             folder = path;
         else
             files.append(path);

@@ -276,6 +276,9 @@ private:
     QStringList m_openingPaths;
     QFileSystemWatcher m_watcher;
     QTimer m_externalCheckTimer;
+    // The watcher cannot name a file whose name is not UTF-8; while such a file is open, this
+    // timer looks at it instead.
+    QTimer m_unwatchablePoll;
     QTimer m_snapshotTimer;
     QTimer m_liveTimer;
     // Live tabs poll at once when the system reports their file changed, at most every

@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "mainwindow/fileprogress.h"
 #include "mainwindow/mainwindow.h"
+#include "platform/filenames.h"
 #include "textfile/textcodec.h"
 #include "ui/promptbox.h"
 
@@ -17,11 +18,22 @@ namespace velnora {
 void MainWindow::syncWatcher()
 {
     QStringList paths;
+    bool unwatchable = false;
     for (Editor *editor : editors()) {
         const QString path = editor->filePath();
+        // The watcher goes through Qt's reading of the name and would watch another file, or
+        // none: such a file is polled.
+        if (hasEscapedBytes(path)) {
+            unwatchable = true;
+            continue;
+        }
         if (!path.isEmpty() && !paths.contains(path) && QFileInfo::exists(path))
             paths.append(path);
     }
+    if (unwatchable && !m_unwatchablePoll.isActive())
+        m_unwatchablePoll.start();
+    else if (!unwatchable)
+        m_unwatchablePoll.stop();
     // A path that has become a folder is kept among the directories; it goes as well.
     const QStringList watched = m_watcher.files() + m_watcher.directories();
     if (!watched.isEmpty())
@@ -117,7 +129,7 @@ void MainWindow::reloadEditor(Editor *editor, const QString &displayName)
     bool reloaded = false;
     {
         FileProgress progress(this, tr("„%1“ wird neu geladen …").arg(displayName),
-                              QFileInfo(editor->filePath()).size());
+                              qMax<qint64>(0, fileStatus(editor->filePath()).size));
         reloaded = editor->reloadFromDisk(&error, progress.callback());
         if (!reloaded && progress.stopped()) {
             // The tab keeps what it showed, and the file's present state counts as seen, as

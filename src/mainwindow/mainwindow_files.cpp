@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "mainwindow/fileprogress.h"
 #include "mainwindow/mainwindow.h"
+#include "platform/filenames.h"
 #include "textfile/textcodec.h"
 #include "ui/promptbox.h"
 
@@ -28,7 +29,18 @@ QString lastDirKey()
 
 QString failureText(const QString &path, const QString &error)
 {
-    return QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), error);
+    return QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(displayFileName(path)), error);
+}
+
+// The file dialogs know names only as Qt reads them: a name with bytes that are not UTF-8
+// comes back with U+FFFD in their place. Taken unchanged, the proposal is meant, not a new
+// file of that reading.
+QString keepProposedName(const QString &chosen, const QString &proposal)
+{
+    if (hasEscapedBytes(proposal) &&
+        (chosen == displayFileName(proposal) || chosen == QFile::decodeName(QFile::encodeName(proposal))))
+        return proposal;
+    return chosen;
 }
 
 } // namespace
@@ -69,15 +81,14 @@ void MainWindow::openWithDialog()
 
 bool MainWindow::openFile(const QString &path)
 {
-    const QString absPath = QFileInfo(path).absoluteFilePath();
+    const QString absPath = absoluteFileName(path);
     if (Editor *existing = findEditor(absPath)) {
         m_tabs->setCurrentWidget(existing);
         return true;
     }
     // The load under way shows the file when it is done.
-    const QFileInfo wanted(absPath);
     for (const QString &opening : std::as_const(m_openingPaths)) {
-        if (QFileInfo(opening) == wanted)
+        if (isSameFile(opening, absPath))
             return false;
     }
 
@@ -99,7 +110,9 @@ bool MainWindow::openFile(const QString &path)
     bool loaded = false;
     bool stopped = false;
     {
-        FileProgress progress(this, tr("„%1“ wird geöffnet …").arg(wanted.fileName()), wanted.size());
+        FileProgress progress(this,
+                              tr("„%1“ wird geöffnet …").arg(displayFileName(QFileInfo(absPath).fileName())),
+                              qMax<qint64>(0, fileStatus(absPath).size));
         const FileWork work(this, progress);
         m_openingPaths.append(absPath);
         loaded = editor->loadFile(absPath, &error, progress.callback());
@@ -135,14 +148,15 @@ bool MainWindow::openFile(const QString &path)
 
 void MainWindow::openRecent(const QString &path)
 {
-    if (QFileInfo::exists(path)) {
+    if (fileStatus(path).exists) {
         openFile(path);
         if (Editor *editor = currentEditor())
             editor->setFocus();
         return;
     }
-    QMessageBox::warning(this, tr("Öffnen fehlgeschlagen"),
-                         tr("Die Datei existiert nicht mehr:\n\n%1").arg(QDir::toNativeSeparators(path)));
+    QMessageBox::warning(
+        this, tr("Öffnen fehlgeschlagen"),
+        tr("Die Datei existiert nicht mehr:\n\n%1").arg(QDir::toNativeSeparators(displayFileName(path))));
     forgetRecentFile(path);
 }
 
@@ -168,20 +182,20 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
             QString chosen;
             if (!askSaveTarget(editor, proposal, &chosen) || !guard)
                 return false;
-            target = chosen;
+            target = keepProposedName(chosen, proposal);
             formatChosen = true;
         } else {
             const QString chosen = QFileDialog::getSaveFileName(this, tr("Speichern unter"), proposal);
             if (chosen.isEmpty() || !guard)
                 return false;
-            target = chosen;
+            target = keepProposedName(chosen, proposal);
         }
     }
 
     // Another program may have written the file since the tab last read or wrote it, even a
     // moment ago, before any check had run: its version is not overwritten unasked. A file
     // that is gone is simply written again.
-    if (!editor->filePath().isEmpty() && QFileInfo(target) == QFileInfo(editor->filePath()) &&
+    if (!editor->filePath().isEmpty() && isSameFile(target, editor->filePath()) &&
         editor->diskState() == DiskState::Changed) {
         switch (askOverwriteChange(editor)) {
         case ChangedFileAnswer::Overwrite:
@@ -254,8 +268,9 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     bool saved = false;
     bool stopped = false;
     {
-        FileProgress progress(this, tr("„%1“ wird gespeichert …").arg(QFileInfo(target).fileName()),
-                              editor->documentLength());
+        FileProgress progress(
+            this, tr("„%1“ wird gespeichert …").arg(displayFileName(QFileInfo(target).fileName())),
+            editor->documentLength());
         const FileWork work(this, progress);
         saved = editor->saveToFile(target, &error, progress.callback());
         stopped = progress.stopped();
@@ -273,7 +288,7 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     if (!editor->lastSaveNote().isEmpty())
         statusBar()->showMessage(
             tr("„%1“ gespeichert – Hinweis: %2").arg(editor->displayName(), editor->lastSaveNote()), 10000);
-    const QString absTarget = QFileInfo(target).absoluteFilePath();
+    const QString absTarget = absoluteFileName(target);
     m_settings.setValue(lastDirKey(), QFileInfo(absTarget).absolutePath());
     addRecentFile(absTarget);
     updateTabTitle(editor);

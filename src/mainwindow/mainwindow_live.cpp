@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "platform/filenames.h"
 #include "ui/promptbox.h"
 
 #include <QAction>
@@ -180,7 +181,9 @@ void MainWindow::updateLiveWatcher()
         m_liveWatcher.removePaths(gone);
     QStringList added;
     for (const QString &path : std::as_const(wanted)) {
-        if (!watched.contains(path) && !added.contains(path) && QFileInfo::exists(path))
+        // A name that is not UTF-8 is beyond the watcher; the poll alone follows it.
+        if (!watched.contains(path) && !added.contains(path) && !hasEscapedBytes(path) &&
+            QFileInfo::exists(path))
             added.append(path);
     }
     if (!added.isEmpty())

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "platform/filenames.h"
 #include "platform/privatefiles.h"
 #include "session/bufferjournal.h"
 #include "session/sessionownership.h"
@@ -93,7 +94,7 @@ void applyBuffer(Editor *editor, const TabState &tab, const QString &text)
     editor->replaceAllText(text);
     // The stamp the text was based on: an edit of the file made since then shows as an
     // external change.
-    if (!tab.path.isEmpty() && tab.mtime > 0 && QFileInfo::exists(tab.path))
+    if (!tab.path.isEmpty() && tab.mtime > 0 && fileStatus(tab.path).exists)
         editor->setDiskStamp(tab.mtime, -1);
 }
 
@@ -110,7 +111,7 @@ Editor *buildTab(MainWindow *window, const QString &sessionDir, const TabState &
         if (const QString aside = setAsideUnreadableBuffer(sessionDir, tab.id); !aside.isEmpty())
             setAside->append(aside);
     }
-    const bool fileExists = !tab.path.isEmpty() && QFileInfo::exists(tab.path);
+    const bool fileExists = !tab.path.isEmpty() && fileStatus(tab.path).exists;
     if (!tab.path.isEmpty() && !fileExists && !haveBuffer)
         return nullptr;
 

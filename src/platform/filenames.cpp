@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #ifndef Q_OS_WIN
 #include <cstdlib>
@@ -164,13 +165,15 @@ QString displayFileName(const QString &name)
 QString absoluteFileName(const QString &path)
 {
     // QFileInfo and QDir keep a name that is already absolute as it is, but a relative one
-    // goes through the system's encoding and loses its escaped bytes.
+    // goes through the system's encoding and loses its escaped bytes, as does the current
+    // folder's name.
+    if (!hasEscapedBytes(path) && QDir::isAbsolutePath(path))
+        return QFileInfo(path).absoluteFilePath();
     if (QDir::isAbsolutePath(path))
         return QDir::cleanPath(path);
 #ifdef Q_OS_WIN
     const QString current = QDir::currentPath();
 #else
-    // The current folder's own name may hold such bytes too.
     QString current;
     if (char *bytes = ::getcwd(nullptr, 0)) {
         current = decodeFileName(QByteArray(bytes));
@@ -179,6 +182,8 @@ QString absoluteFileName(const QString &path)
         current = QDir::currentPath();
     }
 #endif
+    if (!hasEscapedBytes(path) && !hasEscapedBytes(current))
+        return QFileInfo(path).absoluteFilePath();
     return QDir::cleanPath(current + QLatin1Char('/') + path);
 }
 
@@ -196,6 +201,27 @@ QString canonicalFileName(const QString &path)
     ::free(resolved);
     return name;
 #endif
+}
+
+bool isSameFile(const QString &first, const QString &second)
+{
+    if (!hasEscapedBytes(first) && !hasEscapedBytes(second))
+        return QFileInfo(first) == QFileInfo(second);
+    const QString firstCanonical = canonicalFileName(first);
+    const QString secondCanonical = canonicalFileName(second);
+    if (!firstCanonical.isEmpty() && !secondCanonical.isEmpty())
+        return firstCanonical == secondCanonical;
+    return absoluteFileName(first) == absoluteFileName(second);
+}
+
+QString localFileName(const QUrl &url)
+{
+#ifndef Q_OS_WIN
+    const QString host = url.host();
+    if (url.isLocalFile() && (host.isEmpty() || host == QLatin1String("localhost")))
+        return decodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+#endif
+    return url.toLocalFile();
 }
 
 FileStatus fileStatus(const QString &path)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QUrl;
+
 // A file name on Linux is any string of bytes, not necessarily UTF-8, and Qt's own
 // conversion turns a byte it cannot read into U+FFFD, so the file can no longer be named.
 // The program keeps such a name in a QString by the usual escape: each byte of an invalid
@@ -27,6 +29,13 @@ QString absoluteFileName(const QString &path);
 // The path with symbolic links, "." and ".." resolved, as QFileInfo::canonicalFilePath()
 // gives it; empty when it does not exist.
 QString canonicalFileName(const QString &path);
+
+// Whether the two names reach the same file, as QFileInfo's comparison tells it.
+bool isSameFile(const QString &first, const QString &second);
+
+// The local file a file: URL names (a drop, say), also one whose name is not UTF-8: its
+// path's bytes as percent-encoded, where QUrl::toLocalFile() would turn them into U+FFFD.
+QString localFileName(const QUrl &url);
 
 // What stat() says of a file (symbolic links followed), through the escape.
 struct FileStatus

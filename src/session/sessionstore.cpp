@@ -1,5 +1,6 @@
 #include "session/sessionstore.h"
 
+#include "platform/filenames.h"
 #include "platform/filesync.h"
 #include "platform/privatefiles.h"
 #include "session/bufferjournal.h"
@@ -31,6 +32,10 @@ const QString keyNextUntitled = QStringLiteral("nextUntitled");
 const QString keyTabs = QStringLiteral("tabs");
 const QString keyId = QStringLiteral("id");
 const QString keyPath = QStringLiteral("path");
+// The path's bytes in base64, for a name that is not UTF-8: JSON has no place for the bytes
+// themselves, and readers differ in what they make of the lone surrogates that stand for them
+// in "path". Older versions ignore it.
+const QString keyPathBytes = QStringLiteral("pathBytes");
 const QString keyUntitledNo = QStringLiteral("untitledNo");
 const QString keyModified = QStringLiteral("modified");
 const QString keyHasBuffer = QStringLiteral("hasBuffer");
@@ -73,6 +78,8 @@ QJsonObject tabToJson(const TabState &tab)
     QJsonObject object;
     object.insert(keyId, tab.id);
     object.insert(keyPath, tab.path);
+    if (hasEscapedBytes(tab.path))
+        object.insert(keyPathBytes, QString::fromLatin1(encodeFileName(tab.path).toBase64()));
     object.insert(keyUntitledNo, tab.untitledNo);
     object.insert(keyModified, tab.modified);
     object.insert(keyHasBuffer, tab.hasBuffer);
@@ -104,6 +111,13 @@ TabState tabFromJson(const QJsonObject &object)
     TabState tab;
     tab.id = object.value(keyId).toString();
     tab.path = object.value(keyPath).toString();
+    const QJsonValue pathBytes = object.value(keyPathBytes);
+    if (pathBytes.isString()) {
+        const auto decoded = QByteArray::fromBase64Encoding(pathBytes.toString().toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded && !decoded.decoded.isEmpty())
+            tab.path = decodeFileName(decoded.decoded);
+    }
     tab.untitledNo = object.value(keyUntitledNo).toInt(defaults.untitledNo);
     tab.modified = object.value(keyModified).toBool(defaults.modified);
     tab.hasBuffer = object.value(keyHasBuffer).toBool(defaults.hasBuffer);

@@ -1,4 +1,5 @@
 #include "app/singleinstance.h"
+#include "platform/filenames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -309,6 +310,22 @@ void SingleInstanceTest::requestIsOneCompactJsonLine()
     QCOMPARE(line.count('\n'), 1);
     QVERIFY(line.endsWith('\n'));
     QCOMPARE(InstanceProtocol::decodeRequest(line.chopped(1)), awkward);
+
+    // A name that is not UTF-8 travels in its escaped form, as plain ASCII, and arrives
+    // with its bytes, distinct from a name that holds U+FFFD itself.
+    const QStringList names = {decodeFileName("/tmp/a\xff"
+                                              "b.txt"),
+                               decodeFileName("/tmp/a\xef\xbf\xbd"
+                                              "b.txt")};
+    const QByteArray request = InstanceProtocol::encodeRequest(names);
+    QVERIFY(QString::fromLatin1(request).toLatin1() == request);
+    QVERIFY(!request.contains('\xff'));
+    const QStringList arrived = InstanceProtocol::decodeRequest(request.chopped(1));
+    QCOMPARE(arrived, names);
+#ifndef Q_OS_WIN
+    QCOMPARE(encodeFileName(arrived.value(0)), QByteArray("/tmp/a\xff"
+                                                          "b.txt"));
+#endif
 }
 
 void SingleInstanceTest::requestDecoding_data()

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "languages/colorprofile.h"
+#include "platform/filenames.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,6 +65,7 @@ private slots:
     void dataDirectory();
     void commandLine_data();
     void commandLine();
+    void argumentsAreTakenAsBytes();
     void englishInstallsTheProgramCatalogueOnly();
     void otherLanguagesLeaveTheProgramGerman_data();
     void otherLanguagesLeaveTheProgramGerman();
@@ -207,6 +209,35 @@ void StartupTest::commandLine_data()
         << QStringList{"a.txt", "a.txt"} << QStringList{"@/a.txt", "@/a.txt"} << false;
     QTest::newRow("an empty argument names no file")
         << QStringList{"", "a.txt", ""} << QStringList{"@/a.txt"} << false;
+    // Made absolute without going through Qt's reading of the name, which would lose the byte.
+    QTest::newRow("a relative name that is not UTF-8 keeps its byte")
+        << QStringList{decodeFileName("sub/../a\xff"
+                                      "b.txt")}
+        << QStringList{decodeFileName("@/a\xff"
+                                      "b.txt")}
+        << false;
+    QTest::newRow("an absolute name that is not UTF-8 keeps its byte")
+        << QStringList{decodeFileName("@/x/./\xfe.log")} << QStringList{decodeFileName("@/x/\xfe.log")}
+        << false;
+}
+
+void StartupTest::argumentsAreTakenAsBytes()
+{
+    char program[] = "velnora";
+    char broken[] = "/tmp/a\xff"
+                    "b.txt";
+    char replacement[] = "/tmp/a\xef\xbf\xbd"
+                         "b.txt";
+    char *argv[] = {program, broken, replacement, nullptr};
+    const QStringList arguments = commandLineArguments(3, argv);
+    QCOMPARE(arguments.size(), 2);
+#ifdef Q_OS_WIN
+    QSKIP("Windows gives its arguments as UTF-16.");
+#else
+    QCOMPARE(encodeFileName(arguments.at(0)), QByteArray(broken));
+    QCOMPARE(encodeFileName(arguments.at(1)), QByteArray(replacement));
+    QVERIFY(arguments.at(0) != arguments.at(1));
+#endif
 }
 
 void StartupTest::commandLine()

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #ifndef Q_OS_WIN
@@ -21,6 +22,8 @@ private slots:
     void distinctNamesStayDistinct();
     void statReachesTheRealFile();
     void relativeNameKeepsItsBytes();
+    void fileUrlsKeepTheirBytes_data();
+    void fileUrlsKeepTheirBytes();
 };
 
 void FileNamesTest::roundTrip_data()
@@ -141,6 +144,32 @@ void FileNamesTest::relativeNameKeepsItsBytes()
     const QString absolute = absoluteFileName(decodeFileName("sub/../x\xff.txt"));
     QVERIFY(::chdir(QFile::encodeName(before).constData()) == 0);
     QCOMPARE(encodeFileName(absolute), inner + "/x\xff.txt");
+#endif
+}
+
+void FileNamesTest::fileUrlsKeepTheirBytes_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("a byte that is not UTF-8") << "file:///tmp/a%FFb.txt"
+                                              << QByteArray("/tmp/a\xff"
+                                                            "b.txt");
+    QTest::newRow("a real U+FFFD") << "file:///tmp/a%EF%BF%BDb.txt"
+                                   << QByteArray("/tmp/a\xef\xbf\xbd"
+                                                 "b.txt");
+    QTest::newRow("valid UTF-8 and a blank")
+        << "file:///tmp/M%C3%BCller%20x.txt" << QByteArray("/tmp/Müller x.txt");
+    QTest::newRow("localhost") << "file://localhost/tmp/%FE" << QByteArray("/tmp/\xfe");
+}
+
+void FileNamesTest::fileUrlsKeepTheirBytes()
+{
+#ifdef Q_OS_WIN
+    QSKIP("File names are UTF-16 on Windows.");
+#else
+    QFETCH(QString, url);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(encodeFileName(localFileName(QUrl(url))), bytes);
 #endif
 }
 

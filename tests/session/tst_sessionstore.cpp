@@ -1,3 +1,4 @@
+#include "platform/filenames.h"
 #include "session/sessionstore.h"
 #include "testfiles.h"
 
@@ -176,6 +177,73 @@ private slots:
         const SessionData data = SessionStore::readSession(m_session, &ok);
         QVERIFY(ok);
         QVERIFY(data.tabs.isEmpty());
+    }
+
+    void namesThatAreNotUtf8KeepTheirBytes_data()
+    {
+        QTest::addColumn<QJsonValue>("pathBytes");
+        QTest::addColumn<QByteArray>("expected"); // the bytes the tab's path names
+        const QByteArray bytes("/srv/a\xff"
+                               "b.txt");
+        const QString stored = QString::fromLatin1(bytes.toBase64());
+        QTest::newRow("the bytes win over a path a reader has spoilt") << QJsonValue(stored) << bytes;
+        QTest::newRow("without them the path is taken") << QJsonValue()
+                                                        << QByteArray("/srv/a\xef\xbf\xbd"
+                                                                      "b.txt");
+        QTest::newRow("bytes that are not base64 are ignored") << QJsonValue(QStringLiteral("not base64!"))
+                                                               << QByteArray("/srv/a\xef\xbf\xbd"
+                                                                             "b.txt");
+        QTest::newRow("empty bytes are ignored") << QJsonValue(QString())
+                                                 << QByteArray("/srv/a\xef\xbf\xbd"
+                                                               "b.txt");
+        QTest::newRow("bytes given as a number are ignored") << QJsonValue(7)
+                                                             << QByteArray("/srv/a\xef\xbf\xbd"
+                                                                           "b.txt");
+    }
+
+    void namesThatAreNotUtf8KeepTheirBytes()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("File names are UTF-16 on Windows.");
+#else
+        QFETCH(QJsonValue, pathBytes);
+        QFETCH(QByteArray, expected);
+
+        // Written by this version: the bytes go along and come back.
+        SessionData written;
+        TabState tab;
+        tab.id = newId();
+        tab.path = decodeFileName("/srv/a\xff"
+                                  "b.txt");
+        written.tabs = {tab};
+        QVERIFY(SessionStore::writeSession(m_session, written));
+        bool ok = false;
+        QCOMPARE(SessionStore::readSession(m_session, &ok), written);
+        QVERIFY(ok);
+        const QJsonObject stored =
+            QJsonDocument::fromJson(readBytes(SessionStore::sessionFilePath(m_session)))
+                .object()
+                .value(QStringLiteral("tabs"))
+                .toArray()
+                .at(0)
+                .toObject();
+        QCOMPARE(QByteArray::fromBase64(stored.value(QStringLiteral("pathBytes")).toString().toLatin1()),
+                 QByteArray("/srv/a\xff"
+                            "b.txt"));
+
+        // As another reader may have left it: the path with U+FFFD for the byte.
+        QJsonObject entry{{"id", newId()},
+                          {"path", QString::fromUtf8("/srv/a\xef\xbf\xbd"
+                                                     "b.txt")}};
+        if (!pathBytes.isUndefined())
+            entry.insert(QStringLiteral("pathBytes"), pathBytes);
+        const QJsonObject root{{"version", 1}, {"tabs", QJsonArray{entry}}};
+        QVERIFY(writeBytes(SessionStore::sessionFilePath(m_session), QJsonDocument(root).toJson()));
+        const SessionData read = SessionStore::readSession(m_session, &ok);
+        QVERIFY(ok);
+        QCOMPARE(read.tabs.size(), 1);
+        QCOMPARE(encodeFileName(read.tabs.at(0).path), expected);
+#endif
     }
 
     void invalidTabEntriesAreDropped_data()
