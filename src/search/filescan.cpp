@@ -1,5 +1,6 @@
 #include "search/filescan.h"
 
+#include "platform/filenames.h"
 #include "textfile/regularfile.h"
 #include "textfile/textcodec.h"
 
@@ -11,7 +12,61 @@
 
 #include <algorithm>
 
+#ifndef Q_OS_WIN
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace velnora::FileScan {
+
+namespace {
+
+enum class Kind { Files, Folders };
+
+// Qt's listing leaves out every name that is not UTF-8, so such files would be missing from
+// a search without a word, and it cannot list a folder whose own name is not UTF-8 at all.
+// Those names are taken from the folder's own listing, with the same tests as Qt's: not
+// hidden, readable, and a file (links followed) or a folder that is not a link.
+QStringList namesQtSkips(const QString &folder, Kind kind, const QStringList &patterns)
+{
+    const bool everyName = hasEscapedBytes(folder);
+    QStringList paths;
+#ifndef Q_OS_WIN
+    const QByteArray folderBytes = encodeFileName(folder);
+    DIR *dir = ::opendir(folderBytes.constData());
+    if (!dir)
+        return paths;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith('.'))
+            continue;
+        const QString decoded = decodeFileName(name);
+        if (!everyName && !hasEscapedBytes(decoded))
+            continue;
+        const QByteArray path = folderBytes + '/' + name;
+        struct stat status;
+        // The patterns are matched as regular expressions, which take no lone surrogates.
+        if (kind == Kind::Files) {
+            if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
+                ::access(path.constData(), R_OK) != 0 || !QDir::match(patterns, displayFileName(decoded)))
+                continue;
+        } else if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+                   ::access(path.constData(), R_OK) != 0) {
+            continue;
+        }
+        paths.append(decodeFileName(path));
+    }
+    ::closedir(dir);
+#else
+    Q_UNUSED(folder)
+    Q_UNUSED(kind)
+    Q_UNUSED(patterns)
+#endif
+    return paths;
+}
+
+} // namespace
 
 QStringList splitPatterns(const QString &text)
 {
@@ -34,9 +89,12 @@ QStringList collectFiles(const QString &root, const QStringList &patterns, bool 
         dir.setNameFilters(patterns);
         dir.setFilter(QDir::Files | QDir::Readable | QDir::NoDotAndDotDot);
         dir.setSorting(QDir::Unsorted);
-        const QFileInfoList entries = dir.entryInfoList();
-        for (const QFileInfo &entry : entries)
-            files.append(entry.absoluteFilePath());
+        if (!hasEscapedBytes(folder)) {
+            const QFileInfoList entries = dir.entryInfoList();
+            for (const QFileInfo &entry : entries)
+                files.append(entry.absoluteFilePath());
+        }
+        files += namesQtSkips(absoluteFileName(folder), Kind::Files, patterns);
         if (!subfolders || files.size() > limit)
             continue;
         const QStringList folders = subfoldersOf(folder);
@@ -50,11 +108,18 @@ QStringList subfoldersOf(const QString &folder)
 {
     QStringList result;
     const QFileInfoList folders =
-        QDir(folder).entryInfoList(QDir::Dirs | QDir::Readable | QDir::NoDotAndDotDot, QDir::Name);
+        hasEscapedBytes(folder)
+            ? QFileInfoList()
+            : QDir(folder).entryInfoList(QDir::Dirs | QDir::Readable | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &info : folders) {
         if (info.isSymLink() || info.isJunction() || info.fileName() == QLatin1String("node_modules"))
             continue;
         result.append(info.absoluteFilePath());
+    }
+    const QStringList skipped = namesQtSkips(absoluteFileName(folder), Kind::Folders, {});
+    if (!skipped.isEmpty()) {
+        result += skipped;
+        std::sort(result.begin(), result.end());
     }
     return result;
 }
@@ -68,11 +133,10 @@ bool looksBinary(QByteArrayView bytes)
 
 Stamp stampOf(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    const FileStatus status = fileStatus(path);
+    if (!status.exists)
         return {};
-    const QDateTime time = info.fileTime(QFileDevice::FileModificationTime);
-    return {info.size(), time.isValid() ? time.toMSecsSinceEpoch() : 0};
+    return {status.size, status.mtimeMs};
 }
 
 bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, Stamp *stamp)

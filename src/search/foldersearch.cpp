@@ -1,5 +1,6 @@
 #include "search/foldersearch.h"
 
+#include "platform/filenames.h"
 #include "textfile/textcodec.h"
 
 #include <QFileInfo>
@@ -53,10 +54,9 @@ FolderFile FolderSearch::process(const QString &path, const SearchPattern &patte
 {
     FolderFile file;
     file.path = path;
-    const QFileInfo info(path);
     if (canonicalPath)
-        file.canonicalPath = info.canonicalFilePath();
-    if (info.size() > FileScan::maxFileBytes) {
+        file.canonicalPath = canonicalFileName(path);
+    if (fileStatus(path).size > FileScan::maxFileBytes) {
         file.state = FolderFile::Skipped;
         return file;
     }
@@ -64,7 +64,7 @@ FolderFile FolderSearch::process(const QString &path, const SearchPattern &patte
     QByteArray &bytes = buffer ? *buffer : local;
     if (!FileScan::readFile(path, FileScan::maxFileBytes, &bytes, &file.stamp)) {
         file.state =
-            QFileInfo(path).size() > FileScan::maxFileBytes ? FolderFile::Skipped : FolderFile::Unreadable;
+            fileStatus(path).size > FileScan::maxFileBytes ? FolderFile::Skipped : FolderFile::Unreadable;
         return file;
     }
     if (FileScan::looksBinary(bytes)) {

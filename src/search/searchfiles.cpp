@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "platform/filenames.h"
 #include "search/filescan.h"
 #include "search/folderprogress.h"
 #include "search/foldersearch.h"
@@ -74,7 +75,7 @@ QSet<QString> SearchPanel::openFilePaths() const
         return paths;
     for (const Editor *editor : m_callbacks.allEditors()) {
         if (!editor->filePath().isEmpty())
-            paths.insert(QFileInfo(editor->filePath()).canonicalFilePath());
+            paths.insert(canonicalFileName(editor->filePath()));
     }
     paths.remove(QString());
     return paths;
@@ -165,7 +166,7 @@ void SearchPanel::findInFiles()
             progress.setCount(search.fileCount());
         }
         progress.advance(++index);
-        const QString name = rootDir.relativeFilePath(file.path);
+        const QString name = displayFileName(rootDir.relativeFilePath(file.path));
         int found = 0;
         if (Editor *open = openEditorFor(file, openPaths)) {
             // An open file is searched as the tab holds it, unsaved changes included.

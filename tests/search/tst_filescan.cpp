@@ -1,5 +1,7 @@
 #include "folderfixture.h"
+#include "platform/filenames.h"
 #include "search/filescan.h"
+#include "testfiles.h"
 
 #include <QElapsedTimer>
 #include <QStandardPaths>
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void binaryFilesAreTheOnesWithAnEarlyZeroByte();
     void readsFilesUpToTheSizeLimit();
     void aPipeOrADeviceIsSkippedAtOnce();
+    void namesThatAreNotUtf8AreListedAndRead();
 
 private:
     folderfixture::Tree m_tree;
@@ -189,6 +192,50 @@ void FileScanTest::aPipeOrADeviceIsSkippedAtOnce()
         QVERIFY(!FileScan::readFile(path, FileScan::maxFileBytes, &bytes, &stamp));
         QVERIFY2(clock.elapsed() < 1000, qPrintable(path));
     }
+#endif
+}
+
+void FileScanTest::namesThatAreNotUtf8AreListedAndRead()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("File names are UTF-16 on Windows.");
+#else
+    // Qt's own listing leaves such names out: a search would pass them by without a word.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray root = QFile::encodeName(dir.path());
+    testsupport::RawNames raw;
+    QVERIFY(raw.writeFile(root + "/plain.txt", "plain"));
+    QVERIFY(raw.writeFile(root + "/a\xff"
+                                 "b.txt",
+                          "escaped"));
+    QVERIFY(raw.writeFile(root + "/a\xff"
+                                 "b.bin",
+                          "not matching"));
+    QVERIFY(raw.writeFile(root + "/.hidden\xff.txt", "hidden"));
+    QVERIFY(raw.makeFolder(root + "/d\xfe"));
+    QVERIFY(raw.writeFile(root + "/d\xfe/inner.txt", "inside a folder named so"));
+    QVERIFY(raw.makeFolder(root + "/e"));
+    QVERIFY(raw.writeFile(root + "/e/last.txt", "last"));
+
+    QStringList bytesOf;
+    const QStringList files = FileScan::collectFiles(dir.path(), {QStringLiteral("*.txt")}, true);
+    for (const QString &file : files)
+        bytesOf.append(QString::fromLatin1(encodeFileName(file).mid(root.size()).toPercentEncoding("/.")));
+    QStringList rootFiles = bytesOf.mid(0, 2);
+    rootFiles.sort();
+    QCOMPARE(rootFiles, (QStringList{"/a%FFb.txt", "/plain.txt"}));
+    // Subfolders in name order, the one Qt cannot list among them.
+    QCOMPARE(bytesOf.mid(2), (QStringList{"/d%FE/inner.txt", "/e/last.txt"}));
+
+    QByteArray bytes;
+    FileScan::Stamp stamp;
+    const QString escaped = decodeFileName(root + "/a\xff"
+                                                  "b.txt");
+    QVERIFY(FileScan::readFile(escaped, FileScan::maxFileBytes, &bytes, &stamp));
+    QCOMPARE(bytes, QByteArray("escaped"));
+    QCOMPARE(FileScan::stampOf(escaped), stamp);
+    QCOMPARE(stamp.size, qint64(7));
 #endif
 }
 
