@@ -1,5 +1,6 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/recentfiles.h"
+#include "platform/filenames.h"
 
 #include <QAction>
 #include <QDir>
@@ -52,7 +53,7 @@ void MainWindow::rebuildRecentMenu()
         limitRecentList(m_settings.value(recentKey()).toStringList(), m_appSettings.recentCount);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString path = entries.at(i);
-        const QString shown = QDir::toNativeSeparators(path);
+        const QString shown = QDir::toNativeSeparators(displayFileName(path));
         const QString label = QString(shown).replace(QLatin1Char('&'), QLatin1String("&&"));
         const QString text = i < 9 ? QStringLiteral("&%1  %2").arg(QString::number(i + 1), label)
                                    : QStringLiteral("%1  %2").arg(QString::number(i + 1), label);
