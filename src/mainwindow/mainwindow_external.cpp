@@ -151,7 +151,8 @@ void MainWindow::reloadEditor(Editor *editor, const QString &displayName)
         if (!alreadyOutOfStep)
             QMessageBox::warning(
                 this, tr("Neu laden fehlgeschlagen"),
-                QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(editor->filePath()), error));
+                QStringLiteral("%1\n\n%2")
+                    .arg(QDir::toNativeSeparators(displayFileName(editor->filePath())), error));
     }
     if (guard && editor == currentEditor())
         updateStatus();
@@ -183,9 +184,9 @@ void MainWindow::reloadWithEncoding(const QString &encodingKey)
     const TextCodec::EncodingKey key = TextCodec::parseEncodingKey(encodingKey);
     QString error;
     if (!editor->reloadWithEncoding(key.name, key.bom, &error)) {
-        QMessageBox::warning(
-            this, tr("Neu laden fehlgeschlagen"),
-            QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(editor->filePath()), error));
+        QMessageBox::warning(this, tr("Neu laden fehlgeschlagen"),
+                             QStringLiteral("%1\n\n%2")
+                                 .arg(QDir::toNativeSeparators(displayFileName(editor->filePath())), error));
         return;
     }
     updateTabTitle(editor);

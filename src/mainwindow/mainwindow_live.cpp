@@ -91,9 +91,9 @@ void MainWindow::setLive(Editor *editor, bool on)
 
     QString error;
     if (!editor->startLive(&error)) {
-        QMessageBox::warning(
-            this, tr("Live-Modus"),
-            QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(editor->filePath()), error));
+        QMessageBox::warning(this, tr("Live-Modus"),
+                             QStringLiteral("%1\n\n%2")
+                                 .arg(QDir::toNativeSeparators(displayFileName(editor->filePath())), error));
         syncLiveAction(guard ? editor : currentEditor());
         return;
     }

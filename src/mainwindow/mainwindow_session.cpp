@@ -496,10 +496,11 @@ bool MainWindow::restoreSession()
                                      .arg(QDir::toNativeSeparators(adoption.setAside.constFirst())),
                                  8000);
     else if (!adoption.notRegular.isEmpty())
-        statusBar()->showMessage(tr("Öffnen fehlgeschlagen: „%1“ – %2")
-                                     .arg(QDir::toNativeSeparators(adoption.notRegular.constFirst()),
-                                          RegularFile::notRegularText()),
-                                 8000);
+        statusBar()->showMessage(
+            tr("Öffnen fehlgeschlagen: „%1“ – %2")
+                .arg(QDir::toNativeSeparators(displayFileName(adoption.notRegular.constFirst())),
+                     RegularFile::notRegularText()),
+            8000);
 
     if (m_tabs->count() == 0) {
         m_restoringSession = false;
