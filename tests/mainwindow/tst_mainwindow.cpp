@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "testfiles.h"
 #include "testsupport.h"
 #include "textfile/textcodec.h"
 #include "ui/promptbox.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -15,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +70,7 @@ private Q_SLOTS:
     void openingTheSameFileAgainOnlySwitchesTabs();
     void openFailureShowsTheErrorAndKeepsTheStartTab();
     void aDroppedPipeIsRefusedAtOnce();
+    void aDroppedNameThatIsNotUtf8OpensThatFile();
     void saveWritesTypedTextInTheDocumentsFormat();
     void failedSaveKeepsTheOldFileAndTheModifiedTab();
     void aFileHandedOverDuringSaveDoesNotReplaceTheTabBeingSaved();
@@ -262,6 +266,42 @@ void MainWindowTest::aDroppedPipeIsRefusedAtOnce()
     QCOMPARE(text, QDir::toNativeSeparators(pipe) + QStringLiteral("\n\nkeine reguläre Datei"));
     QCOMPARE(window.tabWidget()->count(), 1);
     QVERIFY(window.currentEditor()->filePath().isEmpty());
+}
+
+void MainWindowTest::aDroppedNameThatIsNotUtf8OpensThatFile()
+{
+    const QByteArray folder = QFile::encodeName(m_files->path());
+    testsupport::RawNames raw;
+    QVERIFY(raw.writeFile(folder + "/a\xff"
+                                   "b.txt",
+                          "the dropped file\n"));
+    // What Qt's reading of the URL would open instead.
+    QVERIFY(raw.writeFile(folder + "/a\xef\xbf\xbd"
+                                   "b.txt",
+                          "the look-alike\n"));
+    QMimeData mime;
+    mime.setUrls({QUrl(QStringLiteral("file://") + QString::fromLatin1(folder.toPercentEncoding("/")) +
+                       QStringLiteral("/a%FFb.txt"))});
+    const QStringList paths = Editor::localFilePaths(&mime);
+    QCOMPARE(paths.size(), 1);
+
+    MainWindow window(m_dataDir->path());
+    emit window.currentEditor()->filesDropped(paths);
+    QTRY_COMPARE(window.currentEditor()->text(), QStringLiteral("the dropped file\n"));
+    QCOMPARE(window.tabWidget()->count(), 1);
+    QCOMPARE(window.windowTitle(), QStringLiteral("a\uFFFDb.txt – Velnora"));
+    QCOMPARE(window.tabWidget()->tabToolTip(0),
+             QDir::toNativeSeparators(m_files->path()) + QStringLiteral("/a\uFFFDb.txt"));
+
+    // Saved back to the very same file; the look-alike stays as it was.
+    testsupport::typeText(window.currentEditor(), QStringLiteral("x"));
+    QVERIFY(window.saveEditor(window.currentEditor(), false));
+    QCOMPARE(testsupport::RawNames::read(folder + "/a\xff"
+                                                  "b.txt"),
+             QByteArray("xthe dropped file\n"));
+    QCOMPARE(testsupport::RawNames::read(folder + "/a\xef\xbf\xbd"
+                                                  "b.txt"),
+             QByteArray("the look-alike\n"));
 }
 
 void MainWindowTest::saveWritesTypedTextInTheDocumentsFormat()
