@@ -18,6 +18,8 @@ namespace {
 constexpr char16_t firstEscape = 0xDC80;
 constexpr char16_t lastEscape = 0xDCFF;
 
+#ifndef Q_OS_WIN
+
 bool isContinuation(uchar byte)
 {
     return (byte & 0xC0) == 0x80;
@@ -61,6 +63,8 @@ int validSequence(const uchar *data, qsizetype left, char32_t *codePoint)
     *codePoint = value;
     return length;
 }
+
+#endif
 
 } // namespace
 

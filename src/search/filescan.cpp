@@ -30,9 +30,9 @@ enum class Kind { Files, Folders };
 // hidden, readable, and a file (links followed) or a folder that is not a link.
 QStringList namesQtSkips(const QString &folder, Kind kind, const QStringList &patterns)
 {
-    const bool everyName = hasEscapedBytes(folder);
     QStringList paths;
 #ifndef Q_OS_WIN
+    const bool everyName = hasEscapedBytes(folder);
     const QByteArray folderBytes = encodeFileName(folder);
     DIR *dir = ::opendir(folderBytes.constData());
     if (!dir)

@@ -1,3 +1,4 @@
+#include "platform/filenames.h"
 #include "testfiles.h"
 #include "textfile/tailreader.h"
 
@@ -61,6 +62,7 @@ private slots:
     void utf16FileIsFollowed();
     void ansiFileIsFollowed();
     void aPipeInPlaceOfTheFileNeverBlocks();
+    void aNameThatIsNotUtf8IsFollowed();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -363,6 +365,29 @@ void TestTailReader::aPipeInPlaceOfTheFileNeverBlocks()
     QString error;
     QCOMPARE(reader.reload(&error).status, TailStatus::Missing);
     QCOMPARE(error, QStringLiteral("keine reguläre Datei"));
+#endif
+}
+
+void TestTailReader::aNameThatIsNotUtf8IsFollowed()
+{
+#ifdef Q_OS_WIN
+    QSKIP("File names are UTF-16 on Windows.");
+#else
+    const QByteArray name = QFile::encodeName(QFileInfo(m_path).absolutePath()) + "/log\xff.txt";
+    testsupport::RawNames raw;
+    QVERIFY(raw.writeFile(name, longStart));
+    TailReader reader(decodeFileName(name));
+    const TailResult loaded = reader.reload();
+    QCOMPARE(loaded.status, TailStatus::Reloaded);
+    QCOMPARE(loaded.text, QString(longStart));
+
+    QVERIFY(raw.writeFile(name, QByteArray(longStart) + "appended\n"));
+    const TailResult appended = reader.poll();
+    QCOMPARE(appended.status, TailStatus::Appended);
+    QCOMPARE(appended.text, QStringLiteral("appended\n"));
+
+    QCOMPARE(::unlink(name.constData()), 0);
+    QCOMPARE(reader.poll().status, TailStatus::Missing);
 #endif
 }
 
