@@ -201,7 +201,8 @@ void TestRawFileNames::tabsKeepTheirFilesByTheirBytes()
 
     // Changed by another program: the tab follows, though no watcher can name the file.
     QVERIFY(raw.writeFile(first, "changed outside, longer\n"));
-    QThread::msleep(2500);
+    // A poll a second, then the check's own short delay.
+    QThread::msleep(3000);
     QVERIFY(keys({"ctrl+Home", "z", "ctrl+s"}));
     QVERIFY2(waitForBytes(first, "zchanged outside, longer\n"),
              testsupport::RawNames::read(first).constData());
