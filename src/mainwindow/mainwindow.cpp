@@ -147,8 +147,12 @@ void MainWindow::createTimers()
         if (!isActiveWindow() || m_externalCheckTimer.isActive())
             return;
         for (Editor *editor : editors()) {
-            if (hasEscapedBytes(editor->filePath()) && !editor->isLive() &&
-                editor->diskState() != DiskState::Unchanged) {
+            // A tab whose reload failed, or whose file is gone and said so, is looked at again
+            // when the window comes back, not every second.
+            if (!hasEscapedBytes(editor->filePath()) || editor->isLive() || editor->outOfStep())
+                continue;
+            const DiskState state = editor->diskState();
+            if (state == DiskState::Changed || (state == DiskState::Missing && !editor->missingReported())) {
                 m_externalCheckTimer.start(300);
                 return;
             }
