@@ -21,15 +21,16 @@ void MainWindow::addRecentFile(const QString &path)
 {
     if (!m_appSettings.recentEnabled || path.isEmpty())
         return;
-    const QStringList list = m_settings.value(recentKey()).toStringList();
-    m_settings.setValue(recentKey(), pushRecentPath(list, path, m_appSettings.recentCount));
+    const QStringList list = recentListFromStorage(m_settings.value(recentKey()).toStringList());
+    m_settings.setValue(recentKey(),
+                        recentListForStorage(pushRecentPath(list, path, m_appSettings.recentCount)));
     rebuildRecentMenu();
 }
 
 void MainWindow::forgetRecentFile(const QString &path)
 {
-    const QStringList list = m_settings.value(recentKey()).toStringList();
-    m_settings.setValue(recentKey(), removeRecentPath(list, path));
+    const QStringList list = recentListFromStorage(m_settings.value(recentKey()).toStringList());
+    m_settings.setValue(recentKey(), recentListForStorage(removeRecentPath(list, path)));
     rebuildRecentMenu();
 }
 
@@ -49,8 +50,8 @@ void MainWindow::rebuildRecentMenu()
     if (!m_appSettings.recentEnabled)
         return;
 
-    const QStringList entries =
-        limitRecentList(m_settings.value(recentKey()).toStringList(), m_appSettings.recentCount);
+    const QStringList entries = limitRecentList(
+        recentListFromStorage(m_settings.value(recentKey()).toStringList()), m_appSettings.recentCount);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString path = entries.at(i);
         const QString shown = QDir::toNativeSeparators(displayFileName(path));

@@ -1,5 +1,7 @@
 #include "mainwindow/recentfiles.h"
 
+#include "platform/filenames.h"
+
 #include <QDir>
 
 namespace velnora {
@@ -39,6 +41,41 @@ QStringList pushRecentPath(const QStringList &list, const QString &path, int max
     QStringList result = removeRecentPath(list, path, sensitivity);
     result.prepend(QDir::cleanPath(path));
     return limitRecentList(result, max);
+}
+
+namespace {
+
+QString bytesPrefix()
+{
+    return QStringLiteral("bytes:");
+}
+
+} // namespace
+
+QStringList recentListForStorage(const QStringList &paths)
+{
+    QStringList stored;
+    for (const QString &path : paths)
+        stored.append(hasEscapedBytes(path)
+                          ? bytesPrefix() + QString::fromLatin1(encodeFileName(path).toBase64())
+                          : path);
+    return stored;
+}
+
+QStringList recentListFromStorage(const QStringList &stored)
+{
+    QStringList paths;
+    for (const QString &entry : stored) {
+        if (!entry.startsWith(bytesPrefix())) {
+            paths.append(entry);
+            continue;
+        }
+        const auto decoded = QByteArray::fromBase64Encoding(entry.mid(bytesPrefix().size()).toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded && !decoded.decoded.isEmpty())
+            paths.append(decodeFileName(decoded.decoded));
+    }
+    return paths;
 }
 
 } // namespace velnora

@@ -19,4 +19,10 @@ QStringList removeRecentPath(const QStringList &list, const QString &path,
 QStringList pushRecentPath(const QStringList &list, const QString &path, int max,
                            Qt::CaseSensitivity sensitivity = pathCaseSensitivity());
 
+// settings.ini holds text, and a file name that is not UTF-8 would come back from it with
+// U+FFFD for its bytes, naming another file. Such an entry is stored as "bytes:" and the
+// name's bytes in base64; an older version finds no file of that name and forgets it.
+QStringList recentListForStorage(const QStringList &paths);
+QStringList recentListFromStorage(const QStringList &stored);
+
 } // namespace velnora

@@ -1,5 +1,8 @@
+#include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/recentfiles.h"
+#include "platform/filenames.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,6 +69,7 @@ private Q_SLOTS:
     void clearingTheListLeavesTheEmptyItem();
     void clickingAnEntryReopensOrForgetsIt();
     void disabledFeatureHidesTheMenuAndRecordsNothing();
+    void aNameThatIsNotUtf8ComesBackFromTheSettingsFile();
 
 private:
     QScopedPointer<QTemporaryDir> m_dataDir;
@@ -316,6 +320,46 @@ void RecentFilesTest::disabledFeatureHidesTheMenuAndRecordsNothing()
     QVERIFY(recentMenu(window)->actions().isEmpty());
     QVERIFY(window.openFile(makeFile(QStringLiteral("after.txt"))));
     QCOMPARE(stored(), QStringList{before});
+}
+
+void RecentFilesTest::aNameThatIsNotUtf8ComesBackFromTheSettingsFile()
+{
+#ifdef Q_OS_WIN
+    QSKIP("File names are UTF-16 on Windows.");
+#else
+    const QByteArray folder = QFile::encodeName(m_files->path());
+    const QByteArray name = folder + "/a\xff"
+                                     "b.txt";
+    testsupport::RawNames raw;
+    QVERIFY(raw.writeFile(name, "the right file\n"));
+    // The file settings.ini would name if the byte were stored as U+FFFD.
+    QVERIFY(raw.writeFile(folder + "/a\xef\xbf\xbd"
+                                   "b.txt",
+                          "the look-alike\n"));
+    const QString plain = makeFile(QStringLiteral("plain.txt"));
+    {
+        MainWindow window(m_dataDir->path());
+        QVERIFY(window.openFile(plain));
+        QVERIFY(window.openFile(decodeFileName(name)));
+    }
+    QSettings(iniPath(), QSettings::IniFormat).sync();
+    QFile ini(iniPath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    QVERIFY2(text.contains("bytes:" + name.toBase64()), text.constData());
+    QVERIFY(!text.contains("\xef\xbf\xbd"));
+    QCOMPARE(recentListFromStorage(stored()), (QStringList{decodeFileName(name), plain}));
+    // What an older version or a person may leave there.
+    QCOMPARE(recentListFromStorage({"bytes:not base64!", "bytes:", plain}), QStringList{plain});
+
+    MainWindow window(m_dataDir->path());
+    QApplication::processEvents();
+    QCOMPARE(recentMenu(window)->actions().at(0)->toolTip(),
+             QDir::toNativeSeparators(m_files->path()) + QStringLiteral("/a\uFFFDb.txt"));
+    recentMenu(window)->actions().at(0)->trigger();
+    QVERIFY(window.currentEditor());
+    QCOMPARE(window.currentEditor()->text(), QStringLiteral("the right file\n"));
+#endif
 }
 
 QTEST_MAIN(RecentFilesTest)
