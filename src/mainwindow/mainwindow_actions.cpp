@@ -2,6 +2,7 @@
 #include "languages/languages.h"
 #include "mainwindow/mainwindow.h"
 #include "textfile/textcodec.h"
+#include "ui/accesskeys.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -32,6 +33,14 @@ void setCheckedSilently(QAction *action, bool checked)
 {
     const QSignalBlocker blocker(action);
     action->setChecked(checked);
+}
+
+QStringList encodingMenuTexts()
+{
+    QStringList labels;
+    for (const QString &key : TextCodec::encodingKeys())
+        labels.append(TextCodec::encodingKeyLabel(key));
+    return AccessKeys::withAccessKeys(labels);
 }
 
 } // namespace
@@ -78,7 +87,7 @@ void MainWindow::createActions()
     connect(a.saveAll, &QAction::triggered, this, &MainWindow::saveAll);
     a.openFolder = makeAction(tr("&Ordner in Seitenleiste öffnen …"));
     connect(a.openFolder, &QAction::triggered, this, &MainWindow::chooseSidebarFolder);
-    a.closeTab = makeAction(tr("Tab &schließen"), QKeySequence(QStringLiteral("Ctrl+W")));
+    a.closeTab = makeAction(tr("Tab s&chließen"), QKeySequence(QStringLiteral("Ctrl+W")));
     connect(a.closeTab, &QAction::triggered, this, [this] {
         if (m_tabs->currentIndex() >= 0)
             closeTab(m_tabs->currentIndex());
@@ -133,7 +142,7 @@ void MainWindow::createActions()
     connect(a.formatJson, &QAction::triggered, this, [this] { formatDocument(false); });
     a.formatXml = makeAction(tr("Als &XML formatieren"));
     connect(a.formatXml, &QAction::triggered, this, [this] { formatDocument(true); });
-    a.lineBreaksToSpaces = makeAction(tr("Zeilenumbrüche durch &Leerzeichen ersetzen"));
+    a.lineBreaksToSpaces = makeAction(tr("Zeilenumbrüche &durch Leerzeichen ersetzen"));
     a.lineBreaksToSpaces->setToolTip(tr("Verbindet die markierten Zeilen mit je einem Leerzeichen"));
     connect(a.lineBreaksToSpaces, &QAction::triggered, this, [this] { removeLineBreaks(true); });
 
@@ -182,11 +191,11 @@ void MainWindow::createActions()
     checkable(a.wordWrap, m_appSettings.wrap);
     connect(a.wordWrap, &QAction::toggled, this,
             [this](bool checked) { applySettingToggle(&AppSettings::wrap, checked); });
-    a.whitespace = makeAction(tr("&Leerzeichen und Tabs anzeigen"));
+    a.whitespace = makeAction(tr("Leerzeichen und &Tabs anzeigen"));
     checkable(a.whitespace, m_appSettings.whitespace);
     connect(a.whitespace, &QAction::toggled, this,
             [this](bool checked) { applySettingToggle(&AppSettings::whitespace, checked); });
-    a.lineNumbers = makeAction(tr("&Zeilennummern anzeigen"));
+    a.lineNumbers = makeAction(tr("Zeilennu&mmern anzeigen"));
     a.lineNumbers->setToolTip(tr("Zeilennummern ein-/ausblenden"));
     checkable(a.lineNumbers, m_appSettings.lineNumbers);
     connect(a.lineNumbers, &QAction::toggled, this,
@@ -213,11 +222,11 @@ void MainWindow::createActions()
         updateStatus();
     });
 
-    a.zoomIn = makeAction(tr("Schrift &vergrößern"), QKeySequence::ZoomIn);
+    a.zoomIn = makeAction(tr("Schrift ver&größern"), QKeySequence::ZoomIn);
     connect(a.zoomIn, &QAction::triggered, this, onEditor([](Editor *e) { e->zoomIn(); }));
-    a.zoomOut = makeAction(tr("Schrift &verkleinern"), QKeySequence::ZoomOut);
+    a.zoomOut = makeAction(tr("Schrift ver&kleinern"), QKeySequence::ZoomOut);
     connect(a.zoomOut, &QAction::triggered, this, onEditor([](Editor *e) { e->zoomOut(); }));
-    a.zoomReset = makeAction(tr("Schriftgröße &zurücksetzen"), QKeySequence(QStringLiteral("Ctrl+0")));
+    a.zoomReset = makeAction(tr("Schriftgröße zu&rücksetzen"), QKeySequence(QStringLiteral("Ctrl+0")));
     connect(a.zoomReset, &QAction::triggered, this, onEditor([](Editor *e) { e->zoomTo(0); }));
     a.nextTab = makeAction(tr("&Nächster Tab"));
     a.nextTab->setShortcuts(
@@ -237,10 +246,12 @@ void MainWindow::createActions()
     connect(a.about, &QAction::triggered, this, &MainWindow::showAbout);
 
     m_encodingGroup = new QActionGroup(this);
-    for (const QString &key : TextCodec::encodingKeys()) {
-        QAction *action = m_encodingGroup->addAction(TextCodec::encodingKeyLabel(key));
+    const QStringList encodingKeys = TextCodec::encodingKeys();
+    const QStringList encodingTexts = encodingMenuTexts();
+    for (qsizetype i = 0; i < encodingKeys.size(); ++i) {
+        QAction *action = m_encodingGroup->addAction(encodingTexts.at(i));
         action->setCheckable(true);
-        action->setData(key);
+        action->setData(encodingKeys.at(i));
     }
     connect(m_encodingGroup, &QActionGroup::triggered, this, [this](QAction *action) {
         Editor *editor = currentEditor();
@@ -255,10 +266,15 @@ void MainWindow::createActions()
     });
 
     m_eolGroup = new QActionGroup(this);
-    for (const LineEnding eol : {EolCrLf, EolLf, EolCr}) {
-        QAction *action = m_eolGroup->addAction(TextCodec::lineEndingLabel(eol));
+    const QList<LineEnding> lineEndings{EolCrLf, EolLf, EolCr};
+    QStringList lineEndingLabels;
+    for (const LineEnding eol : lineEndings)
+        lineEndingLabels.append(TextCodec::lineEndingLabel(eol));
+    const QStringList lineEndingTexts = AccessKeys::withAccessKeys(lineEndingLabels);
+    for (qsizetype i = 0; i < lineEndings.size(); ++i) {
+        QAction *action = m_eolGroup->addAction(lineEndingTexts.at(i));
         action->setCheckable(true);
-        action->setData(eol);
+        action->setData(lineEndings.at(i));
     }
     connect(m_eolGroup, &QActionGroup::triggered, this, [this](QAction *action) {
         Editor *editor = currentEditor();
@@ -270,11 +286,19 @@ void MainWindow::createActions()
     });
 
     m_languageGroup = new QActionGroup(this);
-    QList<QPair<QString, QString>> languages{{QString(), tr("Automatisch (nach Dateiendung)")},
-                                             {QStringLiteral("text"), tr("Nur Text")}};
-    languages += Languages::menuEntries();
-    for (const auto &[id, label] : std::as_const(languages)) {
-        QAction *action = m_languageGroup->addAction(label);
+    // The two fixed choices keep their keys; the languages share out what is left.
+    QList<QPair<QString, QString>> languages{{QString(), tr("&Automatisch (nach Dateiendung)")},
+                                             {QStringLiteral("text"), tr("&Nur Text")}};
+    const QList<QPair<QString, QString>> named = Languages::menuEntries();
+    QStringList languageLabels;
+    for (const auto &entry : named)
+        languageLabels.append(entry.second);
+    const QStringList languageTexts = AccessKeys::withAccessKeys(
+        languageLabels, {AccessKeys::of(languages.at(0).second), AccessKeys::of(languages.at(1).second)});
+    for (qsizetype i = 0; i < named.size(); ++i)
+        languages.append({named.at(i).first, languageTexts.at(i)});
+    for (const auto &[id, text] : std::as_const(languages)) {
+        QAction *action = m_languageGroup->addAction(text);
         action->setCheckable(true);
         action->setData(id);
     }
@@ -352,8 +376,11 @@ void MainWindow::createMenus()
     QMenu *document = bar->addMenu(tr("D&okument"));
     document->addMenu(tr("&Kodierung beim Speichern"))->addActions(m_encodingGroup->actions());
     QMenu *reloadAs = document->addMenu(tr("&Neu laden mit Kodierung"));
-    for (const QString &key : TextCodec::encodingKeys()) {
-        QAction *action = reloadAs->addAction(TextCodec::encodingKeyLabel(key));
+    const QStringList encodingTexts = encodingMenuTexts();
+    const QStringList encodingKeys = TextCodec::encodingKeys();
+    for (qsizetype i = 0; i < encodingKeys.size(); ++i) {
+        const QString key = encodingKeys.at(i);
+        QAction *action = reloadAs->addAction(encodingTexts.at(i));
         connect(action, &QAction::triggered, this, [this, key] { reloadWithEncoding(key); });
     }
     // Only a tab with a file has bytes to read again; a live tab follows its file already.

@@ -31,7 +31,7 @@ QAction *reloadEntry(MainWindow &window, const QString &label)
             if (!sub->isEnabled())
                 return nullptr;
             for (QAction *entry : sub->menu()->actions()) {
-                if (entry->text() == label)
+                if (QString(entry->text()).remove(QLatin1Char('&')) == label)
                     return entry;
             }
         }

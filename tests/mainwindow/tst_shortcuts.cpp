@@ -102,7 +102,7 @@ void ShortcutsTest::changedShortcutsAreStoredAppliedAndReadAgain()
                 return;
             }
             auto *tabs = dialog->findChild<QTabWidget *>();
-            QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Keyboard shortcuts"));
+            QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Key&board shortcuts"));
             auto *page = dialog->findChild<ShortcutsPage *>();
             QVERIFY(page->rows().size() > 60);
             const int sort = rowOf(*page, QStringLiteral("sortAscending"));

@@ -34,12 +34,12 @@ const QList<QPair<QString, QString>> &itemTexts()
         {"live", "&Live-Modus (wie tail -f)"},
         {"autoscroll", "&Auto-Scroll im Live-Modus"},
         {"wrap", "&Zeilenumbruch"},
-        {"whitespace", "&Leerzeichen und Tabs anzeigen"},
-        {"linenumbers", "&Zeilennummern anzeigen"},
+        {"whitespace", "Leerzeichen und &Tabs anzeigen"},
+        {"linenumbers", "Zeilennu&mmern anzeigen"},
         {"moon", "&Dunkles Design"},
-        {"zoomin", "Schrift &vergrößern"},
-        {"zoomout", "Schrift &verkleinern"},
-        {"zoomreset", "Schriftgröße &zurücksetzen"},
+        {"zoomin", "Schrift ver&größern"},
+        {"zoomout", "Schrift ver&kleinern"},
+        {"zoomreset", "Schriftgröße zu&rücksetzen"},
         {"settings", "&Einstellungen …"},
     };
     return items;
@@ -296,7 +296,7 @@ void ToolbarTest::themeSwitchRecoloursTheIcons()
         QVERIFY(!drawnIn(action->icon(), darkText));
     }
     // Items off the bar are recoloured too, so showing one later needs no redraw.
-    QVERIFY(drawnIn(windowAction(window, QStringLiteral("Schrift &vergrößern"))->icon(), lightText));
+    QVERIFY(drawnIn(windowAction(window, QStringLiteral("Schrift ver&größern"))->icon(), lightText));
 }
 
 QTEST_MAIN(ToolbarTest)
