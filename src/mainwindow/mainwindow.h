@@ -57,6 +57,8 @@ public:
     Editor *findEditor(const QString &path) const;
     void updateTabTitle(Editor *editor);
     void updateStatus();
+    // The caret's line, column and code point; cheap enough for every key press.
+    void updateCaretStatus();
     // What the status bar says while a document shows its long lines in rows.
     QString longLineRowsText() const;
     void chooseEditorFont();
