@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace velnora {
 
 namespace {
@@ -376,17 +378,40 @@ void MainWindow::createMenus()
     QMenu *document = bar->addMenu(tr("D&okument"));
     document->addMenu(tr("&Kodierung beim Speichern"))->addActions(m_encodingGroup->actions());
     QMenu *reloadAs = document->addMenu(tr("&Neu laden mit Kodierung"));
+    // Marked like the encoding for saving, so that the two menus read alike.
+    auto *reloadGroup = new QActionGroup(reloadAs);
     const QStringList encodingTexts = encodingMenuTexts();
     const QStringList encodingKeys = TextCodec::encodingKeys();
     for (qsizetype i = 0; i < encodingKeys.size(); ++i) {
         const QString key = encodingKeys.at(i);
         QAction *action = reloadAs->addAction(encodingTexts.at(i));
+        action->setCheckable(true);
+        action->setData(key);
+        reloadGroup->addAction(action);
         connect(action, &QAction::triggered, this, [this, key] { reloadWithEncoding(key); });
     }
     // Only a tab with a file has bytes to read again; a live tab follows its file already.
+    // The mark shows the encoding the tab is read in; a reload that was called off must not
+    // leave it on the entry chosen.
     connect(document, &QMenu::aboutToShow, this, [this, reloadAs] {
         const Editor *editor = currentEditor();
         reloadAs->setEnabled(editor && !editor->filePath().isEmpty() && !editor->isLive());
+        const QList<QAction *> entries = reloadAs->actions();
+        for (QAction *action : entries)
+            action->setChecked(false);
+        if (!editor)
+            return;
+        // UTF-16 read without a BOM has no entry of its own; reading it again is the same.
+        const QString current = TextCodec::makeEncodingKey(editor->encodingName(), editor->hasBom());
+        const auto same = [&current](const QAction *action) { return action->data().toString() == current; };
+        const auto sameName = [editor](const QAction *action) {
+            return TextCodec::parseEncodingKey(action->data().toString()).name == editor->encodingName();
+        };
+        auto found = std::find_if(entries.cbegin(), entries.cend(), same);
+        if (found == entries.cend())
+            found = std::find_if(entries.cbegin(), entries.cend(), sameName);
+        if (found != entries.cend())
+            (*found)->setChecked(true);
     });
     document->addMenu(tr("&Zeilenenden"))->addActions(m_eolGroup->actions());
     document->addSeparator();
