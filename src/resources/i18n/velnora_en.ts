@@ -482,7 +482,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>S&amp;ymbol einfügen …</source>
-        <translation>Insert S&amp;ymbol …</translation>
+        <translation>Insert s&amp;ymbol …</translation>
     </message>
     <message>
         <source>Unicode-Symbol einfügen: Pfeile, Mathematik, Emoji, Griechisch … (Strg+Umschalt+I)</source>
