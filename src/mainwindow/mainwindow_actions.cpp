@@ -120,13 +120,12 @@ void MainWindow::createActions()
     a.lowerCase = makeAction(tr("kle&inbuchstaben"), QKeySequence(QStringLiteral("Ctrl+U")));
     connect(a.lowerCase, &QAction::triggered, this, [this] { changeCase(false); });
     a.insertSymbol = makeAction(tr("S&ymbol einfügen …"), QKeySequence(QStringLiteral("Ctrl+Shift+I")));
-    a.insertSymbol->setToolTip(
-        tr("Unicode-Symbol einfügen: Pfeile, Mathematik, Emoji, Griechisch … (Strg+Umschalt+I)"));
+    a.insertSymbol->setToolTip(tr("Unicode-Symbol einfügen: Pfeile, Mathematik, Emoji, Griechisch …"));
     connect(a.insertSymbol, &QAction::triggered, this, &MainWindow::showSymbolDialog);
     a.convertCodePoint =
         makeAction(tr("&Codepunkt vor dem Cursor umwandeln"), QKeySequence(QStringLiteral("Alt+X")));
     a.convertCodePoint->setToolTip(
-        tr("Wandelt z. B. „U+2192“ oder „1F600“ vor dem Cursor in das Zeichen um (Alt+X)"));
+        tr("Wandelt z. B. „U+2192“ oder „1F600“ vor dem Cursor in das Zeichen um"));
     connect(a.convertCodePoint, &QAction::triggered, this, &MainWindow::convertCodePointBeforeCursor);
 
     a.removeBlankLines = makeAction(tr("&Leerzeilen entfernen"));
@@ -163,7 +162,7 @@ void MainWindow::createActions()
     connect(a.goToLine, &QAction::triggered, this, &MainWindow::goToLine);
 
     a.sidebar = makeAction(tr("&Seitenleiste"), QKeySequence(QStringLiteral("Ctrl+B")));
-    a.sidebar->setToolTip(tr("Seitenleiste ein-/ausblenden (Strg+B)"));
+    a.sidebar->setToolTip(tr("Seitenleiste ein-/ausblenden"));
     checkable(a.sidebar, m_sideDock && !m_sideDock->isHidden());
     connect(a.sidebar, &QAction::toggled, this, [this](bool checked) {
         if (m_sideDock)
@@ -204,7 +203,7 @@ void MainWindow::createActions()
             [this](bool checked) { applySettingToggle(&AppSettings::lineNumbers, checked); });
 
     a.live = makeAction(tr("&Live-Modus (wie tail -f)"), QKeySequence(Qt::Key_F9));
-    a.live->setToolTip(tr("Verfolgt die Datei: Neu geschriebener Text erscheint sofort (F9)"));
+    a.live->setToolTip(tr("Verfolgt die Datei: Neu geschriebener Text erscheint sofort"));
     checkable(a.live, false);
     connect(a.live, &QAction::toggled, this, [this](bool checked) {
         setLive(currentEditor(), checked);
@@ -212,7 +211,7 @@ void MainWindow::createActions()
         syncLiveAction(currentEditor());
     });
     a.autoScroll = makeAction(tr("&Auto-Scroll im Live-Modus"), QKeySequence(Qt::SHIFT | Qt::Key_F9));
-    a.autoScroll->setToolTip(tr("Im Live-Modus automatisch ans Ende der Datei springen (Umschalt+F9)"));
+    a.autoScroll->setToolTip(tr("Im Live-Modus automatisch ans Ende der Datei springen"));
     checkable(a.autoScroll, m_appSettings.liveAutoScroll);
     connect(a.autoScroll, &QAction::toggled, this, [this](bool checked) {
         const AppSettings before = m_appSettings;
@@ -240,7 +239,7 @@ void MainWindow::createActions()
     connect(a.previousTab, &QAction::triggered, this, [this] { cycleTab(-1); });
 
     a.settings = makeAction(tr("&Einstellungen …"), QKeySequence(QStringLiteral("Ctrl+,")));
-    a.settings->setToolTip(tr("Einstellungen (Strg+,)"));
+    a.settings->setToolTip(tr("Einstellungen"));
     connect(a.settings, &QAction::triggered, this, &MainWindow::openSettings);
     a.openDataFolder = makeAction(tr("&Datenordner öffnen"));
     connect(a.openDataFolder, &QAction::triggered, this, &MainWindow::openDataFolder);

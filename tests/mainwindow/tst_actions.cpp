@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -184,6 +186,7 @@ private Q_SLOTS:
     void menuBarHoldsTheEightMenusInOrder();
     void menuMnemonicsAreUnique_data();
     void menuMnemonicsAreUnique();
+    void toolTipsNameTheKeysInTheInterfaceLanguage();
     void documentMenusFollowTheCurrentTab();
     void documentMenusChangeTheCurrentDocument();
     void tabCyclingWraps();
@@ -495,6 +498,26 @@ void ActionsTest::menuMnemonicsAreUnique()
     // The bar, its eight menus and the six submenus (recent files, blank lines, lines, the
     // encodings, reloading with an encoding, line endings).
     QVERIFY2(walked.size() == 15, qPrintable(walked.join(QLatin1Char('\n'))));
+}
+
+void ActionsTest::toolTipsNameTheKeysInTheInterfaceLanguage()
+{
+    // Key names come from Qt's own German catalogue, as in the program.
+    QTranslator qtGerman;
+    if (!qtGerman.load(QLocale(QLocale::German), QStringLiteral("qt"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QSKIP("Qt's German catalogue is not installed");
+    QCoreApplication::installTranslator(&qtGerman);
+    MainWindow window(m_dataDir->path());
+    QCOMPARE(windowAction(window, QStringLiteral("&Seitenleiste"))->toolTip(),
+             QStringLiteral("Seitenleiste ein-/ausblenden (Strg+B)"));
+    QCOMPARE(
+        windowAction(window, QStringLiteral("Bl&ockkommentar umschalten"))->toolTip(),
+        QStringLiteral("Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg (Strg+Umschalt+/)"));
+    // A command without a description of its own is named as its toolbar button shows it.
+    QCOMPARE(windowAction(window, QStringLiteral("&Suchen …"))->toolTip(), QStringLiteral("Suchen (Strg+F)"));
+    QCOMPARE(windowAction(window, QStringLiteral("&Über Velnora"))->toolTip(),
+             QStringLiteral("Über Velnora"));
 }
 
 void ActionsTest::documentMenusFollowTheCurrentTab()

@@ -209,10 +209,6 @@
 %1</translation>
     </message>
     <message>
-        <source>Im Live-Modus ist der Tab schreibgeschützt – zum Speichern den Live-Modus beenden (F9)</source>
-        <translation>In live mode the tab is read-only – turn live mode off (F9) to save</translation>
-    </message>
-    <message>
         <source>Speichern unter</source>
         <translation>Save as</translation>
     </message>
@@ -485,16 +481,8 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>Insert s&amp;ymbol …</translation>
     </message>
     <message>
-        <source>Unicode-Symbol einfügen: Pfeile, Mathematik, Emoji, Griechisch … (Strg+Umschalt+I)</source>
-        <translation>Insert a Unicode symbol: arrows, math, emoji, Greek … (Ctrl+Shift+I)</translation>
-    </message>
-    <message>
         <source>&amp;Codepunkt vor dem Cursor umwandeln</source>
         <translation>Con&amp;vert code point before cursor</translation>
-    </message>
-    <message>
-        <source>Wandelt z. B. „U+2192“ oder „1F600“ vor dem Cursor in das Zeichen um (Alt+X)</source>
-        <translation>Turns e.g. “U+2192” or “1F600” before the cursor into the character (Alt+X)</translation>
     </message>
     <message>
         <source>&amp;Leerzeilen entfernen</source>
@@ -553,10 +541,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>&amp;Sidebar</translation>
     </message>
     <message>
-        <source>Seitenleiste ein-/ausblenden (Strg+B)</source>
-        <translation>Show/hide sidebar (Ctrl+B)</translation>
-    </message>
-    <message>
         <source>&amp;Dunkles Design</source>
         <translation>&amp;Dark theme</translation>
     </message>
@@ -577,16 +561,8 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>&amp;Live mode (like tail -f)</translation>
     </message>
     <message>
-        <source>Verfolgt die Datei: Neu geschriebener Text erscheint sofort (F9)</source>
-        <translation>Follows the file: newly written text appears immediately (F9)</translation>
-    </message>
-    <message>
         <source>&amp;Auto-Scroll im Live-Modus</source>
         <translation>&amp;Auto-scroll in live mode</translation>
-    </message>
-    <message>
-        <source>Im Live-Modus automatisch ans Ende der Datei springen (Umschalt+F9)</source>
-        <translation>Automatically jump to the end of the file in live mode (Shift+F9)</translation>
     </message>
     <message>
         <source>&amp;Nächster Tab</source>
@@ -599,10 +575,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>&amp;Einstellungen …</source>
         <translation>&amp;Settings …</translation>
-    </message>
-    <message>
-        <source>Einstellungen (Strg+,)</source>
-        <translation>Settings (Ctrl+,)</translation>
     </message>
     <message>
         <source>&amp;Datenordner öffnen</source>
@@ -896,14 +868,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         </translation>
     </message>
     <message>
-        <source>Kommentiert die Zeile des Cursors oder die markierten Zeilen aus oder wieder ein (Strg+/)</source>
-        <translation>Comments out the cursor&apos;s line or the selected lines, or uncomments them (Ctrl+/)</translation>
-    </message>
-    <message>
-        <source>Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg (Strg+Umschalt+/)</source>
-        <translation>Puts the selection into a block comment or takes it out (Ctrl+Shift+/)</translation>
-    </message>
-    <message>
         <source>%1 kennt keinen Blockkommentar</source>
         <translation>%1 has no block comment</translation>
     </message>
@@ -914,10 +878,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>&amp;Lesezeichen setzen/entfernen</source>
         <translation>Toggle &amp;bookmark</translation>
-    </message>
-    <message>
-        <source>Setzt oder entfernt ein Lesezeichen in der Zeile des Cursors (Strg+F2)</source>
-        <translation>Sets or removes a bookmark on the cursor&apos;s line (Ctrl+F2)</translation>
     </message>
     <message>
         <source>&amp;Nächstes Lesezeichen</source>
@@ -938,10 +898,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>Zur passenden &amp;Klammer</source>
         <translation>Go to ma&amp;tching bracket</translation>
-    </message>
-    <message>
-        <source>Springt zur Klammer, die zu der am Cursor gehört (Strg+M)</source>
-        <translation>Jumps to the bracket that belongs to the one at the cursor (Ctrl+M)</translation>
     </message>
     <message>
         <source>Keine Lesezeichen im Dokument</source>
@@ -988,10 +944,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>&amp;Command palette …</translation>
     </message>
     <message>
-        <source>Findet und startet jeden Befehl über seinen Namen (Strg+Umschalt+P)</source>
-        <translation>Finds and runs any command by its name (Ctrl+Shift+P)</translation>
-    </message>
-    <message>
         <source>&amp;Neu laden mit Kodierung</source>
         <translation>&amp;Reload with encoding</translation>
     </message>
@@ -1010,10 +962,6 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>„%1“ wurde als %2 neu geladen</source>
         <translation>“%1” was reloaded as %2</translation>
-    </message>
-    <message>
-        <source>Bietet die Wörter aller offenen Tabs an, die so beginnen wie das Wort am Cursor (Strg+Leertaste)</source>
-        <translation>Offers the words of all open tabs that begin like the word at the cursor (Ctrl+Space)</translation>
     </message>
     <message>
         <source>Lange Zeilen werden in Stücken zu %1 Zeichen angezeigt</source>
@@ -1114,6 +1062,58 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>&amp;Nur Text</source>
         <translation>&amp;Plain text</translation>
+    </message>
+    <message>
+        <source>Unicode-Symbol einfügen: Pfeile, Mathematik, Emoji, Griechisch …</source>
+        <translation>Insert a Unicode symbol: arrows, math, emoji, Greek …</translation>
+    </message>
+    <message>
+        <source>Wandelt z. B. „U+2192“ oder „1F600“ vor dem Cursor in das Zeichen um</source>
+        <translation>Turns e.g. “U+2192” or “1F600” before the cursor into the character</translation>
+    </message>
+    <message>
+        <source>Seitenleiste ein-/ausblenden</source>
+        <translation>Show/hide sidebar</translation>
+    </message>
+    <message>
+        <source>Verfolgt die Datei: Neu geschriebener Text erscheint sofort</source>
+        <translation>Follows the file: newly written text appears immediately</translation>
+    </message>
+    <message>
+        <source>Im Live-Modus automatisch ans Ende der Datei springen</source>
+        <translation>Automatically jump to the end of the file in live mode</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Kommentiert die Zeile des Cursors oder die markierten Zeilen aus oder wieder ein</source>
+        <translation>Comments out the cursor&apos;s line or the selected lines, or uncomments them</translation>
+    </message>
+    <message>
+        <source>Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg</source>
+        <translation>Puts the selection into a block comment or takes it out</translation>
+    </message>
+    <message>
+        <source>Setzt oder entfernt ein Lesezeichen in der Zeile des Cursors</source>
+        <translation>Sets or removes a bookmark on the cursor&apos;s line</translation>
+    </message>
+    <message>
+        <source>Springt zur Klammer, die zu der am Cursor gehört</source>
+        <translation>Jumps to the bracket that belongs to the one at the cursor</translation>
+    </message>
+    <message>
+        <source>Findet und startet jeden Befehl über seinen Namen</source>
+        <translation>Finds and runs any command by its name</translation>
+    </message>
+    <message>
+        <source>Bietet die Wörter aller offenen Tabs an, die so beginnen wie das Wort am Cursor</source>
+        <translation>Offers the words of all open tabs that begin like the word at the cursor</translation>
+    </message>
+    <message>
+        <source>Im Live-Modus ist der Tab schreibgeschützt – zum Speichern den Live-Modus beenden</source>
+        <translation>In live mode the tab is read-only – turn live mode off to save</translation>
     </message>
 </context>
 <context>
