@@ -132,7 +132,7 @@ void MainWindow::createActions()
     a.removeBlankLines->setToolTip(
         tr("Entfernt Leerzeilen in der Markierung, ohne Markierung im ganzen Dokument"));
     connect(a.removeBlankLines, &QAction::triggered, this, &MainWindow::removeBlankLines);
-    a.collapseBlankLines = makeAction(tr("Mehrfache Leerzeilen &reduzieren …"));
+    a.collapseBlankLines = makeAction(tr("&Mehrfache Leerzeilen reduzieren …"));
     a.collapseBlankLines->setToolTip(tr("Reduziert mehrere aufeinanderfolgende Leerzeilen (z. B. auf eine); "
                                         "in der Markierung, ohne Markierung im ganzen Dokument"));
     connect(a.collapseBlankLines, &QAction::triggered, this, &MainWindow::collapseBlankLines);

@@ -376,7 +376,7 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
                  "&Natürlich sortieren (Zahlen nach Wert) | - | &Doppelte Zeilen entfernen | "
                  "&Leerraum am Zeilenende entfernen | &Reihenfolge umkehren"));
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten", "Leerzeilen und &Umbrüche"})),
-             QStringLiteral("&Leerzeilen entfernen | Mehrfache Leerzeilen &reduzieren … | - | "
+             QStringLiteral("&Leerzeilen entfernen | &Mehrfache Leerzeilen reduzieren … | - | "
                             "&Zeilenumbrüche entfernen | Zeilenumbrüche &durch Leerzeichen ersetzen"));
     QCOMPARE(
         describe(menuAt(window, {"&Suchen"})),
@@ -741,12 +741,15 @@ void ActionsTest::contextMenuLeavesTheEditActionsEnabled()
         edits.append(windowAction(window, name));
 
     // While the menu is open, undo, redo, cut and copy have nothing to act on.
+    QStringList keyFaults;
     const auto openMenu = [&](QString *items, QList<bool> *enabled) {
         QTimer::singleShot(100, &window, [&, items, enabled] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (!menu)
                 return;
             *items = describe(menu);
+            QStringList walked;
+            checkAccessKeys(menu->actions(), QStringLiteral("context menu"), &walked, &keyFaults);
             for (QAction *action : std::as_const(edits))
                 enabled->append(action->isEnabled());
             menu->close();
@@ -760,7 +763,7 @@ void ActionsTest::contextMenuLeavesTheEditActionsEnabled()
     QCOMPARE(items,
              QStringLiteral("&Rückgängig | &Wiederholen | - | &Ausschneiden | &Kopieren | &Einfügen | - | "
                             "Alles auswä&hlen | - | S&ymbol einfügen … | - | &Leerzeilen entfernen | "
-                            "Mehrfache Leerzeilen &reduzieren …"));
+                            "&Mehrfache Leerzeilen reduzieren …"));
     QCOMPARE(enabled.mid(0, 4), QList<bool>({false, false, false, false}));
     for (QAction *action : std::as_const(edits))
         QVERIFY2(action->isEnabled(), qPrintable(action->text()));
@@ -785,6 +788,8 @@ void ActionsTest::contextMenuLeavesTheEditActionsEnabled()
     QCOMPARE(enabled.mid(2, 2), QList<bool>({true, true}));
     for (QAction *action : std::as_const(edits))
         QVERIFY(action->isEnabled());
+    // The menu shares its commands with the menu bar; their keys must not clash here either.
+    QVERIFY2(keyFaults.isEmpty(), qPrintable(keyFaults.join(QLatin1Char('\n'))));
 }
 
 void ActionsTest::droppedFolderAndFilesOpenAfterTheDrop()

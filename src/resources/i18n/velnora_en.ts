@@ -493,10 +493,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>Removes blank lines in the selection, or in the whole document if nothing is selected</translation>
     </message>
     <message>
-        <source>Mehrfache Leerzeilen &amp;reduzieren …</source>
-        <translation>&amp;Reduce multiple blank lines …</translation>
-    </message>
-    <message>
         <source>Reduziert mehrere aufeinanderfolgende Leerzeilen (z. B. auf eine); in der Markierung, ohne Markierung im ganzen Dokument</source>
         <translation>Reduces several consecutive blank lines (e.g. to one); in the selection, or in the whole document if nothing is selected</translation>
     </message>
@@ -1114,6 +1110,10 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>Im Live-Modus ist der Tab schreibgeschützt – zum Speichern den Live-Modus beenden</source>
         <translation>In live mode the tab is read-only – turn live mode off to save</translation>
+    </message>
+    <message>
+        <source>&amp;Mehrfache Leerzeilen reduzieren …</source>
+        <translation>Reduce &amp;multiple blank lines …</translation>
     </message>
 </context>
 <context>
