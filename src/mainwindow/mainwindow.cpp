@@ -202,6 +202,14 @@ Editor *MainWindow::createEditor()
         if (editor == currentEditor())
             updateStatus();
     });
+    // A line tool or an undo may change the character at the caret, or a selection may move
+    // it, without the caret's line and column changing.
+    const auto caretMayHaveMoved = [this, editor] {
+        if (editor == currentEditor())
+            updateCaretStatus();
+    };
+    connect(editor, &QsciScintilla::textChanged, this, caretMayHaveMoved);
+    connect(editor, &QsciScintilla::selectionChanged, this, caretMayHaveMoved);
     return editor;
 }
 
@@ -324,16 +332,10 @@ void MainWindow::updateStatus()
         setWindowTitle(QStringLiteral("Velnora"));
         return;
     }
-    int line = 0;
-    int index = 0;
-    editor->cursorLineIndex(&line, &index);
-    m_positionLabel->setText(tr("Zeile %1, Spalte %2").arg(line + 1).arg(index + 1));
+    updateCaretStatus();
     m_encodingLabel->setText(TextCodec::encodingLabel(editor->encodingName(), editor->hasBom()));
     m_eolLabel->setText(TextCodec::eolName(editor->eolMode()));
     m_languageLabel->setText(Languages::displayName(editor->languageId()));
-    const uint codePoint = editor->codePointAtCursor();
-    m_codePointLabel->setText(
-        codePoint ? QStringLiteral("U+%1").arg(codePoint, 4, 16, QLatin1Char('0')).toUpper() : QString());
     if (editor->isLive()) {
         m_liveLabel->setText(editor->autoScroll() ? tr("● LIVE") : tr("● LIVE (Auto-Scroll aus)"));
     } else if (editor->outOfStep()) {
@@ -350,6 +352,20 @@ void MainWindow::updateStatus()
         QStringLiteral("%1%2 – Velnora")
             .arg(editor->displayName(), editor->isModified() ? QStringLiteral(" \u25CF") : QString()));
     syncDocumentMenus();
+}
+
+void MainWindow::updateCaretStatus()
+{
+    Editor *editor = currentEditor();
+    if (!editor)
+        return;
+    int line = 0;
+    int index = 0;
+    editor->cursorLineIndex(&line, &index);
+    m_positionLabel->setText(tr("Zeile %1, Spalte %2").arg(line + 1).arg(index + 1));
+    const uint codePoint = editor->codePointAtCursor();
+    m_codePointLabel->setText(
+        codePoint ? QStringLiteral("U+%1").arg(codePoint, 4, 16, QLatin1Char('0')).toUpper() : QString());
 }
 
 void MainWindow::openFiles(const QStringList &paths)

@@ -57,6 +57,8 @@ public:
     Editor *findEditor(const QString &path) const;
     void updateTabTitle(Editor *editor);
     void updateStatus();
+    // The caret's line, column and code point; cheap enough for every key press.
+    void updateCaretStatus();
     // What the status bar says while a document shows its long lines in rows.
     QString longLineRowsText() const;
     void chooseEditorFont();
@@ -232,6 +234,10 @@ private:
     QList<QPair<QString, QAction *>> shortcutActions() const;
     void rememberDefaultShortcuts();
     void applyCustomShortcuts();
+    // Tool tips name a command's keys as they are now: changing a shortcut changes them.
+    void refreshShortcutToolTips();
+    // " (Strg+S)" for a command's first shortcut in the interface's key names; empty without one.
+    static QString shortcutHint(const QAction *action);
     QWidget *createShortcutsPage(QWidget *parent);
     void adoptShortcuts(QWidget *page);
 
@@ -396,6 +402,8 @@ private:
     QPointer<SymbolDialog> m_symbolDialog;
     CommandPalette *m_commandPalette = nullptr;
     QHash<QString, QList<QKeySequence>> m_defaultShortcuts;
+    // What each command's tool tip says before its keys.
+    QHash<QAction *, QString> m_toolTipTexts;
     // Reads the tabs into their word indexes a few milliseconds at a time while the window is idle.
     QTimer m_wordIndexTimer;
     // Large tabs get their word index only once completion has been asked for.

@@ -2,6 +2,7 @@
 #include "languages/languages.h"
 #include "mainwindow/mainwindow.h"
 #include "textfile/textcodec.h"
+#include "ui/accesskeys.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -24,6 +25,8 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace velnora {
 
 namespace {
@@ -32,6 +35,14 @@ void setCheckedSilently(QAction *action, bool checked)
 {
     const QSignalBlocker blocker(action);
     action->setChecked(checked);
+}
+
+QStringList encodingMenuTexts()
+{
+    QStringList labels;
+    for (const QString &key : TextCodec::encodingKeys())
+        labels.append(TextCodec::encodingKeyLabel(key));
+    return AccessKeys::withAccessKeys(labels);
 }
 
 } // namespace
@@ -78,7 +89,7 @@ void MainWindow::createActions()
     connect(a.saveAll, &QAction::triggered, this, &MainWindow::saveAll);
     a.openFolder = makeAction(tr("&Ordner in Seitenleiste öffnen …"));
     connect(a.openFolder, &QAction::triggered, this, &MainWindow::chooseSidebarFolder);
-    a.closeTab = makeAction(tr("Tab &schließen"), QKeySequence(QStringLiteral("Ctrl+W")));
+    a.closeTab = makeAction(tr("Tab s&chließen"), QKeySequence(QStringLiteral("Ctrl+W")));
     connect(a.closeTab, &QAction::triggered, this, [this] {
         if (m_tabs->currentIndex() >= 0)
             closeTab(m_tabs->currentIndex());
@@ -109,20 +120,19 @@ void MainWindow::createActions()
     a.lowerCase = makeAction(tr("kle&inbuchstaben"), QKeySequence(QStringLiteral("Ctrl+U")));
     connect(a.lowerCase, &QAction::triggered, this, [this] { changeCase(false); });
     a.insertSymbol = makeAction(tr("S&ymbol einfügen …"), QKeySequence(QStringLiteral("Ctrl+Shift+I")));
-    a.insertSymbol->setToolTip(
-        tr("Unicode-Symbol einfügen: Pfeile, Mathematik, Emoji, Griechisch … (Strg+Umschalt+I)"));
+    a.insertSymbol->setToolTip(tr("Unicode-Symbol einfügen: Pfeile, Mathematik, Emoji, Griechisch …"));
     connect(a.insertSymbol, &QAction::triggered, this, &MainWindow::showSymbolDialog);
     a.convertCodePoint =
         makeAction(tr("&Codepunkt vor dem Cursor umwandeln"), QKeySequence(QStringLiteral("Alt+X")));
     a.convertCodePoint->setToolTip(
-        tr("Wandelt z. B. „U+2192“ oder „1F600“ vor dem Cursor in das Zeichen um (Alt+X)"));
+        tr("Wandelt z. B. „U+2192“ oder „1F600“ vor dem Cursor in das Zeichen um"));
     connect(a.convertCodePoint, &QAction::triggered, this, &MainWindow::convertCodePointBeforeCursor);
 
     a.removeBlankLines = makeAction(tr("&Leerzeilen entfernen"));
     a.removeBlankLines->setToolTip(
         tr("Entfernt Leerzeilen in der Markierung, ohne Markierung im ganzen Dokument"));
     connect(a.removeBlankLines, &QAction::triggered, this, &MainWindow::removeBlankLines);
-    a.collapseBlankLines = makeAction(tr("Mehrfache Leerzeilen &reduzieren …"));
+    a.collapseBlankLines = makeAction(tr("&Mehrfache Leerzeilen reduzieren …"));
     a.collapseBlankLines->setToolTip(tr("Reduziert mehrere aufeinanderfolgende Leerzeilen (z. B. auf eine); "
                                         "in der Markierung, ohne Markierung im ganzen Dokument"));
     connect(a.collapseBlankLines, &QAction::triggered, this, &MainWindow::collapseBlankLines);
@@ -133,7 +143,7 @@ void MainWindow::createActions()
     connect(a.formatJson, &QAction::triggered, this, [this] { formatDocument(false); });
     a.formatXml = makeAction(tr("Als &XML formatieren"));
     connect(a.formatXml, &QAction::triggered, this, [this] { formatDocument(true); });
-    a.lineBreaksToSpaces = makeAction(tr("Zeilenumbrüche durch &Leerzeichen ersetzen"));
+    a.lineBreaksToSpaces = makeAction(tr("Zeilenumbrüche &durch Leerzeichen ersetzen"));
     a.lineBreaksToSpaces->setToolTip(tr("Verbindet die markierten Zeilen mit je einem Leerzeichen"));
     connect(a.lineBreaksToSpaces, &QAction::triggered, this, [this] { removeLineBreaks(true); });
 
@@ -152,7 +162,7 @@ void MainWindow::createActions()
     connect(a.goToLine, &QAction::triggered, this, &MainWindow::goToLine);
 
     a.sidebar = makeAction(tr("&Seitenleiste"), QKeySequence(QStringLiteral("Ctrl+B")));
-    a.sidebar->setToolTip(tr("Seitenleiste ein-/ausblenden (Strg+B)"));
+    a.sidebar->setToolTip(tr("Seitenleiste ein-/ausblenden"));
     checkable(a.sidebar, m_sideDock && !m_sideDock->isHidden());
     connect(a.sidebar, &QAction::toggled, this, [this](bool checked) {
         if (m_sideDock)
@@ -182,18 +192,18 @@ void MainWindow::createActions()
     checkable(a.wordWrap, m_appSettings.wrap);
     connect(a.wordWrap, &QAction::toggled, this,
             [this](bool checked) { applySettingToggle(&AppSettings::wrap, checked); });
-    a.whitespace = makeAction(tr("&Leerzeichen und Tabs anzeigen"));
+    a.whitespace = makeAction(tr("Leerzeichen und &Tabs anzeigen"));
     checkable(a.whitespace, m_appSettings.whitespace);
     connect(a.whitespace, &QAction::toggled, this,
             [this](bool checked) { applySettingToggle(&AppSettings::whitespace, checked); });
-    a.lineNumbers = makeAction(tr("&Zeilennummern anzeigen"));
+    a.lineNumbers = makeAction(tr("Zeilennu&mmern anzeigen"));
     a.lineNumbers->setToolTip(tr("Zeilennummern ein-/ausblenden"));
     checkable(a.lineNumbers, m_appSettings.lineNumbers);
     connect(a.lineNumbers, &QAction::toggled, this,
             [this](bool checked) { applySettingToggle(&AppSettings::lineNumbers, checked); });
 
     a.live = makeAction(tr("&Live-Modus (wie tail -f)"), QKeySequence(Qt::Key_F9));
-    a.live->setToolTip(tr("Verfolgt die Datei: Neu geschriebener Text erscheint sofort (F9)"));
+    a.live->setToolTip(tr("Verfolgt die Datei: Neu geschriebener Text erscheint sofort"));
     checkable(a.live, false);
     connect(a.live, &QAction::toggled, this, [this](bool checked) {
         setLive(currentEditor(), checked);
@@ -201,7 +211,7 @@ void MainWindow::createActions()
         syncLiveAction(currentEditor());
     });
     a.autoScroll = makeAction(tr("&Auto-Scroll im Live-Modus"), QKeySequence(Qt::SHIFT | Qt::Key_F9));
-    a.autoScroll->setToolTip(tr("Im Live-Modus automatisch ans Ende der Datei springen (Umschalt+F9)"));
+    a.autoScroll->setToolTip(tr("Im Live-Modus automatisch ans Ende der Datei springen"));
     checkable(a.autoScroll, m_appSettings.liveAutoScroll);
     connect(a.autoScroll, &QAction::toggled, this, [this](bool checked) {
         const AppSettings before = m_appSettings;
@@ -213,11 +223,11 @@ void MainWindow::createActions()
         updateStatus();
     });
 
-    a.zoomIn = makeAction(tr("Schrift &vergrößern"), QKeySequence::ZoomIn);
+    a.zoomIn = makeAction(tr("Schrift ver&größern"), QKeySequence::ZoomIn);
     connect(a.zoomIn, &QAction::triggered, this, onEditor([](Editor *e) { e->zoomIn(); }));
-    a.zoomOut = makeAction(tr("Schrift &verkleinern"), QKeySequence::ZoomOut);
+    a.zoomOut = makeAction(tr("Schrift ver&kleinern"), QKeySequence::ZoomOut);
     connect(a.zoomOut, &QAction::triggered, this, onEditor([](Editor *e) { e->zoomOut(); }));
-    a.zoomReset = makeAction(tr("Schriftgröße &zurücksetzen"), QKeySequence(QStringLiteral("Ctrl+0")));
+    a.zoomReset = makeAction(tr("Schriftgröße zu&rücksetzen"), QKeySequence(QStringLiteral("Ctrl+0")));
     connect(a.zoomReset, &QAction::triggered, this, onEditor([](Editor *e) { e->zoomTo(0); }));
     a.nextTab = makeAction(tr("&Nächster Tab"));
     a.nextTab->setShortcuts(
@@ -229,7 +239,7 @@ void MainWindow::createActions()
     connect(a.previousTab, &QAction::triggered, this, [this] { cycleTab(-1); });
 
     a.settings = makeAction(tr("&Einstellungen …"), QKeySequence(QStringLiteral("Ctrl+,")));
-    a.settings->setToolTip(tr("Einstellungen (Strg+,)"));
+    a.settings->setToolTip(tr("Einstellungen"));
     connect(a.settings, &QAction::triggered, this, &MainWindow::openSettings);
     a.openDataFolder = makeAction(tr("&Datenordner öffnen"));
     connect(a.openDataFolder, &QAction::triggered, this, &MainWindow::openDataFolder);
@@ -237,10 +247,12 @@ void MainWindow::createActions()
     connect(a.about, &QAction::triggered, this, &MainWindow::showAbout);
 
     m_encodingGroup = new QActionGroup(this);
-    for (const QString &key : TextCodec::encodingKeys()) {
-        QAction *action = m_encodingGroup->addAction(TextCodec::encodingKeyLabel(key));
+    const QStringList encodingKeys = TextCodec::encodingKeys();
+    const QStringList encodingTexts = encodingMenuTexts();
+    for (qsizetype i = 0; i < encodingKeys.size(); ++i) {
+        QAction *action = m_encodingGroup->addAction(encodingTexts.at(i));
         action->setCheckable(true);
-        action->setData(key);
+        action->setData(encodingKeys.at(i));
     }
     connect(m_encodingGroup, &QActionGroup::triggered, this, [this](QAction *action) {
         Editor *editor = currentEditor();
@@ -255,10 +267,15 @@ void MainWindow::createActions()
     });
 
     m_eolGroup = new QActionGroup(this);
-    for (const LineEnding eol : {EolCrLf, EolLf, EolCr}) {
-        QAction *action = m_eolGroup->addAction(TextCodec::lineEndingLabel(eol));
+    const QList<LineEnding> lineEndings{EolCrLf, EolLf, EolCr};
+    QStringList lineEndingLabels;
+    for (const LineEnding eol : lineEndings)
+        lineEndingLabels.append(TextCodec::lineEndingLabel(eol));
+    const QStringList lineEndingTexts = AccessKeys::withAccessKeys(lineEndingLabels);
+    for (qsizetype i = 0; i < lineEndings.size(); ++i) {
+        QAction *action = m_eolGroup->addAction(lineEndingTexts.at(i));
         action->setCheckable(true);
-        action->setData(eol);
+        action->setData(lineEndings.at(i));
     }
     connect(m_eolGroup, &QActionGroup::triggered, this, [this](QAction *action) {
         Editor *editor = currentEditor();
@@ -270,11 +287,19 @@ void MainWindow::createActions()
     });
 
     m_languageGroup = new QActionGroup(this);
-    QList<QPair<QString, QString>> languages{{QString(), tr("Automatisch (nach Dateiendung)")},
-                                             {QStringLiteral("text"), tr("Nur Text")}};
-    languages += Languages::menuEntries();
-    for (const auto &[id, label] : std::as_const(languages)) {
-        QAction *action = m_languageGroup->addAction(label);
+    // The two fixed choices keep their keys; the languages share out what is left.
+    QList<QPair<QString, QString>> languages{{QString(), tr("&Automatisch (nach Dateiendung)")},
+                                             {QStringLiteral("text"), tr("&Nur Text")}};
+    const QList<QPair<QString, QString>> named = Languages::menuEntries();
+    QStringList languageLabels;
+    for (const auto &entry : named)
+        languageLabels.append(entry.second);
+    const QStringList languageTexts = AccessKeys::withAccessKeys(
+        languageLabels, {AccessKeys::of(languages.at(0).second), AccessKeys::of(languages.at(1).second)});
+    for (qsizetype i = 0; i < named.size(); ++i)
+        languages.append({named.at(i).first, languageTexts.at(i)});
+    for (const auto &[id, text] : std::as_const(languages)) {
+        QAction *action = m_languageGroup->addAction(text);
         action->setCheckable(true);
         action->setData(id);
     }
@@ -352,14 +377,40 @@ void MainWindow::createMenus()
     QMenu *document = bar->addMenu(tr("D&okument"));
     document->addMenu(tr("&Kodierung beim Speichern"))->addActions(m_encodingGroup->actions());
     QMenu *reloadAs = document->addMenu(tr("&Neu laden mit Kodierung"));
-    for (const QString &key : TextCodec::encodingKeys()) {
-        QAction *action = reloadAs->addAction(TextCodec::encodingKeyLabel(key));
+    // Marked like the encoding for saving, so that the two menus read alike.
+    auto *reloadGroup = new QActionGroup(reloadAs);
+    const QStringList encodingTexts = encodingMenuTexts();
+    const QStringList encodingKeys = TextCodec::encodingKeys();
+    for (qsizetype i = 0; i < encodingKeys.size(); ++i) {
+        const QString key = encodingKeys.at(i);
+        QAction *action = reloadAs->addAction(encodingTexts.at(i));
+        action->setCheckable(true);
+        action->setData(key);
+        reloadGroup->addAction(action);
         connect(action, &QAction::triggered, this, [this, key] { reloadWithEncoding(key); });
     }
     // Only a tab with a file has bytes to read again; a live tab follows its file already.
+    // The mark shows the encoding the tab is read in; a reload that was called off must not
+    // leave it on the entry chosen.
     connect(document, &QMenu::aboutToShow, this, [this, reloadAs] {
         const Editor *editor = currentEditor();
         reloadAs->setEnabled(editor && !editor->filePath().isEmpty() && !editor->isLive());
+        const QList<QAction *> entries = reloadAs->actions();
+        for (QAction *action : entries)
+            action->setChecked(false);
+        if (!editor)
+            return;
+        // UTF-16 read without a BOM has no entry of its own; reading it again is the same.
+        const QString current = TextCodec::makeEncodingKey(editor->encodingName(), editor->hasBom());
+        const auto same = [&current](const QAction *action) { return action->data().toString() == current; };
+        const auto sameName = [editor](const QAction *action) {
+            return TextCodec::parseEncodingKey(action->data().toString()).name == editor->encodingName();
+        };
+        auto found = std::find_if(entries.cbegin(), entries.cend(), same);
+        if (found == entries.cend())
+            found = std::find_if(entries.cbegin(), entries.cend(), sameName);
+        if (found != entries.cend())
+            (*found)->setChecked(true);
     });
     document->addMenu(tr("&Zeilenenden"))->addActions(m_eolGroup->actions());
     document->addSeparator();

@@ -73,8 +73,11 @@ void MainWindow::createDocks()
         if (Editor *editor = currentEditor())
             editor->setFocus(Qt::OtherFocusReason);
     });
-    connect(m_searchPanel, &SearchPanel::message, this,
-            [this](const QString &text) { statusBar()->showMessage(text, 4000); });
+    // The panel's summary may have a second line (files skipped); the status bar has one.
+    connect(m_searchPanel, &SearchPanel::message, this, [this](const QString &text) {
+        statusBar()->showMessage(
+            text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral(" · ")), 4000);
+    });
     m_searchDock->setWidget(m_searchPanel);
     addDockWidget(Qt::BottomDockWidgetArea, m_searchDock);
     m_searchDock->hide();

@@ -46,17 +46,15 @@ void MainWindow::createEditingActions()
     a.toggleLineComment =
         makeAction(tr("Zeilenko&mmentar umschalten"), QKeySequence(QStringLiteral("Ctrl+/")));
     a.toggleLineComment->setToolTip(
-        tr("Kommentiert die Zeile des Cursors oder die markierten Zeilen aus oder wieder ein (Strg+/)"));
+        tr("Kommentiert die Zeile des Cursors oder die markierten Zeilen aus oder wieder ein"));
     connect(a.toggleLineComment, &QAction::triggered, this, [this] { toggleComment(false); });
     a.toggleBlockComment =
         makeAction(tr("Bl&ockkommentar umschalten"), QKeySequence(QStringLiteral("Ctrl+Shift+/")));
-    a.toggleBlockComment->setToolTip(
-        tr("Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg (Strg+Umschalt+/)"));
+    a.toggleBlockComment->setToolTip(tr("Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg"));
     connect(a.toggleBlockComment, &QAction::triggered, this, [this] { toggleComment(true); });
 
     a.toggleBookmark = makeAction(tr("&Lesezeichen setzen/entfernen"), QKeySequence(Qt::CTRL | Qt::Key_F2));
-    a.toggleBookmark->setToolTip(
-        tr("Setzt oder entfernt ein Lesezeichen in der Zeile des Cursors (Strg+F2)"));
+    a.toggleBookmark->setToolTip(tr("Setzt oder entfernt ein Lesezeichen in der Zeile des Cursors"));
     connect(a.toggleBookmark, &QAction::triggered, this, [this] {
         if (Editor *editor = currentEditor())
             editor->toggleBookmark();
@@ -72,20 +70,19 @@ void MainWindow::createEditingActions()
             editor->clearBookmarks();
     });
     a.matchingBrace = makeAction(tr("Zur passenden &Klammer"), QKeySequence(QStringLiteral("Ctrl+M")));
-    a.matchingBrace->setToolTip(tr("Springt zur Klammer, die zu der am Cursor gehört (Strg+M)"));
+    a.matchingBrace->setToolTip(tr("Springt zur Klammer, die zu der am Cursor gehört"));
     connect(a.matchingBrace, &QAction::triggered, this, [this] {
         if (Editor *editor = currentEditor())
             editor->moveToMatchingBrace();
     });
 
     a.commandPalette = makeAction(tr("Be&fehlspalette …"), QKeySequence(QStringLiteral("Ctrl+Shift+P")));
-    a.commandPalette->setToolTip(tr("Findet und startet jeden Befehl über seinen Namen (Strg+Umschalt+P)"));
+    a.commandPalette->setToolTip(tr("Findet und startet jeden Befehl über seinen Namen"));
     connect(a.commandPalette, &QAction::triggered, this, &MainWindow::showCommandPalette);
 
     a.completeWord = makeAction(tr("Wort vervoll&ständigen"), QKeySequence(QStringLiteral("Ctrl+Space")));
     a.completeWord->setToolTip(
-        tr("Bietet die Wörter aller offenen Tabs an, die so beginnen wie das Wort am Cursor "
-           "(Strg+Leertaste)"));
+        tr("Bietet die Wörter aller offenen Tabs an, die so beginnen wie das Wort am Cursor"));
     connect(a.completeWord, &QAction::triggered, this, [this] {
         if (Editor *editor = currentEditor())
             completeWord(editor, true);

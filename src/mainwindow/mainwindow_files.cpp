@@ -168,7 +168,8 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     const QPointer<Editor> guard(editor);
     if (editor->isLive()) {
         statusBar()->showMessage(
-            tr("Im Live-Modus ist der Tab schreibgeschützt – zum Speichern den Live-Modus beenden (F9)"),
+            tr("Im Live-Modus ist der Tab schreibgeschützt – zum Speichern den Live-Modus beenden") +
+                shortcutHint(m_actions.live),
             6000);
         return false;
     }

@@ -164,30 +164,44 @@ void MainWindow::pollLiveTabs()
 }
 
 // A file that was replaced drops out of the watch; each poll puts it back once it is there.
+// While a followed file is missing its folder is watched instead, so that a log created
+// again is read at once rather than at the next poll.
 void MainWindow::updateLiveWatcher()
 {
+    // Made here rather than with the window, so that following files stays in one file;
+    // a unique connection is made once.
+    connect(&m_liveWatcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::wakeLiveTabs,
+            Qt::UniqueConnection);
     QStringList wanted;
+    QStringList wantedFolders;
     for (const Editor *editor : editors()) {
-        if (editor->isLive())
-            wanted.append(editor->filePath());
-    }
-    const QStringList watched = m_liveWatcher.files();
-    QStringList gone;
-    for (const QString &path : watched) {
-        if (!wanted.contains(path))
-            gone.append(path);
-    }
-    if (!gone.isEmpty())
-        m_liveWatcher.removePaths(gone);
-    QStringList added;
-    for (const QString &path : std::as_const(wanted)) {
         // A name that is not UTF-8 is beyond the watcher; the poll alone follows it.
-        if (!watched.contains(path) && !added.contains(path) && !hasEscapedBytes(path) &&
-            QFileInfo::exists(path))
-            added.append(path);
+        if (!editor->isLive() || hasEscapedBytes(editor->filePath()))
+            continue;
+        const QFileInfo info(editor->filePath());
+        if (info.exists())
+            wanted.append(info.filePath());
+        else if (info.dir().exists())
+            wantedFolders.append(info.absolutePath());
     }
-    if (!added.isEmpty())
-        m_liveWatcher.addPaths(added);
+    const auto update = [this](const QStringList &watched, const QStringList &paths) {
+        QStringList gone;
+        for (const QString &path : watched) {
+            if (!paths.contains(path))
+                gone.append(path);
+        }
+        if (!gone.isEmpty())
+            m_liveWatcher.removePaths(gone);
+        QStringList added;
+        for (const QString &path : paths) {
+            if (!watched.contains(path) && !added.contains(path))
+                added.append(path);
+        }
+        if (!added.isEmpty())
+            m_liveWatcher.addPaths(added);
+    };
+    update(m_liveWatcher.files(), wanted);
+    update(m_liveWatcher.directories(), wantedFolders);
 }
 
 // An unchanged interval leaves a running timer alone, so accepting the settings does not

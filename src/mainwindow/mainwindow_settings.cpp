@@ -12,7 +12,7 @@ void MainWindow::openSettings()
 {
     SettingsDialog dialog(m_appSettings, m_editorFont.family(), this);
     QWidget *shortcuts = createShortcutsPage(&dialog);
-    dialog.addPage(shortcuts, tr("Tastenkürzel"));
+    dialog.addPage(shortcuts, tr("Tastenkü&rzel"));
     if (dialog.exec() == QDialog::Accepted) {
         adoptShortcuts(shortcuts);
         adoptSettings(dialog.collectSettings());

@@ -98,8 +98,28 @@ QList<QPair<QString, QAction *>> MainWindow::shortcutActions() const
 
 void MainWindow::rememberDefaultShortcuts()
 {
-    for (const auto &[id, action] : shortcutActions())
+    for (const auto &[id, action] : shortcutActions()) {
         m_defaultShortcuts.insert(id, action->shortcuts());
+        // Without a description of its own a command's tip is its name, as a button shows it.
+        QString text = action->toolTip();
+        if (text == QAction(action->text()).toolTip())
+            text = plainMenuText(action->text());
+        if (text.endsWith(QStringLiteral(" …")))
+            text.chop(2);
+        m_toolTipTexts.insert(action, text);
+    }
+}
+
+QString MainWindow::shortcutHint(const QAction *action)
+{
+    const QKeySequence keys = action ? action->shortcut() : QKeySequence();
+    return keys.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(keys.toString(QKeySequence::NativeText));
+}
+
+void MainWindow::refreshShortcutToolTips()
+{
+    for (auto it = m_toolTipTexts.cbegin(); it != m_toolTipTexts.cend(); ++it)
+        it.key()->setToolTip(it.value() + shortcutHint(it.key()));
 }
 
 // Only changed commands are stored; an empty value stands for a shortcut taken away.
@@ -116,6 +136,7 @@ void MainWindow::applyCustomShortcuts()
         action->setShortcuts(keys.isEmpty() ? QList<QKeySequence>() : QList<QKeySequence>{keys});
     }
     m_settings.endGroup();
+    refreshShortcutToolTips();
 }
 
 QWidget *MainWindow::createShortcutsPage(QWidget *parent)

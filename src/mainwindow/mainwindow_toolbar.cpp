@@ -134,8 +134,10 @@ QMenu *MainWindow::createPopupMenu()
         if (previousGroup >= 0 && previousGroup != item.group)
             menu->addSeparator();
         previousGroup = item.group;
-        QString label = item.action->text();
-        label.remove(QLatin1Char('&')).remove(QStringLiteral(" …"));
+        // The menu item's text; a button opens nothing more than the item, so its ellipsis goes.
+        QString label = plainMenuText(item.action->text());
+        if (label.endsWith(QStringLiteral(" …")))
+            label.chop(2);
         // Without an icon the menu draws a real check mark; a checked icon would only get a frame.
         QAction *entry = menu->addAction(label);
         entry->setCheckable(true);

@@ -3,6 +3,7 @@
 #include "editor/editor.h"
 #include "languages/syntaxcoloring.h"
 #include "textfile/textcodec.h"
+#include "ui/accesskeys.h"
 #include "ui/themepalette.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
@@ -59,10 +61,11 @@ SettingsDialog::SettingsDialog(const AppSettings &settings, const QString &defau
 
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("settingsTabs"));
-    tabs->addTab(buildAppearancePage(), tr("Darstellung"));
-    tabs->addTab(buildColorPage(), tr("Farben"));
-    tabs->addTab(buildEditingPage(), tr("Bearbeiten"));
-    tabs->addTab(buildFilesPage(), tr("Dateien"));
+    tabs->addTab(buildAppearancePage(), tr("&Darstellung"));
+    tabs->addTab(buildColorPage(), tr("&Farben"));
+    tabs->addTab(buildEditingPage(), tr("&Bearbeiten"));
+    tabs->addTab(buildFilesPage(), tr("Da&teien"));
+    labelColorRoles();
 
     auto *buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
@@ -119,7 +122,7 @@ QWidget *SettingsDialog::buildAppearancePage()
     m_themeCombo->setObjectName(QStringLiteral("themeCombo"));
     m_themeCombo->addItem(tr("Dunkel"), true);
     m_themeCombo->addItem(tr("Hell"), false);
-    form->addRow(tr("&Design"), m_themeCombo);
+    form->addRow(tr("Des&ign"), m_themeCombo);
 
     m_fontCombo = new QFontComboBox(page);
     m_fontCombo->setObjectName(QStringLiteral("fontCombo"));
@@ -165,7 +168,10 @@ QWidget *SettingsDialog::buildColorPage()
         colorRow.resetButton->setObjectName(QStringLiteral("resetButton_") + role);
         colorRow.resetButton->setText(QStringLiteral("×"));
         colorRow.resetButton->setToolTip(tr("Auf automatisch zurücksetzen"));
-        grid->addWidget(new QLabel(ColorProfile::roleLabel(role), page), row, 0);
+        // The text with its access key comes once the page and the tabs are complete.
+        colorRow.label = new QLabel(page);
+        colorRow.label->setBuddy(colorRow.colorButton);
+        grid->addWidget(colorRow.label, row, 0);
         grid->addWidget(colorRow.colorButton, row, 1);
         grid->addWidget(colorRow.resetButton, row, 2);
         connect(colorRow.colorButton, &QPushButton::clicked, this, [this, role] { chooseColor(role); });
@@ -223,7 +229,7 @@ QWidget *SettingsDialog::buildEditingPage()
     m_tabWidthSpin = new QSpinBox(page);
     m_tabWidthSpin->setObjectName(QStringLiteral("tabWidthSpin"));
     m_tabWidthSpin->setRange(1, 16);
-    form->addRow(tr("&Tabulatorbreite"), m_tabWidthSpin);
+    form->addRow(tr("Tab&ulatorbreite"), m_tabWidthSpin);
     m_useSpacesCheck = addCheckRow(form, tr("Beim Tabulator &Leerzeichen einfügen"), "useSpacesCheck", false);
     m_autoIndentCheck = addCheckRow(form, tr("&Automatisch einrücken"), "autoIndentCheck", false);
     m_autoCompleteCheck =
@@ -274,11 +280,11 @@ QWidget *SettingsDialog::buildFilesPage()
     form->addRow(tr("Standard-Zeilen&enden beim Speichern"), m_eolCombo);
 
     m_keepFormatCheck =
-        addCheckRow(form, tr("Kodierung und Zeilenenden geöffneter Dateien beim Speichern &beibehalten"),
+        addCheckRow(form, tr("Kodierung und Zeilenenden &geöffneter Dateien beim Speichern beibehalten"),
                     "keepFormatCheck", true,
                     tr("Ausgeschaltet wird jede Datei beim Speichern in die Standardwerte umgewandelt."));
     m_saveAsAsksCheck = addCheckRow(
-        form, tr("Bei „Speichern unter“ Kodierung und Zeilenenden ab&fragen"), "saveAsAsksCheck", true,
+        form, tr("Bei „Speichern unter“ Kodierung und Zeilenenden &abfragen"), "saveAsAsksCheck", true,
         tr("Zeigt im Dialog zusätzlich die Auswahl von Kodierung und Zeilenenden (dafür wird der "
            "Qt-Dateidialog statt des Systemdialogs verwendet)."));
 
@@ -527,6 +533,30 @@ void SettingsDialog::addPage(QWidget *page, const QString &title)
 {
     if (auto *tabs = findChild<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly))
         tabs->addTab(page, title);
+    labelColorRoles();
+}
+
+void SettingsDialog::labelColorRoles()
+{
+    // The tab titles are keys on every page; the role labels take what the colour page and
+    // the tabs leave free.
+    QSet<QChar> taken;
+    if (auto *tabs = findChild<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            taken.insert(AccessKeys::of(tabs->tabText(i)));
+    }
+    for (const QAbstractButton *button : m_profileCheck->parentWidget()->findChildren<QAbstractButton *>()) {
+        if (!button->objectName().startsWith(QLatin1String("colorButton_")) &&
+            !button->objectName().startsWith(QLatin1String("resetButton_")))
+            taken.insert(AccessKeys::of(button->text()));
+    }
+    taken.remove(QChar());
+    QStringList names;
+    for (const ColorRow &row : std::as_const(m_colorRows))
+        names.append(ColorProfile::roleLabel(row.role));
+    const QStringList texts = AccessKeys::withAccessKeys(names, taken);
+    for (qsizetype i = 0; i < m_colorRows.size(); ++i)
+        m_colorRows.at(i).label->setText(texts.at(i));
 }
 
 } // namespace velnora

@@ -12,6 +12,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QFontComboBox;
 class QFormLayout;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
@@ -38,6 +39,7 @@ public:
     // The dialog's profile with the state of the "use a custom profile" check box.
     ColorProfile currentProfile() const;
     void refreshColorRows();
+    void labelColorRoles();
     void refreshPreview();
     void fitPreviewToSample();
 
@@ -54,6 +56,7 @@ private:
     struct ColorRow
     {
         QString role;
+        QLabel *label = nullptr;
         QPushButton *colorButton = nullptr;
         QToolButton *resetButton = nullptr;
     };

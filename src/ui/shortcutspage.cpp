@@ -31,8 +31,10 @@ ShortcutsPage::ShortcutsPage(const QList<Row> &rows, QWidget *parent)
     layout->addWidget(m_table, 1);
 
     auto *controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(tr("Neues Tastenkürzel:"), this));
+    auto *recorderLabel = new QLabel(tr("&Neues Tastenkürzel:"), this);
+    controls->addWidget(recorderLabel);
     m_recorder = new QKeySequenceEdit(this);
+    recorderLabel->setBuddy(m_recorder);
     m_recorder->setToolTip(tr("Die Tasten drücken, die der gewählte Befehl bekommen soll"));
     controls->addWidget(m_recorder, 1);
     auto *clear = new QPushButton(tr("&Entfernen"), this);

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -25,6 +27,8 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace velnora;
 
@@ -85,22 +89,35 @@ QString describe(const QMenu *menu)
     return parts.join(QStringLiteral(" | "));
 }
 
+// A menu text as read, without its access key: "&&" is an ampersand.
+QString plainText(const QString &text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size())
+            ++i;
+        plain.append(text.at(i));
+    }
+    return plain;
+}
+
 QStringList checkedTexts(const QMenu *menu)
 {
     QStringList texts;
     const QList<QAction *> actions = menu->actions();
     for (const QAction *action : actions) {
         if (action->isChecked())
-            texts.append(action->text());
+            texts.append(plainText(action->text()));
     }
     return texts;
 }
 
+// The item of a menu whose text reads so, whatever its access key.
 QAction *menuItem(const QMenu *menu, const QString &text)
 {
     const QList<QAction *> actions = menu->actions();
     for (QAction *action : actions) {
-        if (action->text() == text)
+        if (plainText(action->text()) == text)
             return action;
     }
     return nullptr;
@@ -169,6 +186,7 @@ private Q_SLOTS:
     void menuBarHoldsTheEightMenusInOrder();
     void menuMnemonicsAreUnique_data();
     void menuMnemonicsAreUnique();
+    void toolTipsNameTheKeysInTheInterfaceLanguage();
     void documentMenusFollowTheCurrentTab();
     void documentMenusChangeTheCurrentDocument();
     void tabCyclingWraps();
@@ -202,7 +220,7 @@ void ActionsTest::everyShortcutTriggersItsAction_data()
     row("Save as asks for a name", QStringLiteral("Speichern &unter …"), QKeySequence::SaveAs);
     row("Ctrl+Alt+S saves all", QStringLiteral("A&lle speichern"),
         QKeySequence(QStringLiteral("Ctrl+Alt+S")));
-    row("Ctrl+W closes the tab", QStringLiteral("Tab &schließen"), QKeySequence(QStringLiteral("Ctrl+W")));
+    row("Ctrl+W closes the tab", QStringLiteral("Tab s&chließen"), QKeySequence(QStringLiteral("Ctrl+W")));
     row("Ctrl+Q quits", QStringLiteral("&Beenden"), QKeySequence(QStringLiteral("Ctrl+Q")));
     row("Undo", QStringLiteral("&Rückgängig"), QKeySequence::Undo);
     row("Redo", QStringLiteral("&Wiederholen"), QKeySequence::Redo);
@@ -234,9 +252,9 @@ void ActionsTest::everyShortcutTriggersItsAction_data()
     row("F9 toggles live mode", QStringLiteral("&Live-Modus (wie tail -f)"), QKeySequence(Qt::Key_F9));
     row("Shift+F9 toggles auto-scroll", QStringLiteral("&Auto-Scroll im Live-Modus"),
         QKeySequence(Qt::SHIFT | Qt::Key_F9));
-    row("Zoom in", QStringLiteral("Schrift &vergrößern"), QKeySequence::ZoomIn);
-    row("Zoom out", QStringLiteral("Schrift &verkleinern"), QKeySequence::ZoomOut);
-    row("Ctrl+0 resets the zoom", QStringLiteral("Schriftgröße &zurücksetzen"),
+    row("Zoom in", QStringLiteral("Schrift ver&größern"), QKeySequence::ZoomIn);
+    row("Zoom out", QStringLiteral("Schrift ver&kleinern"), QKeySequence::ZoomOut);
+    row("Ctrl+0 resets the zoom", QStringLiteral("Schriftgröße zu&rücksetzen"),
         QKeySequence(QStringLiteral("Ctrl+0")));
     row("Ctrl+PgDown selects the next tab", QStringLiteral("&Nächster Tab"),
         QKeySequence(QStringLiteral("Ctrl+PgDown")));
@@ -339,7 +357,7 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
 
     QCOMPARE(describe(menuAt(window, {"&Datei"})),
              QStringLiteral("&Neu | &Öffnen … | &Zuletzt geöffnet | - | &Speichern | Speichern &unter … | "
-                            "A&lle speichern | - | &Ordner in Seitenleiste öffnen … | - | Tab &schließen | "
+                            "A&lle speichern | - | &Ordner in Seitenleiste öffnen … | - | Tab s&chließen | "
                             "&Beenden"));
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten"})),
              QStringLiteral(
@@ -358,8 +376,8 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
                  "&Natürlich sortieren (Zahlen nach Wert) | - | &Doppelte Zeilen entfernen | "
                  "&Leerraum am Zeilenende entfernen | &Reihenfolge umkehren"));
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten", "Leerzeilen und &Umbrüche"})),
-             QStringLiteral("&Leerzeilen entfernen | Mehrfache Leerzeilen &reduzieren … | - | "
-                            "&Zeilenumbrüche entfernen | Zeilenumbrüche durch &Leerzeichen ersetzen"));
+             QStringLiteral("&Leerzeilen entfernen | &Mehrfache Leerzeilen reduzieren … | - | "
+                            "&Zeilenumbrüche entfernen | Zeilenumbrüche &durch Leerzeichen ersetzen"));
     QCOMPARE(
         describe(menuAt(window, {"&Suchen"})),
         QStringLiteral("&Suchen … | &Ersetzen … | In &allen Tabs ersetzen … | - | &Weitersuchen | "
@@ -369,23 +387,23 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
     // Defaults: dark theme, line numbers and auto-scroll on; wrap, white space and the sidebar off.
     QCOMPARE(describe(menuAt(window, {"&Ansicht"})),
              QStringLiteral("&Seitenleiste | Be&fehlspalette … | - | &Dunkles Design [x] | &Zeilenumbruch | "
-                            "&Leerzeichen und Tabs anzeigen | &Zeilennummern anzeigen [x] | - | "
+                            "Leerzeichen und &Tabs anzeigen | Zeilennu&mmern anzeigen [x] | - | "
                             "&Live-Modus (wie tail -f) | &Auto-Scroll im Live-Modus [x] | - | "
-                            "Schrift &vergrößern | Schrift &verkleinern | Schriftgröße &zurücksetzen | - | "
+                            "Schrift ver&größern | Schrift ver&kleinern | Schriftgröße zu&rücksetzen | - | "
                             "&Nächster Tab | &Vorheriger Tab"));
     QCOMPARE(describe(menuAt(window, {"D&okument"})),
              QStringLiteral("&Kodierung beim Speichern | &Neu laden mit Kodierung | &Zeilenenden | - | "
                             "Als &JSON formatieren | Als &XML formatieren"));
     QCOMPARE(describe(menuAt(window, {"D&okument", "&Kodierung beim Speichern"})),
-             QStringLiteral("UTF-8 [x] | UTF-8 mit BOM | UTF-16 LE (mit BOM) | UTF-16 BE (mit BOM) | "
-                            "UTF-32 LE (mit BOM) | UTF-32 BE (mit BOM) | ANSI (Systemcodepage)"));
+             QStringLiteral("&UTF-8 [x] | UTF-8 &mit BOM | UTF-16 &LE (mit BOM) | UTF-16 &BE (mit BOM) | "
+                            "UTF-&32 LE (mit BOM) | U&TF-32 BE (mit BOM) | &ANSI (Systemcodepage)"));
     QCOMPARE(describe(menuAt(window, {"D&okument", "&Zeilenenden"})).remove(QStringLiteral(" [x]")),
-             QStringLiteral("Windows (CRLF) | Unix (LF) | Mac klassisch (CR)"));
+             QStringLiteral("&Windows (CRLF) | &Unix (LF) | &Mac klassisch (CR)"));
     const QString languages = describe(menuAt(window, {"S&prache"}));
     QVERIFY2(
         languages.startsWith(QStringLiteral(
-            "Automatisch (nach Dateiendung) [x] | Nur Text | - | C / C++ (auch Rust, Go, Swift, Kotlin) | "
-            "C# | Java | ")),
+            "&Automatisch (nach Dateiendung) [x] | &Nur Text | - | C / C++ (auch Rust, &Go, Swift, Kotlin) | "
+            "C&# | &Java | ")),
         qPrintable(languages));
     QCOMPARE(menuAt(window, {"S&prache"})->actions().size(), 2 + 1 + 24);
     QCOMPARE(describe(menuAt(window, {"&Einstellungen"})),
@@ -401,47 +419,105 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
 void ActionsTest::menuMnemonicsAreUnique_data()
 {
     QTest::addColumn<bool>("english");
-    QTest::addColumn<int>("barIndex");
-    QTest::addColumn<QString>("child"); // German title of a submenu; empty for the menu itself
-    for (const bool english : {false, true}) {
-        const char *language = english ? "English" : "German";
-        QTest::addRow("%s edit menu", language) << english << 1 << QString();
-        QTest::addRow("%s lines submenu", language) << english << 1 << QStringLiteral("&Zeilen");
+    QTest::newRow("German menus") << false;
+    QTest::newRow("English menus") << true;
+}
+
+namespace {
+
+// The access key of a menu text, or a null character: "&&" is an ampersand, not a key.
+QChar accessKey(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != u'&')
+            continue;
+        if (text.at(i + 1) != u'&')
+            return text.at(i + 1).toLower();
+        ++i;
+    }
+    return {};
+}
+
+// Walks a menu and its submenus; a clash or an item without a key that could have one is
+// written to faults with the menu's path.
+void checkAccessKeys(const QList<QAction *> &actions, const QString &path, QStringList *walked,
+                     QStringList *faults)
+{
+    walked->append(path);
+    QHash<QChar, QString> owners;
+    QList<const QAction *> keyless;
+    for (const QAction *action : actions) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        const QChar key = accessKey(action->text());
+        if (key.isNull())
+            keyless.append(action);
+        else if (owners.contains(key))
+            faults->append(path + ": " + owners.value(key) + " / " + action->text());
+        else
+            owners.insert(key, action->text());
+        if (action->menu())
+            checkAccessKeys(action->menu()->actions(), path + " > " + action->text(), walked, faults);
+    }
+    // A long list of names may run out of letters; an item is only excused once every
+    // character of its text is another item's key.
+    for (const QAction *action : std::as_const(keyless)) {
+        const QString text = action->text().toLower();
+        const bool free = std::any_of(text.cbegin(), text.cend(), [&owners](QChar c) {
+            return !c.isSpace() && c != u'&' && !owners.contains(c);
+        });
+        if (free)
+            faults->append(path + ": no key for " + action->text());
     }
 }
+
+} // namespace
 
 void ActionsTest::menuMnemonicsAreUnique()
 {
     QFETCH(bool, english);
-    QFETCH(int, barIndex);
-    QFETCH(QString, child);
     QTranslator translator;
     if (english) {
         QVERIFY(translator.load(QStringLiteral(":/i18n/velnora_en.qm")));
         QCoreApplication::installTranslator(&translator);
     }
+    // Two recent files, so that their menu shows its entries and its clear command.
+    writeAll(file(QStringLiteral("one.txt")), "1");
+    writeAll(file(QStringLiteral("a&b.txt")), "2");
     MainWindow window(m_dataDir->path());
-    QMenu *menu = window.menuBar()->actions().value(barIndex)->menu();
-    QVERIFY(menu);
-    if (!child.isEmpty())
-        menu =
-            subMenu(menu->actions(), QCoreApplication::translate("velnora::MainWindow", qPrintable(child)));
-    QVERIFY(menu);
-    QHash<QChar, QString> owners;
-    int marked = 0;
-    for (const QAction *action : menu->actions()) {
-        const QString text = action->text();
-        int at = text.indexOf(QLatin1Char('&'));
-        while (at >= 0 && text.mid(at + 1, 1) == QLatin1String("&"))
-            at = text.indexOf(QLatin1Char('&'), at + 2);
-        if (at < 0 || at + 1 >= text.size())
-            continue;
-        ++marked;
-        const QChar key = text.at(at + 1).toLower();
-        QVERIFY2(!owners.contains(key), qPrintable(owners.value(key) + " and " + text));
-        owners.insert(key, text);
-    }
-    QVERIFY(marked >= 5);
+    QVERIFY(window.openFile(file(QStringLiteral("one.txt"))));
+    QVERIFY(window.openFile(file(QStringLiteral("a&b.txt"))));
+
+    QStringList walked;
+    QStringList faults;
+    checkAccessKeys(window.menuBar()->actions(), QStringLiteral("menu bar"), &walked, &faults);
+    // The message of a failed check is cut short; every fault is worth reading.
+    for (const QString &fault : std::as_const(faults))
+        qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.value(0)));
+    // The bar, its eight menus and the six submenus (recent files, blank lines, lines, the
+    // encodings, reloading with an encoding, line endings).
+    QVERIFY2(walked.size() == 15, qPrintable(walked.join(QLatin1Char('\n'))));
+}
+
+void ActionsTest::toolTipsNameTheKeysInTheInterfaceLanguage()
+{
+    // Key names come from Qt's own German catalogue, as in the program.
+    QTranslator qtGerman;
+    if (!qtGerman.load(QLocale(QLocale::German), QStringLiteral("qt"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QSKIP("Qt's German catalogue is not installed");
+    QCoreApplication::installTranslator(&qtGerman);
+    MainWindow window(m_dataDir->path());
+    QCOMPARE(windowAction(window, QStringLiteral("&Seitenleiste"))->toolTip(),
+             QStringLiteral("Seitenleiste ein-/ausblenden (Strg+B)"));
+    QCOMPARE(
+        windowAction(window, QStringLiteral("Bl&ockkommentar umschalten"))->toolTip(),
+        QStringLiteral("Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg (Strg+Umschalt+/)"));
+    // A command without a description of its own is named as its toolbar button shows it.
+    QCOMPARE(windowAction(window, QStringLiteral("&Suchen …"))->toolTip(), QStringLiteral("Suchen (Strg+F)"));
+    QCOMPARE(windowAction(window, QStringLiteral("&Über Velnora"))->toolTip(),
+             QStringLiteral("Über Velnora"));
 }
 
 void ActionsTest::documentMenusFollowTheCurrentTab()
@@ -665,12 +741,15 @@ void ActionsTest::contextMenuLeavesTheEditActionsEnabled()
         edits.append(windowAction(window, name));
 
     // While the menu is open, undo, redo, cut and copy have nothing to act on.
+    QStringList keyFaults;
     const auto openMenu = [&](QString *items, QList<bool> *enabled) {
         QTimer::singleShot(100, &window, [&, items, enabled] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (!menu)
                 return;
             *items = describe(menu);
+            QStringList walked;
+            checkAccessKeys(menu->actions(), QStringLiteral("context menu"), &walked, &keyFaults);
             for (QAction *action : std::as_const(edits))
                 enabled->append(action->isEnabled());
             menu->close();
@@ -684,7 +763,7 @@ void ActionsTest::contextMenuLeavesTheEditActionsEnabled()
     QCOMPARE(items,
              QStringLiteral("&Rückgängig | &Wiederholen | - | &Ausschneiden | &Kopieren | &Einfügen | - | "
                             "Alles auswä&hlen | - | S&ymbol einfügen … | - | &Leerzeilen entfernen | "
-                            "Mehrfache Leerzeilen &reduzieren …"));
+                            "&Mehrfache Leerzeilen reduzieren …"));
     QCOMPARE(enabled.mid(0, 4), QList<bool>({false, false, false, false}));
     for (QAction *action : std::as_const(edits))
         QVERIFY2(action->isEnabled(), qPrintable(action->text()));
@@ -704,11 +783,13 @@ void ActionsTest::contextMenuLeavesTheEditActionsEnabled()
     openMenu(&items, &enabled);
     QVERIFY2(items.contains(
                  QStringLiteral("S&ymbol einfügen … | - | &Zeilenumbrüche entfernen | "
-                                "Zeilenumbrüche durch &Leerzeichen ersetzen | - | &Leerzeilen entfernen")),
+                                "Zeilenumbrüche &durch Leerzeichen ersetzen | - | &Leerzeilen entfernen")),
              qPrintable(items));
     QCOMPARE(enabled.mid(2, 2), QList<bool>({true, true}));
     for (QAction *action : std::as_const(edits))
         QVERIFY(action->isEnabled());
+    // The menu shares its commands with the menu bar; their keys must not clash here either.
+    QVERIFY2(keyFaults.isEmpty(), qPrintable(keyFaults.join(QLatin1Char('\n'))));
 }
 
 void ActionsTest::droppedFolderAndFilesOpenAfterTheDrop()
@@ -789,8 +870,8 @@ void ActionsTest::settingTogglesAreSavedAtOnce()
     QCOMPARE(editors.size(), 2);
 
     windowAction(window, QStringLiteral("&Zeilenumbruch"))->trigger();
-    windowAction(window, QStringLiteral("&Leerzeichen und Tabs anzeigen"))->trigger();
-    windowAction(window, QStringLiteral("&Zeilennummern anzeigen"))->trigger();
+    windowAction(window, QStringLiteral("Leerzeichen und &Tabs anzeigen"))->trigger();
+    windowAction(window, QStringLiteral("Zeilennu&mmern anzeigen"))->trigger();
     windowAction(window, QStringLiteral("&Auto-Scroll im Live-Modus"))->trigger();
     for (Editor *editor : editors) {
         QCOMPARE(editor->wrapMode(), QsciScintilla::WrapWord);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -157,15 +158,33 @@ void EditingCommandsTest::lineOperationsReportTheirCount()
     editor->setTextSilently(text);
     if (from >= 0)
         editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, ulong(from), long(to));
+    // The code point field shows the character at the caret at once, not after the next move.
+    const auto codePointShown = [&window, editor] {
+        const QLabel *label = window.findChild<QLabel *>(QStringLiteral("codePointLabel"));
+        const long at = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        const QChar c = at < editor->length()
+                            ? QChar(char(editor->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, at)))
+                            : QChar();
+        const QString expected =
+            c.isNull() || c == u'\n'
+                ? QString()
+                : QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        if (label->text() != expected)
+            qWarning() << "code point field" << label->text() << "caret on" << expected;
+        return label->text() == expected;
+    };
+    QVERIFY(codePointShown());
     window.runLineOperation(operation);
     QCOMPARE(editor->text(), expected);
     QCOMPARE(window.statusBar()->currentMessage(), message);
+    QVERIFY(codePointShown());
     if (expected == text) {
         QVERIFY(!editor->isUndoAvailable());
         return;
     }
     editor->undo();
     QCOMPARE(editor->text(), text);
+    QVERIFY(codePointShown());
     QVERIFY(!editor->isUndoAvailable());
 }
 

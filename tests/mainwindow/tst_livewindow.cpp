@@ -139,6 +139,7 @@ private Q_SLOTS:
     void stoppingBringsInTheTailThroughTheExternalCheck();
     void twoLiveTabsFollowAChangedInterval();
     void appendedLineShowsBeforeThePoll();
+    void aRecreatedLogShowsBeforeThePoll();
     void largeBurstGoesInPieceByPiece();
     void untitledTabCannotGoLive();
     void modifiedTabAsksFirst();
@@ -450,12 +451,16 @@ void TestLiveWindow::stoppingBringsInTheTailThroughTheExternalCheck()
 
 void TestLiveWindow::twoLiveTabsFollowAChangedInterval()
 {
-    const QString other = file(QStringLiteral("other.log"));
-    QVERIFY(writeBytes(m_log, logStart));
+    // The logs sit in a folder of their own, which goes with them in the rounds below.
+    const QString folder = file(QStringLiteral("logs"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString log = folder + QStringLiteral("/app.log");
+    const QString other = folder + QStringLiteral("/other.log");
+    QVERIFY(writeBytes(log, logStart));
     QVERIFY(writeBytes(other, logStart));
     MainWindow window(m_dataDir->path());
     showActive(window);
-    Editor *first = openLive(window, m_log);
+    Editor *first = openLive(window, log);
     Editor *second = openLive(window, other);
     QVERIFY(first && second);
 
@@ -463,7 +468,7 @@ void TestLiveWindow::twoLiveTabsFollowAChangedInterval()
     const auto round = [&](const QByteArray &line) {
         QElapsedTimer clock;
         clock.start();
-        if (!appendBytes(m_log, line) || !appendBytes(other, line))
+        if (!appendBytes(log, line) || !appendBytes(other, line))
             return qint64(-1);
         while (clock.elapsed() < 5000) {
             if (first->utf8Text().endsWith(line) && second->utf8Text().endsWith(line))
@@ -475,8 +480,9 @@ void TestLiveWindow::twoLiveTabsFollowAChangedInterval()
     const qint64 fast = round("fast\n");
     QVERIFY2(fast >= 0 && fast <= intervalMs + slackMs, qPrintable(QString::number(fast)));
 
-    // The system reports nothing of a file that comes back after it was removed: only the
-    // poll finds it. Each round starts just after the poll that ended the round before.
+    // A missing file's folder is watched, but nothing reports a file that comes back together
+    // with its folder: only the poll finds it. Each round starts just after the poll that
+    // ended the round before.
     QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
     const auto missing = [&](const char *name) {
         return messagesEqualTo(
@@ -484,11 +490,11 @@ void TestLiveWindow::twoLiveTabsFollowAChangedInterval()
                           .arg(QLatin1String(name)));
     };
     // Hears of the removals as the window does.
-    QFileSystemWatcher probe({m_log, other});
+    QFileSystemWatcher probe({log, other});
     QByteArray content = logStart + "fast\n";
     const auto recreated = [&](const QByteArray &line) {
         messages.clear();
-        if (!QFile::remove(m_log) || !QFile::remove(other))
+        if (!QFile::remove(log) || !QFile::remove(other) || !QDir().rmdir(folder))
             return qint64(-1);
         // The removal itself is heard of at once and the file drops out of the watch. The file
         // comes back only once both tabs have seen it gone and the report of the removal has
@@ -501,9 +507,9 @@ void TestLiveWindow::twoLiveTabsFollowAChangedInterval()
             QTest::qWait(5);
         QTest::qWait(20);
         content += line;
-        if (!writeBytes(m_log, content) || !writeBytes(other, content))
+        if (!QDir().mkpath(folder) || !writeBytes(log, content) || !writeBytes(other, content))
             return qint64(-1);
-        probe.addPaths({m_log, other});
+        probe.addPaths({log, other});
         clock.restart();
         while (clock.elapsed() < 5000) {
             if (first->utf8Text() == content && second->utf8Text() == content)
@@ -580,6 +586,48 @@ void TestLiveWindow::appendedLineShowsBeforeThePoll()
     std::sort(lags.begin(), lags.end());
     // A loaded machine may delay one wake; the middle one shows the rule.
     QVERIFY2(lags.at(2) <= slackMs, qPrintable(QString::number(lags.at(2))));
+}
+
+void TestLiveWindow::aRecreatedLogShowsBeforeThePoll()
+{
+    writeSettings(QStringLiteral("live/intervalMs"), 10000);
+    QVERIFY(writeBytes(m_log, logStart));
+    MainWindow window(m_dataDir->path());
+    showActive(window);
+    QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
+    NoBoxes boxes;
+    Editor *editor = openLive(window, m_log);
+    QVERIFY(editor);
+
+    QVERIFY(QFile::remove(m_log));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        messagesEqualTo(
+            messages,
+            QStringLiteral("„app.log“ ist nicht mehr vorhanden – der Live-Modus wartet auf die Datei")),
+        1, arrivalTimeoutMs);
+    // Two rounds: the folder is watched for the file each time it goes.
+    for (int round = 0; round < 2; ++round) {
+        const QByteArray contents =
+            "2024-03-02 08:00:0" + QByteArray::number(round) + " INFO the file is back\n";
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(writeBytes(m_log, contents));
+        while (editor->utf8Text() != contents && clock.elapsed() < 5000)
+            QTest::qWait(2);
+        QVERIFY2(editor->utf8Text() == contents, "the new file waited for the poll ten seconds away");
+        QVERIFY2(clock.elapsed() <= 4 * slackMs, qPrintable(QString::number(clock.elapsed())));
+        if (round == 0) {
+            QVERIFY(QFile::remove(m_log));
+            QTRY_COMPARE_WITH_TIMEOUT(
+                messagesEqualTo(
+                    messages,
+                    QStringLiteral(
+                        "„app.log“ ist nicht mehr vorhanden – der Live-Modus wartet auf die Datei")),
+                2, arrivalTimeoutMs);
+        }
+    }
+    QVERIFY(editor->isLive());
+    QVERIFY(boxes.texts().isEmpty());
 }
 
 void TestLiveWindow::untitledTabCannotGoLive()

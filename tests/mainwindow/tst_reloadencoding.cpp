@@ -1,8 +1,10 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "testsupport.h"
+#include "textfile/textcodec.h"
 
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,12 +33,26 @@ QAction *reloadEntry(MainWindow &window, const QString &label)
             if (!sub->isEnabled())
                 return nullptr;
             for (QAction *entry : sub->menu()->actions()) {
-                if (entry->text() == label)
+                if (QString(entry->text()).remove(QLatin1Char('&')) == label)
                     return entry;
             }
         }
     }
     return nullptr;
+}
+
+// The entries of that menu with a check mark, as the menu shows them when opened.
+QStringList checkedReloadEntries(MainWindow &window)
+{
+    QStringList checked;
+    QAction *any = reloadEntry(window, QStringLiteral("UTF-8"));
+    if (!any)
+        return {QStringLiteral("(menu disabled)")};
+    for (const QAction *entry : qobject_cast<QMenu *>(any->parent())->actions()) {
+        if (entry->isChecked())
+            checked.append(QString(entry->text()).remove(QLatin1Char('&')));
+    }
+    return checked;
 }
 
 } // namespace
@@ -73,25 +89,29 @@ void ReloadEncodingTest::readsTheBytesInTheChosenEncoding_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<bool>("bom");
+    QTest::addColumn<QString>("before"); // the entry marked as the file is first read
 
     QTest::newRow("UTF-8 read as ANSI shows its bytes one by one")
         << QByteArray("Gr\xc3\xbc\xc3\x9f"
                       "e\n")
-        << "ANSI (Systemcodepage)" << QString::fromUtf8("GrÃ¼ÃŸe\n") << "ANSI" << false;
+        << "ANSI (Systemcodepage)" << QString::fromUtf8("GrÃ¼ÃŸe\n") << "ANSI" << false << "UTF-8";
     QTest::newRow("ANSI read as UTF-8 marks the bytes that are no UTF-8")
         << QByteArray("Gr\xfc\xdf"
                       "e\n")
-        << "UTF-8" << QString::fromUtf8("Gr\uFFFD\uFFFDe\n") << "UTF-8" << false;
+        << "UTF-8" << QString::fromUtf8("Gr\uFFFD\uFFFDe\n") << "UTF-8" << false << "ANSI (Systemcodepage)";
     QTest::newRow("UTF-16 without a BOM read as UTF-16 LE")
         << QByteArray("h\0i\0\n\0", 6) << "UTF-16 LE (mit BOM)"
         << "hi\n"
-        << "UTF-16LE" << true;
+        << "UTF-16LE"
+        << true
+        // Read without a BOM, UTF-16 has no entry of its own; the one that reads it so is marked.
+        << "UTF-16 LE (mit BOM)";
     QTest::newRow("the encoding's own BOM is skipped") << QByteArray("\xef\xbb\xbfok\n") << "UTF-8"
                                                        << "ok\n"
-                                                       << "UTF-8" << false;
+                                                       << "UTF-8" << false << "UTF-8 mit BOM";
     QTest::newRow("an odd last byte of UTF-16 is kept as a replacement")
         << QByteArray("h\0i", 3) << "UTF-16 LE (mit BOM)" << QString::fromUtf8("h\uFFFD") << "UTF-16LE"
-        << true;
+        << true << "UTF-8";
 }
 
 void ReloadEncodingTest::readsTheBytesInTheChosenEncoding()
@@ -101,15 +121,19 @@ void ReloadEncodingTest::readsTheBytesInTheChosenEncoding()
     QFETCH(QString, text);
     QFETCH(QString, encoding);
     QFETCH(bool, bom);
+    QFETCH(QString, before);
     const QString path = m_files->filePath(QStringLiteral("x.txt"));
     QVERIFY(writeBytes(path, bytes));
 
     MainWindow window(m_dataDir->path());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
+    QCOMPARE(checkedReloadEntries(window), QStringList{before});
     QAction *entry = reloadEntry(window, label);
     QVERIFY(entry);
     entry->trigger();
+    // The check mark moves to the encoding the tab is read in now.
+    QCOMPARE(checkedReloadEntries(window), QStringList{label});
     QCOMPARE(TextCodec::fromUtf8(editor->utf8Text()), text);
     QCOMPARE(editor->encodingName(), encoding);
     QCOMPARE(editor->hasBom(), bom);
@@ -146,6 +170,9 @@ void ReloadEncodingTest::aModifiedTabAsksFirst()
     const QString text = TextCodec::fromUtf8(editor->utf8Text());
     QCOMPARE(text.startsWith(QStringLiteral("typed ")), !reloaded);
     QCOMPARE(editor->encodingName(), reloaded ? QStringLiteral("ANSI") : QStringLiteral("UTF-8"));
+    // A reload called off leaves the mark where it was.
+    QCOMPARE(checkedReloadEntries(window),
+             QStringList{reloaded ? QStringLiteral("ANSI (Systemcodepage)") : QStringLiteral("UTF-8")});
 }
 
 void ReloadEncodingTest::theChoiceOutlivesARestart()

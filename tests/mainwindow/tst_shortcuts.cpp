@@ -102,7 +102,7 @@ void ShortcutsTest::changedShortcutsAreStoredAppliedAndReadAgain()
                 return;
             }
             auto *tabs = dialog->findChild<QTabWidget *>();
-            QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Keyboard shortcuts"));
+            QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Key&board shortcuts"));
             auto *page = dialog->findChild<ShortcutsPage *>();
             QVERIFY(page->rows().size() > 60);
             const int sort = rowOf(*page, QStringLiteral("sortAscending"));
@@ -112,11 +112,20 @@ void ShortcutsTest::changedShortcutsAreStoredAppliedAndReadAgain()
             QVERIFY(page->assign(lower, QKeySequence()));
             dialog->accept();
         });
+        QAction *lower = actionWithShortcut(window, QKeySequence(QStringLiteral("Ctrl+U")));
+        QVERIFY(lower);
+        QCOMPARE(lower->toolTip(), QStringLiteral("lowercase (Ctrl+U)"));
         window.openSettings();
         QAction *sort = actionWithShortcut(window, QKeySequence(QStringLiteral("Ctrl+Alt+O")));
         QVERIFY(sort);
         QCOMPARE(sort->text(), QStringLiteral("Sort &ascending"));
         QVERIFY(!actionWithShortcut(window, QKeySequence(QStringLiteral("Ctrl+U"))));
+        // The tips name the keys as they are now.
+        QVERIFY2(sort->toolTip().startsWith(QStringLiteral("Sorts the lines from A to Z")),
+                 qPrintable(sort->toolTip()));
+        QVERIFY2(sort->toolTip().endsWith(QStringLiteral("is selected (Ctrl+Alt+O)")),
+                 qPrintable(sort->toolTip()));
+        QCOMPARE(lower->toolTip(), QStringLiteral("lowercase"));
     }
     QSettings stored(settingsPath, QSettings::IniFormat);
     stored.beginGroup(QStringLiteral("shortcuts"));
@@ -126,7 +135,9 @@ void ShortcutsTest::changedShortcutsAreStoredAppliedAndReadAgain()
     stored.endGroup();
 
     MainWindow again(m_dataDir->path());
-    QVERIFY(actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+Alt+O"))));
+    QAction *sort = actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+Alt+O")));
+    QVERIFY(sort);
+    QVERIFY2(sort->toolTip().endsWith(QStringLiteral("is selected (Ctrl+Alt+O)")), qPrintable(sort->toolTip()));
     QVERIFY(!actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+U"))));
     QVERIFY(actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+D"))));
 }

@@ -4,11 +4,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QTranslator>
 #include <QWidgetAction>
 
 using namespace velnora;
@@ -34,12 +36,12 @@ const QList<QPair<QString, QString>> &itemTexts()
         {"live", "&Live-Modus (wie tail -f)"},
         {"autoscroll", "&Auto-Scroll im Live-Modus"},
         {"wrap", "&Zeilenumbruch"},
-        {"whitespace", "&Leerzeichen und Tabs anzeigen"},
-        {"linenumbers", "&Zeilennummern anzeigen"},
+        {"whitespace", "Leerzeichen und &Tabs anzeigen"},
+        {"linenumbers", "Zeilennu&mmern anzeigen"},
         {"moon", "&Dunkles Design"},
-        {"zoomin", "Schrift &vergrößern"},
-        {"zoomout", "Schrift &verkleinern"},
-        {"zoomreset", "Schriftgröße &zurücksetzen"},
+        {"zoomin", "Schrift ver&größern"},
+        {"zoomout", "Schrift ver&kleinern"},
+        {"zoomreset", "Schriftgröße zu&rücksetzen"},
         {"settings", "&Einstellungen …"},
     };
     return items;
@@ -128,6 +130,8 @@ private Q_SLOTS:
     void emptyStoredListShowsAnEmptyBarUntilDefaultsAreRestored();
     void hidingAWholeGroupLeavesOneSeparator();
     void customisationMenuListsAllItemsWithCheckMarks();
+    void customisationLabelsReadAsTheMenuItems_data();
+    void customisationLabelsReadAsTheMenuItems();
     void themeSwitchRecoloursTheIcons();
 
 private:
@@ -273,6 +277,63 @@ void ToolbarTest::customisationMenuListsAllItemsWithCheckMarks()
                  "Schriftgröße zurücksetzen | - | Einstellungen | - | &Standard wiederherstellen"));
 }
 
+void ToolbarTest::customisationLabelsReadAsTheMenuItems_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("German") << false;
+    QTest::newRow("English") << true;
+}
+
+namespace {
+
+// Every item text of a menu and its submenus, as read: without the access key.
+void collectPlainTexts(const QList<QAction *> &actions, QStringList *texts)
+{
+    for (const QAction *action : actions) {
+        QString plain;
+        const QString text = action->text();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == u'&' && i + 1 < text.size())
+                ++i;
+            plain.append(text.at(i));
+        }
+        texts->append(plain);
+        if (action->menu())
+            collectPlainTexts(action->menu()->actions(), texts);
+    }
+}
+
+} // namespace
+
+void ToolbarTest::customisationLabelsReadAsTheMenuItems()
+{
+    QFETCH(bool, english);
+    QTranslator translator;
+    if (english) {
+        QVERIFY(translator.load(QStringLiteral(":/i18n/velnora_en.qm")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    MainWindow window(m_dataDir->path());
+    QStringList menuTexts;
+    collectPlainTexts(window.menuBar()->actions(), &menuTexts);
+    QScopedPointer<QMenu> menu(customisationMenu(window));
+    QStringList labels;
+    for (const QAction *action : menu->actions()) {
+        if (action->isCheckable())
+            labels.append(action->text());
+    }
+    QCOMPARE(labels.size(), 22);
+    // A label is its menu item's text; only an ellipsis is left off, as a toolbar button
+    // opens nothing more than the item does.
+    for (const QString &label : std::as_const(labels))
+        QVERIFY2(menuTexts.contains(label) || menuTexts.contains(label + QStringLiteral(" …")),
+                 qPrintable(label));
+    // The symbol item, its toolbar label and the dialog it opens say the same.
+    const QString symbol = QCoreApplication::translate("velnora::SymbolDialog", "Symbol einfügen");
+    QVERIFY2(labels.contains(symbol), qPrintable(labels.join(", ")));
+    QVERIFY(menuTexts.contains(symbol + QStringLiteral(" …")));
+}
+
 void ToolbarTest::themeSwitchRecoloursTheIcons()
 {
     MainWindow window(m_dataDir->path());
@@ -296,7 +357,7 @@ void ToolbarTest::themeSwitchRecoloursTheIcons()
         QVERIFY(!drawnIn(action->icon(), darkText));
     }
     // Items off the bar are recoloured too, so showing one later needs no redraw.
-    QVERIFY(drawnIn(windowAction(window, QStringLiteral("Schrift &vergrößern"))->icon(), lightText));
+    QVERIFY(drawnIn(windowAction(window, QStringLiteral("Schrift ver&größern"))->icon(), lightText));
 }
 
 QTEST_MAIN(ToolbarTest)

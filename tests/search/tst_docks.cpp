@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
@@ -197,6 +198,7 @@ void DocksTest::folderHitsReopenClosedFilesAndMessagesReachTheStatusBar()
 {
     const QString folder = QDir(m_files->path()).canonicalPath();
     QVERIFY(writeFile(folder + "/one.txt", "first line\nthe word here\n"));
+    QVERIFY(writeFile(folder + "/blob.txt", QByteArray("word\0\0\x01", 7)));
     MainWindow window(m_dataDir->path());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -206,7 +208,11 @@ void DocksTest::folderHitsReopenClosedFilesAndMessagesReachTheStatusBar()
     panel->findChild<QLineEdit *>("folderField")->setText(QDir::toNativeSeparators(folder));
     panel->findChild<QLineEdit *>("searchField")->setText("word");
     panel->findAll();
-    QCOMPARE(window.statusBar()->currentMessage(), QString("1 Treffer in 1 Dokument(en)"));
+    // The status bar has one line for the summary's two.
+    QCOMPARE(panel->findChild<QLabel *>("summaryLabel")->text(),
+             QString("1 Treffer in 1 Dokument(en)\n1 Datei(en) übersprungen (binär oder zu groß)"));
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QString("1 Treffer in 1 Dokument(en) · 1 Datei(en) übersprungen (binär oder zu groß)"));
 
     auto *tree = panel->findChild<QTreeWidget *>("resultsTree");
     emit tree->itemActivated(tree->topLevelItem(0)->child(0), 0);

@@ -4,6 +4,7 @@
 #include "testsupport.h"
 #include "ui/promptbox.h"
 #include "ui/settingsdialog.h"
+#include "ui/shortcutspage.h"
 #include "ui/themepalette.h"
 
 #include <QAction>
@@ -378,28 +379,55 @@ void SettingsDialogTest::everyControlOfAPageHasItsOwnMnemonic()
         QCoreApplication::installTranslator(&english);
     }
     SettingsDialog dialog(AppSettings(), monospaced);
+    // The window adds its shortcuts page so.
+    dialog.addPage(new ShortcutsPage({{QStringLiteral("save"), QStringLiteral("Datei › Speichern"),
+                                       QKeySequence::Save, QKeySequence::Save}},
+                                     &dialog),
+                   QCoreApplication::translate("velnora::MainWindow", "Tastenkü&rzel"));
     QCoreApplication::removeTranslator(&english);
     auto *tabs = control<QTabWidget>(&dialog, QStringLiteral("settingsTabs"));
+    QCOMPARE(tabs->count(), 5);
     for (int page = 0; page < tabs->count(); ++page) {
         QStringList texts;
+        // The colour roles are names from a table; the page may run out of letters for them
+        // (in English two roles find every letter of theirs taken).
+        QStringList roleTexts;
         for (QLabel *label : tabs->widget(page)->findChildren<QLabel *>()) {
-            if (label->buddy())
+            if (!label->buddy())
+                continue;
+            if (label->buddy()->objectName().startsWith(QLatin1String("colorButton_")))
+                roleTexts.append(label->text());
+            else
                 texts.append(label->text());
         }
         for (QAbstractButton *button : tabs->widget(page)->findChildren<QAbstractButton *>()) {
-            // The colour buttons show a colour value; the reset buttons carry a tool tip.
+            // The colour buttons show a colour value; the reset buttons carry a tool tip, as
+            // does the clear button of the shortcut field.
             if (!button->objectName().startsWith(QLatin1String("colorButton_")) &&
-                !button->objectName().startsWith(QLatin1String("resetButton_")))
+                !button->objectName().startsWith(QLatin1String("resetButton_")) && !button->text().isEmpty())
                 texts.append(button->text());
         }
         QVERIFY(texts.size() >= 3);
+        // The tab titles are keys on every page.
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            texts.append(tabs->tabText(tab));
         QSet<QChar> keys;
-        for (const QString &text : std::as_const(texts)) {
+        QStringList keyless;
+        for (const QString &text : texts + roleTexts) {
             const qsizetype at = text.indexOf(QLatin1Char('&'));
+            if (at < 0 && roleTexts.contains(text)) {
+                keyless.append(text);
+                continue;
+            }
             QVERIFY2(at >= 0 && at + 1 < text.size(), qPrintable(tabs->tabText(page) + ": " + text));
             const QChar key = text.at(at + 1).toLower();
             QVERIFY2(!keys.contains(key), qPrintable(tabs->tabText(page) + ": " + text));
             keys.insert(key);
+        }
+        for (const QString &text : std::as_const(keyless)) {
+            for (const QChar c : text)
+                QVERIFY2(c.isSpace() || keys.contains(c.toLower()),
+                         qPrintable(tabs->tabText(page) + ": no key for " + text));
         }
     }
 }
@@ -610,8 +638,8 @@ void SettingsDialogTest::okSetsTheTogglesWithoutRunningThemAndRebuildsTheRecentM
     };
     const QList<Toggle> toggles = {{action(QStringLiteral("&Dunkles Design")), false},
                                    {action(QStringLiteral("&Zeilenumbruch")), true},
-                                   {action(QStringLiteral("&Leerzeichen und Tabs anzeigen")), true},
-                                   {action(QStringLiteral("&Zeilennummern anzeigen")), false},
+                                   {action(QStringLiteral("Leerzeichen und &Tabs anzeigen")), true},
+                                   {action(QStringLiteral("Zeilennu&mmern anzeigen")), false},
                                    {action(QStringLiteral("&Auto-Scroll im Live-Modus")), false}};
     QMenu *recent = nullptr;
     for (QMenu *menu : window.findChildren<QMenu *>()) {

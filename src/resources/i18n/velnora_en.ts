@@ -185,12 +185,8 @@
         <translation>Save &amp;as …</translation>
     </message>
     <message>
-        <source>Tab &amp;schließen</source>
-        <translation>&amp;Close tab</translation>
-    </message>
-    <message>
         <source>&amp;Beenden</source>
-        <translation>E&amp;xit</translation>
+        <translation>&amp;Quit</translation>
     </message>
     <message>
         <source>&amp;Datei</source>
@@ -211,10 +207,6 @@
         <translation>The file no longer exists:
 
 %1</translation>
-    </message>
-    <message>
-        <source>Im Live-Modus ist der Tab schreibgeschützt – zum Speichern den Live-Modus beenden (F9)</source>
-        <translation>In live mode the tab is read-only – turn live mode off (F9) to save</translation>
     </message>
     <message>
         <source>Speichern unter</source>
@@ -486,19 +478,11 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>S&amp;ymbol einfügen …</source>
-        <translation>Insert S&amp;ymbol …</translation>
-    </message>
-    <message>
-        <source>Unicode-Symbol einfügen: Pfeile, Mathematik, Emoji, Griechisch … (Strg+Umschalt+I)</source>
-        <translation>Insert a Unicode symbol: arrows, math, emoji, Greek … (Ctrl+Shift+I)</translation>
+        <translation>Insert s&amp;ymbol …</translation>
     </message>
     <message>
         <source>&amp;Codepunkt vor dem Cursor umwandeln</source>
         <translation>Con&amp;vert code point before cursor</translation>
-    </message>
-    <message>
-        <source>Wandelt z. B. „U+2192“ oder „1F600“ vor dem Cursor in das Zeichen um (Alt+X)</source>
-        <translation>Turns e.g. “U+2192” or “1F600” before the cursor into the character (Alt+X)</translation>
     </message>
     <message>
         <source>&amp;Leerzeilen entfernen</source>
@@ -509,24 +493,16 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>Removes blank lines in the selection, or in the whole document if nothing is selected</translation>
     </message>
     <message>
-        <source>Mehrfache Leerzeilen &amp;reduzieren …</source>
-        <translation>&amp;Reduce multiple blank lines …</translation>
-    </message>
-    <message>
         <source>Reduziert mehrere aufeinanderfolgende Leerzeilen (z. B. auf eine); in der Markierung, ohne Markierung im ganzen Dokument</source>
         <translation>Reduces several consecutive blank lines (e.g. to one); in the selection, or in the whole document if nothing is selected</translation>
     </message>
     <message>
         <source>&amp;Zeilenumbrüche entfernen</source>
-        <translation>Remove line &amp;breaks</translation>
+        <translation>Remove &amp;line breaks</translation>
     </message>
     <message>
         <source>Entfernt alle Zeilenumbrüche im markierten Text</source>
         <translation>Removes all line breaks in the selected text</translation>
-    </message>
-    <message>
-        <source>Zeilenumbrüche durch &amp;Leerzeichen ersetzen</source>
-        <translation>Replace line breaks with &amp;spaces</translation>
     </message>
     <message>
         <source>Verbindet die markierten Zeilen mit je einem Leerzeichen</source>
@@ -561,10 +537,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>&amp;Sidebar</translation>
     </message>
     <message>
-        <source>Seitenleiste ein-/ausblenden (Strg+B)</source>
-        <translation>Show/hide sidebar (Ctrl+B)</translation>
-    </message>
-    <message>
         <source>&amp;Dunkles Design</source>
         <translation>&amp;Dark theme</translation>
     </message>
@@ -577,14 +549,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>&amp;Word wrap</translation>
     </message>
     <message>
-        <source>&amp;Leerzeichen und Tabs anzeigen</source>
-        <translation>Show &amp;whitespace and tabs</translation>
-    </message>
-    <message>
-        <source>&amp;Zeilennummern anzeigen</source>
-        <translation>Show &amp;line numbers</translation>
-    </message>
-    <message>
         <source>Zeilennummern ein-/ausblenden</source>
         <translation>Show/hide line numbers</translation>
     </message>
@@ -593,28 +557,8 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>&amp;Live mode (like tail -f)</translation>
     </message>
     <message>
-        <source>Verfolgt die Datei: Neu geschriebener Text erscheint sofort (F9)</source>
-        <translation>Follows the file: newly written text appears immediately (F9)</translation>
-    </message>
-    <message>
         <source>&amp;Auto-Scroll im Live-Modus</source>
         <translation>&amp;Auto-scroll in live mode</translation>
-    </message>
-    <message>
-        <source>Im Live-Modus automatisch ans Ende der Datei springen (Umschalt+F9)</source>
-        <translation>Automatically jump to the end of the file in live mode (Shift+F9)</translation>
-    </message>
-    <message>
-        <source>Schrift &amp;vergrößern</source>
-        <translation>Zoom &amp;in</translation>
-    </message>
-    <message>
-        <source>Schrift &amp;verkleinern</source>
-        <translation>Zoom &amp;out</translation>
-    </message>
-    <message>
-        <source>Schriftgröße &amp;zurücksetzen</source>
-        <translation>&amp;Reset font size</translation>
     </message>
     <message>
         <source>&amp;Nächster Tab</source>
@@ -629,24 +573,12 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>&amp;Settings …</translation>
     </message>
     <message>
-        <source>Einstellungen (Strg+,)</source>
-        <translation>Settings (Ctrl+,)</translation>
-    </message>
-    <message>
         <source>&amp;Datenordner öffnen</source>
         <translation>Open &amp;data folder</translation>
     </message>
     <message>
         <source>&amp;Über Velnora</source>
         <translation>&amp;About Velnora</translation>
-    </message>
-    <message>
-        <source>Automatisch (nach Dateiendung)</source>
-        <translation>Automatic (by file extension)</translation>
-    </message>
-    <message>
-        <source>Nur Text</source>
-        <translation>Plain text</translation>
     </message>
     <message>
         <source>&amp;Zuletzt geöffnet</source>
@@ -678,7 +610,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>&amp;Zeilenenden</source>
-        <translation>Line &amp;endings</translation>
+        <translation>&amp;Line endings</translation>
     </message>
     <message>
         <source>S&amp;prache</source>
@@ -932,14 +864,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         </translation>
     </message>
     <message>
-        <source>Kommentiert die Zeile des Cursors oder die markierten Zeilen aus oder wieder ein (Strg+/)</source>
-        <translation>Comments out the cursor&apos;s line or the selected lines, or uncomments them (Ctrl+/)</translation>
-    </message>
-    <message>
-        <source>Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg (Strg+Umschalt+/)</source>
-        <translation>Puts the selection into a block comment or takes it out (Ctrl+Shift+/)</translation>
-    </message>
-    <message>
         <source>%1 kennt keinen Blockkommentar</source>
         <translation>%1 has no block comment</translation>
     </message>
@@ -950,10 +874,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>&amp;Lesezeichen setzen/entfernen</source>
         <translation>Toggle &amp;bookmark</translation>
-    </message>
-    <message>
-        <source>Setzt oder entfernt ein Lesezeichen in der Zeile des Cursors (Strg+F2)</source>
-        <translation>Sets or removes a bookmark on the cursor&apos;s line (Ctrl+F2)</translation>
     </message>
     <message>
         <source>&amp;Nächstes Lesezeichen</source>
@@ -973,11 +893,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Zur passenden &amp;Klammer</source>
-        <translation>Go to &amp;matching bracket</translation>
-    </message>
-    <message>
-        <source>Springt zur Klammer, die zu der am Cursor gehört (Strg+M)</source>
-        <translation>Jumps to the bracket that belongs to the one at the cursor (Ctrl+M)</translation>
+        <translation>Go to ma&amp;tching bracket</translation>
     </message>
     <message>
         <source>Keine Lesezeichen im Dokument</source>
@@ -1021,15 +937,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Be&amp;fehlspalette …</source>
-        <translation>Command &amp;palette …</translation>
-    </message>
-    <message>
-        <source>Findet und startet jeden Befehl über seinen Namen (Strg+Umschalt+P)</source>
-        <translation>Finds and runs any command by its name (Ctrl+Shift+P)</translation>
-    </message>
-    <message>
-        <source>Tastenkürzel</source>
-        <translation>Keyboard shortcuts</translation>
+        <translation>&amp;Command palette …</translation>
     </message>
     <message>
         <source>&amp;Neu laden mit Kodierung</source>
@@ -1050,10 +958,6 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>„%1“ wurde als %2 neu geladen</source>
         <translation>“%1” was reloaded as %2</translation>
-    </message>
-    <message>
-        <source>Bietet die Wörter aller offenen Tabs an, die so beginnen wie das Wort am Cursor (Strg+Leertaste)</source>
-        <translation>Offers the words of all open tabs that begin like the word at the cursor (Ctrl+Space)</translation>
     </message>
     <message>
         <source>Lange Zeilen werden in Stücken zu %1 Zeichen angezeigt</source>
@@ -1114,6 +1018,102 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>&amp;Reihenfolge umkehren</source>
         <translation>&amp;Reverse order</translation>
+    </message>
+    <message>
+        <source>Tab s&amp;chließen</source>
+        <translation>&amp;Close tab</translation>
+    </message>
+    <message>
+        <source>Zeilenumbrüche &amp;durch Leerzeichen ersetzen</source>
+        <translation>Replace line breaks with &amp;spaces</translation>
+    </message>
+    <message>
+        <source>Leerzeichen und &amp;Tabs anzeigen</source>
+        <translation>Show whitespace and &amp;tabs</translation>
+    </message>
+    <message>
+        <source>Zeilennu&amp;mmern anzeigen</source>
+        <translation>Show line nu&amp;mbers</translation>
+    </message>
+    <message>
+        <source>Schrift ver&amp;größern</source>
+        <translation>Zoom &amp;in</translation>
+    </message>
+    <message>
+        <source>Schrift ver&amp;kleinern</source>
+        <translation>Zoom &amp;out</translation>
+    </message>
+    <message>
+        <source>Schriftgröße zu&amp;rücksetzen</source>
+        <translation>&amp;Reset font size</translation>
+    </message>
+    <message>
+        <source>Tastenkü&amp;rzel</source>
+        <translation>Key&amp;board shortcuts</translation>
+    </message>
+    <message>
+        <source>&amp;Automatisch (nach Dateiendung)</source>
+        <translation>&amp;Automatic (by file extension)</translation>
+    </message>
+    <message>
+        <source>&amp;Nur Text</source>
+        <translation>&amp;Plain text</translation>
+    </message>
+    <message>
+        <source>Unicode-Symbol einfügen: Pfeile, Mathematik, Emoji, Griechisch …</source>
+        <translation>Insert a Unicode symbol: arrows, math, emoji, Greek …</translation>
+    </message>
+    <message>
+        <source>Wandelt z. B. „U+2192“ oder „1F600“ vor dem Cursor in das Zeichen um</source>
+        <translation>Turns e.g. “U+2192” or “1F600” before the cursor into the character</translation>
+    </message>
+    <message>
+        <source>Seitenleiste ein-/ausblenden</source>
+        <translation>Show/hide sidebar</translation>
+    </message>
+    <message>
+        <source>Verfolgt die Datei: Neu geschriebener Text erscheint sofort</source>
+        <translation>Follows the file: newly written text appears immediately</translation>
+    </message>
+    <message>
+        <source>Im Live-Modus automatisch ans Ende der Datei springen</source>
+        <translation>Automatically jump to the end of the file in live mode</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Kommentiert die Zeile des Cursors oder die markierten Zeilen aus oder wieder ein</source>
+        <translation>Comments out the cursor&apos;s line or the selected lines, or uncomments them</translation>
+    </message>
+    <message>
+        <source>Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg</source>
+        <translation>Puts the selection into a block comment or takes it out</translation>
+    </message>
+    <message>
+        <source>Setzt oder entfernt ein Lesezeichen in der Zeile des Cursors</source>
+        <translation>Sets or removes a bookmark on the cursor&apos;s line</translation>
+    </message>
+    <message>
+        <source>Springt zur Klammer, die zu der am Cursor gehört</source>
+        <translation>Jumps to the bracket that belongs to the one at the cursor</translation>
+    </message>
+    <message>
+        <source>Findet und startet jeden Befehl über seinen Namen</source>
+        <translation>Finds and runs any command by its name</translation>
+    </message>
+    <message>
+        <source>Bietet die Wörter aller offenen Tabs an, die so beginnen wie das Wort am Cursor</source>
+        <translation>Offers the words of all open tabs that begin like the word at the cursor</translation>
+    </message>
+    <message>
+        <source>Im Live-Modus ist der Tab schreibgeschützt – zum Speichern den Live-Modus beenden</source>
+        <translation>In live mode the tab is read-only – turn live mode off to save</translation>
+    </message>
+    <message>
+        <source>&amp;Mehrfache Leerzeilen reduzieren …</source>
+        <translation>Reduce &amp;multiple blank lines …</translation>
     </message>
 </context>
 <context>
@@ -1432,22 +1432,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>Settings</translation>
     </message>
     <message>
-        <source>Darstellung</source>
-        <translation>Appearance</translation>
-    </message>
-    <message>
-        <source>Farben</source>
-        <translation>Colors</translation>
-    </message>
-    <message>
-        <source>Bearbeiten</source>
-        <translation>Editing</translation>
-    </message>
-    <message>
-        <source>Dateien</source>
-        <translation>Files</translation>
-    </message>
-    <message>
         <source>Automatisch (Systemsprache)</source>
         <translation>Automatic (system language)</translation>
     </message>
@@ -1548,12 +1532,8 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>The file does not contain a valid color profile.</translation>
     </message>
     <message>
-        <source>&amp;Design</source>
-        <translation>&amp;Theme</translation>
-    </message>
-    <message>
         <source>Schrift&amp;art</source>
-        <translation>&amp;Font</translation>
+        <translation>F&amp;ont</translation>
     </message>
     <message>
         <source>Schrift&amp;größe</source>
@@ -1565,7 +1545,7 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     </message>
     <message>
         <source>&amp;Leerzeichen und Tabulatoren anzeigen</source>
-        <translation>Show s&amp;paces and tabs</translation>
+        <translation>Show sp&amp;aces and tabs</translation>
     </message>
     <message>
         <source>&amp;Einrückungslinien anzeigen</source>
@@ -1596,10 +1576,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>&amp;Import …</translation>
     </message>
     <message>
-        <source>&amp;Tabulatorbreite</source>
-        <translation>&amp;Tab width</translation>
-    </message>
-    <message>
         <source>Beim Tabulator &amp;Leerzeichen einfügen</source>
         <translation>Insert &amp;spaces when pressing Tab</translation>
     </message>
@@ -1617,7 +1593,7 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     </message>
     <message>
         <source>Extern geänderte Dateien automatisch neu &amp;laden (wenn im Tab nichts geändert wurde)</source>
-        <translation>Automatically re&amp;load files changed externally (if the tab has no unsaved changes)</translation>
+        <translation>Automatically reload files changed e&amp;xternally (if the tab has no unsaved changes)</translation>
     </message>
     <message>
         <source>&amp;Sitzung sichern nach</source>
@@ -1630,14 +1606,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Standard-Zeilen&amp;enden beim Speichern</source>
         <translation>Default line en&amp;dings when saving</translation>
-    </message>
-    <message>
-        <source>Kodierung und Zeilenenden geöffneter Dateien beim Speichern &amp;beibehalten</source>
-        <translation>&amp;Keep the encoding and line endings of opened files when saving</translation>
-    </message>
-    <message>
-        <source>Bei „Speichern unter“ Kodierung und Zeilenenden ab&amp;fragen</source>
-        <translation>&amp;Ask for encoding and line endings in “Save as”</translation>
     </message>
     <message>
         <source>Live-Modus: &amp;Prüfintervall</source>
@@ -1655,6 +1623,38 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <source>Wörter beim Tippen &amp;vervollständigen</source>
         <translation>Complete &amp;words while typing</translation>
     </message>
+    <message>
+        <source>&amp;Darstellung</source>
+        <translation>A&amp;ppearance</translation>
+    </message>
+    <message>
+        <source>&amp;Farben</source>
+        <translation>Co&amp;lors</translation>
+    </message>
+    <message>
+        <source>&amp;Bearbeiten</source>
+        <translation>Editin&amp;g</translation>
+    </message>
+    <message>
+        <source>Da&amp;teien</source>
+        <translation>&amp;Files</translation>
+    </message>
+    <message>
+        <source>Des&amp;ign</source>
+        <translation>&amp;Theme</translation>
+    </message>
+    <message>
+        <source>Tab&amp;ulatorbreite</source>
+        <translation>&amp;Tab width</translation>
+    </message>
+    <message>
+        <source>Kodierung und Zeilenenden &amp;geöffneter Dateien beim Speichern beibehalten</source>
+        <translation>&amp;Keep the encoding and line endings of opened files when saving</translation>
+    </message>
+    <message>
+        <source>Bei „Speichern unter“ Kodierung und Zeilenenden &amp;abfragen</source>
+        <translation>&amp;Ask for encoding and line endings in “Save as”</translation>
+    </message>
 </context>
 <context>
     <name>velnora::ShortcutsPage</name>
@@ -1665,10 +1665,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Tastenkürzel</source>
         <translation>Shortcut</translation>
-    </message>
-    <message>
-        <source>Neues Tastenkürzel:</source>
-        <translation>New shortcut:</translation>
     </message>
     <message>
         <source>Die Tasten drücken, die der gewählte Befehl bekommen soll</source>
@@ -1701,6 +1697,10 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>„%2“ hat schon „%1“ – das Tastenkürzel bleibt, wie es war</source>
         <translation>“%2” already has “%1” – the shortcut stays as it was</translation>
+    </message>
+    <message>
+        <source>&amp;Neues Tastenkürzel:</source>
+        <translation>&amp;New shortcut:</translation>
     </message>
 </context>
 <context>
