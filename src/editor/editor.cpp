@@ -444,12 +444,7 @@ long Editor::beginSilentPut(qsizetype length, bool replace)
         forgetIndexedWords();
     else
         updateWordsBeforeChange(documentLength(), 0, false);
-    if (replace) {
-        send(this, SCI_CLEARALL);
-        // Room to type in: otherwise the first key after loading a large file makes the
-        // component copy its whole buffer to grow it, a visible stall.
-        send(this, SCI_ALLOCATE, long(length + length / 16 + 4096));
-    }
+    prepareStorage(length, replace);
     return eventMask;
 }
 
@@ -624,6 +619,9 @@ void Editor::replaceAllText(const QString &text)
         bytes = std::move(rows);
     if (!fitsAfterReplacing(documentLength(), bytes.size()))
         return;
+    // An empty document without history (a restored untitled tab) is made for what comes in.
+    if (documentLength() == 0 && !send(this, SCI_CANUNDO) && wantsStyles(bytes.size()) != storesStyles())
+        moveToDocument(wantsStyles(bytes.size()), bytes.size(), false);
     m_insertingCuts = true;
     send(this, SCI_SETTARGETRANGE, 0, documentLength());
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());

@@ -225,6 +225,14 @@ public:
     // Text no file holds: unsaved changes, or anything typed into an untitled tab.
     bool holdsUnsavedText() const;
 
+    // Document storage (editor_storage.cpp). A text of this many bytes or more that no lexer
+    // colours is kept without the component's style bytes.
+    static constexpr qsizetype styleLessFrom = 8 << 20;
+    bool storesStyles() const;
+    // Makes the document anew with style bytes when it has none, keeping its text, caret,
+    // bookmarks and modified state (not its undo history); for a lexer about to be set.
+    void storeStyles();
+
     bool startLive(QString *errorText = nullptr);
     void stopLive();
     // Takes in at most maxBytes of what the file grew by; more tells whether it holds more.
@@ -293,6 +301,13 @@ private:
     // The steps around a silent put: events off, no undo, room for length bytes; and back.
     long beginSilentPut(qsizetype length, bool replace);
     void endSilentPut(long eventMask);
+    bool wantsStyles(qint64 length) const;
+    // Before a silent put of incoming bytes: the document they go into, emptied for a replace.
+    void prepareStorage(qsizetype incoming, bool replace);
+    // Puts a new document of the given kind in place, with room for that many bytes, and
+    // copies the text over when asked.
+    void moveToDocument(bool styles, qsizetype room, bool keepText);
+    void markModifiedWithoutHistory();
     enum class StreamResult { Loaded, Stopped, Declined };
     // Takes a UTF-8 file into an empty editor piece by piece as it is read, so that its bytes
     // are never held in full beside the component's copy. Declined, with the editor as it was,
