@@ -439,11 +439,12 @@ long Editor::beginSilentPut(qsizetype length, bool replace)
     // would more than double the memory a large file needs while it is taken in.
     const long eventMask = send(this, SCI_GETMODEVENTMASK);
     send(this, SCI_SETMODEVENTMASK, 0);
-    // A live update appends: only the words at the end change, as with typing there.
+    // A live update appends: its words are read in slices like those of a loaded text, so
+    // that a fast log does not hold up the window for them at every piece.
     if (replace)
         forgetIndexedWords();
     else
-        updateWordsBeforeChange(documentLength(), 0, false);
+        unreadWordsAtEnd();
     prepareStorage(length, replace);
     return eventMask;
 }

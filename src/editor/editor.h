@@ -308,6 +308,8 @@ private:
     // copies the text over when asked.
     void moveToDocument(bool styles, qsizetype room, bool keepText);
     void markModifiedWithoutHistory();
+    // An append leaves its words to the slices that read the text (indexMoreWords).
+    void unreadWordsAtEnd();
     enum class StreamResult { Loaded, Stopped, Declined };
     // Takes a UTF-8 file into an empty editor piece by piece as it is read, so that its bytes
     // are never held in full beside the component's copy. Declined, with the editor as it was,
