@@ -8,16 +8,19 @@
 
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "session/sessionstore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <numeric>
 
 using namespace velnora;
 
@@ -74,16 +77,30 @@ private slots:
         QVERIFY(editor->documentLength() >= 100 * 1000 * 1000);
         editor->setCursorPosition(1000, 0);
 
-        // The first snapshot of the modified document writes its buffer whole.
+        // The first snapshot of the modified document takes its text whole, copied out over
+        // several turns of the event loop; each turn is timed until the buffer is written.
         QTest::keyClicks(editor, QStringLiteral("x"));
+        // What the key itself set going (its repaint, the status) is not the snapshot's.
+        QTest::qWait(50);
+        const QString buffer =
+            SessionStore::bufferFilePath(dataDir + QLatin1String("/session"), editor->bufferId());
         QElapsedTimer clock;
         clock.start();
         window.startSnapshot();
-        const double firstMs = clock.nsecsElapsed() / 1e6;
+        QList<double> turns = {clock.nsecsElapsed() / 1e6};
+        while (!QFileInfo::exists(buffer) && clock.elapsed() < 60000) {
+            QElapsedTimer turn;
+            turn.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            turns.append(turn.nsecsElapsed() / 1e6);
+        }
+        const double writtenMs = clock.nsecsElapsed() / 1e6;
         QVERIFY(window.takeSnapshot());
-        qInfo("first snapshot of the modified 100 MB document: %.2f ms on the window's thread, "
-              "%.0f ms until written",
-              firstMs, clock.nsecsElapsed() / 1e6);
+        std::sort(turns.begin(), turns.end());
+        const auto busy = std::count_if(turns.cbegin(), turns.cend(), [](double ms) { return ms > 0.5; });
+        qInfo("first snapshot of the modified 100 MB document: window's thread %.2f ms at most per turn "
+              "(%.2f ms in all, %lld turns over 0.5 ms), %.0f ms until written",
+              turns.constLast(), std::accumulate(turns.cbegin(), turns.cend(), 0.0), qint64(busy), writtenMs);
 
         // Keys at 100 ms intervals, the snapshot timer running at its default delay.
         QList<double> keys;

@@ -431,6 +431,7 @@ long Editor::beginSilentPut(qsizetype length, bool replace)
     m_silentChange = true;
     // The component reports nothing of what follows.
     m_changeSpan.forget();
+    m_wholeCopy.clear();
     setReadOnly(false);
     send(this, SCI_SETSTATUS, SC_STATUS_OK);
     send(this, SCI_SETUNDOCOLLECTION, 0);
@@ -531,7 +532,35 @@ TextChange Editor::takeChange()
 QByteArray Editor::takeWholeText()
 {
     m_changeSpan.reset(documentLength());
+    if (m_wholeCopy.isComplete(documentLength()) && !showsLongLinesInRows())
+        return m_wholeCopy.take();
+    m_wholeCopy.clear();
     return utf8Text();
+}
+
+bool Editor::copyWholeText(const QDeadlineTimer &deadline)
+{
+    // Below this a copy takes a millisecond or two in one go.
+    constexpr qint64 slicedFrom = 2 << 20;
+    constexpr qint64 sliceBytes = 1 << 20;
+    const qint64 length = documentLength();
+    if (length < slicedFrom || showsLongLinesInRows()) {
+        m_wholeCopy.clear();
+        return true;
+    }
+    if (!m_wholeCopy.isActive())
+        m_wholeCopy.start(length);
+    while (!m_wholeCopy.isComplete(length)) {
+        const qint64 from = m_wholeCopy.copied();
+        const qint64 bytes = qMin(length - from, sliceBytes);
+        // The component's bytes in place; at most the slice moves to make them contiguous.
+        const auto *data =
+            reinterpret_cast<const char *>(send(this, SCI_GETRANGEPOINTER, long(from), long(bytes)));
+        m_wholeCopy.append(data, bytes);
+        if (deadline.hasExpired())
+            break;
+    }
+    return m_wholeCopy.isComplete(length);
 }
 
 int Editor::documentLength() const
@@ -556,10 +585,13 @@ bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
 void Editor::onModified(long position, int modificationType, const char *text, long length)
 {
     // Undo and redo come this way as well; only a silent put goes around it.
-    if (modificationType & SC_MOD_BEFOREINSERT)
+    if (modificationType & SC_MOD_BEFOREINSERT) {
         m_changeSpan.edit(position, 0, length);
-    else if (modificationType & SC_MOD_BEFOREDELETE)
+        m_wholeCopy.insert(position, text, length);
+    } else if (modificationType & SC_MOD_BEFOREDELETE) {
         m_changeSpan.edit(position, length, 0);
+        m_wholeCopy.remove(position, length);
+    }
     if (modificationType & SC_MOD_INSERTCHECK) {
         // Typing or pasting past what the component can hold would corrupt its line table;
         // such an insertion is emptied before it happens.

@@ -3,6 +3,7 @@
 #include "editor/longlines.h"
 #include "languages/colorprofile.h"
 #include "text/changespan.h"
+#include "text/followingcopy.h"
 #include "text/texttools.h"
 #include "text/wordindex.h"
 #include "textfile/contenthash.h"
@@ -219,6 +220,11 @@ public:
     // becomes the base of what follows.
     TextChange takeChange();
     QByteArray takeWholeText();
+    // Copies the whole text out for takeWholeText a slice at a time until the deadline has
+    // passed, following the edits made between the calls; true once the copy is the text as
+    // it is now. A small text, or one shown in rows, is left for takeWholeText to take at once.
+    bool copyWholeText(const QDeadlineTimer &deadline);
+    void dropWholeCopy() { m_wholeCopy.clear(); }
     // The next text the session takes must be whole: the last one did not reach the disk.
     void forgetChanges() { m_changeSpan.forget(); }
     int documentLength() const;
@@ -401,6 +407,7 @@ private:
     int m_lineNumberDigits = 0;
     bool m_snapshotDirty = true;
     ChangeSpan m_changeSpan;
+    FollowingCopy m_wholeCopy;
     bool m_silentChange = false;
     bool m_raisesChangeSignals = true;
     bool m_changePending = false;
