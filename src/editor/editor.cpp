@@ -542,7 +542,7 @@ bool Editor::copyWholeText(const QDeadlineTimer &deadline)
 {
     // Below this a copy takes a millisecond or two in one go.
     constexpr qint64 slicedFrom = 2 << 20;
-    constexpr qint64 sliceBytes = 1 << 20;
+    constexpr qint64 sliceBytes = 256 * 1024;
     const qint64 length = documentLength();
     if (length < slicedFrom || showsLongLinesInRows()) {
         m_wholeCopy.clear();
