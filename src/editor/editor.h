@@ -217,7 +217,7 @@ public:
     // follow (a silent load, an append in live mode) leaves it unknown.
     const ChangeSpan &changeSpan() const { return m_changeSpan; }
     // The touched stretch as one change, or the whole text; either way the text as it is now
-    // becomes the base of what follows.
+    // becomes the base of what follows (editor_sessiontext.cpp).
     TextChange takeChange();
     QByteArray takeWholeText();
     // Copies the whole text out for takeWholeText a slice at a time until the deadline has
