@@ -103,15 +103,21 @@ void TestDocumentStorage::loadChoosesStorage()
 void TestDocumentStorage::languageBringsStylesBack_data()
 {
     QTest::addColumn<bool>("modified");
-    QTest::newRow("as loaded") << false;
-    QTest::newRow("edited") << true;
+    QTest::addColumn<bool>("oneLine");
+    QTest::newRow("as loaded") << false << false;
+    QTest::newRow("edited") << true << false;
+    // Shown in rows: the cuts the component holds go over with the text.
+    QTest::newRow("one long line, edited") << true << true;
 }
 
 void TestDocumentStorage::languageBringsStylesBack()
 {
     QFETCH(bool, modified);
+    QFETCH(bool, oneLine);
     const QString path = m_dir.filePath(QStringLiteral("language.log"));
     QByteArray text = plainLines(Editor::styleLessFrom + 1000);
+    if (oneLine)
+        text.replace('\n', ' ');
     QVERIFY(writeBytes(path, text));
     Editor editor;
     QVERIFY(editor.loadFile(path));
@@ -124,8 +130,10 @@ void TestDocumentStorage::languageBringsStylesBack()
     send(editor, QsciScintillaBase::SCI_SETSEL, 200, 300);
     const int spanStart = editor.changeSpan().start();
 
+    QCOMPARE(editor.showsLongLinesInRows(), oneLine);
     editor.setLanguageOverride(QStringLiteral("cpp"));
     QVERIFY(editor.storesStyles());
+    QCOMPARE(editor.showsLongLinesInRows(), oneLine);
     QVERIFY(editor.lexer());
     QCOMPARE(editor.utf8Text(), text);
     QCOMPARE(editor.isModified(), modified);
