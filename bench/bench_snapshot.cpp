@@ -13,13 +13,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 using namespace velnora;
@@ -82,13 +82,18 @@ private slots:
         QTest::keyClicks(editor, QStringLiteral("x"));
         // What the key itself set going (its repaint, the status) is not the snapshot's.
         QTest::qWait(50);
-        const QString buffer =
-            SessionStore::bufferFilePath(dataDir + QLatin1String("/session"), editor->bufferId());
+        // Written once the session file names the buffer: the buffer is complete by then.
+        const QString sessionDir = dataDir + QLatin1String("/session");
+        const auto written = [&sessionDir] {
+            bool ok = false;
+            const SessionData session = SessionStore::readSession(sessionDir, &ok);
+            return ok && !session.tabs.isEmpty() && session.tabs.constFirst().hasBuffer;
+        };
         QElapsedTimer clock;
         clock.start();
         window.startSnapshot();
         QList<double> turns = {clock.nsecsElapsed() / 1e6};
-        while (!QFileInfo::exists(buffer) && clock.elapsed() < 60000) {
+        while (!written() && clock.elapsed() < 60000) {
             QElapsedTimer turn;
             turn.start();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -97,10 +102,14 @@ private slots:
         const double writtenMs = clock.nsecsElapsed() / 1e6;
         QVERIFY(window.takeSnapshot());
         std::sort(turns.begin(), turns.end());
-        const auto busy = std::count_if(turns.cbegin(), turns.cend(), [](double ms) { return ms > 0.5; });
+        // Only turns that did work count: the loop turns over idle in between.
+        QList<double> busy;
+        std::copy_if(turns.cbegin(), turns.cend(), std::back_inserter(busy),
+                     [](double ms) { return ms > 0.5; });
         qInfo("first snapshot of the modified 100 MB document: window's thread %.2f ms at most per turn "
-              "(%.2f ms in all, %lld turns over 0.5 ms), %.0f ms until written",
-              turns.constLast(), std::accumulate(turns.cbegin(), turns.cend(), 0.0), qint64(busy), writtenMs);
+              "(%.2f ms in %lld turns over 0.5 ms), %.0f ms until written",
+              turns.constLast(), std::accumulate(busy.cbegin(), busy.cend(), 0.0), qint64(busy.size()),
+              writtenMs);
 
         // Keys at 100 ms intervals, the snapshot timer running at its default delay.
         QList<double> keys;
