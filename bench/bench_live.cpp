@@ -1,7 +1,9 @@
 // Live mode under load: a writer process grows a log at a fixed rate while a live tab with
 // auto-scroll follows it; then the cost of an idle tick over twenty live tabs. Prints its
 // figures; run it by hand: bench_live [MB/s] [seconds], offscreen unless QT_QPA_PLATFORM says
-// otherwise; BENCH_LIVE_TRACE=1 lists every event-loop gap above 30 ms.
+// otherwise; BENCH_LIVE_TRACE=1 lists every event-loop gap above 30 ms. Last, the floor the
+// component sets: one growth of its text buffer at 50, 100 and 200 MB, with and without style
+// bytes.
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "processmemory.h"
@@ -264,6 +266,45 @@ void idleTicks(int tabs)
                 double(percentile(growing, 0.5)) / 1e6, double(percentile(growing, 1.0)) / 1e6);
 }
 
+// The component grows its buffer by copying it whole into one at least a sixth larger; no
+// piece size on our side makes a single growth shorter than this.
+void componentGrowth()
+{
+    std::printf("one growth of the component's buffer (SCI_ALLOCATE to +1/6), 3 runs each\n");
+    const QByteArray line = logLine(0, 0);
+    for (const qsizetype megabytes : {50, 100, 200}) {
+        const qsizetype bytes = megabytes * 1000 * 1000;
+        QByteArray text;
+        text.reserve(bytes);
+        while (text.size() < bytes)
+            text += line;
+        for (const bool styles : {true, false}) {
+            QList<qint64> times;
+            for (int run = 0; run < 3; ++run) {
+                QsciScintillaBase component;
+                const long option = styles ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
+                                           : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE;
+                const long document =
+                    component.SendScintilla(QsciScintillaBase::SCI_CREATEDOCUMENT,
+                                            static_cast<unsigned long>(text.size() + 16), option);
+                component.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document);
+                component.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
+                component.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+                component.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
+                                        static_cast<unsigned long>(text.size()), text.constData());
+                QElapsedTimer clock;
+                clock.start();
+                component.SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
+                                        static_cast<unsigned long>(text.size() + text.size() / 6));
+                times.append(clock.nsecsElapsed());
+            }
+            std::printf("  %3lld MB %-14s median %.1f ms, min %.1f ms, max %.1f ms\n", qint64(megabytes),
+                        styles ? "with styles:" : "without styles:", double(percentile(times, 0.5)) / 1e6,
+                        double(percentile(times, 0.0)) / 1e6, double(percentile(times, 1.0)) / 1e6);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -281,5 +322,6 @@ int main(int argc, char **argv)
     const double seconds = argc >= 3 ? std::atof(argv[2]) : 10.0;
     growingLog(rate > 0 ? rate : 10.0, seconds > 0 ? seconds : 10.0);
     idleTicks(20);
+    componentGrowth();
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "session/sessionstore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <iterator>
+#include <numeric>
 
 using namespace velnora;
 
@@ -74,16 +77,39 @@ private slots:
         QVERIFY(editor->documentLength() >= 100 * 1000 * 1000);
         editor->setCursorPosition(1000, 0);
 
-        // The first snapshot of the modified document writes its buffer whole.
+        // The first snapshot of the modified document takes its text whole, copied out over
+        // several turns of the event loop; each turn is timed until the buffer is written.
         QTest::keyClicks(editor, QStringLiteral("x"));
+        // What the key itself set going (its repaint, the status) is not the snapshot's.
+        QTest::qWait(50);
+        // Written once the session file names the buffer: the buffer is complete by then.
+        const QString sessionDir = dataDir + QLatin1String("/session");
+        const auto written = [&sessionDir] {
+            bool ok = false;
+            const SessionData session = SessionStore::readSession(sessionDir, &ok);
+            return ok && !session.tabs.isEmpty() && session.tabs.constFirst().hasBuffer;
+        };
         QElapsedTimer clock;
         clock.start();
         window.startSnapshot();
-        const double firstMs = clock.nsecsElapsed() / 1e6;
+        QList<double> turns = {clock.nsecsElapsed() / 1e6};
+        while (!written() && clock.elapsed() < 60000) {
+            QElapsedTimer turn;
+            turn.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            turns.append(turn.nsecsElapsed() / 1e6);
+        }
+        const double writtenMs = clock.nsecsElapsed() / 1e6;
         QVERIFY(window.takeSnapshot());
-        qInfo("first snapshot of the modified 100 MB document: %.2f ms on the window's thread, "
-              "%.0f ms until written",
-              firstMs, clock.nsecsElapsed() / 1e6);
+        std::sort(turns.begin(), turns.end());
+        // Only turns that did work count: the loop turns over idle in between.
+        QList<double> busy;
+        std::copy_if(turns.cbegin(), turns.cend(), std::back_inserter(busy),
+                     [](double ms) { return ms > 0.5; });
+        qInfo("first snapshot of the modified 100 MB document: window's thread %.2f ms at most per turn "
+              "(%.2f ms in %lld turns over 0.5 ms), %.0f ms until written",
+              turns.constLast(), std::accumulate(busy.cbegin(), busy.cend(), 0.0), qint64(busy.size()),
+              writtenMs);
 
         // Keys at 100 ms intervals, the snapshot timer running at its default delay.
         QList<double> keys;

@@ -432,6 +432,7 @@ long Editor::beginSilentPut(qsizetype length, bool replace)
     m_silentChange = true;
     // The component reports nothing of what follows.
     m_changeSpan.forget();
+    m_wholeCopy.clear();
     setReadOnly(false);
     send(this, SCI_SETSTATUS, SC_STATUS_OK);
     send(this, SCI_SETUNDOCOLLECTION, 0);
@@ -440,17 +441,13 @@ long Editor::beginSilentPut(qsizetype length, bool replace)
     // would more than double the memory a large file needs while it is taken in.
     const long eventMask = send(this, SCI_GETMODEVENTMASK);
     send(this, SCI_SETMODEVENTMASK, 0);
-    // A live update appends: only the words at the end change, as with typing there.
+    // A live update appends: its words are read in slices like those of a loaded text, so
+    // that a fast log does not hold up the window for them at every piece.
     if (replace)
         forgetIndexedWords();
     else
-        updateWordsBeforeChange(documentLength(), 0, false);
-    if (replace) {
-        send(this, SCI_CLEARALL);
-        // Room to type in: otherwise the first key after loading a large file makes the
-        // component copy its whole buffer to grow it, a visible stall.
-        send(this, SCI_ALLOCATE, long(length + length / 16 + 4096));
-    }
+        unreadWordsAtEnd();
+    prepareStorage(length, replace);
     return eventMask;
 }
 
@@ -523,22 +520,6 @@ QByteArray Editor::utf8Text() const
     return strippedRange(0, documentLength());
 }
 
-TextChange Editor::takeChange()
-{
-    TextChange change;
-    change.position = m_changeSpan.start();
-    change.removed = m_changeSpan.removedFromBase();
-    change.inserted = textRange(m_changeSpan.start(), m_changeSpan.end());
-    m_changeSpan.reset(documentLength());
-    return change;
-}
-
-QByteArray Editor::takeWholeText()
-{
-    m_changeSpan.reset(documentLength());
-    return utf8Text();
-}
-
 int Editor::documentLength() const
 {
     return int(send(this, SCI_GETLENGTH));
@@ -561,10 +542,13 @@ bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
 void Editor::onModified(long position, int modificationType, const char *text, long length)
 {
     // Undo and redo come this way as well; only a silent put goes around it.
-    if (modificationType & SC_MOD_BEFOREINSERT)
+    if (modificationType & SC_MOD_BEFOREINSERT) {
         m_changeSpan.edit(position, 0, length);
-    else if (modificationType & SC_MOD_BEFOREDELETE)
+        m_wholeCopy.insert(position, text, length);
+    } else if (modificationType & SC_MOD_BEFOREDELETE) {
         m_changeSpan.edit(position, length, 0);
+        m_wholeCopy.remove(position, length);
+    }
     if (modificationType & SC_MOD_INSERTCHECK) {
         // Typing or pasting past what the component can hold would corrupt its line table;
         // such an insertion is emptied before it happens.
@@ -625,6 +609,9 @@ void Editor::replaceAllText(const QString &text)
         bytes = std::move(rows);
     if (!fitsAfterReplacing(documentLength(), bytes.size()))
         return;
+    // An empty document without history (a restored untitled tab) is made for what comes in.
+    if (documentLength() == 0 && !send(this, SCI_CANUNDO) && wantsStyles(bytes.size()) != storesStyles())
+        moveToDocument(wantsStyles(bytes.size()), bytes.size(), false);
     m_insertingCuts = true;
     send(this, SCI_SETTARGETRANGE, 0, documentLength());
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());

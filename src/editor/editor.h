@@ -3,6 +3,7 @@
 #include "editor/longlines.h"
 #include "languages/colorprofile.h"
 #include "text/changespan.h"
+#include "text/followingcopy.h"
 #include "text/texttools.h"
 #include "text/wordindex.h"
 #include "textfile/contenthash.h"
@@ -216,14 +217,27 @@ public:
     // follow (a silent load, an append in live mode) leaves it unknown.
     const ChangeSpan &changeSpan() const { return m_changeSpan; }
     // The touched stretch as one change, or the whole text; either way the text as it is now
-    // becomes the base of what follows.
+    // becomes the base of what follows (editor_sessiontext.cpp).
     TextChange takeChange();
     QByteArray takeWholeText();
+    // Copies the whole text out for takeWholeText a slice at a time until the deadline has
+    // passed, following the edits made between the calls; true once the copy is the text as
+    // it is now. A small text, or one shown in rows, is left for takeWholeText to take at once.
+    bool copyWholeText(const QDeadlineTimer &deadline);
+    void dropWholeCopy() { m_wholeCopy.clear(); }
     // The next text the session takes must be whole: the last one did not reach the disk.
     void forgetChanges() { m_changeSpan.forget(); }
     int documentLength() const;
     // Text no file holds: unsaved changes, or anything typed into an untitled tab.
     bool holdsUnsavedText() const;
+
+    // Document storage (editor_storage.cpp). A text of this many bytes or more that no lexer
+    // colours is kept without the component's style bytes.
+    static constexpr qsizetype styleLessFrom = 8 << 20;
+    bool storesStyles() const;
+    // Makes the document anew with style bytes when it has none, keeping its text, caret,
+    // bookmarks and modified state (not its undo history); for a lexer about to be set.
+    void storeStyles();
 
     bool startLive(QString *errorText = nullptr);
     void stopLive();
@@ -293,6 +307,15 @@ private:
     // The steps around a silent put: events off, no undo, room for length bytes; and back.
     long beginSilentPut(qsizetype length, bool replace);
     void endSilentPut(long eventMask);
+    bool wantsStyles(qint64 length) const;
+    // Before a silent put of incoming bytes: the document they go into, emptied for a replace.
+    void prepareStorage(qsizetype incoming, bool replace);
+    // Puts a new document of the given kind in place, with room for that many bytes, and
+    // copies the text over when asked.
+    void moveToDocument(bool styles, qsizetype room, bool keepText);
+    void markModifiedWithoutHistory();
+    // An append leaves its words to the slices that read the text (indexMoreWords).
+    void unreadWordsAtEnd();
     enum class StreamResult { Loaded, Stopped, Declined };
     // Takes a UTF-8 file into an empty editor piece by piece as it is read, so that its bytes
     // are never held in full beside the component's copy. Declined, with the editor as it was,
@@ -384,6 +407,7 @@ private:
     int m_lineNumberDigits = 0;
     bool m_snapshotDirty = true;
     ChangeSpan m_changeSpan;
+    FollowingCopy m_wholeCopy;
     bool m_silentChange = false;
     bool m_raisesChangeSignals = true;
     bool m_changePending = false;

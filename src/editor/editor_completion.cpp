@@ -56,6 +56,23 @@ bool Editor::indexMoreWords(const QDeadlineTimer &deadline)
     return false;
 }
 
+void Editor::unreadWordsAtEnd()
+{
+    finishWordUpdate();
+    // Slices that have not reached the end read what is appended when they get there.
+    if (m_wordsIndexedTo != allWordsIndexed)
+        return;
+    // The part read ends before the last word, which the appended text may continue.
+    const long end = SendScintilla(SCI_GETLENGTH);
+    long from = end;
+    while (from > 0 && end - from < wordReach &&
+           isWordByte(int(SendScintilla(SCI_GETCHARAT, from - 1) & 0xFF)))
+        --from;
+    if (from < end)
+        m_words.remove(TextCodec::fromUtf8(textRange(from, end)));
+    m_wordsIndexedTo = from;
+}
+
 void Editor::forgetIndexedWords()
 {
     finishWordUpdate();

@@ -238,6 +238,9 @@ void styleLexer(Editor *editor)
     }
 
     QsciLexer *previous = editor->lexer();
+    // A large plain text was kept without style bytes; the lexer needs them.
+    if (lexer)
+        editor->storeStyles();
     editor->setLexer(lexer);
     if (previous && previous != lexer)
         delete previous;

@@ -104,7 +104,8 @@ public:
 
     // Session (mainwindow_session.cpp)
     void scheduleSnapshot();
-    // Hands a snapshot to the background writer and returns at once.
+    // Hands a snapshot to the background writer and returns at once. Large texts it takes
+    // whole are first copied out over several turns of the event loop (the timer runs again).
     void startSnapshot();
     // Takes a snapshot and waits until it is written: false when a buffer or the session
     // file could not be written. The final one of a run leaves every buffer whole.
@@ -215,6 +216,11 @@ private:
 
     // Session (mainwindow_session.cpp)
     SnapshotJob gatherSnapshot(bool final);
+    // What a snapshot takes of a tab's buffer: nothing new, the stretch its edits touched as a
+    // journal record, or the whole text.
+    enum class BufferTake { Nothing, Change, Whole };
+    BufferTake bufferTake(Editor *editor, bool final) const;
+    bool wholeTextsCopied();
     void onSnapshotWritten(const SnapshotResult &result);
 
     // Several carets, line operations and comments (mainwindow_editing.cpp)

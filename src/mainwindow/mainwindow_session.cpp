@@ -269,9 +269,37 @@ void MainWindow::scheduleSnapshot()
 // the session stays plain files that any version reads.
 constexpr qint64 journalFromBytes = 256 * 1024;
 
-// What the snapshot writes, taken from the tabs as they are now. A changed buffer that has a
-// journal gets one record of the stretch its edits touched, until the journal would pass an
-// eighth of the buffer; then, and for every other changed buffer, the whole text is taken.
+// A changed buffer that has a journal gets one record of the stretch its edits touched,
+// until the journal would pass an eighth of the buffer; then, and for every other changed
+// buffer, the whole text is taken.
+MainWindow::BufferTake MainWindow::bufferTake(Editor *editor, bool final) const
+{
+    const QString id = editor->bufferId();
+    const auto journal = m_journals.constFind(id);
+    // A buffer handed to the writer whole is there once the writer is done; taking it
+    // whole again meanwhile would copy a large text twice.
+    const bool exists = SessionStore::bufferExists(m_sessionDir, id) ||
+                        (journal != m_journals.cend() && m_snapshotWriter.isWriting());
+    // The last snapshot leaves no journal behind: the next start reads plain buffers.
+    const bool compact = final && (journal != m_journals.cend()
+                                       ? journal->journalBytes > 0
+                                       : QFileInfo(SessionStore::journalFilePath(m_sessionDir, id)).size() >
+                                             BufferJournal::headerSize);
+    const ChangeSpan &span = editor->changeSpan();
+    // An undo from a menu reports its change only from the event loop; the span has it
+    // already.
+    if (!editor->snapshotDirty() && !span.isChanged() && exists && !compact)
+        return BufferTake::Nothing;
+    const qint64 changeBytes = span.end() - span.start() + BufferJournal::recordOverhead;
+    // The rows of long lines are cut in the component's text only: their positions are not
+    // the buffer's, so such a tab is written whole.
+    const bool asRecord = !compact && exists && span.isKnown() && !editor->showsLongLinesInRows() &&
+                          journal != m_journals.cend() &&
+                          journal->journalBytes + changeBytes <= journal->baseBytes / 8;
+    return asRecord ? BufferTake::Change : BufferTake::Whole;
+}
+
+// What the snapshot writes, taken from the tabs as they are now.
 SnapshotJob MainWindow::gatherSnapshot(bool final)
 {
     SnapshotJob job;
@@ -306,52 +334,36 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
         if (holdsUnsaved)
             ++bufferedTabs;
 
+        const BufferTake take = tab.hasBuffer ? bufferTake(editor, final) : BufferTake::Nothing;
+        if (take != BufferTake::Whole)
+            editor->dropWholeCopy();
         if (tab.hasBuffer) {
             job.keep.insert(tab.id);
-            auto journal = m_journals.find(tab.id);
-            // A buffer handed to the writer whole is there once the writer is done; taking it
-            // whole again meanwhile would copy a large text twice.
-            const bool exists = SessionStore::bufferExists(m_sessionDir, tab.id) ||
-                                (journal != m_journals.end() && m_snapshotWriter.isWriting());
-            // The last snapshot leaves no journal behind: the next start reads plain buffers.
-            const bool compact =
-                final && (journal != m_journals.end()
-                              ? journal->journalBytes > 0
-                              : QFileInfo(SessionStore::journalFilePath(m_sessionDir, tab.id)).size() >
-                                    BufferJournal::headerSize);
-            const ChangeSpan &span = editor->changeSpan();
-            // An undo from a menu reports its change only from the event loop; the span has it
-            // already.
-            if (editor->snapshotDirty() || span.isChanged() || !exists || compact) {
-                const qint64 changeBytes = span.end() - span.start() + BufferJournal::recordOverhead;
-                // The rows of long lines are cut in the component's text only: their
-                // positions are not the buffer's, so such a tab is written whole.
-                const bool asRecord = !compact && exists && span.isKnown() &&
-                                      !editor->showsLongLinesInRows() && journal != m_journals.end() &&
-                                      journal->journalBytes + changeBytes <= journal->baseBytes / 8;
-                BufferUpdate update;
-                update.id = tab.id;
-                if (asRecord) {
-                    if (span.isChanged()) {
-                        update.whole = false;
-                        update.change = editor->takeChange();
-                        update.resultLength = editor->documentLength();
-                        journal->journalBytes += changeBytes;
-                        job.buffers.append(std::move(update));
-                    }
-                } else {
-                    // The component's own bytes: no round trip through QString, which would
-                    // also lose a leading U+FEFF.
-                    update.text = editor->takeWholeText();
-                    update.journal = !final && update.text.size() >= journalFromBytes;
-                    if (update.journal)
-                        m_journals.insert(tab.id, {update.text.size(), 0});
-                    else
-                        m_journals.remove(tab.id);
+            BufferUpdate update;
+            update.id = tab.id;
+            if (take == BufferTake::Change) {
+                const ChangeSpan &span = editor->changeSpan();
+                if (span.isChanged()) {
+                    const qint64 changeBytes = span.end() - span.start() + BufferJournal::recordOverhead;
+                    update.whole = false;
+                    update.change = editor->takeChange();
+                    update.resultLength = editor->documentLength();
+                    m_journals[tab.id].journalBytes += changeBytes;
                     job.buffers.append(std::move(update));
                 }
-                editor->setSnapshotDirty(false);
+            } else if (take == BufferTake::Whole) {
+                // The component's own bytes: no round trip through QString, which would
+                // also lose a leading U+FEFF.
+                update.text = editor->takeWholeText();
+                update.journal = !final && update.text.size() >= journalFromBytes;
+                if (update.journal)
+                    m_journals.insert(tab.id, {update.text.size(), 0});
+                else
+                    m_journals.remove(tab.id);
+                job.buffers.append(std::move(update));
             }
+            if (take != BufferTake::Nothing)
+                editor->setSnapshotDirty(false);
         } else {
             // Written in full the next time the tab needs a buffer again.
             editor->setSnapshotDirty(true);
@@ -365,10 +377,30 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
     return job;
 }
 
+// The large texts the next snapshot takes whole are copied out first, a few milliseconds a
+// turn with the edits made meanwhile followed, so that no snapshot holds up typing. Until
+// then the session on the disk stays as it was: a crash meanwhile restores the last one.
+bool MainWindow::wholeTextsCopied()
+{
+    const QDeadlineTimer deadline(2);
+    bool copied = true;
+    for (Editor *editor : editors()) {
+        const bool hasBuffer =
+            editor->isModified() || editor->filePath().isEmpty() || editor->holdsUnsavedText();
+        if (hasBuffer && bufferTake(editor, false) == BufferTake::Whole && !editor->copyWholeText(deadline))
+            copied = false;
+    }
+    return copied;
+}
+
 void MainWindow::startSnapshot()
 {
     if (m_restoringSession)
         return;
+    if (!wholeTextsCopied()) {
+        m_snapshotTimer.start(0);
+        return;
+    }
     m_snapshotWriter.submit(gatherSnapshot(false));
 }
 

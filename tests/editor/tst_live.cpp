@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "testfiles.h"
+#include "text/wordindex.h"
 #include "textfile/textcodec.h"
 
 #include <QFile>
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void stopStampsWhatWasRead();
     void refusesAFileTooLarge();
     void showsALongLineInRowsAndGoesOn();
+    void leavesTheWordsOfAnAppendToTheSlices();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -289,6 +291,36 @@ void TestLive::refusesAFileTooLarge()
     QVERIFY(!editor.startLive(&error));
     QVERIFY2(error.contains(QStringLiteral("GB")), qPrintable(error));
     QVERIFY(!editor.isLive());
+}
+
+// An append does not read its words at once (a fast log would hold the window up for them at
+// every piece); the slices read them later, the word the append continues counted whole.
+void TestLive::leavesTheWordsOfAnAppendToTheSlices()
+{
+    QVERIFY(writeBytes(m_log, logStart + "the last word is unfini"));
+    Editor editor;
+    QVERIFY(editor.loadFile(m_log));
+    QVERIFY(editor.startLive());
+    while (editor.indexMoreWords(QDeadlineTimer(QDeadlineTimer::Forever))) {
+    }
+    QVERIFY(editor.wordsIndexed());
+    QCOMPARE(editor.words().occurrences(QStringLiteral("unfini")), 1);
+
+    QByteArray appended = "shed\n";
+    for (int line = 0; line < 20000; ++line)
+        appended += "appended words " + QByteArray::number(line % 50) + " more\n";
+    QVERIFY(appendBytes(m_log, appended));
+    QCOMPARE(editor.pollLive(), TailStatus::Appended);
+    QVERIFY(!editor.wordsIndexed());
+    QCOMPARE(editor.words().occurrences(QStringLiteral("appended")), 0);
+    while (editor.indexMoreWords(QDeadlineTimer(QDeadlineTimer::Forever))) {
+    }
+    WordIndex fresh;
+    fresh.add(QString::fromUtf8(editor.utf8Text()));
+    QCOMPARE(editor.words().size(), fresh.size());
+    QCOMPARE(editor.words().occurrences(QStringLiteral("unfini")), 0);
+    QCOMPARE(editor.words().occurrences(QStringLiteral("unfinished")), 1);
+    QCOMPARE(editor.words().occurrences(QStringLiteral("appended")), 20000);
 }
 
 QTEST_MAIN(TestLive)

@@ -421,9 +421,18 @@ private slots:
     }
 
     // The background writer takes a while over a large buffer; a kill in the middle of it must
-    // leave the text of a snapshot, old or new, never a mixture.
+    // leave the text of a snapshot, old or new, never a mixture. So must a kill before it,
+    // while the window copies the text out over several turns with keys coming in between.
+    void killWhileALargeBufferIsWrittenKeepsATextTheUserHad_data()
+    {
+        QTest::addColumn<bool>("whileCopying");
+        QTest::newRow("killed as the buffer is written") << false;
+        QTest::newRow("killed while the text is copied out") << true;
+    }
+
     void killWhileALargeBufferIsWrittenKeepsATextTheUserHad()
     {
+        QFETCH(bool, whileCopying);
         if (!QFileInfo::exists(QStringLiteral("/proc/self/fd")))
             QSKIP("the open files of a process are not visible here");
         QTemporaryDir dir;
@@ -454,16 +463,26 @@ private slots:
                 QVERIFY2(run.start(&error), qPrintable(error));
                 QVERIFY(run.key(QStringLiteral("ctrl+Home")));
                 run.startTyping(typed, 20);
-                QElapsedTimer waiting;
-                waiting.start();
-                bool writing = false;
-                while (!(writing = writesInto(run.processId(), buffers, settled)) && waiting.elapsed() < 5000)
-                    QThread::usleep(300);
-                if (writing) {
-                    ++caught;
-                    QThread::usleep(random.bounded(0, 20000));
+                if (whileCopying) {
+                    // The snapshot starts its copy the delay after the first key; a kill
+                    // before the writer opens a file lands in it or just before it.
+                    QThread::msleep(snapshotDelayMs + random.bounded(0, 120));
+                    if (!writesInto(run.processId(), buffers, settled))
+                        ++caught;
+                    run.kill();
+                } else {
+                    QElapsedTimer waiting;
+                    waiting.start();
+                    bool writing = false;
+                    while (!(writing = writesInto(run.processId(), buffers, settled)) &&
+                           waiting.elapsed() < 5000)
+                        QThread::usleep(300);
+                    if (writing) {
+                        ++caught;
+                        QThread::usleep(random.bounded(0, 20000));
+                    }
+                    run.kill();
                 }
-                run.kill();
             }
             TabState tab;
             QString text;
@@ -477,7 +496,7 @@ private slots:
                      qPrintable(QStringLiteral("run %1 restored text that was never typed").arg(runs)));
             base = text;
         }
-        QVERIFY2(caught > 0, "no kill came while a buffer was being written; the test tested nothing");
+        QVERIFY2(caught > 0, "no kill came at the moment sought; the test tested nothing");
     }
 
 private:

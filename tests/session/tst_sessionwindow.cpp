@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -354,6 +355,58 @@ private slots:
         QVERIFY(window.close());
         QVERIFY(!QFileInfo::exists(journal));
         QCOMPARE(testsupport::readBytes(buffer), editor->utf8Text());
+    }
+
+    // The first snapshot of a large text copies it out over several turns of the event loop;
+    // edits made in between, before, across and after the part copied, must leave a buffer
+    // that is the text as it was at one of those moments, never a mixture.
+    void aLargeTextIsCopiedOutBetweenEdits()
+    {
+        const QString sessionDir = m_dataDir + QLatin1String("/session");
+        const QByteArray lines =
+            QByteArray("a line of a large unsaved text, copied out in slices\n").repeated(800000);
+        MainWindow window(m_dataDir);
+        Editor *editor = window.currentEditor();
+        editor->setTextSilently(QString::fromUtf8(lines));
+        const QString id = editor->bufferId();
+        QList<QByteArray> states = {QCryptographicHash::hash(editor->utf8Text(), QCryptographicHash::Md5)};
+        // The session file names the buffer once the buffer is complete.
+        const auto named = [&] {
+            bool ok = false;
+            const SessionData session = SessionStore::readSession(sessionDir, &ok);
+            return ok && !session.tabs.isEmpty() && session.tabs.constFirst().hasBuffer;
+        };
+        window.startSnapshot();
+        int turns = 0;
+        while (!named()) {
+            QVERIFY2(++turns < 5000, "the snapshot was never written");
+            const int length = editor->documentLength();
+            switch (turns % 4) {
+            case 1:
+                editor->replaceRange(0, 0, QStringLiteral("start %1 ").arg(turns));
+                break;
+            case 2:
+                editor->replaceRange(length / 3, length / 3 + 70, QString());
+                break;
+            case 3:
+                editor->replaceRange(length - 5, length, QStringLiteral("end %1\n").arg(turns));
+                break;
+            default:
+                editor->undo();
+                break;
+            }
+            states.append(QCryptographicHash::hash(editor->utf8Text(), QCryptographicHash::Md5));
+            QTest::qWait(1);
+        }
+        QVERIFY2(turns > 1, "the copy took one turn; no edit came in between");
+        const QByteArray written = testsupport::readBytes(SessionStore::bufferFilePath(sessionDir, id));
+        QVERIFY(written != lines);
+        QVERIFY(states.contains(QCryptographicHash::hash(written, QCryptographicHash::Md5)));
+        // What was edited after the copy goes on from it.
+        QVERIFY(window.takeSnapshot());
+        QByteArray stored;
+        QVERIFY(SessionStore::readBufferUtf8(sessionDir, id, &stored));
+        QCOMPARE(stored, editor->utf8Text());
     }
 
     void sessionLabelCountsBufferedTabs()

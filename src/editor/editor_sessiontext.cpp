@@ -1,0 +1,55 @@
+#include "editor/editor.h"
+#include "editor/editorsupport.h"
+
+namespace velnora {
+
+using editorsupport::send;
+
+// What the session takes of the text for its snapshots: the stretch edits touched, or the
+// whole text, copied out a slice at a time when it is large.
+
+TextChange Editor::takeChange()
+{
+    TextChange change;
+    change.position = m_changeSpan.start();
+    change.removed = m_changeSpan.removedFromBase();
+    change.inserted = textRange(m_changeSpan.start(), m_changeSpan.end());
+    m_changeSpan.reset(documentLength());
+    return change;
+}
+
+QByteArray Editor::takeWholeText()
+{
+    m_changeSpan.reset(documentLength());
+    if (m_wholeCopy.isComplete(documentLength()) && !showsLongLinesInRows())
+        return m_wholeCopy.take();
+    m_wholeCopy.clear();
+    return utf8Text();
+}
+
+bool Editor::copyWholeText(const QDeadlineTimer &deadline)
+{
+    // Below this a copy takes a millisecond or two in one go.
+    constexpr qint64 slicedFrom = 2 << 20;
+    constexpr qint64 sliceBytes = 256 * 1024;
+    const qint64 length = documentLength();
+    if (length < slicedFrom || showsLongLinesInRows()) {
+        m_wholeCopy.clear();
+        return true;
+    }
+    if (!m_wholeCopy.isActive())
+        m_wholeCopy.start(length);
+    while (!m_wholeCopy.isComplete(length)) {
+        const qint64 from = m_wholeCopy.copied();
+        const qint64 bytes = qMin(length - from, sliceBytes);
+        // The component's bytes in place; at most the slice moves to make them contiguous.
+        const auto *data =
+            reinterpret_cast<const char *>(send(this, SCI_GETRANGEPOINTER, long(from), long(bytes)));
+        m_wholeCopy.append(data, bytes);
+        if (deadline.hasExpired())
+            break;
+    }
+    return m_wholeCopy.isComplete(length);
+}
+
+} // namespace velnora
