@@ -355,10 +355,10 @@ void MainWindow::runLineOperation(LineOperation operation)
     if (refuseReadOnly(editor))
         return;
     using LineOperations::SortOrder;
+    Editor::Utf8Transformation transformation;
     const auto sort = [](SortOrder order) {
-        return [order](const QString &text) { return LineOperations::sortLines(text, order); };
+        return [order](QByteArrayView text) { return LineOperations::sortLines(text, order); };
     };
-    Editor::Transformation transformation;
     switch (operation) {
     case LineOperation::SortAscending:
         transformation = sort(SortOrder::Ascending);
@@ -373,16 +373,16 @@ void MainWindow::runLineOperation(LineOperation operation)
         transformation = sort(SortOrder::Natural);
         break;
     case LineOperation::RemoveDuplicates:
-        transformation = LineOperations::removeDuplicateLines;
+        transformation = [](QByteArrayView text) { return LineOperations::removeDuplicateLines(text); };
         break;
     case LineOperation::RemoveTrailingBlanks:
-        transformation = LineOperations::removeTrailingBlanks;
+        transformation = [](QByteArrayView text) { return LineOperations::removeTrailingBlanks(text); };
         break;
     case LineOperation::Reverse:
-        transformation = LineOperations::reverseLines;
+        transformation = [](QByteArrayView text) { return LineOperations::reverseLines(text); };
         break;
     }
-    const int count = editor->transformLines(transformation);
+    const int count = editor->transformWholeLines(transformation);
     QString message;
     switch (operation) {
     case LineOperation::SortAscending:

@@ -59,6 +59,8 @@ private Q_SLOTS:
     void lineBreakToolWorksOnEverySelection();
     void lineOperationsReportTheirCount_data();
     void lineOperationsReportTheirCount();
+    void lineOperationsReplaceOnlyTheLinesThatChange();
+    void lineOperationsWorkOnRowsOfLongLines();
     void movingLinesFollowsTheSelection_data();
     void commentsUseTheMarkersOfEachLanguage_data();
     void commentsUseTheMarkersOfEachLanguage();
@@ -167,6 +169,58 @@ void EditingCommandsTest::lineOperationsReportTheirCount()
     editor->undo();
     QCOMPARE(editor->text(), text);
     QVERIFY(!editor->isUndoAvailable());
+}
+
+// Lines the operation leaves as they were are not replaced: their bookmarks stay, and each
+// block of a selection is done on its own within one undo step.
+void EditingCommandsTest::lineOperationsReplaceOnlyTheLinesThatChange()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    const QString text = QStringLiteral("a\r\nc\r\nb\r\nd\r\n\u00E9 2\nx\n\u00C9 10\n\u00E9 1\n");
+    editor->setTextSilently(text);
+    editor->setBookmarkLines({0, 3, 5});
+    // Two blocks: lines 0-3, of which only the middle two change, and 6-7 (each ending at a
+    // line start).
+    const long secondFrom = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 6ul);
+    const long secondTo = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 8ul);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSELECTION, 12ul, 0l);
+    editor->SendScintilla(QsciScintillaBase::SCI_ADDSELECTION, ulong(secondTo), secondFrom);
+    window.runLineOperation(LineOperation::SortNatural);
+    QCOMPARE(editor->text(), QStringLiteral("a\r\nb\r\nc\r\nd\r\n\u00E9 2\nx\n\u00E9 1\n\u00C9 10\n"));
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("6 lines sorted"));
+    QCOMPARE(editor->bookmarkLines(), (QList<int>{0, 3, 5}));
+    const QList<Editor::TextRange> ranges = editor->selectionRanges(false);
+    QCOMPARE(ranges.size(), 2);
+    QCOMPARE(ranges.at(0).from, 0);
+    QCOMPARE(ranges.at(0).to, 12);
+    QCOMPARE(ranges.at(1).from, int(secondFrom));
+    QCOMPARE(ranges.at(1).to, int(secondTo));
+    editor->undo();
+    QCOMPARE(editor->text(), text);
+    QVERIFY(!editor->isUndoAvailable());
+}
+
+void EditingCommandsTest::lineOperationsWorkOnRowsOfLongLines()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    const QString longLine = QString(40000, u'z');
+    const QString path = m_dataDir->filePath(QStringLiteral("long.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write((QStringLiteral("b  \n") + longLine + QStringLiteral(" \na\n")).toUtf8());
+    file.close();
+    QString error;
+    QVERIFY2(editor->loadFile(path, &error), qPrintable(error));
+    QVERIFY(editor->showsLongLinesInRows());
+    window.runLineOperation(LineOperation::RemoveTrailingBlanks);
+    QCOMPARE(QString::fromUtf8(editor->utf8Text()),
+             QStringLiteral("b\n") + longLine + QStringLiteral("\na\n"));
+    window.runLineOperation(LineOperation::SortAscending);
+    QCOMPARE(QString::fromUtf8(editor->utf8Text()),
+             QStringLiteral("a\nb\n") + longLine + QStringLiteral("\n"));
+    QVERIFY(editor->showsLongLinesInRows());
 }
 
 void EditingCommandsTest::movingLinesFollowsTheSelection_data()
