@@ -213,8 +213,10 @@ void EditingCommandsBench::completionWithAHundredMegabytesOpen()
         while (!log->wordsIndexed())
             longestTurn = qMax(longestTurn, timed([] { QCoreApplication::processEvents(); }));
     });
-    qInfo("resident memory %lld MiB before the words are read, %lld MiB after", residentBefore,
-          residentMiB());
+    qInfo("resident memory %lld MiB before the words are read, %lld MiB after; the index of the log "
+          "holds %lld words in %lld MiB",
+          residentBefore, residentMiB(), qint64(log->words().size()),
+          qint64(log->words().memoryBytes() >> 20));
     QTest::keyClicks(editor, QStringLiteral(" re"));
     const qint64 firstMs = timed([&] { QTest::keyClicks(editor, QStringLiteral("q")); });
     QVERIFY(editor->isListActive());

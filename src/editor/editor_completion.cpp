@@ -47,7 +47,7 @@ bool Editor::indexMoreWords(const QDeadlineTimer &deadline)
         // A run too long to follow is cut, though not inside a character.
         while (to < end && to > m_wordsIndexedTo + 1 && (SendScintilla(SCI_GETCHARAT, to) & 0xC0) == 0x80)
             --to;
-        m_words.add(TextCodec::fromUtf8(textRange(m_wordsIndexedTo, to)));
+        m_words.add(textRange(m_wordsIndexedTo, to));
         m_wordsIndexedTo = to;
     }
     if (m_wordsIndexedTo < end)
@@ -87,11 +87,11 @@ void Editor::updateWordsBeforeChange(int position, int length, bool deletion)
         ++to;
     if (to > m_wordsIndexedTo) {
         // Across the end of the part read: that part ends before the change instead.
-        m_words.remove(TextCodec::fromUtf8(textRange(from, m_wordsIndexedTo)));
+        m_words.remove(textRange(from, m_wordsIndexedTo));
         m_wordsIndexedTo = from;
         return;
     }
-    m_words.remove(TextCodec::fromUtf8(textRange(from, to)));
+    m_words.remove(textRange(from, to));
     if (m_wordsIndexedTo != allWordsIndexed)
         m_wordsIndexedTo += deletion ? -long(length) : long(length);
     m_pendingWordsFrom = from;
@@ -111,7 +111,7 @@ void Editor::finishWordUpdate()
         return;
     const long to = SendScintilla(SCI_GETLENGTH) - m_pendingWordsTail;
     if (to >= m_pendingWordsFrom)
-        m_words.add(TextCodec::fromUtf8(textRange(m_pendingWordsFrom, to)));
+        m_words.add(textRange(m_pendingWordsFrom, to));
     m_pendingWordsFrom = -1;
 }
 
