@@ -182,8 +182,8 @@ void MainWindow::indexWordsForAWhile()
     const QDeadlineTimer deadline(4);
     bool more = false;
     for (Editor *each : editors()) {
-        // The index of a large log takes about one and a half times its size in memory: such
-        // a tab is read ahead only once completion has been asked for in this window.
+        // The index of a large log of distinct ids takes up to a third of its size in memory:
+        // such a tab is read ahead only once completion has been asked for in this window.
         if (!m_completionAsked && each->documentLength() > largeTabForWordsBytes)
             continue;
         more = each->indexMoreWords(deadline) || more;
