@@ -116,24 +116,30 @@ void EditingCommandsBench::pureSortOfAMillionLines()
 void EditingCommandsBench::lineOperationOnAMillionLines_data()
 {
     QTest::addColumn<LineOperation>("operation");
-    QTest::newRow("sort ascending") << LineOperation::SortAscending;
-    QTest::newRow("sort descending") << LineOperation::SortDescending;
-    QTest::newRow("sort ignoring case") << LineOperation::SortIgnoringCase;
-    QTest::newRow("sort naturally") << LineOperation::SortNatural;
-    QTest::newRow("remove duplicate lines") << LineOperation::RemoveDuplicates;
-    QTest::newRow("remove trailing blanks") << LineOperation::RemoveTrailingBlanks;
-    QTest::newRow("reverse") << LineOperation::Reverse;
+    QTest::addColumn<bool>("wordsIndexed");
+    QTest::newRow("sort ascending") << LineOperation::SortAscending << false;
+    QTest::newRow("sort descending") << LineOperation::SortDescending << false;
+    QTest::newRow("sort ignoring case") << LineOperation::SortIgnoringCase << false;
+    QTest::newRow("sort naturally") << LineOperation::SortNatural << false;
+    QTest::newRow("remove duplicate lines") << LineOperation::RemoveDuplicates << false;
+    QTest::newRow("remove trailing blanks") << LineOperation::RemoveTrailingBlanks << false;
+    QTest::newRow("reverse") << LineOperation::Reverse << false;
+    // Once completion has been used, the words of the log are in its index too.
+    QTest::newRow("sort ascending, words indexed") << LineOperation::SortAscending << true;
 }
 
 void EditingCommandsBench::lineOperationOnAMillionLines()
 {
     QFETCH(LineOperation, operation);
+    QFETCH(bool, wordsIndexed);
     MainWindow window(m_dataDir.path());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *editor = window.currentEditor();
     editor->setTextSilently(m_log);
     QCoreApplication::processEvents();
+    while (wordsIndexed && editor->indexMoreWords(QDeadlineTimer(1000))) {
+    }
     const int before = editor->documentLength();
 
     const qint64 ms = timed([&] { window.runLineOperation(operation); });

@@ -12,6 +12,9 @@ namespace {
 constexpr long wordReach = 1024;
 // What the word index reads at a time while it catches up with the text.
 constexpr long wordSliceBytes = 16 * 1024;
+// A change larger than this (a sort of the document, its undo) is read again in slices rather
+// than taken out of the index and put back word by word while the user waits.
+constexpr long wordRereadBytes = 1 << 20;
 
 bool isWordByte(int byte)
 {
@@ -73,6 +76,11 @@ void Editor::updateWordsBeforeChange(int position, int length, bool deletion)
     finishWordUpdate();
     if (m_wordsIndexedTo == 0)
         return;
+    if (length > wordRereadBytes) {
+        forgetIndexedWords();
+        Q_EMIT wordsToIndex();
+        return;
+    }
     const long documentEnd = SendScintilla(SCI_GETLENGTH);
     const long changeEnd = deletion ? position + long(length) : position;
     long from = position;

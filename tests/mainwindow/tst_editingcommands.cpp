@@ -72,6 +72,7 @@ private Q_SLOTS:
     void completionFollowsEditsAndTheSetting();
     void completionTakesTheWordsALiveTabAppends();
     void completionReadsLargeTabsInTheBackground();
+    void completionRereadsATabAfterALargeChange();
     void movingLinesFollowsTheSelection();
 
 private:
@@ -582,6 +583,41 @@ void EditingCommandsTest::completionReadsLargeTabsInTheBackground()
     QTRY_VERIFY_WITH_TIMEOUT(log->wordsIndexed(), 20000);
     QTest::keyClicks(editor, QStringLiteral(" ome"));
     QCOMPARE(chosenCompletion(editor), QStringLiteral("omega"));
+}
+
+// A change of megabytes (a sort of the whole log, its undo) is not taken out of the index
+// word by word: the index starts over and the event loop reads the tab again.
+void EditingCommandsTest::completionRereadsATabAfterALargeChange()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Editor *log = window.currentEditor();
+    QString text;
+    for (int line = 0; line < 80000; ++line)
+        text += QStringLiteral("entry %1 %2\n")
+                    .arg(80000 - line)
+                    .arg(line % 2 ? QStringLiteral("zeta") : QStringLiteral("Zebra"));
+    log->setTextSilently(text);
+    QTRY_VERIFY_WITH_TIMEOUT(log->wordsIndexed(), 20000);
+    QCOMPARE(log->words().occurrences(QStringLiteral("zeta")), 40000);
+
+    window.runLineOperation(LineOperation::SortNatural);
+    QVERIFY(log->text(0).startsWith(QStringLiteral("entry 1 ")));
+    QVERIFY(!log->wordsIndexed());
+    QTRY_VERIFY_WITH_TIMEOUT(log->wordsIndexed(), 20000);
+    QCOMPARE(log->words().occurrences(QStringLiteral("zeta")), 40000);
+    QCOMPARE(log->words().occurrences(QStringLiteral("entry")), 80000);
+    // Typing afterwards is followed word by word again.
+    log->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    log->insertText(QStringLiteral("zeta zeta"));
+    QCoreApplication::processEvents();
+    QCOMPARE(log->words().occurrences(QStringLiteral("zeta")), 40002);
+    log->undo();
+    log->undo();
+    QTRY_VERIFY_WITH_TIMEOUT(log->wordsIndexed(), 20000);
+    QCOMPARE(log->words().occurrences(QStringLiteral("zeta")), 40000);
+    QCOMPARE(log->words().occurrences(QStringLiteral("Zebra")), 40000);
 }
 
 QTEST_MAIN(EditingCommandsTest)
