@@ -229,7 +229,6 @@ int Editor::transformWholeLines(const Utf8Transformation &transformation)
     struct Change
     {
         qsizetype from = 0;
-        qsizetype removed = 0;
         QByteArray result;
         LineDifference difference;
     };
@@ -257,7 +256,7 @@ int Editor::transformWholeLines(const Utf8Transformation &transformation)
         count += result.count;
         lengths[i] = result.text.size();
         growth += result.text.size() - length;
-        changes.push_back({block.from, length, std::move(result.text), difference});
+        changes.push_back({block.from, std::move(result.text), difference});
     }
     if (changes.empty() || !fitsAfterReplacing(0, growth))
         return 0;

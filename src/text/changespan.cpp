@@ -57,7 +57,7 @@ LineDifference differingLines(QByteArrayView before, QByteArrayView after)
         ++tail;
     // The end starts with a whole line in both texts, or after the first LF inside it.
     const auto lineStart = [](const char *text, qsizetype at) { return at == 0 || text[at - 1] == '\n'; };
-    if (!lineStart(x, before.size() - tail) || !lineStart(y, after.size() - tail)) {
+    if (tail > 0 && (!lineStart(x, before.size() - tail) || !lineStart(y, after.size() - tail))) {
         const char *end = x + before.size();
         const void *newline = std::memchr(end - tail, '\n', size_t(tail));
         tail = newline ? end - static_cast<const char *>(newline) - 1 : 0;
