@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 
@@ -92,37 +93,53 @@ private:
     QString m_log;
 };
 
-// The transformation alone, without reading the text from the editor and writing it back.
+// The transformations alone, on the UTF-8 bytes, without reading them from the editor and
+// writing them back.
 void EditingCommandsBench::pureSortOfAMillionLines()
 {
+    const QByteArray utf8 = m_log.toUtf8();
+    const QByteArrayView view(utf8);
+    using LineOperations::SortOrder;
     int lines = 0;
-    const qint64 ms =
-        timed([&] { lines = LineOperations::sortLines(m_log, LineOperations::SortOrder::Ascending).count; });
+    const qint64 ascendingMs =
+        timed([&] { lines = LineOperations::sortLines(view, SortOrder::Ascending).count; });
     QCOMPARE(lines, logLines);
-    const qint64 utf8Ms = timed([&] { QVERIFY(!m_log.toUtf8().isEmpty()); });
-    qInfo("sorting the text alone: %lld ms; converting it to UTF-8 once: %lld ms", ms, utf8Ms);
+    const qint64 foldedMs = timed([&] { LineOperations::sortLines(view, SortOrder::IgnoringCase); });
+    const qint64 naturalMs = timed([&] { LineOperations::sortLines(view, SortOrder::Natural); });
+    const qint64 duplicatesMs = timed([&] { LineOperations::removeDuplicateLines(view); });
+    const qint64 blanksMs = timed([&] { LineOperations::removeTrailingBlanks(view); });
+    qInfo("the operations alone on %d threads: sort %lld ms, ignoring case %lld ms, naturally %lld ms; "
+          "duplicates %lld ms, trailing blanks %lld ms",
+          QThread::idealThreadCount(), ascendingMs, foldedMs, naturalMs, duplicatesMs, blanksMs);
 }
 
 void EditingCommandsBench::lineOperationOnAMillionLines_data()
 {
     QTest::addColumn<LineOperation>("operation");
-    QTest::newRow("sort ascending") << LineOperation::SortAscending;
-    QTest::newRow("sort ignoring case") << LineOperation::SortIgnoringCase;
-    QTest::newRow("sort naturally") << LineOperation::SortNatural;
-    QTest::newRow("remove duplicate lines") << LineOperation::RemoveDuplicates;
-    QTest::newRow("remove trailing blanks") << LineOperation::RemoveTrailingBlanks;
-    QTest::newRow("reverse") << LineOperation::Reverse;
+    QTest::addColumn<bool>("wordsIndexed");
+    QTest::newRow("sort ascending") << LineOperation::SortAscending << false;
+    QTest::newRow("sort descending") << LineOperation::SortDescending << false;
+    QTest::newRow("sort ignoring case") << LineOperation::SortIgnoringCase << false;
+    QTest::newRow("sort naturally") << LineOperation::SortNatural << false;
+    QTest::newRow("remove duplicate lines") << LineOperation::RemoveDuplicates << false;
+    QTest::newRow("remove trailing blanks") << LineOperation::RemoveTrailingBlanks << false;
+    QTest::newRow("reverse") << LineOperation::Reverse << false;
+    // Once completion has been used, the words of the log are in its index too.
+    QTest::newRow("sort ascending, words indexed") << LineOperation::SortAscending << true;
 }
 
 void EditingCommandsBench::lineOperationOnAMillionLines()
 {
     QFETCH(LineOperation, operation);
+    QFETCH(bool, wordsIndexed);
     MainWindow window(m_dataDir.path());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *editor = window.currentEditor();
     editor->setTextSilently(m_log);
     QCoreApplication::processEvents();
+    while (wordsIndexed && editor->indexMoreWords(QDeadlineTimer(1000))) {
+    }
     const int before = editor->documentLength();
 
     const qint64 ms = timed([&] { window.runLineOperation(operation); });
@@ -202,8 +219,10 @@ void EditingCommandsBench::completionWithAHundredMegabytesOpen()
         while (!log->wordsIndexed())
             longestTurn = qMax(longestTurn, timed([] { QCoreApplication::processEvents(); }));
     });
-    qInfo("resident memory %lld MiB before the words are read, %lld MiB after", residentBefore,
-          residentMiB());
+    qInfo("resident memory %lld MiB before the words are read, %lld MiB after; the index of the log "
+          "holds %lld words in %lld MiB",
+          residentBefore, residentMiB(), qint64(log->words().size()),
+          qint64(log->words().memoryBytes() >> 20));
     QTest::keyClicks(editor, QStringLiteral(" re"));
     const qint64 firstMs = timed([&] { QTest::keyClicks(editor, QStringLiteral("q")); });
     QVERIFY(editor->isListActive());

@@ -4,6 +4,7 @@
 #include "languages/colorprofile.h"
 #include "text/changespan.h"
 #include "text/followingcopy.h"
+#include "text/lineoperations.h"
 #include "text/texttools.h"
 #include "text/wordindex.h"
 #include "textfile/contenthash.h"
@@ -159,6 +160,10 @@ public:
     int transformLines(const Transformation &transformation,
                        LineScope scope = LineScope::DocumentWithoutSelection);
     int transformSelection(const Transformation &transformation);
+    // As transformLines for an operation that keeps whole lines (sorting, removing some):
+    // it reads the component's bytes where they lie and replaces only the lines that changed.
+    using Utf8Transformation = std::function<LineOperations::Utf8Result(QByteArrayView)>;
+    int transformWholeLines(const Utf8Transformation &transformation);
     bool insertText(const QString &text);
 
     // Several carets and selections (editor_selections.cpp).

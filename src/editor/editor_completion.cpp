@@ -12,6 +12,9 @@ namespace {
 constexpr long wordReach = 1024;
 // What the word index reads at a time while it catches up with the text.
 constexpr long wordSliceBytes = 16 * 1024;
+// A change larger than this (a sort of the document, its undo) is read again in slices rather
+// than taken out of the index and put back word by word while the user waits.
+constexpr long wordRereadBytes = 1 << 20;
 
 bool isWordByte(int byte)
 {
@@ -47,7 +50,7 @@ bool Editor::indexMoreWords(const QDeadlineTimer &deadline)
         // A run too long to follow is cut, though not inside a character.
         while (to < end && to > m_wordsIndexedTo + 1 && (SendScintilla(SCI_GETCHARAT, to) & 0xC0) == 0x80)
             --to;
-        m_words.add(TextCodec::fromUtf8(textRange(m_wordsIndexedTo, to)));
+        m_words.add(textRange(m_wordsIndexedTo, to));
         m_wordsIndexedTo = to;
     }
     if (m_wordsIndexedTo < end)
@@ -90,6 +93,11 @@ void Editor::updateWordsBeforeChange(int position, int length, bool deletion)
     finishWordUpdate();
     if (m_wordsIndexedTo == 0)
         return;
+    if (length > wordRereadBytes) {
+        forgetIndexedWords();
+        Q_EMIT wordsToIndex();
+        return;
+    }
     const long documentEnd = SendScintilla(SCI_GETLENGTH);
     const long changeEnd = deletion ? position + long(length) : position;
     long from = position;
@@ -104,11 +112,11 @@ void Editor::updateWordsBeforeChange(int position, int length, bool deletion)
         ++to;
     if (to > m_wordsIndexedTo) {
         // Across the end of the part read: that part ends before the change instead.
-        m_words.remove(TextCodec::fromUtf8(textRange(from, m_wordsIndexedTo)));
+        m_words.remove(textRange(from, m_wordsIndexedTo));
         m_wordsIndexedTo = from;
         return;
     }
-    m_words.remove(TextCodec::fromUtf8(textRange(from, to)));
+    m_words.remove(textRange(from, to));
     if (m_wordsIndexedTo != allWordsIndexed)
         m_wordsIndexedTo += deletion ? -long(length) : long(length);
     m_pendingWordsFrom = from;
@@ -128,7 +136,7 @@ void Editor::finishWordUpdate()
         return;
     const long to = SendScintilla(SCI_GETLENGTH) - m_pendingWordsTail;
     if (to >= m_pendingWordsFrom)
-        m_words.add(TextCodec::fromUtf8(textRange(m_pendingWordsFrom, to)));
+        m_words.add(textRange(m_pendingWordsFrom, to));
     m_pendingWordsFrom = -1;
 }
 

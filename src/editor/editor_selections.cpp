@@ -214,6 +214,81 @@ int Editor::transformLines(const Transformation &transformation, LineScope scope
     return count;
 }
 
+int Editor::transformWholeLines(const Utf8Transformation &transformation)
+{
+    if (showsLongLinesInRows()) {
+        // Rows hold cuts the document does not: the lines go through the text without them.
+        return transformLines([&transformation](const QString &text) {
+            const LineOperations::Utf8Result result = transformation(QByteArrayView(text.toUtf8()));
+            return TextTools::Result{QString::fromUtf8(result.text), result.count};
+        });
+    }
+    const bool selected = selectionCount() > 1 || hasSelectedRanges();
+    const long cursorLine = send(this, SCI_LINEFROMPOSITION, send(this, SCI_GETCURRENTPOS));
+    const QList<TextRange> blocks = selectedLineBlocks(LineScope::DocumentWithoutSelection);
+    struct Change
+    {
+        qsizetype from = 0;
+        QByteArray result;
+        LineDifference difference;
+    };
+    // Last block first, so that the positions of those before stay as they are.
+    std::vector<Change> changes;
+    QList<qsizetype> lengths(blocks.size());
+    int count = 0;
+    qsizetype growth = 0;
+    for (qsizetype i = blocks.size() - 1; i >= 0; --i) {
+        const TextRange &block = blocks.at(i);
+        const qsizetype length = block.to - block.from;
+        lengths[i] = length;
+        if (length == 0)
+            continue;
+        // The component's own bytes, valid until the next change; only the gap may move.
+        const auto *bytes =
+            reinterpret_cast<const char *>(send(this, SCI_GETRANGEPOINTER, block.from, long(length)));
+        const QByteArrayView before(bytes, length);
+        LineOperations::Utf8Result result = transformation(before);
+        if (result.count <= 0)
+            continue;
+        const LineDifference difference = differingLines(before, result.text);
+        if (difference.isEmpty())
+            continue;
+        count += result.count;
+        lengths[i] = result.text.size();
+        growth += result.text.size() - length;
+        changes.push_back({block.from, std::move(result.text), difference});
+    }
+    if (changes.empty() || !fitsAfterReplacing(0, growth))
+        return 0;
+
+    // No line grows, so there are no rows to cut afterwards.
+    beginUndoAction();
+    for (const Change &change : changes) {
+        const LineDifference &difference = change.difference;
+        send(this, SCI_SETTARGETRANGE, long(change.from + difference.start),
+             long(change.from + difference.beforeEnd));
+        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(difference.afterEnd - difference.start),
+                      change.result.constData() + difference.start);
+    }
+    endUndoAction();
+
+    if (selected) {
+        QList<TextRange> replaced;
+        qsizetype shift = 0;
+        for (qsizetype i = 0; i < blocks.size(); ++i) {
+            const int from = int(blocks.at(i).from + shift);
+            replaced.append({from, int(from + lengths.at(i))});
+            shift += lengths.at(i) - (blocks.at(i).to - blocks.at(i).from);
+        }
+        selectRanges(replaced);
+    } else {
+        const long line = qMin(cursorLine, qMax(send(this, SCI_GETLINECOUNT) - 1, 0L));
+        send(this, SCI_GOTOLINE, line);
+    }
+    flushPendingChange();
+    return count;
+}
+
 void Editor::addCaretOnNextLine(int direction)
 {
     // From the outermost caret in that direction, so repeated presses grow a column.

@@ -179,8 +179,8 @@ void MainWindow::indexWordsForAWhile()
     const QDeadlineTimer deadline(4);
     bool more = false;
     for (Editor *each : editors()) {
-        // The index of a large log takes about one and a half times its size in memory: such
-        // a tab is read ahead only once completion has been asked for in this window.
+        // The index of a large log of distinct ids takes up to a third of its size in memory:
+        // such a tab is read ahead only once completion has been asked for in this window.
         if (!m_completionAsked && each->documentLength() > largeTabForWordsBytes)
             continue;
         more = each->indexMoreWords(deadline) || more;
@@ -352,10 +352,10 @@ void MainWindow::runLineOperation(LineOperation operation)
     if (refuseReadOnly(editor))
         return;
     using LineOperations::SortOrder;
+    Editor::Utf8Transformation transformation;
     const auto sort = [](SortOrder order) {
-        return [order](const QString &text) { return LineOperations::sortLines(text, order); };
+        return [order](QByteArrayView text) { return LineOperations::sortLines(text, order); };
     };
-    Editor::Transformation transformation;
     switch (operation) {
     case LineOperation::SortAscending:
         transformation = sort(SortOrder::Ascending);
@@ -370,16 +370,16 @@ void MainWindow::runLineOperation(LineOperation operation)
         transformation = sort(SortOrder::Natural);
         break;
     case LineOperation::RemoveDuplicates:
-        transformation = LineOperations::removeDuplicateLines;
+        transformation = [](QByteArrayView text) { return LineOperations::removeDuplicateLines(text); };
         break;
     case LineOperation::RemoveTrailingBlanks:
-        transformation = LineOperations::removeTrailingBlanks;
+        transformation = [](QByteArrayView text) { return LineOperations::removeTrailingBlanks(text); };
         break;
     case LineOperation::Reverse:
-        transformation = LineOperations::reverseLines;
+        transformation = [](QByteArrayView text) { return LineOperations::reverseLines(text); };
         break;
     }
-    const int count = editor->transformLines(transformation);
+    const int count = editor->transformWholeLines(transformation);
     QString message;
     switch (operation) {
     case LineOperation::SortAscending:

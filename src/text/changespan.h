@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 namespace velnora {
@@ -14,6 +15,20 @@ struct TextChange
 
     bool operator==(const TextChange &other) const = default;
 };
+
+// The whole lines in which after differs from before: bytes start to beforeEnd of before give
+// way to bytes start to afterEnd of after. Both ends lie at the start of a line (after an LF),
+// so a replacement of just that stretch splits no character and no CR LF.
+struct LineDifference
+{
+    qsizetype start = 0;
+    qsizetype beforeEnd = 0;
+    qsizetype afterEnd = 0;
+
+    bool isEmpty() const { return beforeEnd == start && afterEnd == start; }
+    bool operator==(const LineDifference &other) const = default;
+};
+LineDifference differingLines(QByteArrayView before, QByteArrayView after);
 
 // The stretch of a text that edits touched since a base it was taken from. Everything
 // before the first edited byte and after the last one is still the base's, so one

@@ -60,6 +60,8 @@ private Q_SLOTS:
     void lineBreakToolWorksOnEverySelection();
     void lineOperationsReportTheirCount_data();
     void lineOperationsReportTheirCount();
+    void lineOperationsReplaceOnlyTheLinesThatChange();
+    void lineOperationsWorkOnRowsOfLongLines();
     void movingLinesFollowsTheSelection_data();
     void commentsUseTheMarkersOfEachLanguage_data();
     void commentsUseTheMarkersOfEachLanguage();
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void completionFollowsEditsAndTheSetting();
     void completionTakesTheWordsALiveTabAppends();
     void completionReadsLargeTabsInTheBackground();
+    void completionRereadsATabAfterALargeChange();
     void movingLinesFollowsTheSelection();
 
 private:
@@ -186,6 +189,58 @@ void EditingCommandsTest::lineOperationsReportTheirCount()
     QCOMPARE(editor->text(), text);
     QVERIFY(codePointShown());
     QVERIFY(!editor->isUndoAvailable());
+}
+
+// Lines the operation leaves as they were are not replaced: their bookmarks stay, and each
+// block of a selection is done on its own within one undo step.
+void EditingCommandsTest::lineOperationsReplaceOnlyTheLinesThatChange()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    const QString text = QStringLiteral("a\r\nc\r\nb\r\nd\r\n\u00E9 2\nx\n\u00C9 10\n\u00E9 1\n");
+    editor->setTextSilently(text);
+    editor->setBookmarkLines({0, 3, 5});
+    // Two blocks: lines 0-3, of which only the middle two change, and 6-7 (each ending at a
+    // line start).
+    const long secondFrom = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 6ul);
+    const long secondTo = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 8ul);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSELECTION, 12ul, 0l);
+    editor->SendScintilla(QsciScintillaBase::SCI_ADDSELECTION, ulong(secondTo), secondFrom);
+    window.runLineOperation(LineOperation::SortNatural);
+    QCOMPARE(editor->text(), QStringLiteral("a\r\nb\r\nc\r\nd\r\n\u00E9 2\nx\n\u00E9 1\n\u00C9 10\n"));
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("6 lines sorted"));
+    QCOMPARE(editor->bookmarkLines(), (QList<int>{0, 3, 5}));
+    const QList<Editor::TextRange> ranges = editor->selectionRanges(false);
+    QCOMPARE(ranges.size(), 2);
+    QCOMPARE(ranges.at(0).from, 0);
+    QCOMPARE(ranges.at(0).to, 12);
+    QCOMPARE(ranges.at(1).from, int(secondFrom));
+    QCOMPARE(ranges.at(1).to, int(secondTo));
+    editor->undo();
+    QCOMPARE(editor->text(), text);
+    QVERIFY(!editor->isUndoAvailable());
+}
+
+void EditingCommandsTest::lineOperationsWorkOnRowsOfLongLines()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    const QString longLine = QString(40000, u'z');
+    const QString path = m_dataDir->filePath(QStringLiteral("long.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write((QStringLiteral("b  \n") + longLine + QStringLiteral(" \na\n")).toUtf8());
+    file.close();
+    QString error;
+    QVERIFY2(editor->loadFile(path, &error), qPrintable(error));
+    QVERIFY(editor->showsLongLinesInRows());
+    window.runLineOperation(LineOperation::RemoveTrailingBlanks);
+    QCOMPARE(QString::fromUtf8(editor->utf8Text()),
+             QStringLiteral("b\n") + longLine + QStringLiteral("\na\n"));
+    window.runLineOperation(LineOperation::SortAscending);
+    QCOMPARE(QString::fromUtf8(editor->utf8Text()),
+             QStringLiteral("a\nb\n") + longLine + QStringLiteral("\n"));
+    QVERIFY(editor->showsLongLinesInRows());
 }
 
 void EditingCommandsTest::movingLinesFollowsTheSelection_data()
@@ -547,6 +602,41 @@ void EditingCommandsTest::completionReadsLargeTabsInTheBackground()
     QTRY_VERIFY_WITH_TIMEOUT(log->wordsIndexed(), 20000);
     QTest::keyClicks(editor, QStringLiteral(" ome"));
     QCOMPARE(chosenCompletion(editor), QStringLiteral("omega"));
+}
+
+// A change of megabytes (a sort of the whole log, its undo) is not taken out of the index
+// word by word: the index starts over and the event loop reads the tab again.
+void EditingCommandsTest::completionRereadsATabAfterALargeChange()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Editor *log = window.currentEditor();
+    QString text;
+    for (int line = 0; line < 80000; ++line)
+        text += QStringLiteral("entry %1 %2\n")
+                    .arg(80000 - line)
+                    .arg(line % 2 ? QStringLiteral("zeta") : QStringLiteral("Zebra"));
+    log->setTextSilently(text);
+    QTRY_VERIFY_WITH_TIMEOUT(log->wordsIndexed(), 20000);
+    QCOMPARE(log->words().occurrences(QStringLiteral("zeta")), 40000);
+
+    window.runLineOperation(LineOperation::SortNatural);
+    QVERIFY(log->text(0).startsWith(QStringLiteral("entry 1 ")));
+    QVERIFY(!log->wordsIndexed());
+    QTRY_VERIFY_WITH_TIMEOUT(log->wordsIndexed(), 20000);
+    QCOMPARE(log->words().occurrences(QStringLiteral("zeta")), 40000);
+    QCOMPARE(log->words().occurrences(QStringLiteral("entry")), 80000);
+    // Typing afterwards is followed word by word again.
+    log->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    log->insertText(QStringLiteral("zeta zeta"));
+    QCoreApplication::processEvents();
+    QCOMPARE(log->words().occurrences(QStringLiteral("zeta")), 40002);
+    log->undo();
+    log->undo();
+    QTRY_VERIFY_WITH_TIMEOUT(log->wordsIndexed(), 20000);
+    QCOMPARE(log->words().occurrences(QStringLiteral("zeta")), 40000);
+    QCOMPARE(log->words().occurrences(QStringLiteral("Zebra")), 40000);
 }
 
 QTEST_MAIN(EditingCommandsTest)

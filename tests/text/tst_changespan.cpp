@@ -96,6 +96,9 @@ private slots:
         }
     }
 
+    void differingLinesAreFoundWhole_data();
+    void differingLinesAreFoundWhole();
+    void differingLinesOfLongTexts();
     void anEditThatDoesNotFitIsNotFollowed_data()
     {
         QTest::addColumn<qint64>("position");
@@ -122,6 +125,72 @@ private slots:
         QVERIFY(!span.isChanged());
     }
 };
+
+// Replacing the differing lines of before by those of after gives after, and the stretch
+// starts and ends at line starts, as small as whole lines allow.
+void TestChangeSpan::differingLinesAreFoundWhole_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("beforeEnd");
+    QTest::addColumn<int>("afterEnd");
+    QTest::newRow("the same text") << QByteArray("a\nb\n") << QByteArray("a\nb\n") << 4 << 4 << 4;
+    QTest::newRow("the same text without a last break")
+        << QByteArray("ab") << QByteArray("ab") << 0 << 0 << 0;
+    QTest::newRow("two lines swapped in the middle")
+        << QByteArray("a\nc\nb\nd\n") << QByteArray("a\nb\nc\nd\n") << 2 << 6 << 6;
+    QTest::newRow("a change inside a line takes the whole line")
+        << QByteArray("head\nabcX\ntail\n") << QByteArray("head\nabcY\ntail\n") << 5 << 10 << 10;
+    QTest::newRow("CR LF lines") << QByteArray("x\r\nb  \r\ny\r\n") << QByteArray("x\r\nb\r\ny\r\n") << 3 << 8
+                                 << 6;
+    // The differing bytes lie inside the characters (\xC3\xA9 and \xC3\xA8).
+    QTest::newRow("multi-byte characters stay whole")
+        << QByteArray("\xC3\xA9\n\xC3\xA8\n") << QByteArray("\xC3\xA8\n\xC3\xA9\n") << 0 << 6 << 6;
+    QTest::newRow("a removed last line without a break")
+        << QByteArray("a\nb\na") << QByteArray("a\nb\n") << 4 << 5 << 4;
+    QTest::newRow("a removed line whose end matches the next")
+        << QByteArray("ab\nb\nc\n") << QByteArray("ab\nc\n") << 3 << 5 << 3;
+    QTest::newRow("everything differs") << QByteArray("ab") << QByteArray("cd") << 0 << 2 << 2;
+}
+
+void TestChangeSpan::differingLinesAreFoundWhole()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(int, start);
+    QFETCH(int, beforeEnd);
+    QFETCH(int, afterEnd);
+    const LineDifference difference = differingLines(before, after);
+    QCOMPARE(difference, (LineDifference{start, beforeEnd, afterEnd}));
+    QByteArray rebuilt = before;
+    rebuilt.replace(difference.start, difference.beforeEnd - difference.start,
+                    after.mid(difference.start, difference.afterEnd - difference.start));
+    QCOMPARE(rebuilt, after);
+}
+
+// Long texts with one digit put in somewhere, past the blocks the comparison skips at once:
+// the stretch is the line or two around it, and nothing more.
+void TestChangeSpan::differingLinesOfLongTexts()
+{
+    QRandomGenerator random(7);
+    for (int round = 0; round < 50; ++round) {
+        QByteArray before;
+        for (int line = 0; line < 5000; ++line)
+            before += QByteArray::number(random.bounded(100)) + '\n';
+        QByteArray after = before;
+        const int at = random.bounded(int(after.size()) + 1);
+        after.insert(at, QByteArray::number(random.bounded(10)));
+        const LineDifference difference = differingLines(before, after);
+        QVERIFY(difference.start <= at && at <= difference.beforeEnd);
+        QVERIFY(difference.beforeEnd - difference.start <= 6);
+        QCOMPARE(difference.afterEnd - difference.beforeEnd, 1);
+        QByteArray rebuilt = before;
+        rebuilt.replace(difference.start, difference.beforeEnd - difference.start,
+                        after.mid(difference.start, difference.afterEnd - difference.start));
+        QCOMPARE(rebuilt, after);
+    }
+}
 
 QTEST_GUILESS_MAIN(TestChangeSpan)
 #include "tst_changespan.moc"

@@ -1,6 +1,9 @@
 #include "text/lineoperations.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace velnora;
 using LineOperations::SortOrder;
@@ -14,6 +17,8 @@ class LineOperationsTest : public QObject
 private Q_SLOTS:
     void sortsLines_data();
     void sortsLines();
+    void sortsUtf8AsTheUtf16ComparisonsOrder_data();
+    void sortsUtf8AsTheUtf16ComparisonsOrder();
     void comparesNaturally_data();
     void comparesNaturally();
     void removesDuplicateLines_data();
@@ -55,6 +60,29 @@ void LineOperationsTest::sortsLines_data()
         << QStringLiteral("z\n\uFF21\n\U0001F600\n");
     QTest::newRow("blank lines sort first")
         << SortOrder::Ascending << QStringLiteral("b\n\na\n") << QStringLiteral("\na\nb\n");
+    // The rows below are where comparing UTF-8 bytes could part from comparing UTF-16 text.
+    QTest::newRow("descending by code point across the byte lengths of UTF-8")
+        << SortOrder::Descending << QStringLiteral("\u00E9\ne\n\U0001F600\nz\n\u20AC\n")
+        << QStringLiteral("\U0001F600\n\u20AC\n\u00E9\nz\ne\n");
+    QTest::newRow("ignoring case folds letters beyond ASCII, equal ones stay in order")
+        << SortOrder::IgnoringCase << QStringLiteral("\u00E9mile\nzoe\n\u00C9mile\nEmma\n")
+        << QStringLiteral("Emma\nzoe\n\u00E9mile\n\u00C9mile\n");
+    // Ignoring case, text compares as QString does, by UTF-16 unit: a surrogate pair before
+    // U+FF21, unlike the code point order above.
+    QTest::newRow("ignoring case orders surrogate pairs by UTF-16 unit")
+        << SortOrder::IgnoringCase << QStringLiteral("\uFF41\n\U0001F600\n\u00FF\n")
+        << QStringLiteral("\u00FF\n\U0001F600\n\uFF41\n");
+    QTest::newRow("ignoring case folds four-byte letters too")
+        << SortOrder::IgnoringCase << QStringLiteral("\U00010400b\n\U00010428a\n\U00010400a\n")
+        << QStringLiteral("\U00010428a\n\U00010400a\n\U00010400b\n");
+    QTest::newRow("ignoring case keeps CR LF breaks and a last line without one in place")
+        << SortOrder::IgnoringCase << QStringLiteral("B\r\nb\na") << QStringLiteral("a\r\nB\nb");
+    QTest::newRow("natural order folds letters beyond ASCII")
+        << SortOrder::Natural << QStringLiteral("\u00C410\nb1\n\u00E49\n")
+        << QStringLiteral("b1\n\u00E49\n\u00C410\n");
+    QTest::newRow("natural order keeps numbers of equal value in their order")
+        << SortOrder::Natural << QStringLiteral("x01\nX1\nx001\nx0\n")
+        << QStringLiteral("x0\nx01\nX1\nx001\n");
 }
 
 void LineOperationsTest::sortsLines()
@@ -67,6 +95,80 @@ void LineOperationsTest::sortsLines()
     QCOMPARE(result.count, int(TextTools::splitLines(text).size()));
 }
 
+namespace {
+
+// Code point order, the plain way.
+int byCodePoints(const QString &a, const QString &b)
+{
+    const QList<uint> x = a.toUcs4();
+    const QList<uint> y = b.toUcs4();
+    if (std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end()))
+        return -1;
+    return x == y ? 0 : 1;
+}
+
+} // namespace
+
+// Lines drawn from letters whose case folding, UTF-8 length or UTF-16 form differ, sorted
+// from UTF-8 and by the comparisons QString and naturalCompare make, must come out alike.
+void LineOperationsTest::sortsUtf8AsTheUtf16ComparisonsOrder_data()
+{
+    QTest::addColumn<SortOrder>("order");
+    QTest::addColumn<int>("lineCount");
+    // Enough lines are sorted in parts on several cores and merged.
+    for (const int lineCount : {400, 70000}) {
+        const QByteArray size = QByteArray::number(lineCount) + " lines";
+        QTest::newRow("ascending, " + size) << SortOrder::Ascending << lineCount;
+        QTest::newRow("descending, " + size) << SortOrder::Descending << lineCount;
+        QTest::newRow("ignoring case, " + size) << SortOrder::IgnoringCase << lineCount;
+        QTest::newRow("natural, " + size) << SortOrder::Natural << lineCount;
+    }
+}
+
+void LineOperationsTest::sortsUtf8AsTheUtf16ComparisonsOrder()
+{
+    QFETCH(SortOrder, order);
+    QFETCH(int, lineCount);
+    const QList<QString> pieces = {
+        QStringLiteral("a"),          QStringLiteral("A"),          QStringLiteral("b"),
+        QStringLiteral("0"),          QStringLiteral("7"),          QStringLiteral("10"),
+        QStringLiteral(" "),          QStringLiteral("_"),          QStringLiteral("\u00E9"),
+        QStringLiteral("\u00C9"),     QStringLiteral("\u00DF"),     QStringLiteral("\u1E9E"),
+        QStringLiteral("\u017F"),     QStringLiteral("s"),          QStringLiteral("\u212A"),
+        QStringLiteral("k"),          QStringLiteral("\uFF21"),     QStringLiteral("\uFF41"),
+        QStringLiteral("\U0001F600"), QStringLiteral("\U00010400"), QStringLiteral("\U00010428"),
+        QStringLiteral("\u0391"),     QStringLiteral("\u03B1"),     QStringLiteral("\u00A0"),
+        QStringLiteral("\u0001"),     QStringLiteral("-"),          QStringLiteral("000123456789012"),
+    };
+    QRandomGenerator random(19);
+    QStringList lines;
+    for (int n = 0; n < lineCount; ++n) {
+        QString line;
+        const int length = random.bounded(7);
+        for (int k = 0; k < length; ++k)
+            line += pieces.at(random.bounded(int(pieces.size())));
+        lines.append(line);
+    }
+    QStringList expected = lines;
+    std::stable_sort(expected.begin(), expected.end(), [order](const QString &a, const QString &b) {
+        switch (order) {
+        case SortOrder::Ascending:
+            return byCodePoints(a, b) < 0;
+        case SortOrder::Descending:
+            return byCodePoints(b, a) < 0;
+        case SortOrder::IgnoringCase:
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        case SortOrder::Natural:
+            return LineOperations::naturalCompare(a, b) < 0;
+        }
+        return false;
+    });
+    const QByteArray text = lines.join(u'\n').toUtf8() + '\n';
+    const LineOperations::Utf8Result result = LineOperations::sortLines(QByteArrayView(text), order);
+    QCOMPARE(QString::fromUtf8(result.text).split(u'\n'), expected + QStringList{QString()});
+    QCOMPARE(result.count, int(lines.size()));
+}
+
 void LineOperationsTest::comparesNaturally_data()
 {
     QTest::addColumn<QString>("a");
@@ -76,6 +178,8 @@ void LineOperationsTest::comparesNaturally_data()
     QTest::newRow("text ignoring case") << QStringLiteral("ABC") << QStringLiteral("abd") << -1;
     QTest::newRow("equal apart from leading zeros") << QStringLiteral("x01") << QStringLiteral("x1") << 0;
     QTest::newRow("shorter prefix first") << QStringLiteral("file") << QStringLiteral("file1") << -1;
+    QTest::newRow("four-byte letters ignoring case")
+        << QStringLiteral("\U00010428a") << QStringLiteral("\U00010400b") << -1;
     QTest::newRow("numbers longer than 64 bits")
         << QStringLiteral("n123456789012345678901") << QStringLiteral("n99999999999999999999") << 1;
 }
@@ -102,6 +206,9 @@ void LineOperationsTest::removesDuplicateLines_data()
         << QStringLiteral("a\r\nb\na\n") << QStringLiteral("a\r\nb\n") << 1;
     QTest::newRow("a duplicate last line without a break")
         << QStringLiteral("a\nb\na") << QStringLiteral("a\nb\n") << 1;
+    QTest::newRow("only the same bytes are the same line")
+        << QStringLiteral("\u00E9\ne\u0301\n\u00E9\n\U0001F600\n\U0001F600")
+        << QStringLiteral("\u00E9\ne\u0301\n\U0001F600\n") << 2;
     QTest::newRow("blank lines are lines too") << QStringLiteral("\n\nx\n\n") << QStringLiteral("\nx\n") << 2;
 }
 
@@ -129,6 +236,8 @@ void LineOperationsTest::removesTrailingBlanks_data()
         << QStringLiteral("a\nb   ") << QStringLiteral("a\nb") << 1;
     QTest::newRow("no-break space counts as blank")
         << QStringLiteral("a\u00A0\n") << QStringLiteral("a\n") << 1;
+    QTest::newRow("wide spaces go, a character ending in a continuation byte stays")
+        << QStringLiteral("x\u2026\u2003\u3000\r\ny\u2026\n") << QStringLiteral("x\u2026\r\ny\u2026\n") << 1;
     QTest::newRow("nothing to do") << QStringLiteral("a\nb\n") << QStringLiteral("a\nb\n") << 0;
 }
 
