@@ -9,7 +9,8 @@ from /proc at a 10 ms tick, so they are coarse, and the machine may be shared: c
 the editors of one run, not runs with each other.
 
   xvfb-run -a -s "-screen 0 1400x900x24 -noreset" bench/bench_longlines_peers.py [build/bin/velnora] [keys]
-  BENCH_SIZES=2,20,200 chooses the files (megabytes).
+  BENCH_SIZES=2,20,200 chooses the files (megabytes); BENCH_PEERS=featherpad,kate the peers
+  (empty: Velnora alone).
 """
 import os
 import shutil
@@ -118,9 +119,10 @@ def main():
     velnora = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "build", "bin", "velnora")
     keys = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     editors = [("Velnora", [os.path.abspath(velnora)])]
-    if shutil.which("featherpad"):
+    peers = os.environ.get("BENCH_PEERS", "featherpad,kate").split(",")
+    if "featherpad" in peers and shutil.which("featherpad"):
         editors.append(("FeatherPad", ["featherpad"]))
-    if shutil.which("kate"):
+    if "kate" in peers and shutil.which("kate"):
         editors.append(("Kate", ["kate", "-n"]))
     with tempfile.TemporaryDirectory() as folder:
         files = make_files(folder)
