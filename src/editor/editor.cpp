@@ -524,17 +524,21 @@ QByteArray Editor::utf8Text() const
 
 TextChange Editor::takeChange()
 {
+    if (m_cutRule != LongLines::CutRule::None)
+        return takeChangeAmongRows();
     TextChange change;
     change.position = m_changeSpan.start();
     change.removed = m_changeSpan.removedFromBase();
     change.inserted = textRange(m_changeSpan.start(), m_changeSpan.end());
     m_changeSpan.reset(documentLength());
+    m_changeBaseTextLength = documentLength();
     return change;
 }
 
 QByteArray Editor::takeWholeText()
 {
     m_changeSpan.reset(documentLength());
+    m_changeBaseTextLength = textLength();
     return utf8Text();
 }
 
@@ -609,6 +613,9 @@ void Editor::flushPendingChange()
     if (!m_changePending)
         return;
     m_changePending = false;
+    // Edits from outside the editor's own keys and operations get their rows cut too.
+    if (m_editFrom >= 0)
+        cutRowsAfterEdit();
     if (send(this, SCI_GETLINECOUNT) != m_linesBeforeChange)
         Q_EMIT linesChanged();
     Q_EMIT textChanged();

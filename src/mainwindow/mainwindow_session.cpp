@@ -323,10 +323,7 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
             // already.
             if (editor->snapshotDirty() || span.isChanged() || !exists || compact) {
                 const qint64 changeBytes = span.end() - span.start() + BufferJournal::recordOverhead;
-                // The rows of long lines are cut in the component's text only: their
-                // positions are not the buffer's, so such a tab is written whole.
-                const bool asRecord = !compact && exists && span.isKnown() &&
-                                      !editor->showsLongLinesInRows() && journal != m_journals.end() &&
+                const bool asRecord = !compact && exists && span.isKnown() && journal != m_journals.end() &&
                                       journal->journalBytes + changeBytes <= journal->baseBytes / 8;
                 BufferUpdate update;
                 update.id = tab.id;
@@ -334,7 +331,7 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
                     if (span.isChanged()) {
                         update.whole = false;
                         update.change = editor->takeChange();
-                        update.resultLength = editor->documentLength();
+                        update.resultLength = editor->textLength();
                         journal->journalBytes += changeBytes;
                         job.buffers.append(std::move(update));
                     }
