@@ -3,7 +3,7 @@
 
 For each file and editor: the time from start until its window is shown and the process
 has used no CPU for half a second (open to an idle window), and its peak memory (VmHWM).
-For every editor the time each of Ctrl+End, Ctrl+Home, a typed letter and PageDown keeps
+For every editor the time each of Ctrl+End, Ctrl+Home, a typed letter, PageDown and Enter keeps
 the process busy, the worst of the keys sent, taken the same way. The busy times are read
 from /proc at a 10 ms tick, so they are coarse, and the machine may be shared: compare
 the editors of one run, not runs with each other.
@@ -101,7 +101,7 @@ def run(editor, command, path, home, keys):
         if keys and result["open"] is not None:
             subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True)
             for name, key in (("Ctrl+End", "ctrl+End"), ("Ctrl+Home", "ctrl+Home"), ("typing", "x"),
-                              ("PageDown", "Next")):
+                              ("PageDown", "Next"), ("Enter", "Return")):
                 worst = 0.0
                 for _ in range(keys):
                     sent = time.monotonic()

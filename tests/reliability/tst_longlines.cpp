@@ -480,7 +480,7 @@ void LongLinesTest::rowsLeaveTheProcessIdle()
     QVERIFY2(used < 300, qPrintable(QString::number(used)));
 }
 
-// Ctrl+End, Ctrl+Home, typing and PageDown, each the worst of 40 keys.
+// Ctrl+End, Ctrl+Home, typing, PageDown and Enter, each the worst of 40 keys.
 void LongLinesTest::keysStayFast_data()
 {
     QTest::addColumn<qsizetype>("bytes");
@@ -513,7 +513,9 @@ void LongLinesTest::keysStayFast()
     const Key keys[] = {{"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
                         {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier},
                         {"typing", Qt::Key_X, Qt::NoModifier},
-                        {"PageDown", Qt::Key_PageDown, Qt::NoModifier}};
+                        {"PageDown", Qt::Key_PageDown, Qt::NoModifier},
+                        // A new line moves the line of every cut after it.
+                        {"Enter", Qt::Key_Return, Qt::NoModifier}};
     for (const Key &key : keys) {
         qint64 worst = 0;
         for (int i = 0; i < 40; ++i) {
