@@ -105,6 +105,16 @@ public:
     // (cursorLineIndex, setCursorLineIndex, lineCount) are the document's own.
     bool showsLongLinesInRows() const { return m_cutRule != LongLines::CutRule::None; }
     LongLines::CutRule cutRule() const { return m_cutRule; }
+    // Searching the document's own text, which is not the component's among rows: the text
+    // itself (the component's buffer, or a copy without the cuts held in *copy), and byte
+    // positions between the two. A position at a cut is placed after it (where a hit starts)
+    // or, with beforeCut, before it (where a hit ends).
+    QByteArrayView searchText(QByteArray *copy) const;
+    qint64 textPosition(long position) const;
+    long componentPosition(qint64 position, bool beforeCut = false) const;
+    // Replaces [from, to) of the document's own text as one undo step, any rows it makes too
+    // long cut again; returns where the new bytes end in the component.
+    long replaceTextRange(qint64 from, qint64 to, QByteArrayView bytes);
     // Word wrap held on for this document because of a line too long to show unwrapped that
     // cannot be cut into rows (a document with CR or mixed line breaks), whatever the
     // setting says.

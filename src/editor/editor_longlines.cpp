@@ -527,6 +527,55 @@ bool Editor::isCutAt(long position) const
     return cutAt(this, m_cutRule, position);
 }
 
+QByteArrayView Editor::searchText(QByteArray *copy) const
+{
+    if (m_cutRule == CutRule::None)
+        return characters();
+    *copy = utf8Text();
+    return *copy;
+}
+
+qint64 Editor::textPosition(long position) const
+{
+    if (m_cutRule == CutRule::None)
+        return position;
+    return position - rowEndingCutsBefore(position);
+}
+
+long Editor::componentPosition(qint64 position, bool beforeCut) const
+{
+    if (m_cutRule == CutRule::None)
+        return long(position);
+    ensureCutIndex();
+    // Cut i stands before byte positions[i] - i of the document's own text, which grows with i.
+    const auto &positions = m_cuts.positions;
+    size_t low = 0;
+    size_t high = positions.size();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        const qint64 before = positions[middle] - qint64(middle);
+        if (before < position || (!beforeCut && before == position))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return long(position + qint64(low));
+}
+
+long Editor::replaceTextRange(qint64 from, qint64 to, QByteArrayView bytes)
+{
+    const long start = componentPosition(from);
+    const long end = qMax(start, componentPosition(to, true));
+    beginUndoAction();
+    send(this, SCI_SETTARGETRANGE, start, end);
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.data());
+    const qint64 insertedEnd = textPosition(send(this, SCI_GETTARGETEND));
+    cutRowsAfterEdit();
+    endUndoAction();
+    flushPendingChange();
+    return componentPosition(insertedEnd, true);
+}
+
 QMimeData *Editor::toMimeData(const QByteArray &text, bool rectangular) const
 {
     // Copied and dragged text is the document's, without the cuts.
