@@ -789,7 +789,7 @@ void Editor::keyPressEvent(QKeyEvent *event)
     // never brings back a line too long to show. Undo and redo themselves stay outside.
     const bool grouped = !isReadOnly() && !event->matches(QKeySequence::Undo) &&
                          !event->matches(QKeySequence::Redo) &&
-                         (showsLongLinesInRows() || event->matches(QKeySequence::Paste));
+                         (keyNeedsItsOwnUndoStep(event) || event->matches(QKeySequence::Paste));
     m_editFrom = -1;
     m_editTo = -1;
     if (grouped)

@@ -358,6 +358,7 @@ private:
     void dropCutsBeforeLineFeeds(qint64 from, qint64 to);
     long rowEndingCutsBefore(long position) const;
     void moveAcrossCutForKey(const QKeyEvent *event);
+    bool keyNeedsItsOwnUndoStep(const QKeyEvent *event) const;
     bool isCutAt(long position) const;
     QByteArray strippedRange(qsizetype from, qsizetype to) const;
     void trueLineIndexAt(long position, int *line, int *index) const;

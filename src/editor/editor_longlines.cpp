@@ -522,6 +522,35 @@ void Editor::moveAcrossCutForKey(const QKeyEvent *event)
         send(this, SCI_SETEMPTYSELECTION, caret + 1);
 }
 
+bool Editor::keyNeedsItsOwnUndoStep(const QKeyEvent *event) const
+{
+    // Typing and deleting single characters in a row well short of the limit is left to the
+    // component, which makes a run of such keys one undo step. Any other key, and one that
+    // may make its row too long or join two rows, is one step with the cut it needs.
+    if (m_cutRule == CutRule::None)
+        return false;
+    if (send(this, SCI_GETSELECTIONS) != 1 || hasSelectedText())
+        return true;
+    const QString typed = event->text();
+    const bool typing = !typed.isEmpty() && typed.size() <= 2 && typed.at(0).isPrint() &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool deleting = (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) &&
+                          event->modifiers() == Qt::NoModifier;
+    if (!typing && !deleting)
+        return true;
+    const long caret = send(this, SCI_GETCURRENTPOS);
+    const long row = send(this, SCI_LINEFROMPOSITION, caret);
+    const long rowStart = send(this, SCI_POSITIONFROMLINE, row);
+    const long rowEnd = send(this, SCI_GETLINEENDPOSITION, row);
+    if (deleting)
+        return caret == rowStart || caret == rowEnd;
+    // A typed key adds one character; cutRowsAfterEdit cuts rows of more than twice rowChars.
+    if (rowEnd - rowStart + 1 <= 2 * LongLines::rowChars)
+        return false;
+    const QByteArray bytes = textRange(rowStart, rowEnd);
+    return characterCount(bytes.constData(), bytes.size()) + 1 > 2 * LongLines::rowChars;
+}
+
 bool Editor::isCutAt(long position) const
 {
     return cutAt(this, m_cutRule, position);

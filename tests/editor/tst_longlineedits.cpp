@@ -73,6 +73,8 @@ class LongLineEditsTest : public QObject
 private Q_SLOTS:
     void editsKeepPositionsAndChanges_data();
     void editsKeepPositionsAndChanges();
+    void aRunOfTypingIsOneUndoStep_data();
+    void aRunOfTypingIsOneUndoStep();
 
 private:
     QTemporaryDir m_dir;
@@ -188,6 +190,59 @@ void LongLineEditsTest::editsKeepPositionsAndChanges()
         editor.undo();
     QCOMPARE(editor.utf8Text(), text);
     QCOMPARE(editor.lineCount(), int(text.count('\n')) + 1);
+}
+
+void LongLineEditsTest::aRunOfTypingIsOneUndoStep_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("backspaces");
+    QTest::addColumn<int>("mostSteps");
+    QTest::newRow("a word in the middle of a row") << 1250 << QStringLiteral("hello world") << 0 << 1;
+    QTest::newRow("a word and its correction") << 1250 << QStringLiteral("helo") << 2 << 2;
+    // Typing a row past twice its length cuts it again; each cut is one step with its key.
+    QTest::newRow("typing through several cuts") << 1499 << QString(1200, QLatin1Char('q')) << 0 << 8;
+}
+
+// A run of typed characters goes back in one undo step as elsewhere in the editor, however
+// the rows are cut meanwhile; undo and redo give back exactly the texts before and after.
+void LongLineEditsTest::aRunOfTypingIsOneUndoStep()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(int, backspaces);
+    QFETCH(int, mostSteps);
+    const QByteArray text = "intro\n" + minifiedJson(60000) + "\n";
+    const QString path = m_dir.filePath(QStringLiteral("typing.json"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    Editor editor;
+    editor.resize(900, 600);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(editor.loadFile(path));
+    QVERIFY(editor.showsLongLinesInRows());
+    editor.setCursorLineIndex(1, column);
+    QTest::keyClicks(&editor, typed);
+    for (int i = 0; i < backspaces; ++i)
+        QTest::keyClick(&editor, Qt::Key_Backspace);
+    const QByteArray typedText = editor.utf8Text();
+    QCOMPARE(typedText.size(), text.size() + typed.size() - backspaces);
+    int steps = 0;
+    while (editor.isUndoAvailable() && steps <= mostSteps) {
+        editor.undo();
+        ++steps;
+    }
+    QVERIFY2(steps >= 1 && steps <= mostSteps, qPrintable(QString::number(steps)));
+    QVERIFY(!editor.isUndoAvailable());
+    QCOMPARE(editor.utf8Text(), text);
+    while (editor.isRedoAvailable())
+        editor.redo();
+    QCOMPARE(editor.utf8Text(), typedText);
+    QCOMPARE(editor.lineCount(), 3);
 }
 
 QTEST_MAIN(LongLineEditsTest)
