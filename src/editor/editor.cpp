@@ -614,7 +614,7 @@ void Editor::flushPendingChange()
         return;
     m_changePending = false;
     // Edits from outside the editor's own keys and operations get their rows cut too.
-    if (m_editFrom >= 0)
+    if (m_editFrom >= 0 && m_cutRule != LongLines::CutRule::None)
         cutRowsAfterEdit();
     if (send(this, SCI_GETLINECOUNT) != m_linesBeforeChange)
         Q_EMIT linesChanged();
