@@ -594,6 +594,9 @@ void Editor::flushPendingChange()
     if (!m_changePending)
         return;
     m_changePending = false;
+    // Edits from outside the editor's own keys and operations get their rows cut too.
+    if (m_editFrom >= 0 && m_cutRule != LongLines::CutRule::None)
+        cutRowsAfterEdit();
     if (send(this, SCI_GETLINECOUNT) != m_linesBeforeChange)
         Q_EMIT linesChanged();
     Q_EMIT textChanged();
@@ -770,7 +773,7 @@ void Editor::keyPressEvent(QKeyEvent *event)
     // never brings back a line too long to show. Undo and redo themselves stay outside.
     const bool grouped = !isReadOnly() && !event->matches(QKeySequence::Undo) &&
                          !event->matches(QKeySequence::Redo) &&
-                         (showsLongLinesInRows() || event->matches(QKeySequence::Paste));
+                         (keyNeedsItsOwnUndoStep(event) || event->matches(QKeySequence::Paste));
     m_editFrom = -1;
     m_editTo = -1;
     if (grouped)

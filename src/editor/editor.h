@@ -107,6 +107,16 @@ public:
     // (cursorLineIndex, setCursorLineIndex, lineCount) are the document's own.
     bool showsLongLinesInRows() const { return m_cutRule != LongLines::CutRule::None; }
     LongLines::CutRule cutRule() const { return m_cutRule; }
+    // Searching the document's own text, which is not the component's among rows: the text
+    // itself (the component's buffer, or a copy without the cuts held in *copy), and byte
+    // positions between the two. A position at a cut is placed after it (where a hit starts)
+    // or, with beforeCut, before it (where a hit ends).
+    QByteArrayView searchText(QByteArray *copy) const;
+    qint64 textPosition(long position) const;
+    long componentPosition(qint64 position, bool beforeCut = false) const;
+    // Replaces [from, to) of the document's own text as one undo step, any rows it makes too
+    // long cut again; returns where the new bytes end in the component.
+    long replaceTextRange(qint64 from, qint64 to, QByteArrayView bytes);
     // Word wrap held on for this document because of a line too long to show unwrapped that
     // cannot be cut into rows (a document with CR or mixed line breaks), whatever the
     // setting says.
@@ -222,7 +232,8 @@ public:
     // follow (a silent load, an append in live mode) leaves it unknown.
     const ChangeSpan &changeSpan() const { return m_changeSpan; }
     // The touched stretch as one change, or the whole text; either way the text as it is now
-    // becomes the base of what follows (editor_sessiontext.cpp).
+    // becomes the base of what follows (editor_sessiontext.cpp). Positions and bytes are the
+    // document's own, without the cuts of rows.
     TextChange takeChange();
     QByteArray takeWholeText();
     // Copies the whole text out for takeWholeText a slice at a time until the deadline has
@@ -233,6 +244,8 @@ public:
     // The next text the session takes must be whole: the last one did not reach the disk.
     void forgetChanges() { m_changeSpan.forget(); }
     int documentLength() const;
+    // The length of the document's own text: documentLength without the cuts of rows.
+    qint64 textLength() const;
     // Text no file holds: unsaved changes, or anything typed into an untitled tab.
     bool holdsUnsavedText() const;
 
@@ -355,9 +368,25 @@ private:
     void noteCutChange(long position, int modificationType, const char *text, long length);
     void ensureCutIndex() const;
     void settlePendingInsertion() const;
-    void shiftCuts(qint64 from, qint64 bytes, qint64 line, qint64 characters) const;
+    // An edit about to be made, and what the index needs to know of it.
+    struct CutEdit
+    {
+        qint64 position = -1;
+        qint64 length = 0;
+        qint64 line = 0;
+        qint64 column = 0;
+        // The bytes right before the edit and right after what it changes.
+        char before = 0;
+        char after = 0;
+    };
+    // The index made to follow an edit; false where it cannot.
+    bool followInsertion(const CutEdit &edit, QByteArrayView inserted) const;
+    bool followDeletion(const CutEdit &edit, QByteArrayView deleted) const;
+    TextChange takeChangeAmongRows();
+    void dropCutsBeforeLineFeeds(qint64 from, qint64 to);
     long rowEndingCutsBefore(long position) const;
     void moveAcrossCutForKey(const QKeyEvent *event);
+    bool keyNeedsItsOwnUndoStep(const QKeyEvent *event) const;
     bool isCutAt(long position) const;
     QByteArray strippedRange(qsizetype from, qsizetype to) const;
     void trueLineIndexAt(long position, int *line, int *index) const;
@@ -388,8 +417,9 @@ private:
     bool m_showLineNumbers = true;
     bool m_longLinesWrapped = false;
     LongLines::CutRule m_cutRule = LongLines::CutRule::None;
-    // The cuts that end a row, with the document's line each is in and the characters of that
-    // line before it; rebuilt when the text changed in a way a shift cannot follow.
+    // The cuts, with the document's line each is in and the characters of that line before
+    // it; every edit updates it, and it is made anew only when an edit changes whether a CR
+    // next to it is a cut.
     struct CutIndex
     {
         std::vector<qint64> positions;
@@ -400,19 +430,15 @@ private:
     mutable CutIndex m_cuts;
     bool m_insertingCuts = false;
     // An insertion announced without its text: the index follows it once it is in.
-    struct PendingInsertion
-    {
-        qint64 position = -1;
-        qint64 length = 0;
-        qint64 line = 0;
-    };
-    mutable PendingInsertion m_pendingInsertion;
+    mutable CutEdit m_pendingInsertion;
     qint64 m_editFrom = -1;
     qint64 m_editTo = -1;
     int m_lineNumberDigits = 0;
     bool m_snapshotDirty = true;
     ChangeSpan m_changeSpan;
     FollowingCopy m_wholeCopy;
+    // textLength when m_changeSpan was last reset.
+    qint64 m_changeBaseTextLength = 0;
     bool m_silentChange = false;
     bool m_raisesChangeSignals = true;
     bool m_changePending = false;

@@ -136,10 +136,6 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
         TextCodec::asUtf8(QByteArray::fromRawData(buffer.constData(), headEnd));
     if (!layout)
         return StreamResult::Declined;
-    // A line to be cut into rows is seen in the head already most of the time: declined
-    // before the component makes room for the whole file, room the ordinary load would keep.
-    if (longestLine(QByteArrayView(buffer.constData(), headEnd)) > LongLines::viewThreshold)
-        return StreamResult::Declined;
     if (!progress(*consumed, expected))
         return StreamResult::Stopped;
 
@@ -153,9 +149,17 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
     m_filePath = path;
     restyleIfLanguageChanged(before.language);
 
-    const long eventMask = beginSilentPut(qMax(qint64(0), expected - from), true);
+    resetLongLineRows();
+    // Room for the cuts too: growing the component's buffer later would copy it whole.
+    const qint64 textBytes = qMax(qint64(0), expected - from);
+    const long eventMask = beginSilentPut(textBytes + textBytes / LongLines::rowChars + 16, true);
     setModified(false);
     LongestLineMeter lines;
+    LongLines::RuleMeter breaks;
+    // Once a line too long to show whole is seen, the rest goes in cut into rows; whether the
+    // cuts can stay is known at the end, from all line breaks of the file.
+    bool rows = false;
+    qsizetype rowColumn = 0;
     std::optional<LineEnding> eol;
     qint64 appended = 0;
     StreamResult result = StreamResult::Loaded;
@@ -172,17 +176,34 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
             if (!eol)
                 eol = TextCodec::findLineEnding(piece);
             lines.add(piece);
-            // A line to be cut into rows goes the ordinary way, which sees the whole text.
-            if (lines.longest() > LongLines::viewThreshold || appended + piece.size() >= maxDocumentBytes) {
+            breaks.add(piece);
+            QByteArray cut;
+            if (!rows && lines.longest() > LongLines::viewThreshold) {
+                // The line that grew too long is taken out and goes in again with its rows.
+                rows = true;
+                const long lastLineStart = send(this, SCI_POSITIONFROMLINE, send(this, SCI_GETLINECOUNT) - 1);
+                cut = textRange(lastLineStart, appended);
+                send(this, SCI_DELETERANGE, lastLineStart, long(appended - lastLineStart));
+                appended = lastLineStart;
+                cut.append(piece);
+            } else if (rows) {
+                cut = piece.toByteArray();
+            }
+            if (rows) {
+                cut = LongLines::cut(cut, rowColumn);
+                rowColumn = LongLines::lastRowColumn(cut, rowColumn);
+            }
+            const QByteArrayView put = rows ? QByteArrayView(cut) : piece;
+            if (appended + put.size() >= maxDocumentBytes) {
                 result = StreamResult::Declined;
                 break;
             }
-            SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
+            SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(put.size()), put.data());
             if (send(this, SCI_GETSTATUS) != SC_STATUS_OK) {
                 result = StreamResult::Declined;
                 break;
             }
-            appended += piece.size();
+            appended += put.size();
             held -= end;
             memmove(buffer.data(), buffer.constData() + end, size_t(held));
             from = 0;
@@ -206,11 +227,18 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
     if (result == StreamResult::Loaded && documentLength() != appended)
         result = StreamResult::Declined;
 
+    const LineEnding lineEnding = eol.value_or(TextCodec::platformDefaultEol());
+    // Cuts that could not be told from the file's own line breaks: the ordinary load wraps.
+    const LongLines::CutRule rule = rows ? breaks.rule(lineEnding) : LongLines::CutRule::None;
+    if (rows && rule == LongLines::CutRule::None && result == StreamResult::Loaded)
+        result = StreamResult::Declined;
     if (result != StreamResult::Loaded) {
         abandonLoad(before);
         return result;
     }
-    applyEolMode(eol.value_or(TextCodec::platformDefaultEol()));
+    applyEolMode(lineEnding);
+    if (rows)
+        setCutRule(rule);
     return result;
 }
 

@@ -28,11 +28,6 @@ qsizetype characterCount(const char *data, qsizetype length)
     return length - continuation;
 }
 
-bool holdsLineBreak(const char *data, qsizetype length)
-{
-    return memchr(data, '\r', size_t(length)) || memchr(data, '\n', size_t(length));
-}
-
 // LongLines::isCut asked of the component byte by byte, which leaves its buffer as it is
 // (asking for the whole text would move its gap, a copy of megabytes).
 bool cutAt(const QsciScintillaBase *editor, CutRule rule, long position)
@@ -132,6 +127,14 @@ QByteArray Editor::strippedRange(qsizetype from, qsizetype to) const
 {
     if (m_cutRule == CutRule::None)
         return textRange(from, to);
+    // A stretch much shorter than the text is read on its own (with the byte after it, which
+    // tells whether a CR at its end is a cut): the component's whole text in one piece would
+    // move its gap, a copy of the text after the last edit.
+    const qsizetype length = documentLength();
+    if (to - from < length / 4) {
+        const qsizetype end = qMin(to + 1, length);
+        return LongLines::strip(textRange(from, end), m_cutRule, 0, to - from);
+    }
     return LongLines::strip(characters(), m_cutRule, from, to);
 }
 
@@ -144,29 +147,139 @@ int Editor::lineCount() const
     return int(lines - long(m_cuts.positions.size()));
 }
 
-void Editor::shiftCuts(qint64 from, qint64 bytes, qint64 line, qint64 characters) const
+qint64 Editor::textLength() const
 {
-    auto &positions = m_cuts.positions;
-    for (size_t i = size_t(std::lower_bound(positions.cbegin(), positions.cend(), from) - positions.cbegin());
-         i < positions.size(); ++i) {
-        positions[i] += bytes;
-        if (m_cuts.lines[i] == line)
-            m_cuts.columns[i] += characters;
+    if (m_cutRule == CutRule::None)
+        return documentLength();
+    ensureCutIndex();
+    return documentLength() - qint64(m_cuts.positions.size());
+}
+
+namespace {
+
+// What a stretch of text does to the lines it is in: the line breaks it holds, and the
+// characters after the last of them (all of its characters when it holds none). A CR is
+// never a character: it is a cut or the first half of a CR LF.
+struct Stretch
+{
+    qint64 breaks = 0;
+    qint64 tailCharacters = 0;
+};
+
+Stretch measure(QByteArrayView text)
+{
+    Stretch stretch;
+    for (const char byte : text) {
+        if (byte == '\n') {
+            ++stretch.breaks;
+            stretch.tailCharacters = 0;
+        } else if (byte != '\r' && (uchar(byte) & 0xC0) != 0x80) {
+            ++stretch.tailCharacters;
+        }
     }
+    return stretch;
+}
+
+} // namespace
+
+bool Editor::followInsertion(const CutEdit &edit, QByteArrayView inserted) const
+{
+    // A CR right before the insertion is a cut or the half of a CR LF depending on what
+    // follows it; when that changes, the index is made anew.
+    if (m_cutRule == CutRule::LoneCr && edit.before == '\r' && !inserted.isEmpty() &&
+        (inserted.front() == '\n') != (edit.after == '\n'))
+        return false;
+    std::vector<qint64> positions;
+    std::vector<qint64> lines;
+    std::vector<qint64> columns;
+    Stretch stretch;
+    for (qsizetype i = 0; i < inserted.size(); ++i) {
+        const char byte = inserted.at(i);
+        if (byte == '\n') {
+            ++stretch.breaks;
+            stretch.tailCharacters = 0;
+        } else if (byte == '\r') {
+            const char next = i + 1 < inserted.size() ? inserted.at(i + 1) : edit.after;
+            if (m_cutRule == CutRule::EveryCr || next != '\n') {
+                positions.push_back(edit.position + i);
+                lines.push_back(edit.line + stretch.breaks);
+                columns.push_back(stretch.breaks ? stretch.tailCharacters
+                                                 : edit.column + stretch.tailCharacters);
+            }
+        } else if ((uchar(byte) & 0xC0) != 0x80) {
+            ++stretch.tailCharacters;
+        }
+    }
+    auto &index = m_cuts;
+    const auto at = size_t(std::lower_bound(index.positions.cbegin(), index.positions.cend(), edit.position) -
+                           index.positions.cbegin());
+    // The cuts after the insertion on its own line move to the line its last break starts.
+    const auto lineEnd =
+        size_t(std::upper_bound(index.lines.cbegin() + qsizetype(at), index.lines.cend(), edit.line) -
+               index.lines.cbegin());
+    for (size_t i = at; i < lineEnd; ++i) {
+        if (stretch.breaks > 0) {
+            index.lines[i] = edit.line + stretch.breaks;
+            index.columns[i] += stretch.tailCharacters - edit.column;
+        } else {
+            index.columns[i] += stretch.tailCharacters;
+        }
+    }
+    if (stretch.breaks > 0) {
+        for (size_t i = lineEnd; i < index.lines.size(); ++i)
+            index.lines[i] += stretch.breaks;
+    }
+    const qint64 bytes = inserted.size();
+    for (size_t i = at; i < index.positions.size(); ++i)
+        index.positions[i] += bytes;
+    index.positions.insert(index.positions.begin() + qsizetype(at), positions.cbegin(), positions.cend());
+    index.lines.insert(index.lines.begin() + qsizetype(at), lines.cbegin(), lines.cend());
+    index.columns.insert(index.columns.begin() + qsizetype(at), columns.cbegin(), columns.cend());
+    return true;
+}
+
+bool Editor::followDeletion(const CutEdit &edit, QByteArrayView deleted) const
+{
+    if (m_cutRule == CutRule::LoneCr && edit.before == '\r' && !deleted.isEmpty() &&
+        (deleted.front() == '\n') != (edit.after == '\n'))
+        return false;
+    const Stretch stretch = measure(deleted);
+    const qint64 endLine = edit.line + stretch.breaks;
+    const qint64 endColumn = stretch.breaks ? stretch.tailCharacters : edit.column + stretch.tailCharacters;
+    auto &index = m_cuts;
+    const qint64 end = edit.position + deleted.size();
+    const auto first = std::lower_bound(index.positions.cbegin(), index.positions.cend(), edit.position) -
+                       index.positions.cbegin();
+    const auto last = std::lower_bound(index.positions.cbegin() + first, index.positions.cend(), end) -
+                      index.positions.cbegin();
+    index.positions.erase(index.positions.begin() + first, index.positions.begin() + last);
+    index.lines.erase(index.lines.begin() + first, index.lines.begin() + last);
+    index.columns.erase(index.columns.begin() + first, index.columns.begin() + last);
+    // The cuts of the line the deletion ends in join the line it starts in.
+    const auto lineEnd = size_t(std::upper_bound(index.lines.cbegin() + first, index.lines.cend(), endLine) -
+                                index.lines.cbegin());
+    for (size_t i = size_t(first); i < lineEnd; ++i) {
+        index.lines[i] = edit.line;
+        index.columns[i] += edit.column - endColumn;
+    }
+    if (stretch.breaks > 0) {
+        for (size_t i = lineEnd; i < index.lines.size(); ++i)
+            index.lines[i] -= stretch.breaks;
+    }
+    const qint64 bytes = deleted.size();
+    for (size_t i = size_t(first); i < index.positions.size(); ++i)
+        index.positions[i] -= bytes;
+    return true;
 }
 
 void Editor::settlePendingInsertion() const
 {
-    const PendingInsertion pending = std::exchange(m_pendingInsertion, PendingInsertion());
+    const CutEdit pending = std::exchange(m_pendingInsertion, CutEdit());
     if (pending.position < 0 || !m_cuts.valid)
         return;
     const QByteArray inserted = textRange(pending.position, pending.position + pending.length);
-    if (holdsLineBreak(inserted.constData(), inserted.size())) {
+    if (!followInsertion(pending, inserted))
         m_cuts.valid = false;
-        return;
-    }
-    shiftCuts(pending.position, pending.length, pending.line,
-              characterCount(inserted.constData(), inserted.size()));
 }
 
 void Editor::ensureCutIndex() const
@@ -189,22 +302,15 @@ void Editor::ensureCutIndex() const
         column += characterCount(data + from, stop - from);
         if (stop >= size)
             break;
-        if (data[stop] == '\n' || (stop + 1 < size && data[stop + 1] == '\n')) {
-            // A line break of the document; a cut before an LF ends no row of its own.
+        if (data[stop] == '\n') {
             ++line;
             column = 0;
-            from = stop + (data[stop] == '\r' ? 2 : 1);
-            continue;
-        }
-        if (LongLines::isCut(text, stop, m_cutRule)) {
+        } else if (LongLines::isCut(text, stop, m_cutRule)) {
             index.positions.push_back(stop);
             index.columns.push_back(column);
             index.lines.push_back(line);
-        } else {
-            // A lone CR the rule keeps: a line break (never so under the rules in use).
-            ++line;
-            column = 0;
         }
+        // Otherwise the CR of a CR LF, the LF ends the line.
         from = stop + 1;
     }
     index.valid = true;
@@ -224,8 +330,9 @@ void Editor::trueLineIndexAt(long position, int *line, int *index) const
     const long rowStart = send(this, SCI_POSITIONFROMLINE, displayLine);
     const long cutsBefore = rowEndingCutsBefore(rowStart);
     *line = int(displayLine - cutsBefore);
+    // A CR is no character: the caret may stand between a cut and an LF just typed after it.
     const QByteArray bytes = textRange(rowStart, position);
-    qint64 column = characterCount(bytes.constData(), bytes.size());
+    qint64 column = characterCount(bytes.constData(), bytes.size()) - bytes.count('\r');
     if (cutsBefore > 0 && m_cuts.positions[size_t(cutsBefore - 1)] == rowStart - 1)
         column += m_cuts.columns[size_t(cutsBefore - 1)];
     *index = int(column);
@@ -276,42 +383,54 @@ void Editor::noteCutChange(long position, int modificationType, const char *text
     if (!m_cuts.valid)
         return;
 
-    // An edit within one line that touches no line break only shifts the cuts after it.
+    // The index follows the edit: the cuts after it shift, those it takes out go, those it
+    // brings come in, and the lines and columns move by the breaks and characters it holds.
     const long size = send(this, SCI_GETLENGTH);
     const auto byteAt = [&](long at) {
         return at >= 0 && at < size ? char(send(this, SCI_GETCHARAT, at)) : '\0';
     };
-    QByteArray deleted;
-    const char *changed = text;
-    long after = position;
-    if (modificationType & SC_MOD_BEFOREDELETE) {
-        deleted = textRange(position, position + length);
-        changed = deleted.constData();
-        after = position + length;
-    }
-    const bool joins = (byteAt(position - 1) == '\r' || byteAt(position - 1) == '\n') &&
-                       (byteAt(after) == '\n' || byteAt(after) == '\r');
-    if (joins || (changed && holdsLineBreak(changed, length))) {
-        m_cuts.valid = false;
-        return;
-    }
+    const bool deletion = modificationType & SC_MOD_BEFOREDELETE;
+    CutEdit edit;
+    edit.position = position;
+    edit.length = length;
+    edit.before = byteAt(position - 1);
+    edit.after = byteAt(deletion ? position + length : position);
     int line = 0;
-    int ignored = 0;
-    trueLineIndexAt(position, &line, &ignored);
-    if (!changed) {
-        // The component announces an insertion without its text: looked at once it is in.
-        m_pendingInsertion = {position, length, line};
-        return;
-    }
-    const qint64 characters = characterCount(changed, length);
-    if (modificationType & SC_MOD_BEFOREINSERT)
-        shiftCuts(after, length, line, characters);
+    int column = 0;
+    trueLineIndexAt(position, &line, &column);
+    edit.line = line;
+    edit.column = column;
+    bool followed = true;
+    if (deletion)
+        followed = followDeletion(edit, textRange(position, position + length));
+    else if (text)
+        followed = followInsertion(edit, QByteArrayView(text, length));
     else
-        shiftCuts(after, -qint64(length), line, -characters);
+        // The component announces an insertion without its text: looked at once it is in.
+        m_pendingInsertion = edit;
+    if (!followed)
+        m_cuts.valid = false;
+}
+
+void Editor::dropCutsBeforeLineFeeds(qint64 from, qint64 to)
+{
+    // A line break typed or pasted right after a cut makes a CR LF, which the component
+    // shows as one line end: the cut ends no row any more and goes.
+    const long size = send(this, SCI_GETLENGTH);
+    const qint64 first = qMax(from - 1, qint64(0));
+    const qint64 last = qMin(to + 1, qint64(size));
+    if (m_cutRule != CutRule::EveryCr || last - first < 2)
+        return;
+    const QByteArray bytes = textRange(first, last);
+    for (qsizetype i = bytes.size() - 2; i >= 0; --i) {
+        if (bytes.at(i) == '\r' && bytes.at(i + 1) == '\n')
+            send(this, SCI_DELETERANGE, long(first + i), 1);
+    }
 }
 
 void Editor::cutRowsAfterEdit()
 {
+    dropCutsBeforeLineFeeds(m_editFrom, m_editTo);
     const qint64 from = m_editFrom;
     const qint64 to = m_editTo;
     m_editFrom = -1;
@@ -321,15 +440,24 @@ void Editor::cutRowsAfterEdit()
     const long size = send(this, SCI_GETLENGTH);
     const long firstLine = send(this, SCI_LINEFROMPOSITION, long(qMin(from, qint64(size))));
     const long lastLine = send(this, SCI_LINEFROMPOSITION, long(qMin(qMax(from, to), qint64(size))));
+    const bool turnsOn = m_cutRule == CutRule::None;
     // Rows may grow to twice their length by typing before they are cut again.
-    const qsizetype limit = m_cutRule == CutRule::None ? LongLines::viewThreshold : 2 * LongLines::rowChars;
-    long longest = 0;
-    for (long line = firstLine; line <= lastLine; ++line)
-        longest =
-            qMax(longest, send(this, SCI_GETLINEENDPOSITION, line) - send(this, SCI_POSITIONFROMLINE, line));
-    if (longest <= limit)
+    const qsizetype limit = turnsOn ? LongLines::viewThreshold : 2 * LongLines::rowChars;
+    bool tooLong = false;
+    for (long line = firstLine; line <= lastLine && !tooLong; ++line) {
+        const long start = send(this, SCI_POSITIONFROMLINE, line);
+        const long bytes = send(this, SCI_GETLINEENDPOSITION, line) - start;
+        if (bytes > limit) {
+            // A row of many-byte characters may hold more bytes than characters.
+            const QByteArray row = turnsOn ? QByteArray() : textRange(start, start + bytes);
+            tooLong = turnsOn || characterCount(row.constData(), row.size()) > limit;
+        }
+    }
+    if (!tooLong)
         return;
-    if (m_cutRule == CutRule::None) {
+    long start = send(this, SCI_POSITIONFROMLINE, firstLine);
+    long stop = send(this, SCI_GETLINEENDPOSITION, lastLine);
+    if (turnsOn) {
         if (m_longLinesWrapped)
             return;
         setCutRule(LongLines::ruleFor(characters(), m_eolMode));
@@ -338,13 +466,8 @@ void Editor::cutRowsAfterEdit()
             return;
         }
     }
-    // The document lines the rows belong to, whole.
-    long start = send(this, SCI_POSITIONFROMLINE, firstLine);
-    while (start > 0 && isCutAt(start - 1))
-        start = send(this, SCI_POSITIONFROMLINE, send(this, SCI_LINEFROMPOSITION, start - 1));
-    long stop = send(this, SCI_GETLINEENDPOSITION, lastLine);
-    while (stop < size && isCutAt(stop))
-        stop = send(this, SCI_GETLINEENDPOSITION, send(this, SCI_LINEFROMPOSITION, stop + 1));
+    // Only the rows the edit touched are cut anew, so that the work stays the size of the
+    // edit however long the line is; their rows start where the rows before them end.
     const QByteArray rows = LongLines::cut(strippedRange(start, stop));
     const long caret = send(this, SCI_GETCURRENTPOS);
     int caretLine = 0;
@@ -356,11 +479,33 @@ void Editor::cutRowsAfterEdit()
     send(this, SCI_SETTARGETRANGE, start, stop);
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(rows.size()), rows.constData());
     m_insertingCuts = false;
-    m_cuts.valid = false;
     m_editFrom = -1;
     m_editTo = -1;
     if (caretInside)
         send(this, SCI_GOTOPOS, positionOfTrueLineIndex(caretLine, caretIndex));
+}
+
+TextChange Editor::takeChangeAmongRows()
+{
+    // What lies before the touched stretch and after it is the base's, byte for byte, and so
+    // are its cuts: the change in the document's own text starts and ends by as many bytes
+    // fewer as there are cuts there. A CR right before the stretch may be a cut or a line
+    // break depending on the byte after it, so it counts as touched.
+    qint64 head = m_changeSpan.start();
+    const qint64 end = m_changeSpan.end();
+    if (head > 0 && char(send(this, SCI_GETCHARAT, long(head - 1))) == '\r')
+        --head;
+    const qint64 length = documentLength();
+    const qint64 cuts = length - textLength();
+    const qint64 headCuts = rowEndingCutsBefore(long(head));
+    const qint64 tailCuts = cuts - rowEndingCutsBefore(long(end));
+    TextChange change;
+    change.position = head - headCuts;
+    change.removed = m_changeBaseTextLength - change.position - ((length - end) - tailCuts);
+    change.inserted = strippedRange(head, end);
+    m_changeSpan.reset(length);
+    m_changeBaseTextLength = textLength();
+    return change;
 }
 
 void Editor::moveAcrossCutForKey(const QKeyEvent *event)
@@ -377,9 +522,87 @@ void Editor::moveAcrossCutForKey(const QKeyEvent *event)
         send(this, SCI_SETEMPTYSELECTION, caret + 1);
 }
 
+bool Editor::keyNeedsItsOwnUndoStep(const QKeyEvent *event) const
+{
+    // Typing and deleting single characters in a row well short of the limit is left to the
+    // component, which makes a run of such keys one undo step. Any other key, and one that
+    // may make its row too long or join two rows, is one step with the cut it needs.
+    if (m_cutRule == CutRule::None)
+        return false;
+    if (send(this, SCI_GETSELECTIONS) != 1 || hasSelectedText())
+        return true;
+    const QString typed = event->text();
+    const bool typing = !typed.isEmpty() && typed.size() <= 2 && typed.at(0).isPrint() &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool deleting = (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) &&
+                          event->modifiers() == Qt::NoModifier;
+    if (!typing && !deleting)
+        return true;
+    const long caret = send(this, SCI_GETCURRENTPOS);
+    const long row = send(this, SCI_LINEFROMPOSITION, caret);
+    const long rowStart = send(this, SCI_POSITIONFROMLINE, row);
+    const long rowEnd = send(this, SCI_GETLINEENDPOSITION, row);
+    if (deleting)
+        return caret == rowStart || caret == rowEnd;
+    // A typed key adds one character; cutRowsAfterEdit cuts rows of more than twice rowChars.
+    if (rowEnd - rowStart + 1 <= 2 * LongLines::rowChars)
+        return false;
+    const QByteArray bytes = textRange(rowStart, rowEnd);
+    return characterCount(bytes.constData(), bytes.size()) + 1 > 2 * LongLines::rowChars;
+}
+
 bool Editor::isCutAt(long position) const
 {
     return cutAt(this, m_cutRule, position);
+}
+
+QByteArrayView Editor::searchText(QByteArray *copy) const
+{
+    if (m_cutRule == CutRule::None)
+        return characters();
+    *copy = utf8Text();
+    return *copy;
+}
+
+qint64 Editor::textPosition(long position) const
+{
+    if (m_cutRule == CutRule::None)
+        return position;
+    return position - rowEndingCutsBefore(position);
+}
+
+long Editor::componentPosition(qint64 position, bool beforeCut) const
+{
+    if (m_cutRule == CutRule::None)
+        return long(position);
+    ensureCutIndex();
+    // Cut i stands before byte positions[i] - i of the document's own text, which grows with i.
+    const auto &positions = m_cuts.positions;
+    size_t low = 0;
+    size_t high = positions.size();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        const qint64 before = positions[middle] - qint64(middle);
+        if (before < position || (!beforeCut && before == position))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return long(position + qint64(low));
+}
+
+long Editor::replaceTextRange(qint64 from, qint64 to, QByteArrayView bytes)
+{
+    const long start = componentPosition(from);
+    const long end = qMax(start, componentPosition(to, true));
+    beginUndoAction();
+    send(this, SCI_SETTARGETRANGE, start, end);
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.data());
+    const qint64 insertedEnd = textPosition(send(this, SCI_GETTARGETEND));
+    cutRowsAfterEdit();
+    endUndoAction();
+    flushPendingChange();
+    return componentPosition(insertedEnd, true);
 }
 
 QMimeData *Editor::toMimeData(const QByteArray &text, bool rectangular) const

@@ -10,17 +10,21 @@ using editorsupport::send;
 
 TextChange Editor::takeChange()
 {
+    if (m_cutRule != LongLines::CutRule::None)
+        return takeChangeAmongRows();
     TextChange change;
     change.position = m_changeSpan.start();
     change.removed = m_changeSpan.removedFromBase();
     change.inserted = textRange(m_changeSpan.start(), m_changeSpan.end());
     m_changeSpan.reset(documentLength());
+    m_changeBaseTextLength = documentLength();
     return change;
 }
 
 QByteArray Editor::takeWholeText()
 {
     m_changeSpan.reset(documentLength());
+    m_changeBaseTextLength = textLength();
     if (m_wholeCopy.isComplete(documentLength()) && !showsLongLinesInRows())
         return m_wholeCopy.take();
     m_wholeCopy.clear();

@@ -38,6 +38,35 @@ CutRule ruleFor(QByteArrayView utf8, LineEnding eol)
     return CutRule::LoneCr;
 }
 
+void RuleMeter::add(QByteArrayView utf8)
+{
+    const char *data = utf8.data();
+    const qsizetype size = utf8.size();
+    for (qsizetype i = 0; i < size && !(m_loneBreak && m_anyCr);) {
+        const void *hit = memchr(data + i, '\r', size_t(size - i));
+        const qsizetype cr = hit ? static_cast<const char *>(hit) - data : size;
+        // Every LF before the CR stands alone.
+        const qsizetype lf = qsizetype(std::count(data + i, data + cr, '\n'));
+        if (lf > (i > 0 && data[i - 1] == '\r' && data[i] == '\n' ? 1 : 0))
+            m_loneBreak = true;
+        if (cr == size)
+            break;
+        m_anyCr = true;
+        if (cr + 1 >= size || data[cr + 1] != '\n')
+            m_loneBreak = true;
+        i = cr + 1;
+    }
+}
+
+CutRule RuleMeter::rule(LineEnding eol) const
+{
+    if (eol == EolLf)
+        return m_anyCr ? CutRule::None : CutRule::EveryCr;
+    if (eol == EolCrLf)
+        return m_loneBreak ? CutRule::None : CutRule::LoneCr;
+    return CutRule::None;
+}
+
 QByteArray cut(QByteArrayView utf8, qsizetype firstColumn)
 {
     const char *data = utf8.data();

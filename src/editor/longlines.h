@@ -37,6 +37,19 @@ enum class CutRule {
 // could not be told from a line break the text holds (CR files, mixed line endings).
 CutRule ruleFor(QByteArrayView utf8, LineEnding eol);
 
+// ruleFor over a text read piece by piece; pieces never end between a CR and its LF.
+class RuleMeter
+{
+public:
+    void add(QByteArrayView utf8);
+    CutRule rule(LineEnding eol) const;
+
+private:
+    bool m_anyCr = false;
+    // A CR without its LF or an LF without its CR.
+    bool m_loneBreak = false;
+};
+
 // Whether the byte at i of text shown under rule is a cut.
 inline bool isCut(QByteArrayView text, qsizetype i, CutRule rule)
 {

@@ -291,10 +291,7 @@ MainWindow::BufferTake MainWindow::bufferTake(Editor *editor, bool final) const
     if (!editor->snapshotDirty() && !span.isChanged() && exists && !compact)
         return BufferTake::Nothing;
     const qint64 changeBytes = span.end() - span.start() + BufferJournal::recordOverhead;
-    // The rows of long lines are cut in the component's text only: their positions are not
-    // the buffer's, so such a tab is written whole.
-    const bool asRecord = !compact && exists && span.isKnown() && !editor->showsLongLinesInRows() &&
-                          journal != m_journals.cend() &&
+    const bool asRecord = !compact && exists && span.isKnown() && journal != m_journals.cend() &&
                           journal->journalBytes + changeBytes <= journal->baseBytes / 8;
     return asRecord ? BufferTake::Change : BufferTake::Whole;
 }
@@ -347,7 +344,7 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
                     const qint64 changeBytes = span.end() - span.start() + BufferJournal::recordOverhead;
                     update.whole = false;
                     update.change = editor->takeChange();
-                    update.resultLength = editor->documentLength();
+                    update.resultLength = editor->textLength();
                     m_journals[tab.id].journalBytes += changeBytes;
                     job.buffers.append(std::move(update));
                 }

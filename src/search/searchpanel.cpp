@@ -32,23 +32,6 @@ long send(const Editor *editor, unsigned int message, unsigned long wParam = 0, 
     return editor->SendScintilla(message, wParam, lParam);
 }
 
-// The component's own buffer, made contiguous; valid until the text next changes.
-QByteArrayView documentBytes(const Editor *editor)
-{
-    const auto *data =
-        reinterpret_cast<const char *>(send(editor, QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    return QByteArrayView(data, editor->documentLength());
-}
-
-QString previewOfLine(Editor *editor, QByteArrayView text, int line)
-{
-    const qsizetype lineStart =
-        send(editor, QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const qsizetype lineEnd =
-        send(editor, QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-    return SearchText::linePreview(text.sliced(lineStart, lineEnd - lineStart), previewCharacters);
-}
-
 } // namespace
 
 SearchPanel::SearchPanel(QWidget *parent)
@@ -261,8 +244,11 @@ void SearchPanel::findNext(bool forward)
     const std::optional<SearchPattern> pattern = preparedPattern();
     if (!pattern)
         return;
-    const qsizetype selectionStart = send(editor, QsciScintillaBase::SCI_GETSELECTIONSTART);
-    const qsizetype selectionEnd = send(editor, QsciScintillaBase::SCI_GETSELECTIONEND);
+    // Searches run on the document's own text; among rows its positions are not the
+    // component's.
+    const qsizetype selectionStart =
+        editor->textPosition(send(editor, QsciScintillaBase::SCI_GETSELECTIONSTART));
+    const qsizetype selectionEnd = editor->textPosition(send(editor, QsciScintillaBase::SCI_GETSELECTIONEND));
     // An empty hit at the caret is the one just found: the search moves on by a character.
     if (forward)
         findAndSelect(editor, *pattern, true, selectionEnd, selectionStart == selectionEnd);
@@ -273,7 +259,8 @@ void SearchPanel::findNext(bool forward)
 void SearchPanel::findAndSelect(Editor *editor, const SearchPattern &pattern, bool forward, qsizetype from,
                                 bool stepOverEmptyAtFrom)
 {
-    const QByteArrayView text = documentBytes(editor);
+    QByteArray copy;
+    const QByteArrayView text = editor->searchText(&copy);
     SearchMatcher matcher(pattern);
     bool wrapped = false;
     SearchMatcher::Result result;
@@ -302,7 +289,8 @@ void SearchPanel::findAndSelect(Editor *editor, const SearchPattern &pattern, bo
         Q_EMIT message(tr("Nicht gefunden"));
         return;
     }
-    selectMatch(editor, int(matcher.start()), int(matcher.end()));
+    selectMatch(editor, int(editor->componentPosition(matcher.start())),
+                int(editor->componentPosition(matcher.end(), matcher.end() > matcher.start())));
     m_summaryLabel->clear();
     if (wrapped)
         Q_EMIT message(forward ? tr("Am Anfang des Dokuments fortgesetzt")
@@ -328,12 +316,14 @@ void SearchPanel::replaceOne()
     const std::optional<SearchPattern> pattern = preparedPattern();
     if (!pattern)
         return;
-    const qsizetype selectionStart = send(editor, QsciScintillaBase::SCI_GETSELECTIONSTART);
-    const qsizetype selectionEnd = send(editor, QsciScintillaBase::SCI_GETSELECTIONEND);
+    const qsizetype selectionStart =
+        editor->textPosition(send(editor, QsciScintillaBase::SCI_GETSELECTIONSTART));
+    const qsizetype selectionEnd = editor->textPosition(send(editor, QsciScintillaBase::SCI_GETSELECTIONEND));
     if (!editor->isReadOnly()) {
         // The selection is a hit only when the hit found from its start is exactly it; an
         // empty hit is selected by the caret standing on it.
-        const QByteArrayView text = documentBytes(editor);
+        QByteArray copy;
+        const QByteArrayView text = editor->searchText(&copy);
         SearchMatcher matcher(*pattern);
         const SearchMatcher::Result result = matcher.find(text, selectionStart);
         if (result == SearchMatcher::TooCostly) {
@@ -344,17 +334,16 @@ void SearchPanel::replaceOne()
             matcher.end() == selectionEnd) {
             const QByteArray replacement =
                 Replacement(m_replaceField->text().toUtf8(), regexChecked(), *pattern).expand(text, matcher);
-            send(editor, QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(selectionStart),
-                 long(selectionEnd));
-            editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
-                                  static_cast<uintptr_t>(replacement.size()), replacement.constData());
-            const long end = send(editor, QsciScintillaBase::SCI_GETTARGETEND);
+            const long end = editor->replaceTextRange(selectionStart, selectionEnd, replacement);
             send(editor, QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(end), end);
             // On as replace all goes on: after the inserted text, and past the character
             // after an empty hit, so that a hit right after a longer one is not skipped.
             const bool empty = selectionStart == selectionEnd;
+            const qsizetype after = editor->textPosition(end);
+            QByteArray copyAfter;
             findAndSelect(editor, *pattern, true,
-                          empty ? SearchText::nextCharacter(documentBytes(editor), end) : end, false);
+                          empty ? SearchText::nextCharacter(editor->searchText(&copyAfter), after) : after,
+                          false);
             return;
         }
     }
@@ -509,7 +498,9 @@ bool SearchPanel::cancelled() const
 int SearchPanel::collectMatches(Editor *editor, const QString &displayName, const QString &path,
                                 const SearchPattern &pattern, int *total)
 {
-    const QByteArrayView text = documentBytes(editor);
+    QByteArray copy;
+    const QByteArrayView text = editor->searchText(&copy);
+    SearchText::LineCursor lineCursor(text);
 
     QTreeWidgetItem *documentItem = nullptr;
     QList<QTreeWidgetItem *> lines;
@@ -528,15 +519,14 @@ int SearchPanel::collectMatches(Editor *editor, const QString &displayName, cons
         SearchResult hit;
         hit.editor = editor;
         hit.path = path;
-        hit.start = start;
-        hit.end = int(matcher.end());
+        hit.start = int(editor->componentPosition(start));
+        hit.end = int(editor->componentPosition(matcher.end(), matcher.end() > start));
         m_results.append(hit);
 
-        const int line =
-            int(send(editor, QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start)));
+        const int line = lineCursor.lineOf(start);
         if (line != lastLine) {
             lastLine = line;
-            lastPreview = previewOfLine(editor, text, line);
+            lastPreview = SearchText::linePreview(lineCursor.currentLine(), previewCharacters);
         }
         auto *lineItem = new QTreeWidgetItem;
         lineItem->setText(
@@ -561,7 +551,10 @@ int SearchPanel::replaceAllInEditor(Editor *editor, const SearchPattern &pattern
     QPointer<Editor> guard(editor);
     // The work is done on a copy: while the progress keeps the window alive, nothing the
     // event loop does to the document can pull the bytes away under the search.
-    const QByteArray text = documentBytes(editor).toByteArray();
+    QByteArray copy;
+    const QByteArrayView view = editor->searchText(&copy);
+    const QByteArray text =
+        copy.size() == view.size() && copy.constData() == view.data() ? copy : view.toByteArray();
     const SearchText::ReplaceAllResult outcome = SearchText::replaceAll(text, pattern, replacement, [this] {
         keepAlive();
         return !cancelled();
@@ -571,17 +564,13 @@ int SearchPanel::replaceAllInEditor(Editor *editor, const SearchPattern &pattern
     if (outcome.count == 0)
         return 0;
     // A document that changed meanwhile, or one the result would not fit into, stays as it is.
-    if (!guard || documentBytes(editor) != QByteArrayView(text) ||
+    QByteArray copyAfter;
+    if (!guard || editor->searchText(&copyAfter) != QByteArrayView(text) ||
         qint64(text.size()) - (outcome.to - outcome.from) + outcome.text.size() > INT_MAX)
         return 0;
     // The span from the first hit to the end of the last is replaced in one go: one undo
     // step, and the text before and after keeps its markers.
-    editor->beginUndoAction();
-    send(editor, QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(outcome.from),
-         long(outcome.to));
-    editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(outcome.text.size()),
-                          outcome.text.constData());
-    editor->endUndoAction();
+    editor->replaceTextRange(outcome.from, outcome.to, outcome.text);
     return int(std::min<qsizetype>(outcome.count, INT_MAX));
 }
 

@@ -230,6 +230,16 @@ void LongLinesTest::cuttingKeepsTheText()
     QFETCH(int, rule);
     const auto cutRule = LongLines::CutRule(rule);
     QCOMPARE(LongLines::ruleFor(text, LineEnding(eol)), cutRule);
+    // The same read in pieces as a file is streamed, never split between CR and LF.
+    LongLines::RuleMeter meter;
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype end = qMin(from + 3, text.size());
+        if (end < text.size() && text.at(end - 1) == '\r' && text.at(end) == '\n')
+            ++end;
+        meter.add(QByteArrayView(text).sliced(from, end - from));
+        from = end;
+    }
+    QCOMPARE(meter.rule(LineEnding(eol)), cutRule);
     if (cutRule == LongLines::CutRule::None)
         return;
     const QByteArray shown = LongLines::cut(text);
@@ -282,6 +292,27 @@ void LongLinesTest::documentsWithLongLines()
     QString error;
     QVERIFY2(editor.loadFile(path, &error), qPrintable(error));
     QVERIFY(editor.showsLongLinesInRows());
+    {
+        // A load with progress streams the file into the component piece by piece and cuts
+        // as it goes: the same rows as the load that reads the file whole.
+        Editor streamed;
+        const qsizetype pieceBytes = Editor::pieceBytes();
+        Editor::setPieceBytes(64 << 10);
+        const bool loaded = streamed.loadFile(path, &error, [](qint64, qint64, bool) { return true; });
+        Editor::setPieceBytes(pieceBytes);
+        QVERIFY2(loaded, qPrintable(error));
+        QCOMPARE(streamed.cutRule(), editor.cutRule());
+        QCOMPARE(streamed.eolMode(), editor.eolMode());
+        const auto componentText = [](const Editor &each) {
+            return QByteArrayView(reinterpret_cast<const char *>(
+                                      each.SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER)),
+                                  each.documentLength())
+                .toByteArray();
+        };
+        QCOMPARE(streamed.utf8Text(), utf8);
+        QCOMPARE(componentText(streamed), componentText(editor));
+        QCOMPARE(streamed.lineCount(), int(utf8.count('\n')) + 1);
+    }
     QCOMPARE(editor.encodingName(), encoding);
     QCOMPARE(int(editor.eolMode()), eol);
     QCOMPARE(editor.utf8Text(), utf8);
@@ -480,7 +511,7 @@ void LongLinesTest::rowsLeaveTheProcessIdle()
     QVERIFY2(used < 300, qPrintable(QString::number(used)));
 }
 
-// Ctrl+End, Ctrl+Home, typing and PageDown, each the worst of 40 keys.
+// Ctrl+End, Ctrl+Home, typing, PageDown and Enter, each the worst of 40 keys.
 void LongLinesTest::keysStayFast_data()
 {
     QTest::addColumn<qsizetype>("bytes");
@@ -513,7 +544,9 @@ void LongLinesTest::keysStayFast()
     const Key keys[] = {{"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
                         {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier},
                         {"typing", Qt::Key_X, Qt::NoModifier},
-                        {"PageDown", Qt::Key_PageDown, Qt::NoModifier}};
+                        {"PageDown", Qt::Key_PageDown, Qt::NoModifier},
+                        // A new line moves the line of every cut after it.
+                        {"Enter", Qt::Key_Return, Qt::NoModifier}};
     for (const Key &key : keys) {
         qint64 worst = 0;
         for (int i = 0; i < 40; ++i) {

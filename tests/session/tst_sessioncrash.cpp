@@ -310,6 +310,10 @@ private slots:
             QVERIFY2(run.start(&error), qPrintable(error));
             QVERIFY(run.type(QStringLiteral("typed ")));
             QThread::msleep(snapshotDelayMs + 1500);
+            // The first snapshot wrote the buffer whole; this one goes into its journal as a
+            // change at the document's own positions.
+            QVERIFY(run.type(QStringLiteral("more ")));
+            QThread::msleep(snapshotDelayMs + 1500);
             run.kill();
         }
         TabState tab;
@@ -317,12 +321,12 @@ private slots:
         QString why;
         QVERIFY2(readSingleTab(dataDir, &tab, &text, &why), qPrintable(why));
         QCOMPARE(tab.path, path);
-        QCOMPARE(text.toUtf8(), "typed " + line);
+        QCOMPARE(text.toUtf8(), "typed more " + line);
 
         MainWindow window(dataDir);
         QCOMPARE(window.editors().size(), 1);
         Editor *editor = window.editors().constFirst();
-        QCOMPARE(editor->utf8Text(), "typed " + line);
+        QCOMPARE(editor->utf8Text(), "typed more " + line);
         QVERIFY(editor->showsLongLinesInRows());
         QCOMPARE(editor->lineCount(), 2);
     }
