@@ -235,10 +235,12 @@ public:
     // becomes the base of what follows (editor_sessiontext.cpp). Positions and bytes are the
     // document's own, without the cuts of rows.
     TextChange takeChange();
-    QByteArray takeWholeText();
+    // A text shown in rows may come with its cuts and a *finish that takes them out, for the
+    // caller to run elsewhere.
+    QByteArray takeWholeText(std::function<void(QByteArray &)> *finish = nullptr);
     // Copies the whole text out for takeWholeText a slice at a time until the deadline has
     // passed, following the edits made between the calls; true once the copy is the text as
-    // it is now. A small text, or one shown in rows, is left for takeWholeText to take at once.
+    // it is now. A small text is left for takeWholeText to take at once.
     bool copyWholeText(const QDeadlineTimer &deadline);
     void dropWholeCopy() { m_wholeCopy.clear(); }
     // The next text the session takes must be whole: the last one did not reach the disk.

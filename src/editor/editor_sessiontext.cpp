@@ -21,14 +21,26 @@ TextChange Editor::takeChange()
     return change;
 }
 
-QByteArray Editor::takeWholeText()
+QByteArray Editor::takeWholeText(std::function<void(QByteArray &)> *finish)
 {
     m_changeSpan.reset(documentLength());
     m_changeBaseTextLength = textLength();
-    if (m_wholeCopy.isComplete(documentLength()) && !showsLongLinesInRows())
-        return m_wholeCopy.take();
-    m_wholeCopy.clear();
-    return utf8Text();
+    if (!m_wholeCopy.isComplete(documentLength())) {
+        m_wholeCopy.clear();
+        return utf8Text();
+    }
+    // The copy is the component's text, cuts of rows included: they are taken out where the
+    // caller says, or here.
+    QByteArray text = m_wholeCopy.take();
+    if (showsLongLinesInRows()) {
+        const LongLines::CutRule rule = m_cutRule;
+        const auto strip = [rule](QByteArray &bytes) { LongLines::stripInPlace(bytes, rule); };
+        if (finish)
+            *finish = strip;
+        else
+            strip(text);
+    }
+    return text;
 }
 
 bool Editor::copyWholeText(const QDeadlineTimer &deadline)
@@ -37,7 +49,7 @@ bool Editor::copyWholeText(const QDeadlineTimer &deadline)
     constexpr qint64 slicedFrom = 2 << 20;
     constexpr qint64 sliceBytes = 256 * 1024;
     const qint64 length = documentLength();
-    if (length < slicedFrom || showsLongLinesInRows()) {
+    if (length < slicedFrom) {
         m_wholeCopy.clear();
         return true;
     }

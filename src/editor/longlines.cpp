@@ -136,6 +136,32 @@ void appendStripped(QByteArray *out, QByteArrayView text, CutRule rule, qsizetyp
     out->append(data + copied, to - copied);
 }
 
+void stripInPlace(QByteArray &text, CutRule rule)
+{
+    if (rule == CutRule::None)
+        return;
+    char *data = text.data();
+    const qsizetype size = text.size();
+    qsizetype kept = 0;
+    qsizetype copied = 0;
+    // Whether a CR is a cut depends only on the byte after it, which the compaction has not
+    // overwritten yet: what is kept never passes what is read.
+    for (qsizetype i = 0; i < size;) {
+        const void *hit = memchr(data + i, '\r', size_t(size - i));
+        if (!hit)
+            break;
+        const qsizetype cr = static_cast<const char *>(hit) - data;
+        if (isCut(QByteArrayView(data, size), cr, rule)) {
+            memmove(data + kept, data + copied, size_t(cr - copied));
+            kept += cr - copied;
+            copied = cr + 1;
+        }
+        i = cr + 1;
+    }
+    memmove(data + kept, data + copied, size_t(size - copied));
+    text.truncate(kept + size - copied);
+}
+
 QByteArray strip(QByteArrayView text, CutRule rule, qsizetype from, qsizetype to)
 {
     if (to < 0)

@@ -67,6 +67,8 @@ QByteArray cut(QByteArrayView utf8, qsizetype firstColumn = 0);
 qsizetype lastRowColumn(QByteArrayView rows, qsizetype firstColumn);
 // The bytes of [from, to) of text shown under rule, without its cuts.
 QByteArray strip(QByteArrayView text, CutRule rule, qsizetype from = 0, qsizetype to = -1);
+// Takes the cuts out of text where it is, without a second copy of a long text.
+void stripInPlace(QByteArray &text, CutRule rule);
 // Appends the same to out.
 void appendStripped(QByteArray *out, QByteArrayView text, CutRule rule, qsizetype from, qsizetype to);
 

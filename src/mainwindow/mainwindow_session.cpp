@@ -351,10 +351,11 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
             } else if (take == BufferTake::Whole) {
                 // The component's own bytes: no round trip through QString, which would
                 // also lose a leading U+FEFF.
-                update.text = editor->takeWholeText();
-                update.journal = !final && update.text.size() >= journalFromBytes;
+                update.text = editor->takeWholeText(&update.finishText);
+                const qint64 baseBytes = editor->textLength();
+                update.journal = !final && baseBytes >= journalFromBytes;
                 if (update.journal)
-                    m_journals.insert(tab.id, {update.text.size(), 0});
+                    m_journals.insert(tab.id, {baseBytes, 0});
                 else
                     m_journals.remove(tab.id);
                 job.buffers.append(std::move(update));

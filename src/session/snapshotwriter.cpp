@@ -94,10 +94,14 @@ void SnapshotWriter::run()
     }
 }
 
-SnapshotResult SnapshotWriter::write(const SnapshotJob &job)
+SnapshotResult SnapshotWriter::write(SnapshotJob &job)
 {
     SnapshotResult result;
-    for (const BufferUpdate &update : job.buffers) {
+    for (BufferUpdate &update : job.buffers) {
+        if (update.finishText) {
+            update.finishText(update.text);
+            update.finishText = nullptr;
+        }
         // Only tabs the session still names; a closed tab's text is not wanted any more.
         if (job.keep.contains(update.id) && !writeBuffer(job.sessionDir, update)) {
             m_journals.remove(update.id);

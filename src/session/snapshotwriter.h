@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +24,9 @@ struct BufferUpdate
     // session can then read as it is).
     bool journal = false;
     QByteArray text;
+    // Run on the writer's thread before a whole text is written, for what the window's thread
+    // should not spend its time on (taking the display's cuts out of a long text).
+    std::function<void(QByteArray &)> finishText;
     TextChange change;
     qint64 resultLength = 0;
 };
@@ -74,7 +78,7 @@ private:
     };
 
     void run();
-    SnapshotResult write(const SnapshotJob &job);
+    SnapshotResult write(SnapshotJob &job);
     bool writeBuffer(const QString &sessionDir, const BufferUpdate &update);
 
     mutable std::mutex m_mutex;

@@ -359,22 +359,41 @@ private slots:
 
     // The first snapshot of a large text copies it out over several turns of the event loop;
     // edits made in between, before, across and after the part copied, must leave a buffer
-    // that is the text as it was at one of those moments, never a mixture.
+    // that is the text as it was at one of those moments, never a mixture. Among rows the
+    // copy holds the cuts, which the writer takes out.
+    void aLargeTextIsCopiedOutBetweenEdits_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<bool>("rows");
+        QTest::newRow("short lines")
+            << QByteArray("a line of a large unsaved text, copied out in slices\n").repeated(800000) << false;
+        QTest::newRow("long lines shown in rows") << (QByteArray(20000, 'x') + "\n").repeated(2100) << true;
+    }
+
     void aLargeTextIsCopiedOutBetweenEdits()
     {
+        QFETCH(QByteArray, lines);
+        QFETCH(bool, rows);
         const QString sessionDir = m_dataDir + QLatin1String("/session");
-        const QByteArray lines =
-            QByteArray("a line of a large unsaved text, copied out in slices\n").repeated(800000);
         MainWindow window(m_dataDir);
         Editor *editor = window.currentEditor();
-        editor->setTextSilently(QString::fromUtf8(lines));
+        if (rows) {
+            // Rows come with a file's load: a tab of that file, modified by the first edit below.
+            const QString path = m_dir->filePath(QStringLiteral("long.txt"));
+            QVERIFY(testsupport::writeBytes(path, lines));
+            QVERIFY(editor->loadFile(path));
+        } else {
+            editor->setTextSilently(QString::fromUtf8(lines));
+        }
+        QCOMPARE(editor->showsLongLinesInRows(), rows);
         const QString id = editor->bufferId();
         QList<QByteArray> states = {QCryptographicHash::hash(editor->utf8Text(), QCryptographicHash::Md5)};
         // The session file names the buffer once the buffer is complete.
         const auto named = [&] {
             bool ok = false;
             const SessionData session = SessionStore::readSession(sessionDir, &ok);
-            return ok && !session.tabs.isEmpty() && session.tabs.constFirst().hasBuffer;
+            return ok && std::any_of(session.tabs.cbegin(), session.tabs.cend(),
+                                     [&](const TabState &tab) { return tab.id == id && tab.hasBuffer; });
         };
         window.startSnapshot();
         int turns = 0;
