@@ -194,8 +194,8 @@ void applyEditorColors(Editor *editor)
     editor->setColor(p.text);
     // The fold markers are flat: boxes of the paper's colour with edges and signs in the
     // line-number colour, which shows on dark and light paper alike.
-    for (int marker = QsciScintillaBase::SC_MARKNUM_FOLDEREND;
-         marker <= QsciScintillaBase::SC_MARKNUM_FOLDEROPEN; ++marker) {
+    for (int marker = int(QsciScintillaBase::SC_MARKNUM_FOLDEREND);
+         marker <= int(QsciScintillaBase::SC_MARKNUM_FOLDEROPEN); ++marker) {
         editor->SendScintilla(QsciScintillaBase::SCI_MARKERSETFORE, marker, p.bg);
         editor->SendScintilla(QsciScintillaBase::SCI_MARKERSETBACK, marker, p.lineNumbers);
     }

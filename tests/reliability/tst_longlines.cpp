@@ -246,6 +246,9 @@ void LongLinesTest::cuttingKeepsTheText()
     QString fault;
     QVERIFY2(rowsAreWhole(shown, &fault), qPrintable(fault));
     QCOMPARE(LongLines::strip(shown, cutRule), text);
+    QByteArray stripped = shown;
+    LongLines::stripInPlace(stripped, cutRule);
+    QCOMPARE(stripped, text);
     QCOMPARE(shown.count('\n'), text.count('\n'));
     const qsizetype characters = QString::fromUtf8(text).toUcs4().size();
     if (characters <= LongLines::rowChars)
@@ -377,8 +380,10 @@ void LongLinesTest::documentsWithLongLines()
     QString expected = text;
     expected.replace(
         text.indexOf(QStringLiteral("[{")), longLine.size(),
-        QString::fromUcs4(characters.constData(), backspaced) + breakText +
-            QString::fromUcs4(characters.constData() + backspaced, characters.size() - backspaced));
+        QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), backspaced) +
+            breakText +
+            QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()) + backspaced,
+                              characters.size() - backspaced));
     QCOMPARE(editor.utf8Text(), expected.toUtf8());
     QVERIFY(editor.saveToFile(path, &error));
     QCOMPARE(readFile(path), TextCodec::encode(expected, encoding, encoding != TextCodec::Utf8));
@@ -396,7 +401,8 @@ void LongLinesTest::documentsWithLongLines()
     editor.copy();
     const QVector<uint> original = longLine.toUcs4();
     QCOMPARE(QApplication::clipboard()->text(),
-             QString::fromUcs4(original.constData() + column - 10, 2 * LongLines::rowChars + 10));
+             QString::fromUcs4(reinterpret_cast<const char32_t *>(original.constData()) + column - 10,
+                               2 * LongLines::rowChars + 10));
 }
 
 void LongLinesTest::openingALongLineSaysItIsShownInRows()
