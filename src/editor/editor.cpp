@@ -426,7 +426,7 @@ bool Editor::setUtf8Silently(const char *data, qsizetype length)
     return complete;
 }
 
-long Editor::beginSilentPut(qsizetype length, bool replace)
+long Editor::beginSilentPut(qsizetype length, bool replace, bool plainRows)
 {
     flushPendingChange();
     m_silentChange = true;
@@ -447,7 +447,7 @@ long Editor::beginSilentPut(qsizetype length, bool replace)
         forgetIndexedWords();
     else
         unreadWordsAtEnd();
-    prepareStorage(length, replace);
+    prepareStorage(length, replace, plainRows);
     return eventMask;
 }
 
@@ -468,7 +468,10 @@ bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,
                              const std::function<bool(qint64 done, qint64 total)> &progress, bool cutRows)
 {
     long expected = (replace ? 0 : send(this, SCI_GETLENGTH));
-    const long eventMask = beginSilentPut(length + (cutRows ? length / LongLines::rowChars + 1 : 0), replace);
+    // Rows of a text this large are shown without colours unless a language was chosen.
+    const bool plainRows = cutRows && length > LongLines::plainTextFrom && m_languageOverride.isEmpty();
+    const long eventMask =
+        beginSilentPut(length + (cutRows ? length / LongLines::rowChars + 1 : 0), replace, plainRows);
     // Between the pieces the event loop runs: from here on the document counts as unmodified,
     // so that a session snapshot taken meanwhile keeps no half text as unsaved changes.
     if (progress)

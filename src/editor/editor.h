@@ -325,11 +325,12 @@ private:
                          const std::function<bool(qint64 done, qint64 total)> &progress = {},
                          bool cutRows = false);
     // The steps around a silent put: events off, no undo, room for length bytes; and back.
-    long beginSilentPut(qsizetype length, bool replace);
+    // plainRows: the text goes in as rows shown without colours, which need no style bytes.
+    long beginSilentPut(qsizetype length, bool replace, bool plainRows = false);
     void endSilentPut(long eventMask);
     bool wantsStyles(qint64 length) const;
     // Before a silent put of incoming bytes: the document they go into, emptied for a replace.
-    void prepareStorage(qsizetype incoming, bool replace);
+    void prepareStorage(qsizetype incoming, bool replace, bool plainRows = false);
     // Puts a new document of the given kind in place, with room for that many bytes, and
     // copies the text over when asked.
     void moveToDocument(bool styles, qsizetype room, bool keepText);

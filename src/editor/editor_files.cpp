@@ -150,9 +150,11 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
     restyleIfLanguageChanged(before.language);
 
     resetLongLineRows();
-    // Room for the cuts too: growing the component's buffer later would copy it whole.
+    // The storage is chosen by the text's own size; the room it leaves beyond the text (a
+    // sixteenth) holds the cuts too, since growing the component's buffer later would copy it
+    // whole.
     const qint64 textBytes = qMax(qint64(0), expected - from);
-    const long eventMask = beginSilentPut(textBytes + textBytes / LongLines::rowChars + 16, true);
+    const long eventMask = beginSilentPut(textBytes, true);
     setModified(false);
     LongestLineMeter lines;
     LongLines::RuleMeter breaks;
@@ -181,6 +183,11 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
             if (!rows && lines.longest() > LongLines::viewThreshold) {
                 // The line that grew too long is taken out and goes in again with its rows.
                 rows = true;
+                // Rows of a text this large are shown without colours unless a language was
+                // chosen, so the style byte the component keeps beside each byte would never
+                // be used: the rest goes into a document without them, while it is still small.
+                if (textBytes > LongLines::plainTextFrom && m_languageOverride.isEmpty() && storesStyles())
+                    moveToDocument(false, qsizetype(textBytes + textBytes / LongLines::rowChars + 16), true);
                 const long lastLineStart = send(this, SCI_POSITIONFROMLINE, send(this, SCI_GETLINECOUNT) - 1);
                 cut = textRange(lastLineStart, appended);
                 send(this, SCI_DELETERANGE, lastLineStart, long(appended - lastLineStart));

@@ -20,10 +20,10 @@ bool Editor::wantsStyles(qint64 length) const
     return lexer() != nullptr || length < styleLessFrom;
 }
 
-void Editor::prepareStorage(qsizetype incoming, bool replace)
+void Editor::prepareStorage(qsizetype incoming, bool replace, bool plainRows)
 {
     if (replace) {
-        const bool styles = wantsStyles(incoming);
+        const bool styles = !plainRows && wantsStyles(incoming);
         if (styles != storesStyles()) {
             moveToDocument(styles, incoming, false);
             return;

@@ -2,6 +2,7 @@
 // the document anew with them, and nothing of the text, caret, bookmarks or modified state
 // may be lost on the way.
 #include "editor/editor.h"
+#include "editor/longlines.h"
 #include "testfiles.h"
 
 #include <QFile>
@@ -60,10 +61,16 @@ void TestDocumentStorage::loadChoosesStorage_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<qsizetype>("bytes");
     QTest::addColumn<bool>("styles");
-    QTest::newRow("small log") << "small.log" << qsizetype(64 * 1024) << true;
-    QTest::newRow("log just below") << "below.log" << Editor::styleLessFrom - 4096 << true;
-    QTest::newRow("large log") << "large.log" << Editor::styleLessFrom + 4096 << false;
-    QTest::newRow("large C++ file") << "large.cpp" << Editor::styleLessFrom + 4096 << true;
+    QTest::addColumn<bool>("oneLine");
+    QTest::newRow("small log") << "small.log" << qsizetype(64 * 1024) << true << false;
+    QTest::newRow("log just below") << "below.log" << Editor::styleLessFrom - 4096 << true << false;
+    QTest::newRow("large log") << "large.log" << Editor::styleLessFrom + 4096 << false << false;
+    QTest::newRow("large C++ file") << "large.cpp" << Editor::styleLessFrom + 4096 << true << false;
+    // Rows of a line this long are shown without colours, whatever the file's name says.
+    QTest::newRow("one JSON line shown in rows with colours")
+        << "rows.json" << LongLines::plainTextFrom - 4096 << true << true;
+    QTest::newRow("one JSON line shown in rows without colours")
+        << "plainrows.json" << LongLines::plainTextFrom + 4096 << false << true;
 }
 
 void TestDocumentStorage::loadChoosesStorage()
@@ -71,13 +78,16 @@ void TestDocumentStorage::loadChoosesStorage()
     QFETCH(QString, name);
     QFETCH(qsizetype, bytes);
     QFETCH(bool, styles);
+    QFETCH(bool, oneLine);
     const QString path = m_dir.filePath(name);
-    const QByteArray text = plainLines(bytes);
+    const QByteArray text =
+        oneLine ? QByteArray(R"({"k": "abcdefghij", "n": 12}, )").repeated(bytes / 30) : plainLines(bytes);
     QVERIFY(writeBytes(path, text));
 
     Editor editor;
     // A large file before, so that each load has to choose again.
     QVERIFY(editor.loadFile(path));
+    QCOMPARE(editor.showsLongLinesInRows(), oneLine);
     QCOMPARE(editor.storesStyles(), styles);
     QCOMPARE(editor.utf8Text(), text);
     QVERIFY(!editor.isModified());
@@ -88,6 +98,13 @@ void TestDocumentStorage::loadChoosesStorage()
     QVERIFY(writeBytes(small, "short\n"));
     QVERIFY(editor.loadFile(small));
     QVERIFY(editor.storesStyles());
+
+    // The window's load into an empty tab streams the file in pieces; it chooses the same.
+    Editor streamed;
+    QVERIFY(streamed.loadFile(path, nullptr, [](qint64, qint64, bool) { return true; }));
+    QCOMPARE(streamed.showsLongLinesInRows(), oneLine);
+    QCOMPARE(streamed.storesStyles(), styles);
+    QCOMPARE(streamed.utf8Text(), text);
 
     // Typing works the same either way.
     QVERIFY(editor.loadFile(path));
