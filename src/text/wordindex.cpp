@@ -59,15 +59,17 @@ bool isWordCodePoint(char32_t c)
     return c <= 0xFFFF && QChar::isLetterOrNumber(c);
 }
 
+// An empty view may have no data at all, which memcmp must not be given even for no bytes.
 bool startsWith(QByteArrayView text, QByteArrayView prefix)
 {
-    return text.size() >= prefix.size() &&
-           std::memcmp(text.data(), prefix.data(), size_t(prefix.size())) == 0;
+    return prefix.isEmpty() || (text.size() >= prefix.size() &&
+                                std::memcmp(text.data(), prefix.data(), size_t(prefix.size())) == 0);
 }
 
 int compareBytes(QByteArrayView a, QByteArrayView b)
 {
-    const int order = std::memcmp(a.data(), b.data(), size_t(qMin(a.size(), b.size())));
+    const qsizetype common = qMin(a.size(), b.size());
+    const int order = common == 0 ? 0 : std::memcmp(a.data(), b.data(), size_t(common));
     if (order != 0)
         return order;
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
