@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString name = decodeFileName(bytes);
 #ifndef Q_OS_WIN
     FUZZ_EXPECT(encodeFileName(name) == bytes, fuzzsupport::hex(bytes));
-    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A name may start with the bytes of a BOM; it is part of the name.
+    QStringDecoder strict(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString strictName = strict(bytes);
     const bool valid = !strict.hasError();
     FUZZ_EXPECT(hasEscapedBytes(name) == !valid, fuzzsupport::hex(bytes));

@@ -53,6 +53,8 @@ void FileNamesTest::roundTrip_data()
     QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << 4
                                      << QString(4, QChar(QChar::ReplacementCharacter));
     QTest::newRow("stray continuation") << QByteArray("\x80z") << 1 << QStringLiteral("%1z").arg(fffd);
+    QTest::newRow("the bytes of a BOM first")
+        << QByteArray("\xef\xbb\xbf@") << 0 << QStringLiteral("\uFEFF@");
     QTest::newRow("real U+FFFD") << QByteArray("a\xef\xbf\xbd"
                                                "b.txt")
                                  << 0 << QStringLiteral("a%1b.txt").arg(fffd);
@@ -78,9 +80,12 @@ void FileNamesTest::roundTrip()
     }
     QCOMPARE(lone, escaped);
     QCOMPARE(displayFileName(name), shown);
-    // Valid UTF-8 reads exactly as Qt reads it.
-    if (escaped == 0)
-        QCOMPARE(name, QString::fromUtf8(bytes));
+    // Valid UTF-8 reads exactly as Qt reads it, but for a leading BOM, which Qt drops: in a
+    // name it is part of the name.
+    if (escaped == 0) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QCOMPARE(name, QString(utf8(bytes)));
+    }
 }
 
 void FileNamesTest::distinctNamesStayDistinct()
