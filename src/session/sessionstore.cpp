@@ -110,7 +110,10 @@ TabState tabFromJson(const QJsonObject &object)
     const TabState defaults;
     TabState tab;
     tab.id = object.value(keyId).toString();
-    tab.path = object.value(keyPath).toString();
+    // A lone surrogate that is no escape of this program's (another writer's, or a damaged
+    // file's) is read as the bytes it will be written as, so the path a tab names stays the
+    // same from one snapshot to the next.
+    tab.path = decodeFileName(encodeFileName(object.value(keyPath).toString()));
     const QJsonValue pathBytes = object.value(keyPathBytes);
     if (pathBytes.isString()) {
         const auto decoded = QByteArray::fromBase64Encoding(pathBytes.toString().toLatin1(),

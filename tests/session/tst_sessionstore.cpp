@@ -246,6 +246,23 @@ private slots:
 #endif
     }
 
+    void strayEscapesReadAsTheyAreWritten()
+    {
+        // JSON lets a path hold any lone surrogate, also ones no file name decodes to.
+        const QByteArray json = "{\"version\": 1, \"tabs\": [{\"id\": \"" + newId().toLatin1() +
+                                "\", \"path\": \"/srv/a\\udcffb\\udc64c\\ud800d.txt\"}]}";
+        QVERIFY(QDir().mkpath(m_session));
+        QVERIFY(writeBytes(SessionStore::sessionFilePath(m_session), json));
+        bool ok = false;
+        const SessionData read = SessionStore::readSession(m_session, &ok);
+        QVERIFY(ok);
+        QCOMPARE(read.tabs.size(), 1);
+        QVERIFY(read.tabs.at(0).path.startsWith(QStringLiteral("/srv/a")));
+        QVERIFY(SessionStore::writeSession(m_session, read));
+        QCOMPARE(SessionStore::readSession(m_session, &ok), read);
+        QVERIFY(ok);
+    }
+
     void invalidTabEntriesAreDropped_data()
     {
         QTest::addColumn<QJsonValue>("entry");
