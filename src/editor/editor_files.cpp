@@ -154,7 +154,13 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
     // sixteenth) holds the cuts too, since growing the component's buffer later would copy it
     // whole.
     const qint64 textBytes = qMax(qint64(0), expected - from);
-    const long eventMask = beginSilentPut(textBytes, true);
+    // A minified file shows its long line in the head already: such a text goes in as rows
+    // without colours, with no room for style bytes made first.
+    LongestLineMeter headLines;
+    headLines.add(QByteArrayView(buffer.constData(), held).sliced(from));
+    const bool plainRows = textBytes > LongLines::plainTextFrom && m_languageOverride.isEmpty() &&
+                           headLines.longest() > LongLines::viewThreshold;
+    const long eventMask = beginSilentPut(textBytes, true, plainRows);
     setModified(false);
     LongestLineMeter lines;
     LongLines::RuleMeter breaks;
@@ -185,7 +191,8 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
                 rows = true;
                 // Rows of a text this large are shown without colours unless a language was
                 // chosen, so the style byte the component keeps beside each byte would never
-                // be used: the rest goes into a document without them, while it is still small.
+                // be used: a long line found past the head moves the text into a document
+                // without them.
                 if (textBytes > LongLines::plainTextFrom && m_languageOverride.isEmpty() && storesStyles())
                     moveToDocument(false, qsizetype(textBytes + textBytes / LongLines::rowChars + 16), true);
                 const long lastLineStart = send(this, SCI_POSITIONFROMLINE, send(this, SCI_GETLINECOUNT) - 1);

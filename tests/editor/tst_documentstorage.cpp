@@ -71,6 +71,9 @@ void TestDocumentStorage::loadChoosesStorage_data()
         << "rows.json" << LongLines::plainTextFrom - 4096 << true << true;
     QTest::newRow("one JSON line shown in rows without colours")
         << "plainrows.json" << LongLines::plainTextFrom + 4096 << false << true;
+    // Found only past the head that a streamed load looks at first.
+    QTest::newRow("short lines, then one JSON line shown in rows without colours")
+        << "laterows.json" << -(LongLines::plainTextFrom + 4096) << false << true;
 }
 
 void TestDocumentStorage::loadChoosesStorage()
@@ -80,8 +83,9 @@ void TestDocumentStorage::loadChoosesStorage()
     QFETCH(bool, styles);
     QFETCH(bool, oneLine);
     const QString path = m_dir.filePath(name);
-    const QByteArray text =
-        oneLine ? QByteArray(R"({"k": "abcdefghij", "n": 12}, )").repeated(bytes / 30) : plainLines(bytes);
+    // A negative size puts 9 MiB of short lines before the long line.
+    const QByteArray line = QByteArray(R"({"k": "abcdefghij", "n": 12}, )").repeated(qAbs(bytes) / 30);
+    const QByteArray text = !oneLine ? plainLines(bytes) : bytes < 0 ? plainLines(9 << 20) + line : line;
     QVERIFY(writeBytes(path, text));
 
     Editor editor;
