@@ -1,5 +1,7 @@
 #include "text/lineoperations.h"
 
+#include "text/utf8codepoint.h"
+
 #include <QChar>
 #include <QHashFunctions>
 #include <QThread>
@@ -171,45 +173,6 @@ QByteArray joinInOrder(QByteArrayView text, const std::vector<Line> &lines, cons
     return result;
 }
 
-// The code point at p (before end), and in length how many bytes it takes; a malformed byte
-// reads as U+FFFD, one byte long, as QString::fromUtf8 reads it.
-char32_t decodeAt(const uchar *p, const uchar *end, int *length)
-{
-    const uchar lead = *p;
-    *length = 1;
-    int extra = 0;
-    char32_t value = 0;
-    char32_t least = 0;
-    if (lead < 0x80)
-        return lead;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1;
-        value = lead & 0x1F;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2;
-        value = lead & 0x0F;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3;
-        value = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return QChar::ReplacementCharacter;
-    }
-    if (end - p <= extra)
-        return QChar::ReplacementCharacter;
-    for (int k = 1; k <= extra; ++k) {
-        if ((p[k] & 0xC0) != 0x80)
-            return QChar::ReplacementCharacter;
-        value = (value << 6) | (p[k] & 0x3F);
-    }
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return QChar::ReplacementCharacter;
-    *length = extra + 1;
-    return value;
-}
-
 // A UTF-16 unit in the UTF-8 form of its value: byte strings made of these compare as the
 // UTF-16 texts do, unit by unit, which is how QString compares ignoring case.
 void appendUnit(QByteArray &out, char16_t unit)
@@ -232,7 +195,7 @@ void appendFolded(QByteArray &out, const uchar *p, const uchar *end)
 {
     while (p < end) {
         int length = 1;
-        const char32_t folded = QChar::toCaseFolded(decodeAt(p, end, &length));
+        const char32_t folded = QChar::toCaseFolded(decodeUtf8At(p, end, &length));
         p += length;
         if (QChar::requiresSurrogates(folded)) {
             appendUnit(out, QChar::highSurrogate(folded));
@@ -554,7 +517,7 @@ qsizetype blanksStart(QByteArrayView text, const Line &line)
         while (lead > line.start && end - lead < 4 && (data[lead] & 0xC0) == 0x80)
             --lead;
         int length = 0;
-        const char32_t c = decodeAt(data + lead, data + end, &length);
+        const char32_t c = decodeUtf8At(data + lead, data + end, &length);
         if (lead + length != end || !QChar::isSpace(c))
             break;
         end = lead;

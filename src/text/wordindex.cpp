@@ -1,5 +1,7 @@
 #include "text/wordindex.h"
 
+#include "text/utf8codepoint.h"
+
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -11,44 +13,6 @@ namespace {
 
 // Words longer than this are not kept: nobody completes them, and the length fits 16 bits.
 constexpr qsizetype longestWord = 0xFFFF;
-
-// The code point at p (before end) and its length; a malformed byte reads as U+FFFD.
-char32_t decodeAt(const uchar *p, const uchar *end, int *length)
-{
-    const uchar lead = *p;
-    *length = 1;
-    int extra = 0;
-    char32_t value = 0;
-    char32_t least = 0;
-    if (lead < 0x80)
-        return lead;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1;
-        value = lead & 0x1F;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2;
-        value = lead & 0x0F;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3;
-        value = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return QChar::ReplacementCharacter;
-    }
-    if (end - p <= extra)
-        return QChar::ReplacementCharacter;
-    for (int k = 1; k <= extra; ++k) {
-        if ((p[k] & 0xC0) != 0x80)
-            return QChar::ReplacementCharacter;
-        value = (value << 6) | (p[k] & 0x3F);
-    }
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return QChar::ReplacementCharacter;
-    *length = extra + 1;
-    return value;
-}
 
 // As isWordCharacter on UTF-16: a character beyond U+FFFF is a pair of surrogates there,
 // neither of them a letter.
@@ -149,7 +113,8 @@ void WordIndex::count(QByteArrayView utf8, int step)
     while (p < end) {
         // Plain ASCII between words is passed over without decoding.
         int length = 1;
-        while (p < end && (*p < 0x80 ? !isWordCodePoint(*p) : !isWordCodePoint(decodeAt(p, end, &length)))) {
+        while (p < end &&
+               (*p < 0x80 ? !isWordCodePoint(*p) : !isWordCodePoint(decodeUtf8At(p, end, &length)))) {
             p += length;
             length = 1;
         }
@@ -161,7 +126,7 @@ void WordIndex::count(QByteArrayView utf8, int step)
                     break;
                 ++p;
             } else {
-                if (!isWordCodePoint(decodeAt(p, end, &length)))
+                if (!isWordCodePoint(decodeUtf8At(p, end, &length)))
                     break;
                 p += length;
             }
