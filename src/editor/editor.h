@@ -396,6 +396,13 @@ private:
     long positionOfTrueLineIndex(int line, int index) const;
     void flushPendingChange();
     QString tooLargeText(qint64 size) const;
+    // A document's file opened for reading; a file too large to hold is refused.
+    bool openForReading(QFile &file, const QString &path, QString *errorText) const;
+    // What a file still being written is read up to: its size and what one live poll adds.
+    static qint64 readLimitOf(const QFile &file);
+    // Closes a file read whole; false after a read error, whose partial text must not be
+    // taken for the file.
+    static bool finishReading(QFile &file, QString *errorText);
     QString lineTooLongText(qsizetype bytes) const;
 
     QString m_bufferId;

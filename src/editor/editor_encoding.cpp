@@ -32,24 +32,12 @@ bool startsWithBom(const QByteArray &bytes, const QString &encoding)
 bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *errorText)
 {
     QFile file;
-    if (!RegularFile::open(file, m_filePath, errorText))
+    if (!openForReading(file, m_filePath, errorText))
         return false;
-    if (file.size() >= maxDocumentBytes) {
-        if (errorText)
-            *errorText = tooLargeText(file.size());
-        return false;
-    }
     QByteArray bytes;
     // Half a file taken for the whole would let the next save cut it short.
-    if (!RegularFile::readAll(file, qMin(maxDocumentBytes, file.size() + TailReader::maxBytesPerPoll), &bytes,
-                              errorText))
+    if (!RegularFile::readAll(file, readLimitOf(file), &bytes, errorText) || !finishReading(file, errorText))
         return false;
-    if (file.error() != QFileDevice::NoError) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    file.close();
     ContentHash hash;
     hash.add(bytes);
 

@@ -256,9 +256,8 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
     return result;
 }
 
-bool Editor::loadFile(const QString &path, QString *errorText, const Progress &progress)
+bool Editor::openForReading(QFile &file, const QString &path, QString *errorText) const
 {
-    QFile file;
     if (!RegularFile::open(file, path, errorText))
         return false;
     if (file.size() >= maxDocumentBytes) {
@@ -266,9 +265,35 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
             *errorText = tooLargeText(file.size());
         return false;
     }
+    return true;
+}
+
+qint64 Editor::readLimitOf(const QFile &file)
+{
     // A file still being written is taken with what one live poll would add, not to an end
     // that may never come.
-    const qint64 readLimit = qMin(maxDocumentBytes, file.size() + TailReader::maxBytesPerPoll);
+    return qMin(maxDocumentBytes, file.size() + TailReader::maxBytesPerPoll);
+}
+
+bool Editor::finishReading(QFile &file, QString *errorText)
+{
+    // readAll() returns what it got before a read error; taking that for the file would
+    // let the next save cut it short.
+    if (file.error() != QFileDevice::NoError) {
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+    file.close();
+    return true;
+}
+
+bool Editor::loadFile(const QString &path, QString *errorText, const Progress &progress)
+{
+    QFile file;
+    if (!openForReading(file, path, errorText))
+        return false;
+    const qint64 readLimit = readLimitOf(file);
 
     // Putting the new text in can only be stopped when stopping loses nothing.
     const bool wasEmpty = documentLength() == 0 && !isModified();
@@ -332,14 +357,8 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
             bytes.append(added);
         }
     }
-    // readAll() returns what it got before a read error; taking that for the file would
-    // let the next save cut it short.
-    if (file.error() != QFileDevice::NoError) {
-        if (errorText)
-            *errorText = file.errorString();
+    if (!finishReading(file, errorText))
         return false;
-    }
-    file.close();
     ContentHash hash;
     hash.add(bytes);
 
