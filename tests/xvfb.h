@@ -10,11 +10,13 @@
 //     process.setProcessEnvironment(x.environment());
 
 #include <QDeadlineTimer>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 namespace testsupport {
 
@@ -136,6 +138,36 @@ inline QString waitForWindow(const Xvfb &server, qint64 pid, int timeoutMs = 150
         return QString();
     const QStringList windows = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return windows.isEmpty() ? QString() : windows.constFirst().trimmed();
+}
+
+// Gives window the keyboard focus. Without a window manager the focus is set directly; a
+// window mapped a moment ago may refuse it once.
+inline bool focusWindow(const Xvfb &server, const QString &window)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        xdotool(server, {QStringLiteral("windowfocus"), window});
+        QString focused;
+        xdotool(server, {QStringLiteral("getwindowfocus")}, &focused);
+        if (focused.trimmed() == window) {
+            QThread::msleep(300);
+            return true;
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+// Kills and reaps the programs a test started, whatever state the test left them in.
+inline void killAndDelete(QList<QProcess *> *processes)
+{
+    for (QProcess *process : std::as_const(*processes)) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+        delete process;
+    }
+    processes->clear();
 }
 
 } // namespace testsupport

@@ -82,14 +82,7 @@ void TestHostileFiles::init()
 
 void TestHostileFiles::cleanup()
 {
-    for (QProcess *process : std::as_const(m_processes)) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-        delete process;
-    }
-    m_processes.clear();
+    testsupport::killAndDelete(&m_processes);
 }
 
 QProcess *TestHostileFiles::start(const QStringList &arguments)

@@ -93,14 +93,7 @@ void TestRawFileNames::initTestCase()
 
 void TestRawFileNames::cleanup()
 {
-    for (QProcess *process : std::as_const(m_processes)) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-        delete process;
-    }
-    m_processes.clear();
+    testsupport::killAndDelete(&m_processes);
 }
 
 QProcess *TestRawFileNames::start(const QByteArray &argument)
@@ -127,19 +120,7 @@ bool TestRawFileNames::focus(QProcess *process, QString *window)
     *window = testsupport::waitForWindow(m_server, process->processId(), waitMs);
     if (window->isEmpty())
         return false;
-    // Without a window manager the focus is set directly; a window mapped a moment ago may
-    // refuse it once.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        testsupport::xdotool(m_server, {QStringLiteral("windowfocus"), *window});
-        QString focused;
-        testsupport::xdotool(m_server, {QStringLiteral("getwindowfocus")}, &focused);
-        if (focused.trimmed() == *window) {
-            QThread::msleep(300);
-            return true;
-        }
-        QThread::msleep(100);
-    }
-    return false;
+    return testsupport::focusWindow(m_server, *window);
 }
 
 bool TestRawFileNames::keys(const QStringList &names)

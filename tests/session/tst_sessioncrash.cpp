@@ -92,18 +92,8 @@ public:
                                   m_server.isRunning() ? QStringLiteral("running") : QStringLiteral("gone"));
             return false;
         }
-        // Without a window manager the focus is set directly; a window that was mapped a
-        // moment ago may refuse it once.
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            testsupport::xdotool(m_server, {QStringLiteral("windowfocus"), m_window});
-            QString focused;
-            testsupport::xdotool(m_server, {QStringLiteral("getwindowfocus")}, &focused);
-            if (focused.trimmed() == m_window) {
-                QThread::msleep(300);
-                return true;
-            }
-            QThread::msleep(100);
-        }
+        if (testsupport::focusWindow(m_server, m_window))
+            return true;
         *errorText = QStringLiteral("the window of velnora did not take the focus");
         return false;
     }

@@ -469,7 +469,7 @@ private slots:
             QVERIFY(run.waitForStarted(10000));
             const QString window = testsupport::waitForWindow(server, run.processId());
             QVERIFY2(!window.isEmpty(), "no window appeared");
-            QVERIFY2(focus(server, window), "the window did not take the focus");
+            QVERIFY2(testsupport::focusWindow(server, window), "the window did not take the focus");
             QStringList keys = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("15")};
             for (QChar c : typed.at(i))
                 keys.append(c == QLatin1Char(' ') ? QStringLiteral("space") : QString(c));
@@ -517,23 +517,6 @@ private:
                 return false;
         }
         return true;
-    }
-
-    // Without a window manager the focus is set directly; a window mapped a moment ago may
-    // refuse it once.
-    static bool focus(const testsupport::Xvfb &server, const QString &window)
-    {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            testsupport::xdotool(server, {QStringLiteral("windowfocus"), window});
-            QString focused;
-            testsupport::xdotool(server, {QStringLiteral("getwindowfocus")}, &focused);
-            if (focused.trimmed() == window) {
-                QThread::msleep(300);
-                return true;
-            }
-            QThread::msleep(100);
-        }
-        return false;
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
