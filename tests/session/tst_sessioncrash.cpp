@@ -449,7 +449,8 @@ private slots:
                                      SessionStore::journalFilePath(sessionDir, seed.id)};
 
         int caught = 0;
-        for (int runs = 1; runs <= 3; ++runs) {
+        // On a busy machine the kills may all miss their moment: a few more runs then.
+        for (int runs = 1; runs <= 3 || (caught == 0 && runs <= 6); ++runs) {
             const QString typed = randomText(random, 40);
             {
                 Run run(m_server, dataDir);
