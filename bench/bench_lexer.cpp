@@ -2,9 +2,9 @@
 // PowerShell scan on its own, the PowerShell lexer over the whole text, and what a shown
 // editor styles when it paints.
 #include "editor/editor.h"
+#include "editor/syntaxcoloring.h"
 #include "languages/powershelllexer.h"
 #include "languages/powershellscanner.h"
-#include "languages/syntaxcoloring.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // preview) and restyling its preview, which runs on every change of theme, font or colour.
 
 #include "app/appsettings.h"
-#include "ui/settingsdialog.h"
+#include "dialogs/settingsdialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 
 #include "app/appsettings.h"
 #include "fuzzsupport.h"
-#include "languages/colorprofile.h"
+#include "look/colorprofile.h"
 #include "textfile/textcodec.h"
 
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 // survives their removal, and a code point found before the caret is the one its notation
 // names.
 
+#include "dialogs/symboldialog.h"
 #include "fuzzsupport.h"
 #include "text/texttools.h"
-#include "ui/symboldialog.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "languages/colorprofile.h"
+#include "look/colorprofile.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "editor/longlines.h"
-#include "languages/colorprofile.h"
+#include "look/colorprofile.h"
+#include "look/themepalette.h"
 #include "text/changespan.h"
 #include "text/followingcopy.h"
 #include "text/lineoperations.h"
@@ -11,7 +12,6 @@
 #include "textfile/safewrite.h"
 #include "textfile/tailreader.h"
 #include "textfile/textcodec.h"
-#include "ui/themepalette.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,6 +1,6 @@
 #include "editor/documentbytes.h"
 #include "editor/editor.h"
-#include "languages/syntaxcoloring.h"
+#include "editor/syntaxcoloring.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

@@ -1,10 +1,10 @@
 #include "mainwindow/mainwindow.h"
 
-#include "app/settingsfile.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
 #include "platform/filenames.h"
 #include "textfile/safewrite.h"
+#include "textfile/settingsfile.h"
 #include "textfile/textcodec.h"
 #include "ui/promptbox.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/appsettings.h"
+#include "look/themepalette.h"
 #include "session/sessionownership.h"
 #include "session/snapshotwriter.h"
 #include "text/wordindex.h"
 #include "ui/commandpalette.h"
-#include "ui/themepalette.h"
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>

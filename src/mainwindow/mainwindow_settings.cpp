@@ -1,6 +1,6 @@
+#include "dialogs/settingsdialog.h"
 #include "mainwindow/mainwindow.h"
 #include "ui/promptbox.h"
-#include "ui/settingsdialog.h"
 
 #include <QAction>
 #include <QPushButton>

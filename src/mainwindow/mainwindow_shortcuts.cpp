@@ -1,7 +1,7 @@
+#include "dialogs/settingsdialog.h"
+#include "dialogs/shortcutspage.h"
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
-#include "ui/settingsdialog.h"
-#include "ui/shortcutspage.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
+#include "dialogs/symboldialog.h"
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
-#include "ui/symboldialog.h"
 
 #include <QStatusBar>
 #include <QTabWidget>

@@ -1,5 +1,5 @@
 #include "editor/editor.h"
-#include "languages/syntaxcoloring.h"
+#include "editor/syntaxcoloring.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/titlebar.h"
 #include "ui/theme.h"

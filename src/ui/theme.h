@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/themepalette.h"
+#include "look/themepalette.h"
 
 #include <QIcon>
 #include <QString>

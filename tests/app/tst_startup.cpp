@@ -1,5 +1,5 @@
 #include "app/startup.h"
-#include "languages/colorprofile.h"
+#include "look/colorprofile.h"
 #include "platform/filenames.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "app/startup.h"
+#include "dialogs/settingsdialog.h"
+#include "dialogs/shortcutspage.h"
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "testsupport.h"
-#include "ui/settingsdialog.h"
-#include "ui/shortcutspage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,7 +137,8 @@ void ShortcutsTest::changedShortcutsAreStoredAppliedAndReadAgain()
     MainWindow again(m_dataDir->path());
     QAction *sort = actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+Alt+O")));
     QVERIFY(sort);
-    QVERIFY2(sort->toolTip().endsWith(QStringLiteral("is selected (Ctrl+Alt+O)")), qPrintable(sort->toolTip()));
+    QVERIFY2(sort->toolTip().endsWith(QStringLiteral("is selected (Ctrl+Alt+O)")),
+             qPrintable(sort->toolTip()));
     QVERIFY(!actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+U"))));
     QVERIFY(actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+D"))));
 }

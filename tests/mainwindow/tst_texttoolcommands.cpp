@@ -1,8 +1,8 @@
 #include "app/startup.h"
+#include "dialogs/symboldialog.h"
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "testsupport.h"
-#include "ui/symboldialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,11 +2,11 @@
 // writer then renames an empty file over the old one and reports success. The program's
 // settings format writes the same INI text but fails such a sync and leaves the old file.
 
-#include "app/settingsfile.h"
-#include "languages/colorprofile.h"
+#include "look/colorprofile.h"
 #include "mainwindow/mainwindow.h"
 #include "smalldisk.h"
 #include "testfiles.h"
+#include "textfile/settingsfile.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "languages/colorprofile.h"
-#include "ui/themepalette.h"
+#include "look/colorprofile.h"
+#include "look/themepalette.h"
 
 #include <QString>
 

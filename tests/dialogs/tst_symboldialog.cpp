@@ -1,4 +1,4 @@
-#include "ui/symboldialog.h"
+#include "dialogs/symboldialog.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "languages/syntaxcoloring.h"
+#include "editor/syntaxcoloring.h"
 
 #include "editor/editor.h"
 #include "languages/languages.h"

@@ -1,4 +1,4 @@
-#include "ui/shortcutspage.h"
+#include "dialogs/shortcutspage.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

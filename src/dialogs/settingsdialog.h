@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/appsettings.h"
-#include "languages/colorprofile.h"
+#include "look/colorprofile.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "languages/colorprofile.h"
+#include "look/colorprofile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "languages/colorprofile.h"
+#include "look/colorprofile.h"
 
-#include "app/settingsfile.h"
+#include "textfile/settingsfile.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

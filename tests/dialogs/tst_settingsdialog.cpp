@@ -1,11 +1,11 @@
 #include "app/appsettings.h"
+#include "dialogs/settingsdialog.h"
+#include "dialogs/shortcutspage.h"
 #include "editor/editor.h"
+#include "look/themepalette.h"
 #include "mainwindow/mainwindow.h"
 #include "testsupport.h"
 #include "ui/promptbox.h"
-#include "ui/settingsdialog.h"
-#include "ui/shortcutspage.h"
-#include "ui/themepalette.h"
 
 #include <QAction>
 #include <QApplication>

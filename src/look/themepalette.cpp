@@ -1,4 +1,4 @@
-#include "ui/themepalette.h"
+#include "look/themepalette.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "ui/settingsdialog.h"
+#include "dialogs/settingsdialog.h"
 
 #include "editor/editor.h"
-#include "languages/syntaxcoloring.h"
+#include "editor/syntaxcoloring.h"
+#include "look/themepalette.h"
 #include "textfile/textcodec.h"
 #include "ui/accesskeys.h"
-#include "ui/themepalette.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

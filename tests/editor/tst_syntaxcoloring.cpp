@@ -1,7 +1,7 @@
 #include "editor/editor.h"
+#include "editor/syntaxcoloring.h"
 #include "languages/languages.h"
 #include "languages/powershelllexer.h"
-#include "languages/syntaxcoloring.h"
 
 #include <Qsci/qscilexer.h>
 

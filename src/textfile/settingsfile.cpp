@@ -1,4 +1,4 @@
-#include "app/settingsfile.h"
+#include "textfile/settingsfile.h"
 
 #include "platform/filesync.h"
 #include "platform/privatefiles.h"
