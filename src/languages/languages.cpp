@@ -1,6 +1,5 @@
 #include "languages/languages.h"
 
-#include "editor/editor.h"
 #include "languages/powershelllexer.h"
 
 #include <Qsci/qscilexerbash.h>
@@ -37,14 +36,14 @@ namespace velnora::Languages {
 namespace {
 
 template<class Lexer>
-QsciLexer *make(Editor *editor)
+QsciLexer *make(QObject *parent)
 {
-    return new Lexer(editor);
+    return new Lexer(parent);
 }
 
-QsciLexer *makeCpp(Editor *editor)
+QsciLexer *makeCpp(QObject *parent)
 {
-    return new QsciLexerCPP(editor, /*caseInsensitiveKeywords=*/false);
+    return new QsciLexerCPP(parent, /*caseInsensitiveKeywords=*/false);
 }
 
 const char *const plainTextName = QT_TRANSLATE_NOOP("Languages", "Nur Text");
@@ -176,10 +175,10 @@ const LanguageDef *find(const QString &id)
     return nullptr;
 }
 
-QsciLexer *createLexer(const QString &id, Editor *editor)
+QsciLexer *createLexer(const QString &id, QObject *parent)
 {
     const LanguageDef *row = find(id);
-    return row ? row->createLexer(editor) : nullptr;
+    return row ? row->createLexer(parent) : nullptr;
 }
 
 QString displayName(const QString &id)

@@ -4,11 +4,10 @@
 #include <QPair>
 #include <QString>
 
+class QObject;
 class QsciLexer;
 
 namespace velnora {
-
-class Editor;
 
 // The 24 supported languages and the two detectors that pick one automatically.
 namespace Languages {
@@ -25,7 +24,7 @@ struct LanguageDef
 {
     const char *id;
     const char *displayName; // source text, translated in the context "Languages"
-    QsciLexer *(*createLexer)(Editor *editor);
+    QsciLexer *(*createLexer)(QObject *parent);
     const char *extensions; // lower case, without dots, separated by single spaces
     CommentMarkers comments;
 };
@@ -33,7 +32,9 @@ struct LanguageDef
 // The table, in language-menu order.
 const QList<LanguageDef> &table();
 const LanguageDef *find(const QString &id);
-QsciLexer *createLexer(const QString &id, Editor *editor);
+// A new lexer owned by parent (the editor it colours); none for an id without a row, such as
+// plain text.
+QsciLexer *createLexer(const QString &id, QObject *parent);
 QString displayName(const QString &id);
 QList<QPair<QString, QString>> menuEntries();
 QString forFileName(const QString &path);
