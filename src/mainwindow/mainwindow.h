@@ -220,7 +220,8 @@ private:
     // journal record, or the whole text.
     enum class BufferTake { Nothing, Change, Whole };
     BufferTake bufferTake(Editor *editor, bool final) const;
-    bool wholeTextsCopied();
+    // True once every text the next snapshot takes whole has been copied out.
+    bool copyWholeTexts();
     void onSnapshotWritten(const SnapshotResult &result);
 
     // Several carets, line operations and comments (mainwindow_editing.cpp)

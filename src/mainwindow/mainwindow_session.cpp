@@ -378,7 +378,7 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
 // The large texts the next snapshot takes whole are copied out first, a few milliseconds a
 // turn with the edits made meanwhile followed, so that no snapshot holds up typing. Until
 // then the session on the disk stays as it was: a crash meanwhile restores the last one.
-bool MainWindow::wholeTextsCopied()
+bool MainWindow::copyWholeTexts()
 {
     const QDeadlineTimer deadline(2);
     bool copied = true;
@@ -395,7 +395,7 @@ void MainWindow::startSnapshot()
 {
     if (m_restoringSession)
         return;
-    if (!wholeTextsCopied()) {
+    if (!copyWholeTexts()) {
         m_snapshotTimer.start(0);
         return;
     }
