@@ -140,13 +140,13 @@ void EditingCommandsBench::lineOperationOnAMillionLines()
     QCoreApplication::processEvents();
     while (wordsIndexed && editor->indexMoreWords(QDeadlineTimer(1000))) {
     }
-    const int before = editor->documentLength();
+    const int before = editor->componentLength();
 
     const qint64 ms = timed([&] { window.runLineOperation(operation); });
     QVERIFY(editor->isUndoAvailable());
     const qint64 eventsMs = timed([] { QCoreApplication::processEvents(); });
     const qint64 undoMs = timed([&] { editor->undo(); });
-    QCOMPARE(editor->documentLength(), before);
+    QCOMPARE(editor->componentLength(), before);
     qInfo("%s: %lld ms (then events %lld ms), undo %lld ms; %s", QTest::currentDataTag(), ms, eventsMs,
           undoMs, qPrintable(window.statusBar()->currentMessage()));
 }

@@ -129,7 +129,7 @@ void BenchEditor::loadsLargeLogs()
     const qint64 ms = timer.elapsed();
     report(qPrintable(QStringLiteral("Editor::loadFile %1").arg(QTest::currentDataTag())), ms,
            statusKiB("VmHWM:"), base);
-    QCOMPARE(qint64(editor->documentLength()), size);
+    QCOMPARE(qint64(editor->componentLength()), size);
 
     timer.restart();
     QVERIFY(editor->saveToFile(path, &error));

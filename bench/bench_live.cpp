@@ -134,7 +134,7 @@ void growingLog(double megabytesPerSecond, double seconds)
     qint64 lastTurn = 0;
     qint64 longestStall = 0;
     qint64 longestStallAt = 0;
-    int shownLength = editor->documentLength();
+    int shownLength = editor->componentLength();
     QList<qint64> lags;
     QList<qint64> lagsCaughtUp;
     qint64 writerDoneAt = -1;
@@ -151,7 +151,7 @@ void growingLog(double megabytesPerSecond, double seconds)
         }
         const qint64 gap = now - lastTurn;
         lastTurn = now;
-        const int length = editor->documentLength();
+        const int length = editor->componentLength();
         if (qEnvironmentVariableIsSet("BENCH_LIVE_TRACE") && gap > 30)
             std::printf("    gap %lld ms at %.2f s, length %d -> %d\n", gap, double(now) / 1000.0,
                         shownLength, length);
@@ -186,7 +186,7 @@ void growingLog(double megabytesPerSecond, double seconds)
     const qint64 finalSize = QFileInfo(log).size();
     QElapsedTimer catchUp;
     catchUp.start();
-    while (editor->documentLength() < finalSize && catchUp.elapsed() < 30000)
+    while (editor->componentLength() < finalSize && catchUp.elapsed() < 30000)
         waitMs(10);
     const qint64 caughtUpAfter = catchUp.elapsed();
     probe.stop();
@@ -197,7 +197,7 @@ void growingLog(double megabytesPerSecond, double seconds)
     std::printf("growing log: %.0f MB/s for %.0f s, poll interval %d ms, auto-scroll on\n",
                 megabytesPerSecond, seconds, intervalMs);
     std::printf("  file %.1f MiB, shown %.1f MiB, complete %.0f ms after the writer stopped\n", fileMiB,
-                double(editor->documentLength()) / (1024.0 * 1024.0), double(caughtUpAfter));
+                double(editor->componentLength()) / (1024.0 * 1024.0), double(caughtUpAfter));
     std::printf("  updates %lld; lag of the oldest new line: median %lld ms, 95%% %lld ms, max %lld ms\n",
                 qint64(lags.size()), percentile(lags, 0.5), percentile(lags, 0.95), percentile(lags, 1.0));
     std::printf("  after the first 2 s: median %lld ms, max %lld ms (%.2f intervals)\n",

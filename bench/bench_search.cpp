@@ -148,7 +148,7 @@ void documentFigures()
     QString hitLine = QStringLiteral("lorem ipsum dolor sit amet, needle adipiscing elit, sed do eius\n");
     const QString block = line.repeated(39) + hitLine;
     editor.setTextSilently(QStringLiteral("first ") + block.repeated(100000000 / block.size()));
-    std::printf("document: %.1f MB\n", editor.documentLength() / 1e6);
+    std::printf("document: %.1f MB\n", editor.componentLength() / 1e6);
     for (bool matchCase : {true, false}) {
         panel.findChild<QCheckBox *>(QStringLiteral("matchCaseBox"))->setChecked(matchCase);
         searchField->setText(QStringLiteral("needle"));
@@ -174,7 +174,7 @@ void documentFigures()
     searchField->setText(QStringLiteral(";"));
     replaceField->setText(QStringLiteral(","));
     const double replace = secondsOf([&] { panel.replaceAll(); });
-    std::printf("replace all: %.3f s on %.1f MB, %s\n", replace, editor.documentLength() / 1e6,
+    std::printf("replace all: %.3f s on %.1f MB, %s\n", replace, editor.componentLength() / 1e6,
                 qPrintable(summary->text()));
 }
 

@@ -215,7 +215,7 @@ private:
         MainWindow window(dataDir);
         const double ms = elapsedMs(timer);
         QCOMPARE(window.editors().size(), tabCount);
-        QVERIFY(window.editors().constLast()->documentLength() >= tabBytes);
+        QVERIFY(window.editors().constLast()->componentLength() >= tabBytes);
         qInfo("restore of %d %s tabs of 1 MiB (window construction included): %.1f ms; a window without a "
               "session "
               "takes %.1f ms",

@@ -74,7 +74,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.openFile(path));
         Editor *editor = window.currentEditor();
-        QVERIFY(editor->documentLength() >= 100 * 1000 * 1000);
+        QVERIFY(editor->componentLength() >= 100 * 1000 * 1000);
         editor->setCursorPosition(1000, 0);
 
         // The first snapshot of the modified document takes its text whole, copied out over

@@ -113,7 +113,7 @@ void TextToolCommandsBench::eachToolOnFiftyMegabytes()
     Editor *editor = window.currentEditor();
     const qint64 loadMs = timed([&] { editor->setTextSilently(m_log); });
     QCoreApplication::processEvents();
-    const qint64 before = editor->documentLength();
+    const qint64 before = editor->componentLength();
 
     qint64 toolMs = 0;
     if (tool == QLatin1String("remove")) {
@@ -129,7 +129,7 @@ void TextToolCommandsBench::eachToolOnFiftyMegabytes()
         toolMs = timed([&] { window.removeLineBreaks(tool == QLatin1String("spaces")); });
     }
     const QString message = window.statusBar()->currentMessage();
-    const qint64 after = editor->documentLength();
+    const qint64 after = editor->componentLength();
     if (tool != QLatin1String("remove") && tool != QLatin1String("reduce") && selectedBytes == 0) {
         QCOMPARE(after, before);
         QVERIFY(!editor->isUndoAvailable());
@@ -143,7 +143,7 @@ void TextToolCommandsBench::eachToolOnFiftyMegabytes()
     const qint64 paintMs = timed([&] { editor->viewport()->repaint(); });
 
     const qint64 undoMs = timed([&] { editor->undo(); });
-    QCOMPARE(qint64(editor->documentLength()), before);
+    QCOMPARE(qint64(editor->componentLength()), before);
     QVERIFY(!editor->isUndoAvailable());
 
     qInfo("%s: %lld MB -> %lld MB in %lld ms, then events %lld ms, repaint %lld ms; undo %lld ms (load %lld "

@@ -207,14 +207,14 @@ void Editor::setLineEnding(LineEnding mode, bool convert)
         const QByteArray text = utf8Text();
         beginUndoAction();
         m_insertingCuts = true;
-        send(this, SCI_SETTARGETRANGE, 0, documentLength());
+        send(this, SCI_SETTARGETRANGE, 0, componentLength());
         SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()), text.constData());
         m_insertingCuts = false;
         resetLongLineRows();
         applyEolMode(mode);
         convertEols(scintillaEol(mode));
         m_editFrom = 0;
-        m_editTo = documentLength();
+        m_editTo = componentLength();
         cutRowsAfterEdit();
         endUndoAction();
         flushPendingChange();
@@ -261,7 +261,7 @@ QString Editor::languageId() const
         return m_languageOverride;
     // Rows of a line of tens of megabytes are shown without colours unless a language is
     // chosen: the lexer would keep the processor busy for seconds after every edit.
-    if (m_cutRule != LongLines::CutRule::None && documentLength() > LongLines::plainTextFrom)
+    if (m_cutRule != LongLines::CutRule::None && componentLength() > LongLines::plainTextFrom)
         return {};
     const QString byName = Languages::forFileName(m_filePath);
     return byName.isEmpty() ? m_contentLanguage : byName;
@@ -413,7 +413,7 @@ QByteArrayView Editor::characters() const
 {
     // The component's own buffer, made contiguous; valid until the text next changes.
     const auto *data = reinterpret_cast<const char *>(send(this, SCI_GETCHARACTERPOINTER));
-    return QByteArrayView(data, documentLength());
+    return QByteArrayView(data, componentLength());
 }
 
 bool Editor::setUtf8Silently(const char *data, qsizetype length)
@@ -520,17 +520,17 @@ QByteArray Editor::textRange(qsizetype from, qsizetype to, qsizetype prefixRoom)
 
 QByteArray Editor::utf8Text() const
 {
-    return strippedRange(0, documentLength());
+    return strippedRange(0, componentLength());
 }
 
-int Editor::documentLength() const
+int Editor::componentLength() const
 {
     return int(send(this, SCI_GETLENGTH));
 }
 
 bool Editor::holdsUnsavedText() const
 {
-    if (isModified() || (m_filePath.isEmpty() && documentLength() > 0))
+    if (isModified() || (m_filePath.isEmpty() && componentLength() > 0))
         return true;
     // A file deleted or moved away outside leaves its text here alone. A live tab only
     // mirrors a file that may come back (a rotated log), so it keeps no copy of its own.
@@ -539,7 +539,7 @@ bool Editor::holdsUnsavedText() const
 
 bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
 {
-    return qint64(documentLength()) - removed + inserted <= componentCapacity;
+    return qint64(componentLength()) - removed + inserted <= componentCapacity;
 }
 
 void Editor::onModified(long position, int modificationType, const char *text, long length)
@@ -613,13 +613,13 @@ void Editor::replaceAllText(const QString &text)
     QByteArray rows = displayTextFor(bytes, m_eolMode, longestLine(QByteArrayView(bytes)), &rule);
     if (rule != LongLines::CutRule::None)
         bytes = std::move(rows);
-    if (!fitsAfterReplacing(documentLength(), bytes.size()))
+    if (!fitsAfterReplacing(componentLength(), bytes.size()))
         return;
     // An empty document without history (a restored untitled tab) is made for what comes in.
-    if (documentLength() == 0 && !send(this, SCI_CANUNDO) && wantsStyles(bytes.size()) != storesStyles())
+    if (componentLength() == 0 && !send(this, SCI_CANUNDO) && wantsStyles(bytes.size()) != storesStyles())
         moveToDocument(wantsStyles(bytes.size()), bytes.size(), false);
     m_insertingCuts = true;
-    send(this, SCI_SETTARGETRANGE, 0, documentLength());
+    send(this, SCI_SETTARGETRANGE, 0, componentLength());
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
     m_insertingCuts = false;
     setCutRule(rule);

@@ -245,8 +245,9 @@ public:
     void dropWholeCopy() { m_wholeCopy.clear(); }
     // The next text the session takes must be whole: the last one did not reach the disk.
     void forgetChanges() { m_changeSpan.forget(); }
-    int documentLength() const;
-    // The length of the document's own text: documentLength without the cuts of rows.
+    // The length of the component's text, cuts of rows included.
+    int componentLength() const;
+    // The length of the document's own text: componentLength without the cuts of rows.
     qint64 textLength() const;
     // Text no file holds: unsaved changes, or anything typed into an untitled tab.
     bool holdsUnsavedText() const;

@@ -238,7 +238,7 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
         }
     }
     endSilentPut(eventMask);
-    if (result == StreamResult::Loaded && documentLength() != appended)
+    if (result == StreamResult::Loaded && componentLength() != appended)
         result = StreamResult::Declined;
 
     const LineEnding lineEnding = eol.value_or(TextCodec::platformDefaultEol());
@@ -296,7 +296,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
     const qint64 readLimit = readLimitOf(file);
 
     // Putting the new text in can only be stopped when stopping loses nothing.
-    const bool wasEmpty = documentLength() == 0 && !isModified();
+    const bool wasEmpty = componentLength() == 0 && !isModified();
     bool stopped = false;
     // The share of the bar a load that has to start afresh keeps.
     qint64 base = 0;
@@ -444,10 +444,10 @@ QByteArray Editor::encodedText() const
         const qsizetype bomLength = m_hasBom ? utf8Bom.size() : 0;
         if (m_cutRule != LongLines::CutRule::None) {
             QByteArray bytes = m_hasBom ? utf8Bom : QByteArray();
-            LongLines::appendStripped(&bytes, characters(), m_cutRule, 0, documentLength());
+            LongLines::appendStripped(&bytes, characters(), m_cutRule, 0, componentLength());
             return bytes;
         }
-        QByteArray bytes = textRange(0, documentLength(), bomLength);
+        QByteArray bytes = textRange(0, componentLength(), bomLength);
         if (bomLength > 0)
             memcpy(bytes.data(), utf8Bom.constData(), size_t(bomLength));
         return bytes;
@@ -457,7 +457,7 @@ QByteArray Editor::encodedText() const
 
 SafeWrite::Source Editor::encodedPieces(const std::function<bool(qint64 done, qint64 total)> &progress) const
 {
-    const qsizetype length = documentLength();
+    const qsizetype length = componentLength();
     const bool utf8 = m_encodingName == TextCodec::Utf8;
     qsizetype from = 0;
     bool started = false;
@@ -518,7 +518,8 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
         written = SafeWrite::writeFile(path, bytes, errorText, &outcome);
     } else {
         const StepProgress saving(progress, 0, progressScale, true, &stopped);
-        const qint64 sizeHint = m_encodingName == TextCodec::Utf8 ? documentLength() + (m_hasBom ? 3 : 0) : 0;
+        const qint64 sizeHint =
+            m_encodingName == TextCodec::Utf8 ? componentLength() + (m_hasBom ? 3 : 0) : 0;
         const SafeWrite::Source pieces = encodedPieces(saving);
         written = SafeWrite::writeFile(
             path, sizeHint,
@@ -611,7 +612,7 @@ QString Editor::firstUnencodableCharacter() const
         return {};
     // Piece by piece: the answer is usually found early, and a large document is never held
     // as UTF-16 in full.
-    const qsizetype length = documentLength();
+    const qsizetype length = componentLength();
     for (qsizetype from = 0; from < length;) {
         const QByteArrayView text = characters();
         const qsizetype end = pieceEndAtLineBreak(text, from, s_pieceBytes);

@@ -107,7 +107,7 @@ void Editor::scrollToEnd()
 bool Editor::setLiveText(const QString &text, bool replace)
 {
     QByteArray bytes = text.toUtf8();
-    const qint64 kept = replace ? 0 : documentLength();
+    const qint64 kept = replace ? 0 : componentLength();
     // What is appended continues the last line (its last row when it is cut into rows).
     const long lastLine = SendScintilla(SCI_GETLINECOUNT) - 1;
     const qint64 lastRowStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));

@@ -130,7 +130,7 @@ QByteArray Editor::strippedRange(qsizetype from, qsizetype to) const
     // A stretch much shorter than the text is read on its own (with the byte after it, which
     // tells whether a CR at its end is a cut): the component's whole text in one piece would
     // move its gap, a copy of the text after the last edit.
-    const qsizetype length = documentLength();
+    const qsizetype length = componentLength();
     if (to - from < length / 4) {
         const qsizetype end = qMin(to + 1, length);
         return LongLines::strip(textRange(from, end), m_cutRule, 0, to - from);
@@ -150,9 +150,9 @@ int Editor::lineCount() const
 qint64 Editor::textLength() const
 {
     if (m_cutRule == CutRule::None)
-        return documentLength();
+        return componentLength();
     ensureCutIndex();
-    return documentLength() - qint64(m_cuts.positions.size());
+    return componentLength() - qint64(m_cuts.positions.size());
 }
 
 namespace {
@@ -495,7 +495,7 @@ TextChange Editor::takeChangeAmongRows()
     const qint64 end = m_changeSpan.end();
     if (head > 0 && char(send(this, SCI_GETCHARAT, long(head - 1))) == '\r')
         --head;
-    const qint64 length = documentLength();
+    const qint64 length = componentLength();
     const qint64 cuts = length - textLength();
     const qint64 headCuts = rowEndingCutsBefore(long(head));
     const qint64 tailCuts = cuts - rowEndingCutsBefore(long(end));

@@ -16,16 +16,16 @@ TextChange Editor::takeChange()
     change.position = m_changeSpan.start();
     change.removed = m_changeSpan.removedFromBase();
     change.inserted = textRange(m_changeSpan.start(), m_changeSpan.end());
-    m_changeSpan.reset(documentLength());
-    m_changeBaseTextLength = documentLength();
+    m_changeSpan.reset(componentLength());
+    m_changeBaseTextLength = componentLength();
     return change;
 }
 
 QByteArray Editor::takeWholeText(std::function<void(QByteArray &)> *finish)
 {
-    m_changeSpan.reset(documentLength());
+    m_changeSpan.reset(componentLength());
     m_changeBaseTextLength = textLength();
-    if (!m_wholeCopy.isComplete(documentLength())) {
+    if (!m_wholeCopy.isComplete(componentLength())) {
         m_wholeCopy.clear();
         return utf8Text();
     }
@@ -48,7 +48,7 @@ bool Editor::copyWholeText(const QDeadlineTimer &deadline)
     // Below this a copy takes a millisecond or two in one go.
     constexpr qint64 slicedFrom = 2 << 20;
     constexpr qint64 sliceBytes = 256 * 1024;
-    const qint64 length = documentLength();
+    const qint64 length = componentLength();
     if (length < slicedFrom) {
         m_wholeCopy.clear();
         return true;

@@ -35,7 +35,7 @@ void Editor::prepareStorage(qsizetype incoming, bool replace, bool plainRows)
         return;
     }
     // A followed log grows past the threshold once; from then on it grows without styles.
-    const qint64 after = qint64(documentLength()) + incoming;
+    const qint64 after = qint64(componentLength()) + incoming;
     if (storesStyles() && !wantsStyles(after))
         moveToDocument(false, qsizetype(after), true);
 }
@@ -43,7 +43,7 @@ void Editor::prepareStorage(qsizetype incoming, bool replace, bool plainRows)
 void Editor::storeStyles()
 {
     if (!storesStyles())
-        moveToDocument(true, documentLength(), true);
+        moveToDocument(true, componentLength(), true);
 }
 
 void Editor::moveToDocument(bool styles, qsizetype room, bool keepText)

@@ -181,7 +181,7 @@ void MainWindow::indexWordsForAWhile()
     for (Editor *each : editors()) {
         // The index of a large log of distinct ids takes up to a third of its size in memory:
         // such a tab is read ahead only once completion has been asked for in this window.
-        if (!m_completionAsked && each->documentLength() > largeTabForWordsBytes)
+        if (!m_completionAsked && each->componentLength() > largeTabForWordsBytes)
             continue;
         more = each->indexMoreWords(deadline) || more;
     }

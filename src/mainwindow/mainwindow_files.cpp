@@ -95,7 +95,7 @@ bool MainWindow::openFile(const QString &path)
     // A fresh start shows one empty untitled tab; opening a file replaces it.
     const auto isReplaceable = [](const Editor *editor) {
         return editor && editor->filePath().isEmpty() && !editor->isModified() &&
-               editor->documentLength() == 0;
+               editor->componentLength() == 0;
     };
     QPointer<Editor> replaceable;
     if (m_tabs->count() == 1) {
@@ -271,7 +271,7 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     {
         FileProgress progress(
             this, tr("„%1“ wird gespeichert …").arg(displayFileName(QFileInfo(target).fileName())),
-            editor->documentLength());
+            editor->componentLength());
         const FileWork work(this, progress);
         saved = editor->saveToFile(target, &error, progress.callback());
         stopped = progress.stopped();

@@ -369,7 +369,7 @@ void SearchPanel::goToResult(QTreeWidgetItem *item)
         if (!editor)
             return;
     }
-    if (editor->documentLength() >= result.end) {
+    if (editor->componentLength() >= result.end) {
         selectMatch(editor, result.start, result.end);
         editor->setFocus(Qt::OtherFocusReason);
     }

@@ -339,7 +339,7 @@ void TestEditor::keepsUnchangedFilesByteForByte()
     QVERIFY2(editor.loadFile(path(QStringLiteral("in.bin")), &error), qPrintable(error));
     QCOMPARE(editor.encodingName(), encoding);
     if (encoding == TextCodec::Utf8)
-        QCOMPARE(qsizetype(editor.documentLength()), bytes.size());
+        QCOMPARE(qsizetype(editor.componentLength()), bytes.size());
     QCOMPARE(editor.utf8Text(), TextCodec::decode(bytes).text.toUtf8());
 
     QVERIFY2(editor.saveToFile(path(QStringLiteral("in.bin")), &error), qPrintable(error));
@@ -529,7 +529,7 @@ void TestEditor::refusesFilesTooLargeBeforeReadingThem()
     QVERIFY(sparse.resize(1024));
     sparse.close();
     QVERIFY2(editor.loadFile(big, &error), qPrintable(error));
-    QCOMPARE(editor.documentLength(), 1024);
+    QCOMPARE(editor.componentLength(), 1024);
 }
 
 void TestEditor::refusesWhatIsNotARegularFile_data()
@@ -831,7 +831,7 @@ void TestEditor::readsTheCodePointAtTheCursor()
 
     Editor editor;
     editor.setTextSilently(QStringLiteral("A€😀\r\nx"));
-    QCOMPARE(editor.documentLength(), 11);
+    QCOMPARE(editor.componentLength(), 11);
     editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(position));
     QCOMPARE(editor.codePointAtCursor(), codePoint);
 }
@@ -1064,7 +1064,7 @@ void TestEditor::convertsTheCodePointBeforeTheCursor()
     QCOMPARE(editor.convertCodePointBeforeCursor(), converted);
     const QString expected = QStringLiteral("first line\n") + result;
     QCOMPARE(QString::fromUtf8(editor.utf8Text()), expected);
-    QCOMPARE(caretPosition(editor), editor.documentLength());
+    QCOMPARE(caretPosition(editor), editor.componentLength());
     if (converted) {
         editor.undo();
         QCOMPARE(QString::fromUtf8(editor.utf8Text()), QStringLiteral("first line\n") + typed);
@@ -1094,7 +1094,7 @@ void TestEditor::keepsNulBytesOnEveryWayIn()
         editor.replaceRange(0, 0, withNul);
     else
         QVERIFY(editor.insertText(withNul));
-    QCOMPARE(editor.documentLength(), 12);
+    QCOMPARE(editor.componentLength(), 12);
     QCOMPARE(editor.utf8Text(), withNul.toUtf8());
 
     QVERIFY(editor.saveToFile(path(QStringLiteral("nul.txt"))));
@@ -1222,7 +1222,7 @@ void TestEditor::emitsDroppedLocalFilesOnly()
 
     QCOMPARE(dropped.count(), 1);
     QCOMPARE(dropped.at(0).at(0).toStringList(), (QStringList{first, second}));
-    QCOMPARE(editor.documentLength(), 0);
+    QCOMPARE(editor.componentLength(), 0);
 }
 
 void TestEditor::textDropsStillReachTheText()
@@ -1257,7 +1257,7 @@ void TestEditor::homeAndEndFollowTheVisibleRow()
     for (int i = 0; i < 40; ++i)
         longLine += QStringLiteral("word%1 ").arg(i, 2, 10, QLatin1Char('0'));
     editor.setTextSilently(longLine);
-    const int lineLength = editor.documentLength();
+    const int lineLength = editor.componentLength();
 
     AppSettings settings;
     settings.wrap = true;

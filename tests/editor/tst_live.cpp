@@ -117,7 +117,7 @@ void TestLive::showsTheWholeFileReadOnly()
     QCOMPARE(editor.eolMode(), EolLf);
     QVERIFY(!editor.isModified());
     QVERIFY(!editor.isUndoAvailable());
-    QCOMPARE(caretPosition(editor), editor.documentLength());
+    QCOMPARE(caretPosition(editor), editor.componentLength());
     QCOMPARE(changes.count(), 0);
     QCOMPARE(editor.diskSize(), QFileInfo(m_log).size());
 
@@ -138,7 +138,7 @@ void TestLive::showsAppendedText()
     QVERIFY(appendBytes(m_log, "appended line\n"));
     QCOMPARE(editor.pollLive(), TailStatus::Appended);
     QCOMPARE(editor.utf8Text(), logStart + "appended line\n");
-    QCOMPARE(caretPosition(editor), editor.documentLength());
+    QCOMPARE(caretPosition(editor), editor.componentLength());
     QVERIFY(editor.isReadOnly());
     QVERIFY(!editor.isModified());
     QVERIFY(!editor.isUndoAvailable());
@@ -196,7 +196,7 @@ void TestLive::reloadsATruncatedFile()
     QCOMPARE(editor.eolMode(), EolCrLf);
     QVERIFY(editor.isReadOnly());
     QVERIFY(!editor.isUndoAvailable());
-    QCOMPARE(caretPosition(editor), editor.documentLength());
+    QCOMPARE(caretPosition(editor), editor.componentLength());
 
     // A new log without a line break yet takes the platform's ending, not decoding's CRLF.
     QVERIFY(writeBytes(m_log, "starting"));
@@ -248,7 +248,7 @@ void TestLive::keepsTheViewWithoutAutoScroll()
     QCOMPARE(editor.firstVisibleLine(), 2);
 
     editor.setAutoScroll(true);
-    QCOMPARE(caretPosition(editor), editor.documentLength());
+    QCOMPARE(caretPosition(editor), editor.componentLength());
     QVERIFY(editor.firstVisibleLine() > 2);
 }
 

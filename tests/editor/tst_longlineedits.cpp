@@ -33,7 +33,7 @@ QByteArrayView componentBytes(const Editor &editor)
 {
     const auto *data =
         reinterpret_cast<const char *>(editor.SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    return QByteArrayView(data, editor.documentLength());
+    return QByteArrayView(data, editor.componentLength());
 }
 
 // The line and character index of a byte offset of the document's own text.
@@ -119,7 +119,7 @@ void LongLineEditsTest::editsKeepPositionsAndChanges()
     const QByteArray breakBytes = eol == EolCrLf ? QByteArray("\r\n") : QByteArray("\n");
     for (int batch = 0; batch < 30; ++batch) {
         for (int step = 0; step < 12; ++step) {
-            const long length = editor.documentLength();
+            const long length = editor.componentLength();
             long position = characterStart(editor, long(random.bounded(quint32(length + 1))));
             // Half of the edits next to a cut, where the index is easiest to get wrong.
             const QByteArrayView bytes = componentBytes(editor);
@@ -164,7 +164,7 @@ void LongLineEditsTest::editsKeepPositionsAndChanges()
         // The caret at a few places, each a character start outside a CR LF.
         for (int probe = 0; probe < 8; ++probe) {
             const long position =
-                characterStart(editor, long(random.bounded(quint32(editor.documentLength() + 1))));
+                characterStart(editor, long(random.bounded(quint32(editor.componentLength() + 1))));
             const QByteArrayView bytes = componentBytes(editor);
             if (position > 0 && bytes.at(position - 1) == '\r')
                 continue;

@@ -481,7 +481,7 @@ void TestLargeFiles::stoppingAFreshLoadLeavesTheEditorAsItWas()
     QVERIFY(error.isEmpty());
     QVERIFY(reports.consistent);
     QVERIFY(reports.done.last() >= stopAtPermille);
-    QCOMPARE(editor.documentLength(), 0);
+    QCOMPARE(editor.componentLength(), 0);
     QVERIFY(editor.filePath().isEmpty());
     QCOMPARE(editor.encodingName(), TextCodec::Utf16BE);
     QVERIFY(editor.hasBom());
@@ -751,7 +751,7 @@ void TestLargeFiles::cancellingTheOpenLeavesNoTab()
     QCOMPARE(window.tabWidget()->count(), 1);
     QCOMPARE(window.currentEditor(), start);
     QVERIFY(start->filePath().isEmpty());
-    QCOMPARE(start->documentLength(), 0);
+    QCOMPARE(start->componentLength(), 0);
     QVERIFY(!window.findChild<QProgressDialog *>(QStringLiteral("fileProgress")));
 
     // A second try goes through.

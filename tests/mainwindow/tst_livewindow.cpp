@@ -206,7 +206,7 @@ void TestLiveWindow::appendedLinesAppearWithinOneInterval()
     QCOMPARE(window.tabWidget()->tabText(0), QStringLiteral("app.log  ▶"));
     QCOMPARE(labelText(window, "liveLabel"), QStringLiteral("● LIVE"));
     QVERIFY(editor->isReadOnly());
-    QCOMPARE(caretPosition(editor), editor->documentLength());
+    QCOMPARE(caretPosition(editor), editor->componentLength());
     if (QAction *live = liveAction(window))
         QVERIFY(live->isChecked());
 
@@ -219,7 +219,7 @@ void TestLiveWindow::appendedLinesAppearWithinOneInterval()
         QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith(line), arrivalTimeoutMs);
         QVERIFY2(clock.elapsed() <= intervalMs + slackMs, qPrintable(QString::number(clock.elapsed())));
     }
-    QCOMPARE(caretPosition(editor), editor->documentLength());
+    QCOMPARE(caretPosition(editor), editor->componentLength());
     QCOMPARE(editor->utf8Text().size(), QFileInfo(m_log).size());
     QVERIFY(!editor->isModified());
     QCOMPARE(window.tabWidget()->tabText(0), QStringLiteral("app.log  ▶"));
@@ -272,11 +272,11 @@ void TestLiveWindow::withoutAutoScrollTheViewStays()
     QCOMPARE(editor->firstVisibleLine(), 15);
 
     editor->setAutoScroll(true);
-    QCOMPARE(caretPosition(editor), editor->documentLength());
+    QCOMPARE(caretPosition(editor), editor->componentLength());
     QVERIFY(editor->firstVisibleLine() > 200);
     QVERIFY(appendBytes(m_log, "2024-03-01 12:00:03 INFO followed again\n"));
     QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("followed again\n"), arrivalTimeoutMs);
-    QCOMPARE(caretPosition(editor), editor->documentLength());
+    QCOMPARE(caretPosition(editor), editor->componentLength());
 }
 
 void TestLiveWindow::characterSplitOverTwoWritesAppearsOnceWhole()
@@ -550,13 +550,13 @@ void TestLiveWindow::largeBurstGoesInPieceByPiece()
     QTimer probe;
     probe.setInterval(0);
     connect(&probe, &QTimer::timeout, &window, [&] {
-        if (lengths.isEmpty() || lengths.constLast() != editor->documentLength())
-            lengths.append(editor->documentLength());
+        if (lengths.isEmpty() || lengths.constLast() != editor->componentLength())
+            lengths.append(editor->componentLength());
     });
     probe.start();
     QVERIFY(appendBytes(m_log, burst));
     const int total = int(logStart.size() + burst.size());
-    QTRY_COMPARE_WITH_TIMEOUT(editor->documentLength(), total, arrivalTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->componentLength(), total, arrivalTimeoutMs);
     probe.stop();
     QCOMPARE(editor->utf8Text(), logStart + burst);
     // Seen between the first length and the last: the pieces the event loop ran between.
@@ -736,7 +736,7 @@ void TestLiveWindow::liveTabComesBackLiveAfterARestart()
     QVERIFY(editor->isLive());
     QVERIFY(!window.editors().at(1)->isLive());
     QCOMPARE(editor->utf8Text(), numberedLines(400) + "2024-03-01 13:00:00 INFO written while closed\n");
-    QCOMPARE(caretPosition(editor), editor->documentLength());
+    QCOMPARE(caretPosition(editor), editor->componentLength());
     QCOMPARE(window.tabWidget()->tabText(0), QStringLiteral("app.log  ▶"));
 
     // The restored tab is polled without anyone touching the command.
@@ -748,7 +748,7 @@ void TestLiveWindow::liveTabComesBackLiveAfterARestart()
              qPrintable(QString::number(editor->firstVisibleLine())));
     QVERIFY(appendBytes(m_log, "2024-03-01 13:00:01 INFO after the restart\n"));
     QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("after the restart\n"), arrivalTimeoutMs);
-    QCOMPARE(caretPosition(editor), editor->documentLength());
+    QCOMPARE(caretPosition(editor), editor->componentLength());
 }
 
 void TestLiveWindow::liveTabWithAnOlderBufferComesBackFromTheBuffer()

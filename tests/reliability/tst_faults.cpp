@@ -321,7 +321,7 @@ void FaultsTest::garbageSessionFileKeepsItsBuffers()
 
     MainWindow window(m_dataDir);
     QCOMPARE(window.editors().size(), 1);
-    QCOMPARE(window.currentEditor()->documentLength(), 0);
+    QCOMPARE(window.currentEditor()->componentLength(), 0);
     testsupport::typeText(window.currentEditor(), QStringLiteral("new work"));
     QVERIFY(window.takeSnapshot());
     QVERIFY(window.close());
@@ -426,7 +426,7 @@ void FaultsTest::hostileFiles()
         QCOMPARE(box.title, QStringLiteral("Öffnen fehlgeschlagen"));
         QVERIFY2(box.text.contains(QDir::toNativeSeparators(path)), qPrintable(box.text));
         QCOMPARE(window.editors().size(), 1);
-        QCOMPARE(window.currentEditor()->documentLength(), 0);
+        QCOMPARE(window.currentEditor()->componentLength(), 0);
         return;
     }
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
@@ -482,7 +482,7 @@ void FaultsTest::refusedFilesStayOutOfLiveMode()
     QVERIFY(!editor.startLive(&error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!editor.isLive());
-    QCOMPARE(editor.documentLength(), 0);
+    QCOMPARE(editor.componentLength(), 0);
     qInfo("refused in %lld ms: %s", clock.elapsed(), qPrintable(error));
 }
 

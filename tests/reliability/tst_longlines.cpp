@@ -309,7 +309,7 @@ void LongLinesTest::documentsWithLongLines()
         const auto componentText = [](const Editor &each) {
             return QByteArrayView(reinterpret_cast<const char *>(
                                       each.SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER)),
-                                  each.documentLength())
+                                  each.componentLength())
                 .toByteArray();
         };
         QCOMPARE(streamed.utf8Text(), utf8);

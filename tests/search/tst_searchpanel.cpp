@@ -286,7 +286,7 @@ void SearchPanelTest::findAllStepsOverEmptyHits()
         hits.append({result.start, result.end});
     const QList<QPair<int, int>> expected{{0, 0}, {1, 1}, {2, 2}, {3, 5}, {5, 5}, {6, 6}};
     QCOMPARE(hits, expected);
-    QCOMPARE(editor->documentLength(), 6);
+    QCOMPARE(editor->componentLength(), 6);
 }
 
 void SearchPanelTest::findAllFindsHitsAcrossSearchPieces_data()

@@ -79,7 +79,7 @@ void SearchPanelStepsTest::emptyHitsMoveOnAsReplaceAllSteps()
     };
     select(editor, 0, 0);
     QCOMPARE(steps(true, int(forwardHits.size())), forwardHits);
-    select(editor, editor->documentLength(), editor->documentLength());
+    select(editor, editor->componentLength(), editor->componentLength());
     QCOMPARE(steps(false, int(backwardHits.size())), backwardHits);
 
     // Pressing "Ersetzen" from the start gets, hit by hit, what replace all gets at once.

@@ -399,7 +399,7 @@ private slots:
         int turns = 0;
         while (!named()) {
             QVERIFY2(++turns < 5000, "the snapshot was never written");
-            const int length = editor->documentLength();
+            const int length = editor->componentLength();
             switch (turns % 4) {
             case 1:
                 editor->replaceRange(0, 0, QStringLiteral("start %1 ").arg(turns));
@@ -613,7 +613,7 @@ private slots:
 
         // An untitled tab whose buffer is lost comes back empty rather than not at all.
         QVERIFY(editors.at(2)->filePath().isEmpty());
-        QCOMPARE(editors.at(2)->documentLength(), 0);
+        QCOMPARE(editors.at(2)->componentLength(), 0);
 
         // A second entry with the same id gets an id of its own, so the two texts never
         // overwrite each other's buffer.
@@ -645,7 +645,7 @@ private slots:
 
         MainWindow window(m_dataDir);
         QCOMPARE(window.editors().size(), 1);
-        QCOMPARE(window.currentEditor()->documentLength(), 0);
+        QCOMPARE(window.currentEditor()->componentLength(), 0);
         QVERIFY(window.statusBar()->currentMessage().startsWith(
             QStringLiteral("Ein gesicherter Tab war nicht lesbar und liegt jetzt in")));
         // The snapshot after the restore wrote the empty tab's own buffer, and what could not
