@@ -240,12 +240,6 @@ void Editor::setLanguageOverride(const QString &id)
     updateIdleStyling();
 }
 
-void Editor::setDiskStamp(qint64 mtimeMs, qint64 size)
-{
-    m_diskMTimeMs = mtimeMs;
-    m_diskSize = size;
-}
-
 QString Editor::displayName() const
 {
     if (m_filePath.isEmpty())

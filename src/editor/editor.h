@@ -9,6 +9,7 @@
 #include "text/texttools.h"
 #include "text/wordindex.h"
 #include "textfile/contenthash.h"
+#include "textfile/diskstamp.h"
 #include "textfile/safewrite.h"
 #include "textfile/tailreader.h"
 #include "textfile/textcodec.h"
@@ -76,14 +77,10 @@ public:
     QString languageOverride() const { return m_languageOverride; }
     void setLanguageOverride(const QString &id);
     QString contentLanguage() const { return m_contentLanguage; }
-    qint64 diskMTimeMs() const { return m_diskMTimeMs; }
-    qint64 diskSize() const { return m_diskSize; }
-    void setDiskStamp(qint64 mtimeMs, qint64 size);
-    // Takes this stamp for the file's present state without having read its bytes.
-    void acceptDiskStamp(qint64 mtimeMs, qint64 size);
-    // The modification time (as the stamp counts it) and size of the file at path now; 0 and
-    // -1 for a file that is not there.
-    static void fileStamp(const QString &path, qint64 *mtimeMs, qint64 *size);
+    const DiskStamp &diskStamp() const { return m_diskStamp; }
+    void setDiskStamp(const DiskStamp &stamp) { m_diskStamp = stamp; }
+    // Takes this stamp for the file's present state: what was in doubt is settled.
+    void acceptDiskStamp(const DiskStamp &stamp);
     // The change watcher reported the file: the next comparison that finds the stamp
     // unchanged compares the bytes as well, since a rewrite of the same size can keep the
     // modification time within the file system's resolution.
@@ -346,8 +343,8 @@ private:
     StreamResult streamUtf8File(QFile &file, const QString &path, qint64 limit,
                                 const std::function<bool(qint64 done, qint64 total)> &progress,
                                 qint64 *consumed, ContentHash *hash);
-    // The stamp and fingerprint of the bytes just read or written.
-    void recordDiskBytes(qint64 mtimeMs, qint64 size, quint64 hash);
+    // The stamp and fingerprint of the bytes just read from or written to the file.
+    void recordDiskBytes(const DiskStamp &stamp, quint64 hash);
     void applyEolMode(LineEnding mode);
     QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const;
     QByteArray encodedText() const;
@@ -414,12 +411,8 @@ private:
     LineEnding m_eolMode = EolCrLf;
     QString m_languageOverride;
     QString m_contentLanguage;
-    qint64 m_diskMTimeMs = 0;
-    qint64 m_diskSize = -1;
+    DiskStamp m_diskStamp;
     bool m_missingReported = false;
-    quint64 m_diskHash = 0;
-    quint64 m_diskIdentity = 0;
-    bool m_diskHashKnown = false;
     mutable bool m_diskSignalled = false;
     bool m_outOfStep = false;
     QString m_lastSaveNote;

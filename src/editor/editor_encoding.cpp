@@ -94,10 +94,7 @@ bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *erro
     }
     setCutRule(rule);
     m_encodingChosen = true;
-    qint64 mtimeMs = 0;
-    qint64 size = -1;
-    fileStamp(m_filePath, &mtimeMs, &size);
-    recordDiskBytes(mtimeMs, size, hash.value());
+    recordDiskBytes(DiskStamp::ofFile(m_filePath), hash.value());
     m_unrepresentable = unfinished;
     m_missingReported = false;
     setCursorLineIndex(line, index);

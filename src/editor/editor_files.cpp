@@ -311,10 +311,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
         setReadOnly(readOnly);
         switch (streamed) {
         case StreamResult::Loaded: {
-            qint64 mtimeMs = 0;
-            qint64 size = -1;
-            fileStamp(m_filePath, &mtimeMs, &size);
-            recordDiskBytes(mtimeMs, size, hash.value());
+            recordDiskBytes(DiskStamp::ofFile(m_filePath), hash.value());
             m_unrepresentable = false;
             m_missingReported = false;
             return true;
@@ -410,10 +407,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
     document = DocumentBytes();
     setCutRule(rule);
 
-    qint64 mtimeMs = 0;
-    qint64 size = -1;
-    fileStamp(m_filePath, &mtimeMs, &size);
-    recordDiskBytes(mtimeMs, size, hash.value());
+    recordDiskBytes(DiskStamp::ofFile(m_filePath), hash.value());
     m_missingReported = false;
     return true;
 }
@@ -538,34 +532,21 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
     m_filePath = path;
     restyleIfLanguageChanged(languageBefore);
     setModified(false);
-    recordDiskBytes(outcome.mtimeMs, outcome.size, hash.value());
+    recordDiskBytes(outcome.stamp, hash.value());
     m_lastSaveNote = outcome.note;
     m_unrepresentable = false;
     m_missingReported = false;
     return true;
 }
 
-void Editor::fileStamp(const QString &path, qint64 *mtimeMs, qint64 *size)
+void Editor::recordDiskBytes(const DiskStamp &stamp, quint64 hash)
 {
-    const FileStatus info = fileStatus(path);
-    *mtimeMs = info.exists ? info.mtimeMs : 0;
-    *size = info.exists ? info.size : -1;
+    acceptDiskStamp(stamp.withContent(m_filePath, hash));
 }
 
-void Editor::recordDiskBytes(qint64 mtimeMs, qint64 size, quint64 hash)
+void Editor::acceptDiskStamp(const DiskStamp &stamp)
 {
-    acceptDiskStamp(mtimeMs, size);
-    m_diskHash = hash;
-    m_diskHashKnown = true;
-    m_diskIdentity = FileSync::changeIdentity(m_filePath);
-}
-
-void Editor::acceptDiskStamp(qint64 mtimeMs, qint64 size)
-{
-    m_diskMTimeMs = mtimeMs;
-    m_diskSize = size;
-    m_diskHashKnown = false;
-    m_diskIdentity = 0;
+    m_diskStamp = stamp;
     m_diskSignalled = false;
     m_outOfStep = false;
 }
@@ -574,35 +555,26 @@ void Editor::rememberDiskStamp()
 {
     if (m_filePath.isEmpty())
         return;
-    const FileStatus info = fileStatus(m_filePath);
-    acceptDiskStamp(info.mtimeMs, info.exists ? info.size : 0);
+    acceptDiskStamp(DiskStamp::ofFile(m_filePath));
 }
 
 DiskState Editor::diskState() const
 {
     if (m_filePath.isEmpty())
         return DiskState::Unchanged;
-    const FileStatus info = fileStatus(m_filePath);
-    if (!info.exists)
+    const DiskStamp present = DiskStamp::ofFile(m_filePath);
+    // Only a file that is not there has no size.
+    if (present.size < 0)
         return DiskState::Missing;
-    if (info.mtimeMs != m_diskMTimeMs)
-        return DiskState::Changed;
     if (m_outOfStep)
         return DiskState::Changed;
-    if (m_diskSize >= 0 && info.size != m_diskSize)
+    const DiskStamp::Verdict verdict = m_diskStamp.compare(
+        present, m_diskSignalled, [this] { return FileSync::changeIdentity(m_filePath); },
+        [this] { return ContentHash::ofFile(m_filePath); });
+    if (verdict == DiskStamp::Verdict::Changed)
         return DiskState::Changed;
-    if (m_diskSignalled && m_diskHashKnown) {
-        // The report of this program's own last write: nothing has touched the file since.
-        if (m_diskIdentity != 0 && FileSync::changeIdentity(m_filePath) == m_diskIdentity) {
-            m_diskSignalled = false;
-            return DiskState::Unchanged;
-        }
-        const std::optional<quint64> hash = ContentHash::ofFile(m_filePath);
-        if (hash && *hash != m_diskHash)
-            return DiskState::Changed;
-        if (hash)
-            m_diskSignalled = false;
-    }
+    if (verdict == DiskStamp::Verdict::Same)
+        m_diskSignalled = false;
     return DiskState::Unchanged;
 }
 

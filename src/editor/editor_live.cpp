@@ -82,8 +82,7 @@ TailStatus Editor::pollLive(qint64 maxBytes, bool *more)
         // offers to reload it, and a save cannot silently cut the file to what is shown.
         m_tailReader.reset();
         setReadOnly(false);
-        m_diskMTimeMs = 0;
-        m_diskSize = -1;
+        m_diskStamp = DiskStamp();
         return TailStatus::Refused;
     }
     setLiveStamp();
@@ -144,7 +143,8 @@ bool Editor::setLiveText(const QString &text, bool replace)
 
 void Editor::setLiveStamp()
 {
-    acceptDiskStamp(fileStatus(m_filePath).mtimeMs, m_tailReader ? m_tailReader->knownSize() : m_diskSize);
+    acceptDiskStamp({.mtimeMs = fileStatus(m_filePath).mtimeMs,
+                     .size = m_tailReader ? m_tailReader->knownSize() : m_diskStamp.size});
 }
 
 } // namespace velnora

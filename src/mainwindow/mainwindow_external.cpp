@@ -2,6 +2,7 @@
 #include "mainwindow/fileprogress.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/filenames.h"
+#include "textfile/diskstamp.h"
 #include "textfile/textcodec.h"
 #include "ui/promptbox.h"
 
@@ -93,9 +94,7 @@ void MainWindow::handleExternalChange(Editor *editor)
     // The answer covers the state the user was told about. A write that lands while the box
     // is open must still count as a change, so that state is taken now and adopted only
     // after the answer.
-    qint64 shownTime = 0;
-    qint64 shownSize = -1;
-    Editor::fileStamp(editor->filePath(), &shownTime, &shownSize);
+    const DiskStamp shown = DiskStamp::ofFile(editor->filePath());
 
     m_tabs->setCurrentWidget(editor);
     const QString text =
@@ -119,7 +118,7 @@ void MainWindow::handleExternalChange(Editor *editor)
     if (box.clickedButton() == reload)
         reloadEditor(editor, name);
     else
-        editor->acceptDiskStamp(shownTime, shownSize);
+        editor->acceptDiskStamp(shown);
 }
 
 void MainWindow::reloadEditor(Editor *editor, const QString &displayName)

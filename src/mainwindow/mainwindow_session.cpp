@@ -5,6 +5,7 @@
 #include "session/bufferjournal.h"
 #include "session/sessionownership.h"
 #include "session/sessionstore.h"
+#include "textfile/diskstamp.h"
 #include "textfile/regularfile.h"
 
 #include <QDateTime>
@@ -94,8 +95,12 @@ void applyBuffer(Editor *editor, const TabState &tab, const QString &text)
     editor->replaceAllText(text);
     // The stamp the text was based on: an edit of the file made since then shows as an
     // external change.
-    if (!tab.path.isEmpty() && tab.mtime > 0 && fileStatus(tab.path).exists)
-        editor->setDiskStamp(tab.mtime, -1);
+    if (!tab.path.isEmpty() && tab.mtime > 0 && fileStatus(tab.path).exists) {
+        DiskStamp stamp = editor->diskStamp();
+        stamp.mtimeMs = tab.mtime;
+        stamp.size = -1;
+        editor->setDiskStamp(stamp);
+    }
 }
 
 // The editor of one stored tab, not yet added to the window, or none when nothing of the
@@ -320,7 +325,7 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
         tab.language = editor->languageOverride();
         editor->cursorLineIndex(&tab.line, &tab.index);
         tab.firstLine = editor->firstVisibleLine();
-        tab.mtime = editor->diskMTimeMs();
+        tab.mtime = editor->diskStamp().mtimeMs;
         tab.live = editor->isLive();
         tab.autoScroll = editor->autoScroll();
         tab.bookmarks = editor->bookmarkLines();

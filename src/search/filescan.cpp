@@ -131,15 +131,7 @@ bool looksBinary(QByteArrayView bytes)
     return bytes.first(std::min(bytes.size(), binaryWindow)).contains('\0');
 }
 
-Stamp stampOf(const QString &path)
-{
-    const FileStatus status = fileStatus(path);
-    if (!status.exists)
-        return {};
-    return {status.size, status.mtimeMs};
-}
-
-bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, Stamp *stamp)
+bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, DiskStamp *stamp)
 {
     QFile file;
     if (!RegularFile::open(file, path, nullptr, RegularFile::Links::Follow, QIODevice::Unbuffered))
@@ -172,7 +164,7 @@ bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, Stamp *st
     }
     bytes->resize(got);
     if (stamp)
-        *stamp = {size, time.isValid() ? time.toMSecsSinceEpoch() : 0};
+        *stamp = {.mtimeMs = time.isValid() ? time.toMSecsSinceEpoch() : 0, .size = size};
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textfile/diskstamp.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -15,17 +17,6 @@ inline constexpr qint64 maxFileBytes = 20971520;
 // A zero byte this early marks a binary file, unless the file is UTF-16 or UTF-32 as opening
 // it would take it.
 inline constexpr qsizetype binaryWindow = 8192;
-
-// The size and modification time a file had when it was read, to notice a change by
-// another program before it is overwritten.
-struct Stamp
-{
-    qint64 size = -1;
-    qint64 mtimeMs = 0;
-
-    bool operator==(const Stamp &other) const { return size == other.size && mtimeMs == other.mtimeMs; }
-    bool operator!=(const Stamp &other) const { return !(*this == other); }
-};
 
 // Name filters from the pattern field: split at every run of semicolons, commas and white
 // space; "*" when nothing is left.
@@ -43,11 +34,10 @@ QStringList subfoldersOf(const QString &folder);
 
 bool looksBinary(QByteArrayView bytes);
 
-Stamp stampOf(const QString &path);
-
 // Reads the whole file into bytes (whose allocation is reused) when it is at most maxBytes
 // long; false when it is larger, cannot be read, or grew past the limit while it was read.
-// The stamp is the open file's size and time.
-bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, Stamp *stamp);
+// The stamp is the open file's size and time, to notice a change by another program before
+// the file is overwritten.
+bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, DiskStamp *stamp);
 
 } // namespace velnora::FileScan

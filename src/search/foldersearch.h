@@ -43,7 +43,7 @@ struct FolderFile
     // exactly (its encoding cannot hold it, or the file's bytes do not come back from its
     // text).
     QByteArray newBytes;
-    FileScan::Stamp stamp;
+    DiskStamp stamp;
     bool unwritable = false;
 };
 

@@ -4,6 +4,7 @@
 #include "search/folderprogress.h"
 #include "search/foldersearch.h"
 #include "search/searchpanel.h"
+#include "textfile/diskstamp.h"
 #include "textfile/safewrite.h"
 #include "ui/promptbox.h"
 
@@ -316,7 +317,7 @@ void SearchPanel::replaceInFiles()
             continue;
         }
         // Another program may have changed the file since it was read; its version wins.
-        if (FileScan::stampOf(path) != file.stamp) {
+        if (!file.stamp.sameTimeAndSize(DiskStamp::ofFile(path))) {
             ++unwritable;
             continue;
         }

@@ -282,17 +282,13 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
         if (piece.isEmpty())
             break;
     }
-    qint64 mtimeMs = 0;
-    qint64 size = -1;
-    if (!FileSync::stampOf(file, &mtimeMs, &size))
-        size = file.size();
-    if (size != total)
-        return failAndRestore(sizeMismatchText(size, total));
+    const DiskStamp stamp = DiskStamp::ofOpenFile(file).value_or(DiskStamp{.size = file.size()});
+    if (stamp.size != total)
+        return failAndRestore(sizeMismatchText(stamp.size, total));
     file.close();
     backup.remove();
     if (outcome) {
-        outcome->mtimeMs = mtimeMs;
-        outcome->size = size;
+        outcome->stamp = stamp;
         outcome->note.clear();
     }
     return true;
@@ -421,9 +417,7 @@ bool replaceBy(SaveFile &file, const QString &path, const Source &source, QStrin
         return fail(file, errorText, reason);
     // The stamp of these bytes, before the rename puts them where another program may
     // change them at once.
-    qint64 mtimeMs = 0;
-    qint64 size = -1;
-    const bool stamped = FileSync::stampOf(file, &mtimeMs, &size);
+    std::optional<DiskStamp> stamp = DiskStamp::ofOpenFile(file);
     if (!file.commit()) {
         if (errorText)
             *errorText = file.errorString();
@@ -433,18 +427,15 @@ bool replaceBy(SaveFile &file, const QString &path, const Source &source, QStrin
     // From here on the new bytes are the file: what goes wrong now is a note, not a failure.
     QString note;
     const FileStatus written = fileStatus(path);
-    if (!stamped) {
-        mtimeMs = written.mtimeMs;
-        size = total;
-    }
+    if (!stamp)
+        stamp = DiskStamp{.mtimeMs = written.mtimeMs, .size = total};
     if (written.size != total)
         note = sizeMismatchText(written.size, total);
     const QString folder = QFileInfo(canonicalFileName(path)).absolutePath();
     if (!FileSync::syncFolder(folder, &reason) && note.isEmpty())
         note = reason;
     if (outcome) {
-        outcome->mtimeMs = mtimeMs;
-        outcome->size = size;
+        outcome->stamp = *stamp;
         outcome->note = note;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textfile/diskstamp.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,11 +16,10 @@ using Source = std::function<bool(QByteArray *piece)>;
 // What a successful write leaves to know beyond the success itself.
 struct Outcome
 {
-    // The written file's modification time (milliseconds since the epoch) and size, taken
-    // from the file the bytes went into, so that a change another program makes a moment
-    // later is not mistaken for this write.
-    qint64 mtimeMs = 0;
-    qint64 size = -1;
+    // The written file's modification time and size, taken from the file the bytes went
+    // into, so that a change another program makes a moment later is not mistaken for this
+    // write.
+    DiskStamp stamp;
     // Set when the bytes are in place but a step after that went wrong (the folder could not
     // be synced, the size read back differs): worth a note, not a failure.
     QString note;

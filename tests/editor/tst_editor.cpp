@@ -680,8 +680,8 @@ void TestEditor::reportsDiskState()
     Editor editor;
     QVERIFY(editor.loadFile(file));
     QCOMPARE(editor.diskState(), DiskState::Unchanged);
-    QCOMPARE(editor.diskSize(), qint64(5));
-    const QDateTime stamp = QDateTime::fromMSecsSinceEpoch(editor.diskMTimeMs());
+    QCOMPARE(editor.diskStamp().size, qint64(5));
+    const QDateTime stamp = QDateTime::fromMSecsSinceEpoch(editor.diskStamp().mtimeMs);
 
     QFile touched(file);
     QVERIFY(touched.open(QIODevice::ReadWrite));

@@ -119,7 +119,7 @@ void TestLive::showsTheWholeFileReadOnly()
     QVERIFY(!editor.isUndoAvailable());
     QCOMPARE(caretPosition(editor), editor.componentLength());
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(editor.diskSize(), QFileInfo(m_log).size());
+    QCOMPARE(editor.diskStamp().size, QFileInfo(m_log).size());
 
     QTest::keyClicks(&editor, QStringLiteral("typed"));
     QVERIFY(!editor.insertText(QStringLiteral("inserted")));
@@ -143,7 +143,7 @@ void TestLive::showsAppendedText()
     QVERIFY(!editor.isModified());
     QVERIFY(!editor.isUndoAvailable());
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(editor.diskSize(), QFileInfo(m_log).size());
+    QCOMPARE(editor.diskStamp().size, QFileInfo(m_log).size());
     QCOMPARE(editor.pollLive(), TailStatus::Unchanged);
 }
 
@@ -267,7 +267,7 @@ void TestLive::stopStampsWhatWasRead()
     QVERIFY(!editor.isLive());
     QVERIFY(!editor.isReadOnly());
     QVERIFY(!editor.isModified());
-    QCOMPARE(editor.diskSize(), readSize);
+    QCOMPARE(editor.diskStamp().size, readSize);
     QCOMPARE(editor.utf8Text(), logStart + "polled\n");
     // The missing tail makes the file count as changed, so the external-change check
     // brings it in.

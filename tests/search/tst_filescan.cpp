@@ -163,15 +163,15 @@ void FileScanTest::binaryFilesAreTheOnesWithAnEarlyZeroByte()
 void FileScanTest::readsFilesUpToTheSizeLimit()
 {
     QByteArray bytes;
-    FileScan::Stamp stamp;
+    DiskStamp stamp;
     QVERIFY(FileScan::readFile(m_tree.path("exact.txt"), FileScan::maxFileBytes, &bytes, &stamp));
     QCOMPARE(bytes.size(), FileScan::maxFileBytes);
-    QCOMPARE(stamp, FileScan::stampOf(m_tree.path("exact.txt")));
+    QCOMPARE(stamp, DiskStamp::ofFile(m_tree.path("exact.txt")));
     QCOMPARE(stamp.size, FileScan::maxFileBytes);
     QVERIFY(!FileScan::readFile(m_tree.path("over.txt"), FileScan::maxFileBytes, &bytes, &stamp));
     QVERIFY(!FileScan::readFile(m_tree.path("no such file"), FileScan::maxFileBytes, &bytes, &stamp));
     QVERIFY(!FileScan::readFile(m_tree.path("sub"), FileScan::maxFileBytes, &bytes, &stamp));
-    QCOMPARE(FileScan::stampOf(m_tree.path("no such file")).size, -1);
+    QCOMPARE(DiskStamp::ofFile(m_tree.path("no such file")).size, -1);
 }
 
 void FileScanTest::aPipeOrADeviceIsSkippedAtOnce()
@@ -185,7 +185,7 @@ void FileScanTest::aPipeOrADeviceIsSkippedAtOnce()
     QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     for (const QString &path : {pipe, QStringLiteral("/dev/zero")}) {
         QByteArray bytes;
-        FileScan::Stamp stamp;
+        DiskStamp stamp;
         QElapsedTimer clock;
         clock.start();
         // A pipe nobody writes to would hold the search for good.
@@ -229,12 +229,12 @@ void FileScanTest::namesThatAreNotUtf8AreListedAndRead()
     QCOMPARE(bytesOf.mid(2), (QStringList{"/d%FE/inner.txt", "/e/last.txt"}));
 
     QByteArray bytes;
-    FileScan::Stamp stamp;
+    DiskStamp stamp;
     const QString escaped = decodeFileName(root + "/a\xff"
                                                   "b.txt");
     QVERIFY(FileScan::readFile(escaped, FileScan::maxFileBytes, &bytes, &stamp));
     QCOMPARE(bytes, QByteArray("escaped"));
-    QCOMPARE(FileScan::stampOf(escaped), stamp);
+    QCOMPARE(DiskStamp::ofFile(escaped), stamp);
     QCOMPARE(stamp.size, qint64(7));
 #endif
 }

@@ -187,7 +187,7 @@ private slots:
         Editor *editor = window.currentEditor();
         QVERIFY(editor);
         QCOMPARE(textOf(editor), QStringLiteral("unsaved original\n"));
-        QCOMPARE(editor->diskSize(), -1);
+        QCOMPARE(editor->diskStamp().size, -1);
         QCOMPARE(editor->diskState(), DiskState::Changed);
     }
 

@@ -623,8 +623,8 @@ void TestSafeWrite::namesThatAreNotUtf8()
              qPrintable(error));
     QCOMPARE(testsupport::RawNames::read(name), QByteArray("new bytes, longer\n"));
     QVERIFY(!testsupport::RawNames::exists(lossy));
-    QCOMPARE(outcome.size, qint64(18));
-    QCOMPARE(outcome.mtimeMs, fileStatus(target).mtimeMs);
+    QCOMPARE(outcome.stamp.size, qint64(18));
+    QCOMPARE(outcome.stamp.mtimeMs, fileStatus(target).mtimeMs);
     QVERIFY(outcome.note.isEmpty());
     struct stat info;
     QCOMPARE(::lstat(name.constData(), &info), 0);
