@@ -65,7 +65,7 @@ int main(int argc, char *argv[])
                              commandLine.newInstance ? QStringList{QStringLiteral("--new-instance")}
                                                      : QStringList{});
     QObject::connect(&instance, &SingleInstance::openRequested, &window, [&window](const QStringList &paths) {
-        window.openFiles(paths);
+        window.openPaths(paths);
         window.bringToFront();
     });
     bool terminationRequested = false;
@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
                 "Der Datenordner ist für andere Benutzer lesbar und ließ sich nicht schützen: %1")
                 .arg(tightenError),
             15000);
-    window.openFiles(commandLine.paths);
+    window.openPaths(commandLine.paths);
     // A request that came while the start's boxes were open has closed the window already,
     // before there was an event loop for quit() to end.
     if (terminationRequested)

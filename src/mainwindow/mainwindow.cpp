@@ -368,14 +368,6 @@ void MainWindow::updateCaretStatus()
         codePoint ? QStringLiteral("U+%1").arg(codePoint, 4, 16, QLatin1Char('0')).toUpper() : QString());
 }
 
-void MainWindow::openFiles(const QStringList &paths)
-{
-    for (const QString &path : paths)
-        openFile(path);
-    if (Editor *editor = currentEditor())
-        editor->setFocus();
-}
-
 void MainWindow::openPaths(const QStringList &paths)
 {
     QString folder;

@@ -62,7 +62,8 @@ public:
     // What the status bar says while a document shows its long lines in rows.
     QString longLineRowsText() const;
     void chooseEditorFont();
-    void openFiles(const QStringList &paths);
+    // Opens the files among paths as tabs, in their order; a folder among them becomes the
+    // sidebar's root. The command line, a drop and a hand-over all come this way.
     void openPaths(const QStringList &paths);
     void bringToFront();
 

@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +37,8 @@ private slots:
 
     void secondStartLeavesOneWindowAndExitsWithZero();
     void handedOverFilesOpenInOrder();
+    void aFolderBecomesTheSidebarRoot_data();
+    void aFolderBecomesTheSidebarRoot();
     void newInstanceRunsBesideAndLaterStartsStillReachTheFirst();
     void killedPrimaryIsReplacedByTheNextStart();
     void twoDataDirectoriesGiveTwoPrimaries();
@@ -207,6 +210,42 @@ void InstanceProcessTest::handedOverFilesOpenInOrder()
     const QStringList opened = sessionPaths(dataDir());
     QVERIFY2(opened.size() >= 3, qPrintable(opened.join(QLatin1Char('|'))));
     QCOMPARE(opened.mid(opened.size() - 3), files);
+}
+
+void InstanceProcessTest::aFolderBecomesTheSidebarRoot_data()
+{
+    QTest::addColumn<bool>("handedOver");
+    QTest::addColumn<bool>("withFile");
+    QTest::newRow("a folder on the command line") << false << false;
+    QTest::newRow("a folder and a file on the command line") << false << true;
+    QTest::newRow("a folder handed to the running window") << true << false;
+    QTest::newRow("a folder and a file handed to the running window") << true << true;
+}
+
+void InstanceProcessTest::aFolderBecomesTheSidebarRoot()
+{
+    QFETCH(bool, handedOver);
+    QFETCH(bool, withFile);
+    const QString folder = m_root->filePath(QStringLiteral("project"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList arguments = {folder};
+    if (withFile)
+        arguments.append(makeFile(QStringLiteral("notes.txt"), "notes\n"));
+
+    QProcess *first = startPrimary(dataDir(), handedOver ? QStringList() : arguments);
+    QVERIFY(first);
+    if (handedOver)
+        QCOMPARE(runHandOver(arguments, dataDir()), 0);
+    // The window writes the sidebar's root into its settings as it takes it.
+    const QString settingsPath = dataDir() + QStringLiteral("/settings.ini");
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QSettings(settingsPath, QSettings::IniFormat).value(QStringLiteral("sidebar/root")).toString(),
+        folder, startMs);
+    QVERIFY(shutDown(first));
+    const QStringList opened = sessionPaths(dataDir());
+    QVERIFY2(!opened.contains(folder), qPrintable(opened.join(QLatin1Char('|'))));
+    if (withFile)
+        QVERIFY2(opened.contains(arguments.last()), qPrintable(opened.join(QLatin1Char('|'))));
 }
 
 void InstanceProcessTest::newInstanceRunsBesideAndLaterStartsStillReachTheFirst()

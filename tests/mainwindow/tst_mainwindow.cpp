@@ -206,7 +206,7 @@ void MainWindowTest::openingAFileReplacesTheEmptyStartTab()
     writeAll(a, "alpha");
     writeAll(b, "beta");
     MainWindow window(m_dataDir->path());
-    window.openFiles({a});
+    window.openPaths({a});
     QCOMPARE(window.tabWidget()->count(), 1);
     QCOMPARE(window.currentEditor()->filePath(), a);
 
@@ -214,7 +214,7 @@ void MainWindowTest::openingAFileReplacesTheEmptyStartTab()
     QTemporaryDir otherData;
     MainWindow typed(otherData.path());
     QTest::keyClicks(typed.currentEditor(), QStringLiteral("keep me"));
-    typed.openFiles({b});
+    typed.openPaths({b});
     QCOMPARE(typed.tabWidget()->count(), 2);
     QCOMPARE(typed.editors().constFirst()->text(), QStringLiteral("keep me"));
 }
