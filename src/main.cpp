@@ -64,10 +64,7 @@ int main(int argc, char *argv[])
     window.setRestartCommand(QCoreApplication::applicationFilePath(),
                              commandLine.newInstance ? QStringList{QStringLiteral("--new-instance")}
                                                      : QStringList{});
-    QObject::connect(&instance, &SingleInstance::openRequested, &window, [&window](const QStringList &paths) {
-        window.openPaths(paths);
-        window.bringToFront();
-    });
+    QObject::connect(&instance, &SingleInstance::openRequested, &window, &MainWindow::openHandedOver);
     bool terminationRequested = false;
     Platform::handleTerminationRequests(&window, [&window, &terminationRequested] {
         terminationRequested = true;

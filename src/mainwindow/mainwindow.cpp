@@ -390,6 +390,12 @@ void MainWindow::openPaths(const QStringList &paths)
     activateWindow();
 }
 
+void MainWindow::openHandedOver(const QStringList &paths)
+{
+    bringToFront();
+    postOpenPaths(paths);
+}
+
 void MainWindow::bringToFront()
 {
     if (windowState() & Qt::WindowMinimized)

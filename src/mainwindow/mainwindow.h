@@ -65,6 +65,9 @@ public:
     // Opens the files among paths as tabs, in their order; a folder among them becomes the
     // sidebar's root. The command line, a drop and a hand-over all come this way.
     void openPaths(const QStringList &paths);
+    // Paths another start handed over: the window comes to the front at once and opens them
+    // once it is there, since loading large files can take a while.
+    void openHandedOver(const QStringList &paths);
     void bringToFront();
 
     QString dataDir() const { return m_dataDir; }

@@ -6,7 +6,9 @@
 #include "ui/promptbox.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
@@ -17,6 +19,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -71,6 +74,7 @@ private Q_SLOTS:
     void openFailureShowsTheErrorAndKeepsTheStartTab();
     void aDroppedPipeIsRefusedAtOnce();
     void aDroppedNameThatIsNotUtf8OpensThatFile();
+    void aHandOverBringsTheWindowForwardBeforeItsPathsOpen();
     void saveWritesTypedTextInTheDocumentsFormat();
     void failedSaveKeepsTheOldFileAndTheModifiedTab();
     void aFileHandedOverDuringSaveDoesNotReplaceTheTabBeingSaved();
@@ -302,6 +306,37 @@ void MainWindowTest::aDroppedNameThatIsNotUtf8OpensThatFile()
     QCOMPARE(testsupport::RawNames::read(folder + "/a\xef\xbf\xbd"
                                                   "b.txt"),
              QByteArray("the look-alike\n"));
+}
+
+void MainWindowTest::aHandOverBringsTheWindowForwardBeforeItsPathsOpen()
+{
+    const QString path = file(QStringLiteral("handed.txt"));
+    writeAll(path, "handed over\n");
+    const QString folder = file(QStringLiteral("project"));
+    QVERIFY(QDir().mkpath(folder));
+    MainWindow window(m_dataDir->path());
+    window.showMinimized();
+    // Whether the window was still minimized each time a tab came to the front.
+    QList<bool> minimizedAtTab;
+    connect(window.tabWidget(), &QTabWidget::currentChanged, this,
+            [&] { minimizedAtTab.append(window.windowState() & Qt::WindowMinimized); });
+
+    window.openHandedOver({folder, path});
+    QVERIFY(!(window.windowState() & Qt::WindowMinimized));
+    QTRY_COMPARE(window.currentEditor()->filePath(), path);
+    QVERIFY(!minimizedAtTab.isEmpty());
+    QVERIFY(!minimizedAtTab.contains(true));
+    QCOMPARE(window.tabWidget()->count(), 1);
+
+    // The folder is the sidebar's root, as a dropped one is, and opens no tab.
+    auto *dock = window.findChild<QDockWidget *>(QStringLiteral("sideDock"));
+    QVERIFY(dock);
+    QVERIFY(dock->isVisible());
+    auto *tree = dock->findChild<QTreeView *>();
+    QVERIFY(tree);
+    auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+    QVERIFY(model);
+    QCOMPARE(model->filePath(tree->rootIndex()), folder);
 }
 
 void MainWindowTest::saveWritesTypedTextInTheDocumentsFormat()
