@@ -1115,6 +1115,14 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>&amp;Mehrfache Leerzeilen reduzieren …</source>
         <translation>Reduce &amp;multiple blank lines …</translation>
     </message>
+    <message>
+        <source>Das XML ist zu tief verschachtelt, um es einzurücken</source>
+        <translation>The XML is nested too deeply to indent</translation>
+    </message>
+    <message>
+        <source>Das XML enthält eine Entität mit Markup – sie bliebe beim Einrücken nicht, wie sie geschrieben ist; der Text bleibt unverändert</source>
+        <translation>The XML holds an entity with markup – indenting would not keep it as written; the text stays unchanged</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
