@@ -1372,6 +1372,10 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
             <numerusform>%n files skipped (binary or too large)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Nicht ersetzt: das Ergebnis wäre zu groß für ein Dokument (höchstens %1 MB)</source>
+        <translation>Not replaced: the result would be too large for a document (at most %1 MB)</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SettingsDialog</name>
