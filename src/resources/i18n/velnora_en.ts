@@ -1123,6 +1123,18 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>Das XML enthält eine Entität mit Markup – sie bliebe beim Einrücken nicht, wie sie geschrieben ist; der Text bleibt unverändert</source>
         <translation>The XML holds an entity with markup – indenting would not keep it as written; the text stays unchanged</translation>
     </message>
+    <message>
+        <source>„%1“: „%2“ ist kein Tastenkürzel</source>
+        <translation>“%1”: “%2” is not a shortcut</translation>
+    </message>
+    <message>
+        <source>„%1“: %2 hat schon „%3“</source>
+        <translation>“%1”: “%3” already has %2</translation>
+    </message>
+    <message>
+        <source>Tastenkürzel aus settings.ini nicht übernommen, es gilt der Standard – %1</source>
+        <translation>Shortcuts from settings.ini not applied, the default stays – %1</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
