@@ -1,3 +1,4 @@
+// The input is the JSON, its last byte chooses the line break.
 // Whatever JSON formatting accepts, it may change only the white space between tokens: the
 // result without that white space is the input without it, the result formats to itself,
 // and a refusal names a place inside the input.

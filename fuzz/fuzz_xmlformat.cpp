@@ -1,3 +1,4 @@
+// The input is the XML, its last bytes choose the line break and a bound.
 // Whatever XML formatting accepts, it may change only white space: the result without white
 // space is the input without it, it reads without a fault, formats to itself and never
 // passes the bound it is given; the same input with a smaller bound is refused exactly when
