@@ -18,8 +18,9 @@ CutRule ruleFor(QByteArrayView utf8, LineEnding eol)
 {
     const char *data = utf8.data();
     const qsizetype size = utf8.size();
+    // An empty text may have no bytes at all, and memchr must not be given a null pointer.
     if (eol == EolLf)
-        return memchr(data, '\r', size_t(size)) ? CutRule::None : CutRule::EveryCr;
+        return size > 0 && memchr(data, '\r', size_t(size)) ? CutRule::None : CutRule::EveryCr;
     if (eol != EolCrLf)
         return CutRule::None;
     // Every CR has its LF and every LF its CR.
@@ -138,7 +139,7 @@ void appendStripped(QByteArray *out, QByteArrayView text, CutRule rule, qsizetyp
 
 void stripInPlace(QByteArray &text, CutRule rule)
 {
-    if (rule == CutRule::None)
+    if (rule == CutRule::None || text.isEmpty())
         return;
     char *data = text.data();
     const qsizetype size = text.size();

@@ -1,3 +1,4 @@
+#include "app/shortcutmap.h"
 #include "dialogs/settingsdialog.h"
 #include "dialogs/shortcutspage.h"
 #include "editor/editor.h"
@@ -6,12 +7,14 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 
 namespace velnora {
 
 namespace {
 
 const QString shortcutsGroup = QStringLiteral("shortcuts");
+constexpr int refusedShortcutsMessageMs = 15000;
 
 } // namespace
 
@@ -122,21 +125,44 @@ void MainWindow::refreshShortcutToolTips()
         it.key()->setToolTip(it.value() + shortcutHint(it.key()));
 }
 
-// Only changed commands are stored; an empty value stands for a shortcut taken away.
+// Only changed commands are stored; an empty value stands for a shortcut taken away. The file
+// may have been edited by hand: an entry the settings page would refuse is not applied, and the
+// status bar says which.
 void MainWindow::applyCustomShortcuts()
 {
+    const QList<QPair<QString, QAction *>> actions = shortcutActions();
+    QList<ShortcutMap::Command> commands;
+    QHash<QString, QString> stored;
+    QHash<QString, QAction *> actionById;
     m_settings.beginGroup(shortcutsGroup);
-    for (const auto &[id, action] : shortcutActions()) {
-        if (!m_settings.contains(id)) {
-            action->setShortcuts(m_defaultShortcuts.value(id));
-            continue;
-        }
-        const QKeySequence keys =
-            QKeySequence::fromString(m_settings.value(id).toString(), QKeySequence::PortableText);
-        action->setShortcuts(keys.isEmpty() ? QList<QKeySequence>() : QList<QKeySequence>{keys});
+    for (const auto &[id, action] : actions) {
+        commands.append({id, m_defaultShortcuts.value(id)});
+        actionById.insert(id, action);
+        if (m_settings.contains(id))
+            stored.insert(id, m_settings.value(id).toString());
     }
     m_settings.endGroup();
+    const ShortcutMap::Result resolved = ShortcutMap::resolve(commands, stored);
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        actions.at(i).second->setShortcuts(resolved.keys.at(i));
     refreshShortcutToolTips();
+    if (resolved.refused.isEmpty())
+        return;
+    QStringList reasons;
+    for (const ShortcutMap::Refusal &refusal : resolved.refused) {
+        const QString name = plainMenuText(actionById.value(refusal.id)->text());
+        if (refusal.holder.isEmpty()) {
+            reasons.append(tr("„%1“: „%2“ ist kein Tastenkürzel").arg(name, refusal.stored));
+        } else {
+            const QString keys = QKeySequence::fromString(refusal.stored, QKeySequence::PortableText)
+                                     .toString(QKeySequence::NativeText);
+            reasons.append(tr("„%1“: %2 hat schon „%3“")
+                               .arg(name, keys, plainMenuText(actionById.value(refusal.holder)->text())));
+        }
+    }
+    statusBar()->showMessage(tr("Tastenkürzel aus settings.ini nicht übernommen, es gilt der Standard – %1")
+                                 .arg(reasons.join(u"; ")),
+                             refusedShortcutsMessageMs);
 }
 
 QWidget *MainWindow::createShortcutsPage(QWidget *parent)

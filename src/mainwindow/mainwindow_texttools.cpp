@@ -114,6 +114,15 @@ void MainWindow::formatDocument(bool xml)
     const int changed = editor->transformLines([&](const QString &text) {
         if (xml) {
             XmlFormat::Result result = XmlFormat::format(text, lineBreak);
+            if (result.tooLarge) {
+                fault = tr("Das XML ist zu tief verschachtelt, um es einzurücken");
+                return TextTools::Result{text, 0};
+            }
+            if (result.markupInEntity) {
+                fault = tr("Das XML enthält eine Entität mit Markup – sie bliebe beim Einrücken nicht, wie "
+                           "sie geschrieben ist; der Text bleibt unverändert");
+                return TextTools::Result{text, 0};
+            }
             if (!result.ok) {
                 fault = tr("Kein gültiges XML – Zeile %1, Spalte %2: %3")
                             .arg(result.line)

@@ -355,7 +355,8 @@ qsizetype nextCharacter(QByteArrayView text, qsizetype pos)
 }
 
 ReplaceAllResult replaceAll(QByteArrayView subject, const SearchPattern &pattern,
-                            const Replacement &replacement, const std::function<bool()> &keepGoing)
+                            const Replacement &replacement, const std::function<bool()> &keepGoing,
+                            qsizetype maxResultBytes)
 {
     ReplaceAllResult outcome;
     SearchMatcher matcher(pattern);
@@ -372,6 +373,13 @@ ReplaceAllResult replaceAll(QByteArrayView subject, const SearchPattern &pattern
         replacement.appendTo(&outcome.text, subject, matcher);
         copied = matcher.end();
         ++outcome.count;
+        // What is built stays in the result whatever the hits still to come: once it alone
+        // passes the bound, the work stops rather than grow the copy until memory runs out.
+        if (outcome.from + outcome.text.size() > maxResultBytes) {
+            outcome = ReplaceAllResult();
+            outcome.tooLarge = true;
+            return outcome;
+        }
         if ((outcome.count & 0xFFF) == 0 && keepGoing && !keepGoing()) {
             outcome = ReplaceAllResult();
             outcome.stopped = true;
@@ -382,6 +390,11 @@ ReplaceAllResult replaceAll(QByteArrayView subject, const SearchPattern &pattern
     if (result == SearchMatcher::TooCostly) {
         outcome = ReplaceAllResult();
         outcome.result = SearchMatcher::TooCostly;
+        return outcome;
+    }
+    if (outcome.from + outcome.text.size() + (subject.size() - copied) > maxResultBytes) {
+        outcome = ReplaceAllResult();
+        outcome.tooLarge = true;
         return outcome;
     }
     outcome.result = SearchMatcher::Found;

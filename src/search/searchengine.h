@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace velnora {
@@ -117,13 +118,17 @@ struct ReplaceAllResult
     qsizetype to = 0;
     QByteArray text;
     bool stopped = false;
+    // The whole text after the replacement would pass maxResultBytes: nothing is to be
+    // changed, and no more than that was built.
+    bool tooLarge = false;
 };
 
 // Every hit of subject replaced, stepping like SearchMatcher::findNext, inserted text never
 // searched again. keepGoing is asked now and then; when it says no, stopped is set and
 // nothing is to be changed.
 ReplaceAllResult replaceAll(QByteArrayView subject, const SearchPattern &pattern,
-                            const Replacement &replacement, const std::function<bool()> &keepGoing = {});
+                            const Replacement &replacement, const std::function<bool()> &keepGoing = {},
+                            qsizetype maxResultBytes = std::numeric_limits<qsizetype>::max());
 
 // What a result line shows of a line: its text trimmed, cut to maxCharacters plus "…".
 // Only the start of a long line is decoded.

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -36,6 +37,7 @@ long send(const Editor *editor, unsigned int message, unsigned long wParam = 0, 
 
 SearchPanel::SearchPanel(QWidget *parent)
     : QWidget(parent)
+    , m_resultLimit(Editor::maxDocumentBytes)
 {
     buildWidgets();
 }
@@ -452,6 +454,7 @@ void SearchPanel::replaceAll()
     int sum = 0;
     int documents = 0;
     bool tooCostly = false;
+    Editor *tooLarge = nullptr;
     QList<QPointer<Editor>> guarded(editors.cbegin(), editors.cend());
     for (int i = 0; i < guarded.size(); ++i) {
         if (!progress.advance(i))
@@ -460,6 +463,10 @@ void SearchPanel::replaceAll()
         if (!editor)
             continue;
         const int count = replaceAllInEditor(editor, *pattern, replacement);
+        if (count == replaceTooLarge) {
+            tooLarge = editor;
+            break;
+        }
         if (count < 0) {
             tooCostly = !progress.cancelled();
             break;
@@ -474,6 +481,18 @@ void SearchPanel::replaceAll()
     clearResults();
     if (tooCostly) {
         reportTooCostly();
+        return;
+    }
+    if (tooLarge) {
+        // The tabs before it keep their replacements: each is its own undo step.
+        QString text = tr("Nicht ersetzt: das Ergebnis wäre zu groß für ein Dokument (höchstens %1 MB)")
+                           .arg(QLocale().toString((m_resultLimit - 1) / 1000000));
+        if (sum > 0)
+            text += QLatin1Char('\n') +
+                    tr("%1 in %2")
+                        .arg(tr("%n Ersetzungen", nullptr, sum), tr("%n Dokument(en)", nullptr, documents));
+        m_summaryLabel->setText(text);
+        Q_EMIT message(text);
         return;
     }
     const QString text =
@@ -555,18 +574,23 @@ int SearchPanel::replaceAllInEditor(Editor *editor, const SearchPattern &pattern
     const QByteArrayView view = editor->searchText(&copy);
     const QByteArray text =
         copy.size() == view.size() && copy.constData() == view.data() ? copy : view.toByteArray();
-    const SearchText::ReplaceAllResult outcome = SearchText::replaceAll(text, pattern, replacement, [this] {
-        keepAlive();
-        return !cancelled();
-    });
+    // The document must stay below the limit, as a file that opens does.
+    const SearchText::ReplaceAllResult outcome = SearchText::replaceAll(
+        text, pattern, replacement,
+        [this] {
+            keepAlive();
+            return !cancelled();
+        },
+        qsizetype(m_resultLimit - 1));
+    if (outcome.tooLarge)
+        return replaceTooLarge;
     if (outcome.stopped || outcome.result == SearchMatcher::TooCostly)
-        return -1;
+        return replaceStopped;
     if (outcome.count == 0)
         return 0;
-    // A document that changed meanwhile, or one the result would not fit into, stays as it is.
+    // A document that changed meanwhile stays as it is.
     QByteArray copyAfter;
-    if (!guard || editor->searchText(&copyAfter) != QByteArrayView(text) ||
-        qint64(text.size()) - (outcome.to - outcome.from) + outcome.text.size() > INT_MAX)
+    if (!guard || editor->searchText(&copyAfter) != QByteArrayView(text))
         return 0;
     // The span from the first hit to the end of the last is replaced in one go: one undo
     // step, and the text before and after keeps its markers.

@@ -70,6 +70,10 @@ public:
     void findAll();
     void replaceAll();
 
+    // A replace-all whose document would reach this many bytes is refused (the editor's
+    // document limit; tests lower it).
+    void setResultLimit(qint64 bytes) { m_resultLimit = bytes; }
+
     QList<QString> collectFiles() const;
     const QList<SearchResult> &results() const { return m_results; }
 
@@ -104,8 +108,11 @@ private:
     // too costly.
     int collectMatches(Editor *editor, const QString &displayName, const QString &path,
                        const SearchPattern &pattern, int *total);
-    // Every hit replaced as one undo step, or nothing changed: -1 when the expression was
-    // too costly or the user stopped.
+    // Every hit replaced as one undo step, or nothing changed: replaceStopped when the
+    // expression was too costly or the user stopped, replaceTooLarge when the document would
+    // pass the limit.
+    static constexpr int replaceStopped = -1;
+    static constexpr int replaceTooLarge = -2;
     int replaceAllInEditor(Editor *editor, const SearchPattern &pattern, const Replacement &replacement);
     // With skipped files, a second line says how many.
     void showSummary(int total, int documents, bool limited, int skipped = 0);
@@ -121,6 +128,7 @@ private:
     void replaceInFiles();
 
     Callbacks m_callbacks;
+    qint64 m_resultLimit = 0;
 
     QLineEdit *m_searchField = nullptr;
     QLineEdit *m_replaceField = nullptr;

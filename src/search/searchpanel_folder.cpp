@@ -285,6 +285,11 @@ void SearchPanel::replaceInFiles()
         }
         if (Editor *open = openEditorFor(file, openPaths)) {
             const int k = replaceAllInEditor(open, *pattern, replacement);
+            // A tab the replacement would make too large stays as it is, as a file too large does.
+            if (k == replaceTooLarge) {
+                ++skipped;
+                continue;
+            }
             if (k < 0) {
                 tooCostly = !progress.cancelled();
                 break;

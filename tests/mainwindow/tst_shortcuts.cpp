@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,16 @@ QAction *actionWithShortcut(MainWindow &window, const QKeySequence &shortcut)
             return action;
     }
     return nullptr;
+}
+
+QStringList holdersOf(MainWindow &window, const QKeySequence &shortcut)
+{
+    QStringList texts;
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->shortcuts().contains(shortcut))
+            texts.append(action->text());
+    }
+    return texts;
 }
 
 int rowOf(const ShortcutsPage &page, const QString &id)
@@ -57,6 +68,8 @@ private Q_SLOTS:
 
     void aShortcutInUseIsRefusedWithItsCommand();
     void changedShortcutsAreStoredAppliedAndReadAgain();
+    void storedEntriesThePageWouldRefuseKeepTheDefault_data();
+    void storedEntriesThePageWouldRefuseKeepTheDefault();
 
 private:
     QScopedPointer<QTemporaryDir> m_dataDir;
@@ -141,6 +154,52 @@ void ShortcutsTest::changedShortcutsAreStoredAppliedAndReadAgain()
              qPrintable(sort->toolTip()));
     QVERIFY(!actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+U"))));
     QVERIFY(actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+D"))));
+}
+
+void ShortcutsTest::storedEntriesThePageWouldRefuseKeepTheDefault_data()
+{
+    // settings.ini as edited by hand, then which command holds which keys.
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("holders");
+    // What the status bar names, or nothing when every entry is applied.
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("keys a default has stay with that command")
+        << QStringList{"sortAscending=Ctrl+S"} << QStringList{"Ctrl+S=&Save"}
+        << QStringList{"Sort ascending", "Save"};
+    QTest::newRow("of two entries with the same keys the first command wins")
+        << QStringList{"sortDescending=Ctrl+Alt+1", "sortAscending=Ctrl+Alt+1"}
+        << QStringList{"Ctrl+Alt+1=Sort &ascending"} << QStringList{"Sort descending", "Sort ascending"};
+    QTest::newRow("keys that are not keys")
+        << QStringList{"save=Strg+Foo"} << QStringList{"Ctrl+S=&Save"} << QStringList{"Strg+Foo"};
+    QTest::newRow("a default moved away is free for another command")
+        << QStringList{"save=Ctrl+Shift+F9", "sortAscending=Ctrl+S"}
+        << QStringList{"Ctrl+S=Sort &ascending", "Ctrl+Shift+F9=&Save"} << QStringList{};
+    QTest::newRow("a refused command gets its default back, which beats another entry")
+        << QStringList{"save=Ctrl+O", "sortAscending=Ctrl+S"} << QStringList{"Ctrl+S=&Save", "Ctrl+O=&Open …"}
+        << QStringList{"Save", "Open", "Sort ascending"};
+}
+
+void ShortcutsTest::storedEntriesThePageWouldRefuseKeepTheDefault()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, holders);
+    QFETCH(QStringList, named);
+    {
+        QSettings stored(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        stored.beginGroup(QStringLiteral("shortcuts"));
+        for (const QString &entry : entries)
+            stored.setValue(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    }
+    MainWindow window(m_dataDir->path());
+    for (const QString &holder : holders) {
+        const QKeySequence keys(holder.section(u'=', 0, 0));
+        QCOMPARE(holdersOf(window, keys), QStringList{holder.section(u'=', 1)});
+    }
+    const QString message = window.statusBar()->currentMessage();
+    for (const QString &name : named)
+        QVERIFY2(message.contains(name), qPrintable(message));
+    if (named.isEmpty())
+        QVERIFY2(!message.contains(QStringLiteral("settings.ini")), qPrintable(message));
 }
 
 QTEST_MAIN(ShortcutsTest)

@@ -204,6 +204,8 @@ void LongLinesTest::cuttingKeepsTheText_data()
     QTest::addColumn<int>("eol");
     QTest::addColumn<int>("rule");
     const QByteArray row(LongLines::rowChars, 'a');
+    QTest::newRow("an empty document, without any bytes")
+        << QByteArray() << int(EolLf) << int(LongLines::CutRule::EveryCr);
     QTest::newRow("short lines stay as they are")
         << QByteArray("ab\ncd\n") << int(EolLf) << int(LongLines::CutRule::EveryCr);
     QTest::newRow("a line of exactly one row")

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void lineCursorCountsLinesLikeTheComponent_data();
     void lineCursorCountsLinesLikeTheComponent();
     void replaceAllStopsWithoutResultWhenAsked();
+    void replaceAllStopsOnceTheResultPassesTheLimit_data();
+    void replaceAllStopsOnceTheResultPassesTheLimit();
 };
 
 void SearchEngineTest::findsHits_data()
@@ -308,6 +310,52 @@ void SearchEngineTest::replaceAllStopsWithoutResultWhenAsked()
         SearchText::replaceAll(text, pattern, Replacement(",", false, pattern), [] { return true; });
     QCOMPARE(whole.count, 100000);
     QCOMPARE(whole.text, QByteArray(100000, ','));
+}
+
+void SearchEngineTest::replaceAllStopsOnceTheResultPassesTheLimit_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<qsizetype>("limit");
+    QTest::addColumn<bool>("tooLarge");
+    // Asked once every 4096 hits: how often shows how far the work went.
+    QTest::addColumn<int>("askedAtMost");
+    QTest::newRow("growing tenfold past the limit stops at the limit")
+        << QByteArray(100000, ';') << QByteArray(10, ',') << qsizetype(50000) << true << 1;
+    QTest::newRow("the text after the last hit tips it over")
+        << QByteArray(";") + QByteArray(1000, 'a') << QByteArray(",,") << qsizetype(1001) << true << 0;
+    QTest::newRow("a result of exactly the limit is allowed")
+        << QByteArray(";") + QByteArray(1000, 'a') << QByteArray(",,") << qsizetype(1002) << false << 0;
+    QTest::newRow("shrinking is allowed in a text above the limit")
+        << QByteArray(100000, ';') << QByteArray() << qsizetype(10) << false << 24;
+}
+
+void SearchEngineTest::replaceAllStopsOnceTheResultPassesTheLimit()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, replacement);
+    QFETCH(qsizetype, limit);
+    QFETCH(bool, tooLarge);
+    QFETCH(int, askedAtMost);
+    const SearchPattern pattern(";", optionsOf(Plain));
+    int asked = 0;
+    const SearchText::ReplaceAllResult result = SearchText::replaceAll(
+        text, pattern, Replacement(replacement, false, pattern),
+        [&asked] {
+            ++asked;
+            return true;
+        },
+        limit);
+    QCOMPARE(result.tooLarge, tooLarge);
+    QVERIFY2(asked <= askedAtMost, qPrintable(QString::number(asked)));
+    if (tooLarge) {
+        QCOMPARE(result.count, 0);
+        QVERIFY(result.text.isEmpty());
+        QVERIFY(result.result != SearchMatcher::Found);
+    } else {
+        QCOMPARE(result.result, SearchMatcher::Found);
+        QVERIFY(result.from + result.text.size() + text.size() - result.to <= limit);
+    }
 }
 
 QTEST_GUILESS_MAIN(SearchEngineTest)

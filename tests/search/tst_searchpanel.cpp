@@ -48,6 +48,7 @@ private Q_SLOTS:
     void replaceAllMakesOneUndoStepPerTabAndSkipsLiveTabs();
     void replaceAllNeverSearchesInsertedText_data();
     void replaceAllNeverSearchesInsertedText();
+    void replaceAllSaysWhenADocumentWouldGrowTooLarge();
     void clickingAResultSelectsItWhileItsTabLives();
     void prepareSeedsTheFieldsAndWidensTheScope();
     void defaultFolderKeepsWhatTheUserTyped();
@@ -487,6 +488,23 @@ void SearchPanelTest::replaceAllNeverSearchesInsertedText()
     bench.panel.replaceAll();
     QCOMPARE(::text(editor), expectedText);
     QCOMPARE(bench.summary(), expectedSummary);
+}
+
+void SearchPanelTest::replaceAllSaysWhenADocumentWouldGrowTooLarge()
+{
+    Bench bench;
+    Editor *small = bench.addEditor("a;b");
+    Editor *large = bench.addEditor(QString(40, u';'));
+    bench.panel.setResultLimit(100);
+    bench.setScope(SearchPanel::AllTabs);
+    bench.setSearch(";", Plain, "12345");
+    bench.panel.replaceAll();
+    QCOMPARE(text(small), QString("a12345b"));
+    QCOMPARE(text(large), QString(40, u';'));
+    QVERIFY(!large->isUndoAvailable());
+    QCOMPARE(bench.summary(),
+             QString("Nicht ersetzt: das Ergebnis wäre zu groß für ein Dokument (höchstens 0 MB)\n"
+                     "1 Ersetzungen in 1 Dokument(en)"));
 }
 
 void SearchPanelTest::clickingAResultSelectsItWhileItsTabLives()

@@ -30,6 +30,9 @@ private slots:
     void xml_data();
     void xml();
     void xmlFaultNamesItsPlace();
+    void xmlRefused_data();
+    void xmlRefused();
+    void xmlResultIsBoundedWhileWritten();
     void formattingIsOneUndoStepAndFaultsChangeNothing();
 };
 
@@ -132,6 +135,24 @@ void FormatTest::xml_data()
     QTest::newRow("comments, CDATA and white space between elements")
         << QStringLiteral("<r>\n\n   <!--note--><d><![CDATA[x < y]]></d></r>")
         << QStringLiteral("<r>\n  <!--note-->\n  <d><![CDATA[x < y]]></d>\n</r>\n");
+    QTest::newRow("entity and character references stay as written, internal and external")
+        << QStringLiteral("<!DOCTYPE r [\n<!ENTITY co \"Company\">\n<!ENTITY chap1 SYSTEM \"c1.xml\">\n]>"
+                          "<r><t>&co; &#60;x&gt;</t><c>&chap1;</c><s>&#32;</s></r>")
+        << QStringLiteral("<!DOCTYPE r [\n<!ENTITY co \"Company\">\n<!ENTITY chap1 SYSTEM \"c1.xml\">\n]>\n"
+                          "<r>\n  <t>&co; &#60;x&gt;</t>\n  <c>&chap1;</c>\n  <s>&#32;</s>\n</r>\n");
+    QTest::newRow("attributes keep their quotes, spacing and references")
+        << QStringLiteral("<r  b = 'x&amp;y'\n   c=\"&#x41;\"/>")
+        << QStringLiteral("<r  b = 'x&amp;y'\n   c=\"&#x41;\"/>\n");
+    QTest::newRow("mixed content keeps its white space")
+        << QStringLiteral("<r><p>Hello <b>w</b>  <i>x</i>\n</p></r>")
+        << QStringLiteral("<r>\n  <p>Hello <b>w</b>  <i>x</i>\n</p>\n</r>\n");
+    QTest::newRow("xml:space=\"preserve\" keeps the content, and only there")
+        << QStringLiteral("<r><pre xml:space=\"preserve\">\n <a/></pre><q> <a/> </q></r>")
+        << QStringLiteral(
+               "<r>\n  <pre xml:space=\"preserve\">\n <a/></pre>\n  <q>\n    <a/>\n  </q>\n</r>\n");
+    QTest::newRow("processing instructions and comments outside the root")
+        << QStringLiteral("<?xml version=\"1.0\"?>  <?style a?><r/>  <!--end-->")
+        << QStringLiteral("<?xml version=\"1.0\"?>\n<?style a?>\n<r/>\n<!--end-->\n");
 }
 
 void FormatTest::xml()
@@ -150,6 +171,51 @@ void FormatTest::xmlFaultNamesItsPlace()
     QCOMPARE(result.line, 2);
     QVERIFY(result.column > 1);
     QVERIFY(!result.error.isEmpty());
+}
+
+void FormatTest::xmlRefused_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("tooLarge");
+    QTest::addColumn<bool>("markupInEntity");
+    // A million levels would indent to a terabyte.
+    QTest::newRow("nesting a million deep is too large")
+        << QString(QStringLiteral("<a>").repeated(1000000) + QStringLiteral("</a>").repeated(1000000)) << true
+        << false;
+    QTest::newRow("an entity whose text holds an element")
+        << QStringLiteral("<!DOCTYPE r [<!ENTITY m \"<x/>\">]><r><a/>&m;</r>") << false << true;
+    QTest::newRow("an entity with text and an element, among text")
+        << QStringLiteral("<!DOCTYPE r [<!ENTITY m \"t<x/>u\">]><r>a&m;b<c/></r>") << false << true;
+    QTest::newRow("a fault after such an entity is named as the fault")
+        << QStringLiteral("<!DOCTYPE r [<!ENTITY m \"<x/>\">]><r>&m;</q>") << false << false;
+}
+
+void FormatTest::xmlRefused()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, tooLarge);
+    QFETCH(bool, markupInEntity);
+    const XmlFormat::Result result = XmlFormat::format(input);
+    QVERIFY(!result.ok);
+    QVERIFY(result.text.isEmpty());
+    QCOMPARE(result.tooLarge, tooLarge);
+    QCOMPARE(result.markupInEntity, markupInEntity);
+    QCOMPARE(result.error.isEmpty(), tooLarge || markupInEntity);
+}
+
+void FormatTest::xmlResultIsBoundedWhileWritten()
+{
+    const QString deep = QStringLiteral("<a>").repeated(100) + QStringLiteral("</a>").repeated(100);
+    const XmlFormat::Result whole = XmlFormat::format(deep, QStringLiteral("\r\n"));
+    QVERIFY(whole.ok);
+    // The innermost element is empty and stays on one line.
+    QCOMPARE(whole.text.count(QStringLiteral("\r\n")), 199);
+    QVERIFY(whole.text.startsWith(QStringLiteral("<a>\r\n  <a>\r\n    <a>")));
+    const qsizetype size = whole.text.size();
+    QVERIFY(XmlFormat::format(deep, QStringLiteral("\r\n"), size).ok);
+    const XmlFormat::Result cut = XmlFormat::format(deep, QStringLiteral("\r\n"), size - 1);
+    QVERIFY(!cut.ok);
+    QVERIFY(cut.tooLarge);
 }
 
 void FormatTest::formattingIsOneUndoStepAndFaultsChangeNothing()

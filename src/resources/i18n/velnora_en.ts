@@ -1115,6 +1115,26 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>&amp;Mehrfache Leerzeilen reduzieren …</source>
         <translation>Reduce &amp;multiple blank lines …</translation>
     </message>
+    <message>
+        <source>Das XML ist zu tief verschachtelt, um es einzurücken</source>
+        <translation>The XML is nested too deeply to indent</translation>
+    </message>
+    <message>
+        <source>Das XML enthält eine Entität mit Markup – sie bliebe beim Einrücken nicht, wie sie geschrieben ist; der Text bleibt unverändert</source>
+        <translation>The XML holds an entity with markup – indenting would not keep it as written; the text stays unchanged</translation>
+    </message>
+    <message>
+        <source>„%1“: „%2“ ist kein Tastenkürzel</source>
+        <translation>“%1”: “%2” is not a shortcut</translation>
+    </message>
+    <message>
+        <source>„%1“: %2 hat schon „%3“</source>
+        <translation>“%1”: “%3” already has %2</translation>
+    </message>
+    <message>
+        <source>Tastenkürzel aus settings.ini nicht übernommen, es gilt der Standard – %1</source>
+        <translation>Shortcuts from settings.ini not applied, the default stays – %1</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
@@ -1363,6 +1383,10 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
             <numerusform>%n file skipped (binary or too large)</numerusform>
             <numerusform>%n files skipped (binary or too large)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Nicht ersetzt: das Ergebnis wäre zu groß für ein Dokument (höchstens %1 MB)</source>
+        <translation>Not replaced: the result would be too large for a document (at most %1 MB)</translation>
     </message>
 </context>
 <context>
