@@ -346,28 +346,15 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *err
             *errorText = RegularFile::notRegularText();
         return false;
     }
-    // QSaveFile gives the new file the permission bits of the old one, and 0666 less the
-    // umask when there is none: the old file is made private first, or an empty private one
-    // takes its place.
-    const bool existed = QFileInfo::exists(path);
-    QString reason;
-    if (!PrivateFiles::prepareFile(path, &reason)) {
-        if (errorText)
-            *errorText = reason;
-        return false;
-    }
+    // The file at path is never opened, created or truncated: until the rename it stays the
+    // old one, so that a crash leaves the old text or the new, never an empty file.
     bool given = false;
     const Source whole = [&bytes, &given](QByteArray *piece) {
         *piece = given ? QByteArray() : bytes;
         given = true;
         return true;
     };
-    if (write(path, whole, errorText, nullptr, true))
-        return true;
-    // An empty file left behind would read as an empty text where there was none.
-    if (!existed)
-        QFile::remove(path);
-    return false;
+    return write(path, whole, errorText, nullptr, true);
 }
 
 bool writeFile(const QString &path, const Source &source, QString *errorText, Outcome *outcome)
@@ -450,6 +437,17 @@ bool replaceBy(SaveFile &file, const QString &path, const Source &source, QStrin
     return true;
 }
 
+// QSaveFile gives the new file the permission bits of the old one, and 0666 less the umask
+// when there is none; the program's own files are their owner's alone before a byte goes in.
+template<typename SaveFile>
+bool restrictNewFile(SaveFile &file, QString *errorText)
+{
+    QString reason;
+    if (PrivateFiles::restrict(file, &reason))
+        return true;
+    return fail(file, errorText, reason);
+}
+
 bool write(const QString &path, const Source &source, QString *errorText, Outcome *outcome, bool privately,
            qint64 sizeHint)
 {
@@ -470,6 +468,8 @@ bool write(const QString &path, const Source &source, QString *errorText, Outcom
         EscapedSaveFile file(path);
         if (!file.open())
             return fail(file, errorText, file.errorString());
+        if (privately && !restrictNewFile(file, errorText))
+            return false;
         return replaceBy(file, path, source, errorText, outcome, sizeHint);
     }
 #endif
@@ -478,6 +478,8 @@ bool write(const QString &path, const Source &source, QString *errorText, Outcom
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file, errorText, file.errorString());
+    if (privately && !restrictNewFile(file, errorText))
+        return false;
     return replaceBy(file, path, source, errorText, outcome, sizeHint);
 }
 
