@@ -8,6 +8,7 @@
 #include "text/texttools.h"
 #include "text/wordindex.h"
 #include "textfile/contenthash.h"
+#include "textfile/documentlimit.h"
 #include "textfile/safewrite.h"
 #include "textfile/tailreader.h"
 #include "textfile/textcodec.h"
@@ -53,10 +54,7 @@ public:
     explicit Editor(QWidget *parent = nullptr);
     ~Editor() override;
 
-    // Files of this size or more (and decoded texts of this many UTF-8 bytes or more) are
-    // refused. The component keeps line starts as 32-bit positions, so it cannot hold 2 GiB;
-    // the 64 MiB below that leave room for editing what was loaded.
-    static constexpr qint64 maxDocumentBytes = 0x7c000000;
+    static constexpr qint64 maxDocumentBytes = velnora::maxDocumentBytes;
     // The pieces in which a load or save with progress reads, converts, puts in and writes the
     // bytes, reporting progress after each. Tests lower it to cut small files into many pieces.
     static qsizetype pieceBytes();

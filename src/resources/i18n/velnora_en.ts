@@ -1115,6 +1115,10 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>&amp;Mehrfache Leerzeilen reduzieren …</source>
         <translation>Reduce &amp;multiple blank lines …</translation>
     </message>
+    <message>
+        <source>Ein gesicherter Tab war größer, als ein Dokument sein kann, und liegt jetzt in „%1“</source>
+        <translation>A saved tab was larger than a document can be and is now in “%1”</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
