@@ -84,6 +84,9 @@ public:
     // Reloads after asking first when the tab holds unsaved changes.
     void reloadAfterAsking(Editor *editor);
     void saveAll();
+    // Asks about every save an earlier run left unfinished, whose file may be cut, whether to
+    // put the copy of the old bytes back. Before the session: its tabs then read the files.
+    void offerInterruptedSaves();
 
     // External changes (mainwindow_external.cpp)
     void syncWatcher();

@@ -2,6 +2,8 @@
 #include "mainwindow/fileprogress.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/filenames.h"
+#include "textfile/inplacebackups.h"
+#include "textfile/safewrite.h"
 #include "textfile/textcodec.h"
 #include "ui/promptbox.h"
 
@@ -408,6 +410,38 @@ void MainWindow::saveAll()
     for (Editor *editor : editors()) {
         if (editor->isModified() && !saveEditor(editor, false))
             return;
+    }
+}
+
+void MainWindow::offerInterruptedSaves()
+{
+    std::vector<InPlaceBackups::Leftover> leftovers = InPlaceBackups::collect(SafeWrite::backupFolder());
+    for (InPlaceBackups::Leftover &leftover : leftovers) {
+        const QString file = QDir::toNativeSeparators(displayFileName(leftover.filePath()));
+        const QString backup = QDir::toNativeSeparators(leftover.backupPath());
+        PromptBox box(
+            QMessageBox::Warning, tr("Speichern unterbrochen"),
+            tr("Velnora wurde beendet, während „%1“ gespeichert wurde. Die Datei ist womöglich "
+               "unvollständig, auch unter ihren anderen Namen.\n\nDer vorherige Inhalt der Datei liegt in "
+               "„%2“.\n\nDiesen Inhalt in die Datei zurückschreiben?")
+                .arg(file, backup),
+            this);
+        QPushButton *putBack = box.addButton(tr("&Zurückschreiben"), QMessageBox::AcceptRole);
+        QPushButton *keep = box.addButton(tr("Datei so &lassen"), QMessageBox::RejectRole);
+        box.setDefaultButton(putBack);
+        box.setEscapeButton(keep);
+        box.exec();
+        if (box.clickedButton() != putBack) {
+            leftover.keepFileAsItIs();
+            statusBar()->showMessage(tr("Die Sicherung von „%1“ bleibt in „%2“").arg(file, backup), 10000);
+            continue;
+        }
+        QString error;
+        if (leftover.putBack(&error))
+            statusBar()->showMessage(tr("„%1“ hat seinen vorherigen Inhalt wieder").arg(file), 10000);
+        else
+            QMessageBox::warning(this, tr("Zurückschreiben fehlgeschlagen"),
+                                 tr("%1\n\n%2\n\nDie Sicherung bleibt in „%3“.").arg(file, error, backup));
     }
 }
 

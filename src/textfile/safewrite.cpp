@@ -3,12 +3,14 @@
 #include "platform/filenames.h"
 #include "platform/filesync.h"
 #include "platform/privatefiles.h"
+#include "textfile/inplacebackups.h"
 #include "textfile/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
@@ -206,24 +208,30 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
                              .arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    const QString backupPath =
-        QDir(folder).filePath(displayFileName(QFileInfo(path).fileName()) + QLatin1Char('.') +
-                              QUuid::createUuid().toString(QUuid::Id128) + QLatin1String(".bak"));
+    // A start that finds the copy while the lock is held leaves it alone; once the origin is
+    // there, a start that finds them without their writer offers the copy back.
+    const InPlaceBackups::Names names = InPlaceBackups::newNames(folder, QFileInfo(path).fileName());
+    QLockFile lock(names.lock);
+    lock.setStaleLockTime(0);
+    const QString backupPath = names.backup;
     QFile backup(backupPath);
     qint64 backupSize = 0;
     {
         QFile original;
         QString openError;
-        const bool copied = openExisting(original, path, QIODevice::ReadOnly, &openError) &&
+        const bool locked = lock.tryLock(0);
+        const bool copied = locked && openExisting(original, path, QIODevice::ReadOnly, &openError) &&
                             backup.open(QIODevice::ReadWrite | QIODevice::NewOnly,
                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
                             copyContents(original, backup, &backupSize, &reason) &&
-                            FileSync::syncFolder(folder, &reason);
+                            FileSync::syncFolder(folder, &reason) &&
+                            writePrivateFile(names.origin, encodeFileName(path), &reason);
         if (!copied) {
             if (errorText) {
-                const QString why = !original.isOpen() ? openError
-                                    : !backup.isOpen() ? backup.errorString()
-                                                       : reason;
+                const QString why = !locked              ? writeFailedText()
+                                    : !original.isOpen() ? openError
+                                    : !backup.isOpen()   ? backup.errorString()
+                                                         : reason;
                 *errorText = QCoreApplication::translate(
                                  "velnora::SafeWrite", "Die Sicherungskopie konnte nicht angelegt werden: %1")
                                  .arg(why);
@@ -233,6 +241,8 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
             return false;
         }
     }
+    // The file holds a whole text again (the old one or the new): nothing to offer back.
+    const auto intact = [&names] { QFile::remove(names.origin); };
 
     // Puts the old bytes back; true when the file holds them again.
     const auto restore = [&] {
@@ -244,6 +254,8 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
     };
     const auto failAndRestore = [&](const QString &why) {
         const bool restored = restore();
+        if (restored)
+            intact();
         if (errorText) {
             *errorText = (why.isEmpty() ? writeFailedText() : why) + QLatin1String("\n\n") +
                          (restored ? QCoreApplication::translate(
@@ -265,6 +277,7 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
         if (!source(&piece)) {
             // Stopped on request: the file is as it was once the copy is back.
             if (restore()) {
+                intact();
                 backup.remove();
             } else if (errorText) {
                 *errorText = QCoreApplication::translate(
@@ -288,6 +301,7 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
         size = file.size();
     if (size != total)
         return failAndRestore(sizeMismatchText(size, total));
+    intact();
     file.close();
     backup.remove();
     if (outcome) {

@@ -42,6 +42,8 @@ struct Outcome
 // names. It is written in place instead: the old bytes go first to a synced copy in the
 // backup folder, the file is truncated, written, synced and its size checked, and the copy
 // is removed. If a step fails, the copy is written back and errorText says where it is.
+// Should the process end in the middle, the copy stays with the file's path beside it, which
+// the next start finds (see InPlaceBackups).
 bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
 bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText, Outcome *outcome);
 

@@ -135,6 +135,13 @@
     </message>
 </context>
 <context>
+    <name>velnora::InPlaceBackups</name>
+    <message>
+        <source>Die Datei hält danach nicht die Bytes der Sicherung.</source>
+        <translation>The file does not hold the bytes of the backup afterwards.</translation>
+    </message>
+</context>
+<context>
     <name>velnora::MainWindow</name>
     <message>
         <source>Unicode-Codepunkt des Zeichens rechts vom Cursor</source>
@@ -1118,6 +1125,54 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>Ein gesicherter Tab war größer, als ein Dokument sein kann, und liegt jetzt in „%1“</source>
         <translation>A saved tab was larger than a document can be and is now in “%1”</translation>
+    </message>
+    <message>
+        <source>Speichern unterbrochen</source>
+        <translation>Save interrupted</translation>
+    </message>
+    <message>
+        <source>Velnora wurde beendet, während „%1“ gespeichert wurde. Die Datei ist womöglich unvollständig, auch unter ihren anderen Namen.
+
+Der vorherige Inhalt der Datei liegt in „%2“.
+
+Diesen Inhalt in die Datei zurückschreiben?</source>
+        <translation>Velnora was ended while “%1” was being saved. The file may be incomplete, under its other names too.
+
+The file’s previous content is in “%2”.
+
+Write that content back into the file?</translation>
+    </message>
+    <message>
+        <source>&amp;Zurückschreiben</source>
+        <translation>&amp;Put back</translation>
+    </message>
+    <message>
+        <source>Datei so &amp;lassen</source>
+        <translation>&amp;Leave the file as it is</translation>
+    </message>
+    <message>
+        <source>Die Sicherung von „%1“ bleibt in „%2“</source>
+        <translation>The backup of “%1” stays in “%2”</translation>
+    </message>
+    <message>
+        <source>„%1“ hat seinen vorherigen Inhalt wieder</source>
+        <translation>“%1” has its previous content again</translation>
+    </message>
+    <message>
+        <source>Zurückschreiben fehlgeschlagen</source>
+        <translation>Putting back failed</translation>
+    </message>
+    <message>
+        <source>%1
+
+%2
+
+Die Sicherung bleibt in „%3“.</source>
+        <translation>%1
+
+%2
+
+The backup stays in “%3”.</translation>
     </message>
 </context>
 <context>
