@@ -13,13 +13,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
-#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUuid>
 
 #ifndef Q_OS_WIN
@@ -72,38 +69,6 @@ int runSaveHelper(const QString &backups, const QString &path, int stopAt, const
 #endif
     return 1;
 }
-
-// Answers every message box that opens while it lives by typing its key (no key: the
-// escape button) and keeps their texts.
-class Prompts : public QObject
-{
-public:
-    explicit Prompts(const QString &key = QString())
-        : m_key(key)
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || box == m_answered)
-                return;
-            m_answered = box;
-            m_texts.append(box->text());
-            if (!m_key.isEmpty())
-                QTest::keyClick(box, m_key.at(0).toLatin1());
-            else if (box->escapeButton())
-                box->escapeButton()->click();
-            else
-                box->reject();
-        });
-        m_timer.start(20);
-    }
-    const QStringList &texts() const { return m_texts; }
-
-private:
-    QString m_key;
-    QStringList m_texts;
-    QPointer<QMessageBox> m_answered;
-    QTimer m_timer;
-};
 
 QStringList backupEntries(const QString &backups)
 {
@@ -202,7 +167,7 @@ void TestInterruptedSave::aKilledSaveIsOfferedBack()
     if (putBackByHand)
         QVERIFY(writeBytes(m_path, m_original));
 
-    Prompts prompts(answer);
+    const testsupport::BoxAnswers prompts({answer});
     {
         MainWindow window(m_dataDir);
         const QByteArray expected = answer == QLatin1String("l") ? cut : m_original;
@@ -232,7 +197,7 @@ void TestInterruptedSave::aKilledSaveIsOfferedBack()
     QVERIFY2(prompt.contains(QDir::toNativeSeparators(QDir(m_backups).filePath(kept.constFirst()))),
              qPrintable(prompt));
     QCOMPARE(readBytes(QDir(m_backups).filePath(kept.constFirst())), m_original);
-    const Prompts later;
+    const testsupport::BoxAnswers later;
     MainWindow again(m_dataDir);
     QCOMPARE(later.texts(), QStringList());
     QCOMPARE(readBytes(m_path), cut);
@@ -254,7 +219,7 @@ void TestInterruptedSave::aSaveUnderWayInAnotherWindowIsLeftAlone()
     const QStringList underWay = backupEntries(m_backups);
     QVERIFY(!underWay.isEmpty());
 
-    const Prompts prompts;
+    const testsupport::BoxAnswers prompts;
     {
         MainWindow window(m_dataDir);
         QCOMPARE(prompts.texts(), QStringList());
