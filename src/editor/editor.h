@@ -140,7 +140,12 @@ public:
     bool reloadWithEncoding(const QString &encoding, bool bom, QString *errorText = nullptr);
     bool encodingChosen() const { return m_encodingChosen; }
     void setEncodingChosen(bool chosen) { m_encodingChosen = chosen; }
-    bool saveToFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {});
+    bool saveToFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {},
+                    SafeWrite::Links links = SafeWrite::Links::Follow);
+    // Where the tab's path leads when it has become a symbolic link since the file was last
+    // read or written, or leads elsewhere than it did then (another program put it in place of
+    // the file); empty otherwise, also for a file that was a link all along.
+    QString linkInPlaceOfFile() const;
     // What the last successful save had to say beyond its success (a folder that could not
     // be synced); empty when there was nothing.
     QString lastSaveNote() const { return m_lastSaveNote; }
@@ -417,6 +422,9 @@ private:
     quint64 m_diskHash = 0;
     quint64 m_diskIdentity = 0;
     bool m_diskHashKnown = false;
+    // Where the path's symbolic link led when the file was last read or written; empty when
+    // the path was no link.
+    QString m_diskLinkTarget;
     mutable bool m_diskSignalled = false;
     bool m_outOfStep = false;
     QString m_lastSaveNote;

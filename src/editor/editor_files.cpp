@@ -506,7 +506,8 @@ SafeWrite::Source Editor::encodedPieces(const std::function<bool(qint64 done, qi
     };
 }
 
-bool Editor::saveToFile(const QString &path, QString *errorText, const Progress &progress)
+bool Editor::saveToFile(const QString &path, QString *errorText, const Progress &progress,
+                        SafeWrite::Links links)
 {
     bool stopped = false;
     bool written = false;
@@ -515,7 +516,7 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
     if (!progress) {
         const QByteArray bytes = encodedText();
         hash.add(bytes);
-        written = SafeWrite::writeFile(path, bytes, errorText, &outcome);
+        written = SafeWrite::writeFile(path, bytes, errorText, &outcome, links);
     } else {
         const StepProgress saving(progress, 0, progressScale, true, &stopped);
         const qint64 sizeHint = m_encodingName == TextCodec::Utf8 ? documentLength() + (m_hasBom ? 3 : 0) : 0;
@@ -528,7 +529,7 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
                 hash.add(*piece);
                 return true;
             },
-            errorText, &outcome);
+            errorText, &outcome, links);
     }
     if (!written)
         return stopped ? stoppedWork(errorText) : false;
@@ -557,6 +558,13 @@ void Editor::recordDiskBytes(qint64 mtimeMs, qint64 size, quint64 hash)
     m_diskHash = hash;
     m_diskHashKnown = true;
     m_diskIdentity = FileSync::changeIdentity(m_filePath);
+    m_diskLinkTarget = symbolicLinkTarget(m_filePath);
+}
+
+QString Editor::linkInPlaceOfFile() const
+{
+    const QString target = m_filePath.isEmpty() ? QString() : symbolicLinkTarget(m_filePath);
+    return target == m_diskLinkTarget ? QString() : target;
 }
 
 void Editor::acceptDiskStamp(qint64 mtimeMs, qint64 size)

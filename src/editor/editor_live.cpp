@@ -145,6 +145,8 @@ bool Editor::setLiveText(const QString &text, bool replace)
 void Editor::setLiveStamp()
 {
     acceptDiskStamp(fileStatus(m_filePath).mtimeMs, m_tailReader ? m_tailReader->knownSize() : m_diskSize);
+    // What the tab follows is what the path leads to now.
+    m_diskLinkTarget = symbolicLinkTarget(m_filePath);
 }
 
 } // namespace velnora

@@ -4,6 +4,7 @@
 #include "session/sessionownership.h"
 #include "session/snapshotwriter.h"
 #include "text/wordindex.h"
+#include "textfile/safewrite.h"
 #include "ui/commandpalette.h"
 #include "ui/themepalette.h"
 
@@ -81,6 +82,9 @@ public:
     enum class ChangedFileAnswer { Overwrite, Reload, Cancel };
     // Asked before a save writes over a file another program changed since the tab read it.
     ChangedFileAnswer askOverwriteChange(Editor *editor);
+    // Asked before a save of the tab's own path where a symbolic link to another file has taken
+    // the file's place: false to cancel, else links says whether the link is replaced.
+    bool askAboutLinkInPlace(Editor *editor, const QString &linkTarget, SafeWrite::Links *links);
     // Reloads after asking first when the tab holds unsaved changes.
     void reloadAfterAsking(Editor *editor);
     void saveAll();

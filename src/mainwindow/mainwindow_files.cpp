@@ -214,6 +214,16 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
         }
     }
 
+    // Another program may have put a symbolic link in the file's place since the tab read or
+    // wrote it: written through, it would change a file the user never opened here.
+    SafeWrite::Links links = SafeWrite::Links::Follow;
+    if (target == editor->filePath()) {
+        if (const QString linkTarget = editor->linkInPlaceOfFile(); !linkTarget.isEmpty()) {
+            if (!askAboutLinkInPlace(editor, linkTarget, &links) || !guard)
+                return false;
+        }
+    }
+
     if (!m_appSettings.keepFormat && !formatChosen) {
         const TextCodec::EncodingKey format = TextCodec::parseEncodingKey(m_appSettings.newEncoding);
         if (format.name != editor->encodingName() || format.bom != editor->hasBom())
@@ -275,7 +285,7 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
             this, tr("„%1“ wird gespeichert …").arg(displayFileName(QFileInfo(target).fileName())),
             editor->documentLength());
         const FileWork work(this, progress);
-        saved = editor->saveToFile(target, &error, progress.callback());
+        saved = editor->saveToFile(target, &error, progress.callback(), links);
         stopped = progress.stopped();
     }
     if (!guard)
@@ -325,6 +335,36 @@ MainWindow::ChangedFileAnswer MainWindow::askOverwriteChange(Editor *editor)
     if (box.clickedButton() == reload)
         return ChangedFileAnswer::Reload;
     return ChangedFileAnswer::Cancel;
+}
+
+bool MainWindow::askAboutLinkInPlace(Editor *editor, const QString &linkTarget, SafeWrite::Links *links)
+{
+    m_tabs->setCurrentWidget(editor);
+    PromptBox box(QMessageBox::Warning, tr("Datei durch eine Verknüpfung ersetzt"),
+                  tr("„%1“ ist jetzt eine symbolische Verknüpfung auf eine andere Datei, „%2“. Ein anderes "
+                     "Programm hat sie an die Stelle der Datei gesetzt, seit Velnora sie gelesen oder "
+                     "geschrieben hat.\n\nDie Verknüpfung durch den Text dieses Tabs ersetzen? „%2“ bleibt "
+                     "dabei unverändert.")
+                      .arg(QDir::toNativeSeparators(displayFileName(editor->filePath())),
+                           QDir::toNativeSeparators(displayFileName(linkTarget))),
+                  this);
+    QPushButton *replace = box.addButton(tr("Verknüpfung &ersetzen"), QMessageBox::AcceptRole);
+    QPushButton *follow = box.addButton(tr("In die andere Datei &schreiben"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(tr("Abbre&chen"), QMessageBox::RejectRole);
+    box.setDefaultButton(replace);
+    box.setEscapeButton(cancel);
+    // The check of changed files would ask about the same file behind this box.
+    ++m_fileWorkRunning;
+    box.exec();
+    if (--m_fileWorkRunning == 0)
+        m_externalCheckTimer.start(300);
+    if (box.clickedButton() == replace)
+        *links = SafeWrite::Links::Replace;
+    else if (box.clickedButton() == follow)
+        *links = SafeWrite::Links::Follow;
+    else
+        return false;
+    return true;
 }
 
 void MainWindow::reloadAfterAsking(Editor *editor)

@@ -79,28 +79,30 @@ bool openExisting(QFile &file, const QString &path, QIODevice::OpenMode mode, QS
 
 #ifndef Q_OS_WIN
 
-// QSaveFile for a name that holds bytes Qt cannot pass to the system: its rename would put
-// the new bytes under Qt's reading of the name, a second file beside the one the user has
-// open. The same steps with the name's own bytes: a new file beside the target of a
-// symbolic link, with the old one's permission bits (else 0666 less the umask), renamed
-// over it on commit.
-class EscapedSaveFile : public QFile
+// QSaveFile's steps with the name's own bytes, for a name that holds bytes Qt cannot pass to
+// the system (QSaveFile's rename would put the new bytes under Qt's reading of the name, a
+// second file beside the one the user has open) and for a symbolic link that is to be
+// replaced (QSaveFile always writes its target). A new file beside the target of a symbolic
+// link, or beside the link itself when it is replaced, with the old file's permission bits
+// (else 0666 less the umask), renamed over it on commit.
+class RawSaveFile : public QFile
 {
 public:
-    explicit EscapedSaveFile(const QString &path)
+    RawSaveFile(const QString &path, Links links)
         : m_path(path)
+        , m_links(links)
     {
     }
-    ~EscapedSaveFile() override { cancelWriting(); }
+    ~RawSaveFile() override { cancelWriting(); }
 
     bool open()
     {
-        const QString canonical = canonicalFileName(m_path);
+        const QString canonical = m_links == Links::Follow ? canonicalFileName(m_path) : QString();
         m_target = encodeFileName(canonical.isEmpty() ? absoluteFileName(m_path) : canonical);
         const qsizetype slash = m_target.lastIndexOf('/');
         const QByteArray folder = m_target.left(slash + 1);
         struct stat old;
-        const bool existed = ::stat(m_target.constData(), &old) == 0;
+        const bool existed = ::lstat(m_target.constData(), &old) == 0 && !S_ISLNK(old.st_mode);
         int fd = -1;
         for (int attempt = 0; attempt < 100 && fd == -1; ++attempt) {
             m_temporary = folder + '.' + m_target.mid(slash + 1) + '.' +
@@ -155,6 +157,7 @@ private:
     }
 
     QString m_path;
+    Links m_links;
     QByteArray m_target;
     QByteArray m_temporary;
 };
@@ -314,7 +317,7 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
 
 // A negative sizeHint syncs every piece.
 bool write(const QString &path, const Source &source, QString *errorText, Outcome *outcome, bool privately,
-           qint64 sizeHint = -1);
+           qint64 sizeHint = -1, Links links = Links::Follow);
 
 } // namespace
 
@@ -335,17 +338,18 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText)
     return writeFile(path, bytes, errorText, nullptr);
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText, Outcome *outcome)
+bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText, Outcome *outcome,
+               Links links)
 {
     bool given = false;
-    return writeFile(
+    return write(
         path,
         [&bytes, &given](QByteArray *piece) {
             *piece = given ? QByteArray() : bytes;
             given = true;
             return true;
         },
-        errorText, outcome);
+        errorText, outcome, false, -1, links);
 }
 
 bool writeFile(const QString &path, const Source &source, QString *errorText)
@@ -377,9 +381,9 @@ bool writeFile(const QString &path, const Source &source, QString *errorText, Ou
 }
 
 bool writeFile(const QString &path, qint64 sizeHint, const Source &source, QString *errorText,
-               Outcome *outcome)
+               Outcome *outcome, Links links)
 {
-    return write(path, source, errorText, outcome, false, qMax<qint64>(sizeHint, 0));
+    return write(path, source, errorText, outcome, false, qMax<qint64>(sizeHint, 0), links);
 }
 
 namespace {
@@ -387,7 +391,7 @@ namespace {
 // The new file beside the old one: QSaveFile, or its stand-in for a name Qt cannot pass on.
 template<typename SaveFile>
 bool replaceBy(SaveFile &file, const QString &path, const Source &source, QString *errorText,
-               Outcome *outcome, qint64 sizeHint)
+               Outcome *outcome, qint64 sizeHint, Links links)
 {
     QString reason;
     const bool syncEachPiece = sizeHint < 0;
@@ -418,7 +422,9 @@ bool replaceBy(SaveFile &file, const QString &path, const Source &source, QStrin
         if (piece.isEmpty())
             break;
     }
-    if (fileStatus(path).exists && !FileSync::copyOwner(file, absoluteFileName(path), &reason))
+    // A link that is replaced gives nothing of the file it led to to the new one.
+    if (links == Links::Follow && fileStatus(path).exists &&
+        !FileSync::copyOwner(file, absoluteFileName(path), &reason))
         return fail(file, errorText, reason);
     // The stamp of these bytes, before the rename puts them where another program may
     // change them at once.
@@ -463,14 +469,15 @@ bool restrictNewFile(SaveFile &file, QString *errorText)
 }
 
 bool write(const QString &path, const Source &source, QString *errorText, Outcome *outcome, bool privately,
-           qint64 sizeHint)
+           qint64 sizeHint, Links links)
 {
+    const bool replaceLink = links == Links::Replace && !symbolicLinkTarget(path).isEmpty();
     // A new file beside the old one would need a folder we may create files in, and would
     // leave the old bytes under the file's other names.
     const FileStatus existing = fileStatus(path);
     // The program's own files are always replaced, so that a link in their place is never
-    // written through.
-    if (!privately && existing.exists && !existing.isDir) {
+    // written through; so is a link that is to be replaced.
+    if (!privately && !replaceLink && existing.exists && !existing.isDir) {
         const QString target = canonicalFileName(path);
         if (!target.isEmpty() &&
             (!FileSync::canCreateIn(QFileInfo(target).absolutePath()) || FileSync::linkCount(target) > 1))
@@ -478,13 +485,20 @@ bool write(const QString &path, const Source &source, QString *errorText, Outcom
     }
 
 #ifndef Q_OS_WIN
-    if (hasEscapedBytes(path)) {
-        EscapedSaveFile file(path);
+    if (hasEscapedBytes(path) || replaceLink) {
+        RawSaveFile file(path, links);
         if (!file.open())
             return fail(file, errorText, file.errorString());
         if (privately && !restrictNewFile(file, errorText))
             return false;
-        return replaceBy(file, path, source, errorText, outcome, sizeHint);
+        return replaceBy(file, path, source, errorText, outcome, sizeHint, links);
+    }
+#else
+    // No rename replaces a link here without following it: the link goes first.
+    if (replaceLink && !QFile::remove(path)) {
+        if (errorText)
+            *errorText = writeFailedText();
+        return false;
     }
 #endif
     // QSaveFile writes to the target of a symbolic link and gives the new file the
@@ -494,7 +508,7 @@ bool write(const QString &path, const Source &source, QString *errorText, Outcom
         return fail(file, errorText, file.errorString());
     if (privately && !restrictNewFile(file, errorText))
         return false;
-    return replaceBy(file, path, source, errorText, outcome, sizeHint);
+    return replaceBy(file, path, source, errorText, outcome, sizeHint, links);
 }
 
 } // namespace

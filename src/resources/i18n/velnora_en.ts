@@ -1174,6 +1174,26 @@ Die Sicherung bleibt in „%3“.</source>
 
 The backup stays in “%3”.</translation>
     </message>
+    <message>
+        <source>Datei durch eine Verknüpfung ersetzt</source>
+        <translation>File replaced by a link</translation>
+    </message>
+    <message>
+        <source>„%1“ ist jetzt eine symbolische Verknüpfung auf eine andere Datei, „%2“. Ein anderes Programm hat sie an die Stelle der Datei gesetzt, seit Velnora sie gelesen oder geschrieben hat.
+
+Die Verknüpfung durch den Text dieses Tabs ersetzen? „%2“ bleibt dabei unverändert.</source>
+        <translation>“%1” is now a symbolic link to another file, “%2”. Another program put it in place of the file since Velnora last read or wrote it.
+
+Replace the link by this tab’s text? “%2” stays unchanged.</translation>
+    </message>
+    <message>
+        <source>Verknüpfung &amp;ersetzen</source>
+        <translation>&amp;Replace the link</translation>
+    </message>
+    <message>
+        <source>In die andere Datei &amp;schreiben</source>
+        <translation>&amp;Write to the other file</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
