@@ -24,6 +24,7 @@
 
 class QAction;
 class QActionGroup;
+class QDialog;
 class QDockWidget;
 class QFileSystemModel;
 class QLabel;
@@ -85,6 +86,8 @@ public:
     // Asked before a save of the tab's own path where a symbolic link to another file has taken
     // the file's place: false to cancel, else links says whether the link is replaced.
     bool askAboutLinkInPlace(Editor *editor, const QString &linkTarget, SafeWrite::Links *links);
+    // Runs a box about a file with the check of changed files held back meanwhile.
+    void execHoldingChecks(QDialog &box);
     // Reloads after asking first when the tab holds unsaved changes.
     void reloadAfterAsking(Editor *editor);
     void saveAll();

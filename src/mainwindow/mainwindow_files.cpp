@@ -312,6 +312,16 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     return true;
 }
 
+// The check of changed files would ask about the same file again behind the box; it runs once
+// the box is answered.
+void MainWindow::execHoldingChecks(QDialog &box)
+{
+    ++m_fileWorkRunning;
+    box.exec();
+    if (--m_fileWorkRunning == 0)
+        m_externalCheckTimer.start(300);
+}
+
 MainWindow::ChangedFileAnswer MainWindow::askOverwriteChange(Editor *editor)
 {
     m_tabs->setCurrentWidget(editor);
@@ -324,12 +334,7 @@ MainWindow::ChangedFileAnswer MainWindow::askOverwriteChange(Editor *editor)
     QPushButton *cancel = box.addButton(tr("Abbre&chen"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
-    // The check of changed files would ask about the same file again behind this box; it runs
-    // once the box is answered.
-    ++m_fileWorkRunning;
-    box.exec();
-    if (--m_fileWorkRunning == 0)
-        m_externalCheckTimer.start(300);
+    execHoldingChecks(box);
     if (box.clickedButton() == overwrite)
         return ChangedFileAnswer::Overwrite;
     if (box.clickedButton() == reload)
@@ -353,11 +358,7 @@ bool MainWindow::askAboutLinkInPlace(Editor *editor, const QString &linkTarget, 
     QPushButton *cancel = box.addButton(tr("Abbre&chen"), QMessageBox::RejectRole);
     box.setDefaultButton(replace);
     box.setEscapeButton(cancel);
-    // The check of changed files would ask about the same file behind this box.
-    ++m_fileWorkRunning;
-    box.exec();
-    if (--m_fileWorkRunning == 0)
-        m_externalCheckTimer.start(300);
+    execHoldingChecks(box);
     if (box.clickedButton() == replace)
         *links = SafeWrite::Links::Replace;
     else if (box.clickedButton() == follow)
@@ -382,10 +383,7 @@ void MainWindow::reloadAfterAsking(Editor *editor)
         box.setDefaultButton(keep);
         box.setEscapeButton(keep);
         const QPointer<Editor> guard(editor);
-        ++m_fileWorkRunning;
-        box.exec();
-        if (--m_fileWorkRunning == 0)
-            m_externalCheckTimer.start(300);
+        execHoldingChecks(box);
         if (!guard || m_tabs->indexOf(editor) < 0 || box.clickedButton() != reload)
             return;
     }
