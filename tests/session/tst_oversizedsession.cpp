@@ -163,13 +163,17 @@ void TestOversizedSession::startSetsAnOversizedBufferAside()
     QVERIFY2(texts.contains(QStringLiteral("the other tab's text")),
              qPrintable(texts.join(QLatin1Char('|'))));
 
-    // The large file lies, whole, in a folder the next snapshot leaves alone, and the status
-    // bar says where.
-    QString asideFile;
+    // The large file lies, whole, in a folder the next snapshot leaves alone (the tab it
+    // belonged to has a buffer of its own again), and the status bar says where.
+    QStringList asideFiles;
     QDirIterator found(sessionDir, {hugeName}, QDir::Files, QDirIterator::Subdirectories);
-    while (found.hasNext())
-        asideFile = found.next();
-    QVERIFY2(asideFile.contains(QStringLiteral("/unreadable-")), qPrintable(asideFile));
+    while (found.hasNext()) {
+        const QString file = found.next();
+        if (file.contains(QStringLiteral("/unreadable-")))
+            asideFiles.append(file);
+    }
+    QCOMPARE(asideFiles.size(), 1);
+    const QString asideFile = asideFiles.constFirst();
     QCOMPARE(QFileInfo(asideFile).size(), hugeBytes);
     const QString message = window.statusBar()->currentMessage();
     QVERIFY2(message.contains(QStringLiteral("größer, als ein Dokument sein kann")), qPrintable(message));
