@@ -422,7 +422,7 @@ bool replaceBy(SaveFile &file, const QString &path, const Source &source, QStrin
         if (piece.isEmpty())
             break;
     }
-    // A link that is replaced gives nothing of the file it led to to the new one.
+    // The file that replaces a link takes nothing from the file the link led to.
     if (links == Links::Follow && fileStatus(path).exists &&
         !FileSync::copyOwner(file, absoluteFileName(path), &reason))
         return fail(file, errorText, reason);
