@@ -133,11 +133,19 @@ void TestInterruptedSave::aKilledSaveIsOfferedBack_data()
 {
     QTest::addColumn<int>("stopAt");
     QTest::addColumn<QString>("answer"); // the mnemonic typed into the prompt; empty: no prompt
-    QTest::addColumn<bool>("putBackByHand");
-    QTest::newRow("killed after the file was cut, before its first new byte") << 0 << "z" << false;
-    QTest::newRow("killed halfway through the new bytes") << 3 << "z" << false;
-    QTest::newRow("killed halfway, the file kept as the kill left it") << 3 << "l" << false;
-    QTest::newRow("killed halfway, the old bytes put back by hand since") << 3 << "" << true;
+    QTest::addColumn<QString>("since");  // what happened to the leftovers before the start
+    QTest::newRow("killed after the file was cut, before its first new byte") << 0 << "z"
+                                                                              << "";
+    QTest::newRow("killed halfway through the new bytes") << 3 << "z"
+                                                          << "";
+    QTest::newRow("killed halfway, the file kept as the kill left it") << 3 << "l"
+                                                                       << "";
+    QTest::newRow("killed halfway, the old bytes put back by hand since") << 3 << ""
+                                                                          << "put back";
+    // What a kill while the copy is made leaves: the file untouched, the copy cut short and no
+    // origin yet.
+    QTest::newRow("killed while the copy of the old bytes was made") << 3 << ""
+                                                                     << "copy cut short";
 }
 
 void TestInterruptedSave::aKilledSaveIsOfferedBack()
@@ -147,7 +155,7 @@ void TestInterruptedSave::aKilledSaveIsOfferedBack()
 #else
     QFETCH(int, stopAt);
     QFETCH(QString, answer);
-    QFETCH(bool, putBackByHand);
+    QFETCH(QString, since);
     // The session knows the file as a clean tab: what it shows after the start is what the
     // file holds then.
     SessionData session;
@@ -164,8 +172,17 @@ void TestInterruptedSave::aKilledSaveIsOfferedBack()
     const QByteArray cut = readBytes(m_path);
     QCOMPARE(cut, newContent().left(stopAt * pieceBytes));
     QCOMPARE(readBytes(m_otherName), cut);
-    if (putBackByHand)
+    if (!since.isEmpty())
         QVERIFY(writeBytes(m_path, m_original));
+    if (since == QLatin1String("copy cut short")) {
+        const QDir backups(m_backups);
+        const QStringList origins = backups.entryList({QStringLiteral("*.origin")}, QDir::Files);
+        const QStringList copies = backups.entryList({QStringLiteral("*.bak")}, QDir::Files);
+        QCOMPARE(origins.size(), 1);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(QFile::remove(backups.filePath(origins.constFirst())));
+        QVERIFY(QFile::resize(backups.filePath(copies.constFirst()), m_original.size() / 3));
+    }
 
     const testsupport::BoxAnswers prompts({answer});
     {
