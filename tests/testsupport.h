@@ -96,4 +96,39 @@ inline void acceptNextBox(QString *text = nullptr, QString *title = nullptr)
     });
 }
 
+// Answers every message box that opens while it lives, in order: the n-th box gets the n-th
+// key (a mnemonic letter, as a user would type it), an empty key or a box beyond the list
+// its default button (else its escape button). Keeps every box's text.
+class BoxAnswers : public QObject
+{
+public:
+    explicit BoxAnswers(const QStringList &keys = {})
+        : m_keys(keys)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == m_answered)
+                return;
+            m_answered = box;
+            const QString key = m_texts.size() < m_keys.size() ? m_keys.at(m_texts.size()) : QString();
+            m_texts.append(box->text());
+            if (!key.isEmpty())
+                QTest::keyClick(box, key.at(0).toLatin1());
+            else if (QAbstractButton *button =
+                         box->defaultButton() ? box->defaultButton() : box->escapeButton())
+                button->click();
+            else
+                box->reject();
+        });
+        m_timer.start(20);
+    }
+    const QStringList &texts() const { return m_texts; }
+
+private:
+    QStringList m_keys;
+    QStringList m_texts;
+    QPointer<QMessageBox> m_answered;
+    QTimer m_timer;
+};
+
 } // namespace testsupport

@@ -10,6 +10,7 @@
 #include "text/wordindex.h"
 #include "textfile/contenthash.h"
 #include "textfile/diskstamp.h"
+#include "textfile/documentlimit.h"
 #include "textfile/safewrite.h"
 #include "textfile/tailreader.h"
 #include "textfile/textcodec.h"
@@ -54,10 +55,7 @@ public:
     explicit Editor(QWidget *parent = nullptr);
     ~Editor() override;
 
-    // Files of this size or more (and decoded texts of this many UTF-8 bytes or more) are
-    // refused. The component keeps line starts as 32-bit positions, so it cannot hold 2 GiB;
-    // the 64 MiB below that leave room for editing what was loaded.
-    static constexpr qint64 maxDocumentBytes = 0x7c000000;
+    static constexpr qint64 maxDocumentBytes = velnora::maxDocumentBytes;
     // The pieces in which a load or save with progress reads, converts, puts in and writes the
     // bytes, reporting progress after each. Tests lower it to cut small files into many pieces.
     static qsizetype pieceBytes();
@@ -139,7 +137,12 @@ public:
     bool reloadWithEncoding(const QString &encoding, bool bom, QString *errorText = nullptr);
     bool encodingChosen() const { return m_encodingChosen; }
     void setEncodingChosen(bool chosen) { m_encodingChosen = chosen; }
-    bool saveToFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {});
+    bool saveToFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {},
+                    SafeWrite::Links links = SafeWrite::Links::Follow);
+    // Where the tab's path leads when it has become a symbolic link since the file was last
+    // read or written, or leads elsewhere than it did then (another program put it in place of
+    // the file); empty otherwise, also for a file that was a link all along.
+    QString linkInPlaceOfFile() const;
     // What the last successful save had to say beyond its success (a folder that could not
     // be synced); empty when there was nothing.
     QString lastSaveNote() const { return m_lastSaveNote; }
@@ -413,6 +416,9 @@ private:
     QString m_contentLanguage;
     DiskStamp m_diskStamp;
     bool m_missingReported = false;
+    // Where the path's symbolic link led when the file was last read or written; empty when
+    // the path was no link.
+    QString m_diskLinkTarget;
     mutable bool m_diskSignalled = false;
     bool m_outOfStep = false;
     QString m_lastSaveNote;

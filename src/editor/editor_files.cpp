@@ -500,7 +500,8 @@ SafeWrite::Source Editor::encodedPieces(const std::function<bool(qint64 done, qi
     };
 }
 
-bool Editor::saveToFile(const QString &path, QString *errorText, const Progress &progress)
+bool Editor::saveToFile(const QString &path, QString *errorText, const Progress &progress,
+                        SafeWrite::Links links)
 {
     bool stopped = false;
     bool written = false;
@@ -509,7 +510,7 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
     if (!progress) {
         const QByteArray bytes = encodedText();
         hash.add(bytes);
-        written = SafeWrite::writeFile(path, bytes, errorText, &outcome);
+        written = SafeWrite::writeFile(path, bytes, errorText, &outcome, links);
     } else {
         const StepProgress saving(progress, 0, progressScale, true, &stopped);
         const qint64 sizeHint =
@@ -523,7 +524,7 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
                 hash.add(*piece);
                 return true;
             },
-            errorText, &outcome);
+            errorText, &outcome, links);
     }
     if (!written)
         return stopped ? stoppedWork(errorText) : false;
@@ -542,6 +543,13 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
 void Editor::recordDiskBytes(const DiskStamp &stamp, quint64 hash)
 {
     acceptDiskStamp(stamp.withContent(m_filePath, hash));
+    m_diskLinkTarget = symbolicLinkTarget(m_filePath);
+}
+
+QString Editor::linkInPlaceOfFile() const
+{
+    const QString target = m_filePath.isEmpty() ? QString() : symbolicLinkTarget(m_filePath);
+    return target == m_diskLinkTarget ? QString() : target;
 }
 
 void Editor::acceptDiskStamp(const DiskStamp &stamp)

@@ -145,6 +145,8 @@ void Editor::setLiveStamp()
 {
     acceptDiskStamp({.mtimeMs = fileStatus(m_filePath).mtimeMs,
                      .size = m_tailReader ? m_tailReader->knownSize() : m_diskStamp.size});
+    // What the tab follows is what the path leads to now.
+    m_diskLinkTarget = symbolicLinkTarget(m_filePath);
 }
 
 } // namespace velnora

@@ -58,6 +58,7 @@ MainWindow::MainWindow(const QString &dataDir, QWidget *parent)
 
     restoreGeometry(m_settings.value(QStringLiteral("window/geometry")).toByteArray());
 
+    offerInterruptedSaves();
     if (!restoreSession())
         newTab();
     updateStatus();

@@ -5,6 +5,7 @@
 #include "session/sessionownership.h"
 #include "session/snapshotwriter.h"
 #include "text/wordindex.h"
+#include "textfile/safewrite.h"
 #include "ui/commandpalette.h"
 
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 
 class QAction;
 class QActionGroup;
+class QDialog;
 class QDockWidget;
 class QFileSystemModel;
 class QLabel;
@@ -85,9 +87,17 @@ public:
     enum class ChangedFileAnswer { Overwrite, Reload, Cancel };
     // Asked before a save writes over a file another program changed since the tab read it.
     ChangedFileAnswer askOverwriteChange(Editor *editor);
+    // Asked before a save of the tab's own path where a symbolic link to another file has taken
+    // the file's place: false to cancel, else links says whether the link is replaced.
+    bool askAboutLinkInPlace(Editor *editor, const QString &linkTarget, SafeWrite::Links *links);
+    // Runs a box about a file with the check of changed files held back meanwhile.
+    void execHoldingChecks(QDialog &box);
     // Reloads after asking first when the tab holds unsaved changes.
     void reloadAfterAsking(Editor *editor);
     void saveAll();
+    // Asks about every save an earlier run left unfinished, whose file may be cut, whether to
+    // put the copy of the old bytes back. Before the session: its tabs then read the files.
+    void offerInterruptedSaves();
 
     // External changes (mainwindow_external.cpp)
     void syncWatcher();

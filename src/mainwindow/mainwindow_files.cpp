@@ -2,6 +2,8 @@
 #include "mainwindow/fileprogress.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/filenames.h"
+#include "textfile/inplacebackups.h"
+#include "textfile/safewrite.h"
 #include "textfile/textcodec.h"
 #include "ui/promptbox.h"
 
@@ -212,6 +214,16 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
         }
     }
 
+    // Another program may have put a symbolic link in the file's place since the tab read or
+    // wrote it: written through, it would change a file the user never opened here.
+    SafeWrite::Links links = SafeWrite::Links::Follow;
+    if (target == editor->filePath()) {
+        if (const QString linkTarget = editor->linkInPlaceOfFile(); !linkTarget.isEmpty()) {
+            if (!askAboutLinkInPlace(editor, linkTarget, &links) || !guard)
+                return false;
+        }
+    }
+
     if (!m_appSettings.keepFormat && !formatChosen) {
         const TextCodec::EncodingKey format = TextCodec::parseEncodingKey(m_appSettings.newEncoding);
         if (format.name != editor->encodingName() || format.bom != editor->hasBom())
@@ -273,7 +285,7 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
             this, tr("„%1“ wird gespeichert …").arg(displayFileName(QFileInfo(target).fileName())),
             editor->componentLength());
         const FileWork work(this, progress);
-        saved = editor->saveToFile(target, &error, progress.callback());
+        saved = editor->saveToFile(target, &error, progress.callback(), links);
         stopped = progress.stopped();
     }
     if (!guard)
@@ -300,6 +312,16 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     return true;
 }
 
+// The check of changed files would ask about the same file again behind the box; it runs once
+// the box is answered.
+void MainWindow::execHoldingChecks(QDialog &box)
+{
+    ++m_fileWorkRunning;
+    box.exec();
+    if (--m_fileWorkRunning == 0)
+        m_externalCheckTimer.start(300);
+}
+
 MainWindow::ChangedFileAnswer MainWindow::askOverwriteChange(Editor *editor)
 {
     m_tabs->setCurrentWidget(editor);
@@ -312,17 +334,38 @@ MainWindow::ChangedFileAnswer MainWindow::askOverwriteChange(Editor *editor)
     QPushButton *cancel = box.addButton(tr("Abbre&chen"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
-    // The check of changed files would ask about the same file again behind this box; it runs
-    // once the box is answered.
-    ++m_fileWorkRunning;
-    box.exec();
-    if (--m_fileWorkRunning == 0)
-        m_externalCheckTimer.start(300);
+    execHoldingChecks(box);
     if (box.clickedButton() == overwrite)
         return ChangedFileAnswer::Overwrite;
     if (box.clickedButton() == reload)
         return ChangedFileAnswer::Reload;
     return ChangedFileAnswer::Cancel;
+}
+
+bool MainWindow::askAboutLinkInPlace(Editor *editor, const QString &linkTarget, SafeWrite::Links *links)
+{
+    m_tabs->setCurrentWidget(editor);
+    PromptBox box(QMessageBox::Warning, tr("Datei durch eine Verknüpfung ersetzt"),
+                  tr("„%1“ ist jetzt eine symbolische Verknüpfung auf eine andere Datei, „%2“. Ein anderes "
+                     "Programm hat sie an die Stelle der Datei gesetzt, seit Velnora sie gelesen oder "
+                     "geschrieben hat.\n\nDie Verknüpfung durch den Text dieses Tabs ersetzen? „%2“ bleibt "
+                     "dabei unverändert.")
+                      .arg(QDir::toNativeSeparators(displayFileName(editor->filePath())),
+                           QDir::toNativeSeparators(displayFileName(linkTarget))),
+                  this);
+    QPushButton *replace = box.addButton(tr("Verknüpfung &ersetzen"), QMessageBox::AcceptRole);
+    QPushButton *follow = box.addButton(tr("In die andere Datei &schreiben"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(tr("Abbre&chen"), QMessageBox::RejectRole);
+    box.setDefaultButton(replace);
+    box.setEscapeButton(cancel);
+    execHoldingChecks(box);
+    if (box.clickedButton() == replace)
+        *links = SafeWrite::Links::Replace;
+    else if (box.clickedButton() == follow)
+        *links = SafeWrite::Links::Follow;
+    else
+        return false;
+    return true;
 }
 
 void MainWindow::reloadAfterAsking(Editor *editor)
@@ -340,10 +383,7 @@ void MainWindow::reloadAfterAsking(Editor *editor)
         box.setDefaultButton(keep);
         box.setEscapeButton(keep);
         const QPointer<Editor> guard(editor);
-        ++m_fileWorkRunning;
-        box.exec();
-        if (--m_fileWorkRunning == 0)
-            m_externalCheckTimer.start(300);
+        execHoldingChecks(box);
         if (!guard || m_tabs->indexOf(editor) < 0 || box.clickedButton() != reload)
             return;
     }
@@ -408,6 +448,38 @@ void MainWindow::saveAll()
     for (Editor *editor : editors()) {
         if (editor->isModified() && !saveEditor(editor, false))
             return;
+    }
+}
+
+void MainWindow::offerInterruptedSaves()
+{
+    std::vector<InPlaceBackups::Leftover> leftovers = InPlaceBackups::collect(SafeWrite::backupFolder());
+    for (InPlaceBackups::Leftover &leftover : leftovers) {
+        const QString file = QDir::toNativeSeparators(displayFileName(leftover.filePath()));
+        const QString backup = QDir::toNativeSeparators(leftover.backupPath());
+        PromptBox box(
+            QMessageBox::Warning, tr("Speichern unterbrochen"),
+            tr("Velnora wurde beendet, während „%1“ gespeichert wurde. Die Datei ist womöglich "
+               "unvollständig, auch unter ihren anderen Namen.\n\nDer vorherige Inhalt der Datei liegt in "
+               "„%2“.\n\nDiesen Inhalt in die Datei zurückschreiben?")
+                .arg(file, backup),
+            this);
+        QPushButton *putBack = box.addButton(tr("&Zurückschreiben"), QMessageBox::AcceptRole);
+        QPushButton *keep = box.addButton(tr("Datei so &lassen"), QMessageBox::RejectRole);
+        box.setDefaultButton(putBack);
+        box.setEscapeButton(keep);
+        box.exec();
+        if (box.clickedButton() != putBack) {
+            leftover.keepFileAsItIs();
+            statusBar()->showMessage(tr("Die Sicherung von „%1“ bleibt in „%2“").arg(file, backup), 10000);
+            continue;
+        }
+        QString error;
+        if (leftover.putBack(&error))
+            statusBar()->showMessage(tr("„%1“ hat seinen vorherigen Inhalt wieder").arg(file), 10000);
+        else
+            QMessageBox::warning(this, tr("Zurückschreiben fehlgeschlagen"),
+                                 tr("%1\n\n%2\n\nDie Sicherung bleibt in „%3“.").arg(file, error, backup));
     }
 }
 

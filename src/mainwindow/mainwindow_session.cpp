@@ -59,9 +59,10 @@ QString setAsideUnreadableSession(const QString &sessionDir)
     return aside;
 }
 
-// A buffer that exists but cannot be read may still hold the only copy of a text; the next
-// snapshot would delete it as stale or write the tab's other text over it. It moves aside
-// instead, like an unreadable session; the folder it went to, or empty when it stayed.
+// A buffer that exists but cannot be read (or is larger than any text the session held) may
+// still hold the only copy of a text; the next snapshot would delete it as stale or write the
+// tab's other text over it. It moves aside instead, with its journal, like an unreadable
+// session; the folder it went to, or empty when it stayed.
 QString setAsideUnreadableBuffer(const QString &sessionDir, const QString &id)
 {
     const QString buffer = SessionStore::bufferFilePath(sessionDir, id);
@@ -69,11 +70,28 @@ QString setAsideUnreadableBuffer(const QString &sessionDir, const QString &id)
         return {};
     const QString aside = sessionDir + QStringLiteral("/unreadable-") +
                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    if (!PrivateFiles::makeFolder(aside + QStringLiteral("/buffers")) ||
-        !moveEntry(buffer, aside + QStringLiteral("/buffers/") + QFileInfo(buffer).fileName()))
+    const QString asideBuffers = aside + QStringLiteral("/buffers/");
+    if (!PrivateFiles::makeFolder(asideBuffers) ||
+        !moveEntry(buffer, asideBuffers + QFileInfo(buffer).fileName()))
         return {};
+    const QString journal = SessionStore::journalFilePath(sessionDir, id);
+    if (presentOrLink(journal))
+        moveEntry(journal, asideBuffers + QFileInfo(journal).fileName());
     return aside;
 }
+
+// Where the buffers that could not be restored went, for the status bar.
+struct SetAside
+{
+    QStringList unreadable;
+    QStringList tooLarge;
+
+    void add(const QString &folder, bool large)
+    {
+        if (!folder.isEmpty())
+            (large ? tooLarge : unreadable).append(folder);
+    }
+};
 
 // The caret and first visible line a tab had; a live tab that follows its end goes there.
 void placeCaret(Editor *editor, const TabState &tab)
@@ -107,15 +125,15 @@ void applyBuffer(Editor *editor, const TabState &tab, const QString &text)
 // tab is left (its file is gone and no buffer holds its text). An empty id keeps the
 // editor's fresh one.
 Editor *buildTab(MainWindow *window, const QString &sessionDir, const TabState &tab, const QString &id,
-                 bool *fromBuffer, QStringList *setAside, QStringList *notRegular)
+                 bool *fromBuffer, SetAside *setAside, QStringList *notRegular)
 {
     QString bufferText;
-    const bool haveBuffer = tab.hasBuffer && SessionStore::readBuffer(sessionDir, tab.id, &bufferText);
+    bool tooLarge = false;
+    const bool haveBuffer =
+        tab.hasBuffer && SessionStore::readBuffer(sessionDir, tab.id, &bufferText, &tooLarge);
     *fromBuffer = haveBuffer;
-    if (tab.hasBuffer && !haveBuffer) {
-        if (const QString aside = setAsideUnreadableBuffer(sessionDir, tab.id); !aside.isEmpty())
-            setAside->append(aside);
-    }
+    if (tab.hasBuffer && !haveBuffer)
+        setAside->add(setAsideUnreadableBuffer(sessionDir, tab.id), tooLarge);
     const bool fileExists = !tab.path.isEmpty() && fileStatus(tab.path).exists;
     if (!tab.path.isEmpty() && !fileExists && !haveBuffer)
         return nullptr;
@@ -173,8 +191,8 @@ struct Adoption
     QSet<QString> idsWithText;
     QSet<int> untitledNumbers;
     int nextUntitled = 1;
-    // Folders that unreadable buffers were moved to.
-    QStringList setAside;
+    // Folders that buffers which could not be restored were moved to.
+    SetAside setAside;
     // Files of tabs that were dropped because they are no regular files any more.
     QStringList notRegular;
 
@@ -221,9 +239,9 @@ Editor *adoptTab(MainWindow *window, const QString &sessionDir, const TabState &
                 return nullptr;
             if (!open->isModified() && !open->isLive()) {
                 QString text;
-                if (!SessionStore::readBuffer(sessionDir, tab.id, &text)) {
-                    if (const QString aside = setAsideUnreadableBuffer(sessionDir, tab.id); !aside.isEmpty())
-                        adoption.setAside.append(aside);
+                bool tooLarge = false;
+                if (!SessionStore::readBuffer(sessionDir, tab.id, &text, &tooLarge)) {
+                    adoption.setAside.add(setAsideUnreadableBuffer(sessionDir, tab.id), tooLarge);
                     return nullptr;
                 }
                 applyBuffer(open, tab, text);
@@ -526,10 +544,16 @@ bool MainWindow::restoreSession()
         }
     }
     m_nextUntitledNumber = adoption.nextUntitled;
-    if (!adoption.setAside.isEmpty())
-        statusBar()->showMessage(tr("Ein gesicherter Tab war nicht lesbar und liegt jetzt in „%1“")
-                                     .arg(QDir::toNativeSeparators(adoption.setAside.constFirst())),
-                                 8000);
+    if (!adoption.setAside.tooLarge.isEmpty())
+        statusBar()->showMessage(
+            tr("Ein gesicherter Tab war größer, als ein Dokument sein kann, und liegt jetzt in „%1“")
+                .arg(QDir::toNativeSeparators(adoption.setAside.tooLarge.constFirst())),
+            8000);
+    else if (!adoption.setAside.unreadable.isEmpty())
+        statusBar()->showMessage(
+            tr("Ein gesicherter Tab war nicht lesbar und liegt jetzt in „%1“")
+                .arg(QDir::toNativeSeparators(adoption.setAside.unreadable.constFirst())),
+            8000);
     else if (!adoption.notRegular.isEmpty())
         statusBar()->showMessage(
             tr("Öffnen fehlgeschlagen: „%1“ – %2")

@@ -207,6 +207,28 @@ QString canonicalFileName(const QString &path)
 #endif
 }
 
+QString symbolicLinkTarget(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return {};
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+#else
+    const QByteArray name = encodeFileName(path);
+    struct stat info;
+    if (path.isEmpty() || ::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return {};
+    const QString canonical = canonicalFileName(path);
+    if (!canonical.isEmpty())
+        return canonical;
+    QByteArray text(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlink(name.constData(), text.data(), size_t(text.size()));
+    return decodeFileName(text.left(qMax<ssize_t>(length, 0)));
+#endif
+}
+
 bool isSameFile(const QString &first, const QString &second)
 {
     if (!hasEscapedBytes(first) && !hasEscapedBytes(second))

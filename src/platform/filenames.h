@@ -30,6 +30,10 @@ QString absoluteFileName(const QString &path);
 // gives it; empty when it does not exist.
 QString canonicalFileName(const QString &path);
 
+// Where the symbolic link at path leads: the file it reaches as canonicalFileName names it, or
+// the link's own text when it reaches none. Empty when path is no symbolic link.
+QString symbolicLinkTarget(const QString &path);
+
 // Whether the two names reach the same file, as QFileInfo's comparison tells it.
 bool isSameFile(const QString &first, const QString &second);
 

@@ -7,7 +7,6 @@
 #ifndef Q_OS_WIN
 #include <cerrno>
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -23,11 +22,6 @@ bool makeFolder(const QString &path, QString *errorText)
     if (errorText)
         *errorText = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), qt_error_string());
     return false;
-}
-
-bool prepareFile(const QString &, QString *)
-{
-    return true;
 }
 
 bool restrict(QFileDevice &, QString *)
@@ -112,22 +106,6 @@ bool makeFolder(const QString &path, QString *errorText)
     if (!QFileInfo(clean).isDir())
         return fail(errorText, QFile::encodeName(clean), ENOTDIR);
     return true;
-}
-
-bool prepareFile(const QString &path, QString *errorText)
-{
-    const QByteArray name = QFile::encodeName(path);
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
-                    S_IRUSR | S_IWUSR);
-    } while (fd == -1 && errno == EINTR);
-    if (fd == -1)
-        return fail(errorText, name, errno);
-    const bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    const int error = errno;
-    ::close(fd);
-    return ok || fail(errorText, name, error);
 }
 
 bool restrict(QFileDevice &file, QString *errorText)

@@ -12,10 +12,6 @@ namespace velnora::PrivateFiles {
 // existing folder is left as it is. False with the system's error text on failure.
 bool makeFolder(const QString &path, QString *errorText = nullptr);
 
-// Makes the file at path readable and writable by its owner only, creating it empty when it
-// does not exist; its content stays. A symbolic link there is refused, not followed.
-bool prepareFile(const QString &path, QString *errorText = nullptr);
-
 // Makes an open file readable and writable by its owner only.
 bool restrict(QFileDevice &file, QString *errorText = nullptr);
 

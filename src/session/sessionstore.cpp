@@ -4,6 +4,7 @@
 #include "platform/filesync.h"
 #include "platform/privatefiles.h"
 #include "session/bufferjournal.h"
+#include "textfile/documentlimit.h"
 #include "textfile/regularfile.h"
 #include "textfile/safewrite.h"
 
@@ -53,6 +54,21 @@ const QString keyAutoScroll = QStringLiteral("autoScroll");
 const QString keyBookmarks = QStringLiteral("bookmarks");
 
 constexpr int sessionVersion = 1;
+
+// The whole file, which must be smaller than limit: a file that reaches it (or grows to it
+// while it is read) is not read on, and a read error is no text.
+bool readBounded(QFile &file, qint64 limit, QByteArray *bytes)
+{
+    if (file.size() >= limit)
+        return false;
+    if (!RegularFile::readAll(file, limit, bytes) || file.error() != QFileDevice::NoError)
+        return false;
+    if (bytes->size() >= limit) {
+        *bytes = QByteArray();
+        return false;
+    }
+    return true;
+}
 constexpr qsizetype tabIdLength = 36;
 
 bool isHexDigit(QChar c)
@@ -199,7 +215,7 @@ SessionData readSession(const QString &sessionDir, bool *ok)
     QFile file;
     QByteArray bytes;
     if (!RegularFile::open(file, sessionFilePath(sessionDir), nullptr, RegularFile::Links::Refuse) ||
-        !RegularFile::readAll(file, file.size(), &bytes))
+        !readBounded(file, maxSessionFileBytes, &bytes))
         return data;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -318,29 +334,46 @@ bool appendToJournal(const QString &sessionDir, const QString &id, const QByteAr
     return FileSync::syncData(file, errorText);
 }
 
-bool readBufferUtf8(const QString &sessionDir, const QString &id, QByteArray *utf8)
+bool readBufferUtf8(const QString &sessionDir, const QString &id, QByteArray *utf8, bool *tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     const QString path = bufferFilePath(sessionDir, id);
     if (path.isEmpty())
         return false;
+    const auto refuse = [tooLarge] {
+        if (tooLarge)
+            *tooLarge = true;
+        return false;
+    };
     QFile file;
     if (!RegularFile::open(file, path, nullptr, RegularFile::Links::Refuse))
         return false;
+    if (file.size() >= maxDocumentBytes)
+        return refuse();
     // A short read would restore a cut text as if it were the whole one.
-    if (!RegularFile::readAll(file, file.size(), utf8) || file.error() != QFileDevice::NoError)
-        return false;
-    // A journal that cannot be read leaves the buffer's own text, which the user had too.
+    if (!readBounded(file, maxDocumentBytes, utf8))
+        return file.size() >= maxDocumentBytes ? refuse() : false;
+    // A journal that cannot be read leaves the buffer's own text, which the user had too; one
+    // too large for any text the session held is no journal of this buffer.
     QFile journal;
     if (RegularFile::open(journal, journalFilePath(sessionDir, id), nullptr, RegularFile::Links::Refuse)) {
+        if (journal.size() >= maxDocumentBytes)
+            return refuse();
         QByteArray records;
-        if (RegularFile::readAll(journal, journal.size(), &records) &&
-            journal.error() == QFileDevice::NoError)
+        if (readBounded(journal, maxDocumentBytes, &records))
             BufferJournal::replay(utf8, records);
+        else if (journal.size() >= maxDocumentBytes)
+            return refuse();
+    }
+    if (utf8->size() >= maxDocumentBytes) {
+        *utf8 = QByteArray();
+        return refuse();
     }
     return true;
 }
 
-bool readBuffer(const QString &sessionDir, const QString &id, QString *text)
+bool readBuffer(const QString &sessionDir, const QString &id, QString *text, bool *tooLarge)
 {
     if (!text) {
         const QString path = bufferFilePath(sessionDir, id);
@@ -348,7 +381,7 @@ bool readBuffer(const QString &sessionDir, const QString &id, QString *text)
         return !path.isEmpty() && RegularFile::open(file, path, nullptr, RegularFile::Links::Refuse);
     }
     QByteArray bytes;
-    if (!readBufferUtf8(sessionDir, id, &bytes))
+    if (!readBufferUtf8(sessionDir, id, &bytes, tooLarge))
         return false;
     // QString::fromUtf8 of Qt 6.4 would drop a leading U+FEFF, which belongs to the text.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);

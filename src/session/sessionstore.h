@@ -55,6 +55,9 @@ struct SessionData
 // a session names is either its previous or its new complete content.
 namespace SessionStore {
 
+// Far beyond the session file of thousands of tabs; a larger one is not read.
+constexpr qint64 maxSessionFileBytes = 64 * 1024 * 1024;
+
 QString sessionFilePath(const QString &sessionDir);
 QString buffersDirPath(const QString &sessionDir);
 // Empty for an id that fails isValidTabId, so no path is ever built from such a text.
@@ -68,7 +71,8 @@ bool isValidTabId(const QString &id);
 // Replaces the file by exactly these bytes or leaves it untouched (checked and synced).
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
 
-// ok is true only for a readable JSON object of version 1; otherwise the defaults come back.
+// ok is true only for a readable JSON object of version 1 (of at most maxSessionFileBytes);
+// otherwise the defaults come back.
 SessionData readSession(const QString &sessionDir, bool *ok = nullptr);
 QByteArray sessionToJson(const SessionData &data);
 bool writeSession(const QString &sessionDir, const SessionData &data, QString *errorText = nullptr);
@@ -87,9 +91,12 @@ bool writeBufferWithJournal(const QString &sessionDir, const QString &id, const 
 bool appendToJournal(const QString &sessionDir, const QString &id, const QByteArray &record,
                      QString *errorText = nullptr);
 // The buffer's text with its journal replayed up to the last intact record. A leading
-// U+FEFF is part of the text and stays; invalid UTF-8 becomes U+FFFD.
-bool readBuffer(const QString &sessionDir, const QString &id, QString *text = nullptr);
-bool readBufferUtf8(const QString &sessionDir, const QString &id, QByteArray *utf8);
+// U+FEFF is part of the text and stays; invalid UTF-8 becomes U+FFFD. A buffer, journal or
+// text of maxDocumentBytes or more is never a text the session held: it is not read, the
+// result is false and tooLarge says why.
+bool readBuffer(const QString &sessionDir, const QString &id, QString *text = nullptr,
+                bool *tooLarge = nullptr);
+bool readBufferUtf8(const QString &sessionDir, const QString &id, QByteArray *utf8, bool *tooLarge = nullptr);
 bool bufferExists(const QString &sessionDir, const QString &id);
 // Deletes every "<id>.txt" and "<id>.journal" of the buffer folder whose id is not kept;
 // other files and folders stay.

@@ -3,12 +3,14 @@
 #include "platform/filenames.h"
 #include "platform/filesync.h"
 #include "platform/privatefiles.h"
+#include "textfile/inplacebackups.h"
 #include "textfile/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
@@ -77,28 +79,30 @@ bool openExisting(QFile &file, const QString &path, QIODevice::OpenMode mode, QS
 
 #ifndef Q_OS_WIN
 
-// QSaveFile for a name that holds bytes Qt cannot pass to the system: its rename would put
-// the new bytes under Qt's reading of the name, a second file beside the one the user has
-// open. The same steps with the name's own bytes: a new file beside the target of a
-// symbolic link, with the old one's permission bits (else 0666 less the umask), renamed
-// over it on commit.
-class EscapedSaveFile : public QFile
+// QSaveFile's steps with the name's own bytes, for a name that holds bytes Qt cannot pass to
+// the system (QSaveFile's rename would put the new bytes under Qt's reading of the name, a
+// second file beside the one the user has open) and for a symbolic link that is to be
+// replaced (QSaveFile always writes its target). A new file beside the target of a symbolic
+// link, or beside the link itself when it is replaced, with the old file's permission bits
+// (else 0666 less the umask), renamed over it on commit.
+class RawSaveFile : public QFile
 {
 public:
-    explicit EscapedSaveFile(const QString &path)
+    RawSaveFile(const QString &path, Links links)
         : m_path(path)
+        , m_links(links)
     {
     }
-    ~EscapedSaveFile() override { cancelWriting(); }
+    ~RawSaveFile() override { cancelWriting(); }
 
     bool open()
     {
-        const QString canonical = canonicalFileName(m_path);
+        const QString canonical = m_links == Links::Follow ? canonicalFileName(m_path) : QString();
         m_target = encodeFileName(canonical.isEmpty() ? absoluteFileName(m_path) : canonical);
         const qsizetype slash = m_target.lastIndexOf('/');
         const QByteArray folder = m_target.left(slash + 1);
         struct stat old;
-        const bool existed = ::stat(m_target.constData(), &old) == 0;
+        const bool existed = ::lstat(m_target.constData(), &old) == 0 && !S_ISLNK(old.st_mode);
         int fd = -1;
         for (int attempt = 0; attempt < 100 && fd == -1; ++attempt) {
             m_temporary = folder + '.' + m_target.mid(slash + 1) + '.' +
@@ -153,6 +157,7 @@ private:
     }
 
     QString m_path;
+    Links m_links;
     QByteArray m_target;
     QByteArray m_temporary;
 };
@@ -206,24 +211,30 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
                              .arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    const QString backupPath =
-        QDir(folder).filePath(displayFileName(QFileInfo(path).fileName()) + QLatin1Char('.') +
-                              QUuid::createUuid().toString(QUuid::Id128) + QLatin1String(".bak"));
+    // A start that finds the copy while the lock is held leaves it alone; once the origin is
+    // there, a start that finds them without their writer offers the copy back.
+    const InPlaceBackups::Names names = InPlaceBackups::newNames(folder, QFileInfo(path).fileName());
+    QLockFile lock(names.lock);
+    lock.setStaleLockTime(0);
+    const QString backupPath = names.backup;
     QFile backup(backupPath);
     qint64 backupSize = 0;
     {
         QFile original;
         QString openError;
-        const bool copied = openExisting(original, path, QIODevice::ReadOnly, &openError) &&
+        const bool locked = lock.tryLock(0);
+        const bool copied = locked && openExisting(original, path, QIODevice::ReadOnly, &openError) &&
                             backup.open(QIODevice::ReadWrite | QIODevice::NewOnly,
                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
                             copyContents(original, backup, &backupSize, &reason) &&
-                            FileSync::syncFolder(folder, &reason);
+                            FileSync::syncFolder(folder, &reason) &&
+                            writePrivateFile(names.origin, encodeFileName(path), &reason);
         if (!copied) {
             if (errorText) {
-                const QString why = !original.isOpen() ? openError
-                                    : !backup.isOpen() ? backup.errorString()
-                                                       : reason;
+                const QString why = !locked              ? writeFailedText()
+                                    : !original.isOpen() ? openError
+                                    : !backup.isOpen()   ? backup.errorString()
+                                                         : reason;
                 *errorText = QCoreApplication::translate(
                                  "velnora::SafeWrite", "Die Sicherungskopie konnte nicht angelegt werden: %1")
                                  .arg(why);
@@ -233,6 +244,8 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
             return false;
         }
     }
+    // The file holds a whole text again (the old one or the new): nothing to offer back.
+    const auto intact = [&names] { QFile::remove(names.origin); };
 
     // Puts the old bytes back; true when the file holds them again.
     const auto restore = [&] {
@@ -244,6 +257,8 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
     };
     const auto failAndRestore = [&](const QString &why) {
         const bool restored = restore();
+        if (restored)
+            intact();
         if (errorText) {
             *errorText = (why.isEmpty() ? writeFailedText() : why) + QLatin1String("\n\n") +
                          (restored ? QCoreApplication::translate(
@@ -265,6 +280,7 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
         if (!source(&piece)) {
             // Stopped on request: the file is as it was once the copy is back.
             if (restore()) {
+                intact();
                 backup.remove();
             } else if (errorText) {
                 *errorText = QCoreApplication::translate(
@@ -285,6 +301,7 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
     const DiskStamp stamp = DiskStamp::ofOpenFile(file).value_or(DiskStamp{.size = file.size()});
     if (stamp.size != total)
         return failAndRestore(sizeMismatchText(stamp.size, total));
+    intact();
     file.close();
     backup.remove();
     if (outcome) {
@@ -296,7 +313,7 @@ bool writeInPlace(const QString &path, const Source &source, QString *errorText,
 
 // A negative sizeHint syncs every piece.
 bool write(const QString &path, const Source &source, QString *errorText, Outcome *outcome, bool privately,
-           qint64 sizeHint = -1);
+           qint64 sizeHint = -1, Links links = Links::Follow);
 
 } // namespace
 
@@ -317,17 +334,18 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText)
     return writeFile(path, bytes, errorText, nullptr);
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText, Outcome *outcome)
+bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText, Outcome *outcome,
+               Links links)
 {
     bool given = false;
-    return writeFile(
+    return write(
         path,
         [&bytes, &given](QByteArray *piece) {
             *piece = given ? QByteArray() : bytes;
             given = true;
             return true;
         },
-        errorText, outcome);
+        errorText, outcome, false, -1, links);
 }
 
 bool writeFile(const QString &path, const Source &source, QString *errorText)
@@ -342,28 +360,15 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *err
             *errorText = RegularFile::notRegularText();
         return false;
     }
-    // QSaveFile gives the new file the permission bits of the old one, and 0666 less the
-    // umask when there is none: the old file is made private first, or an empty private one
-    // takes its place.
-    const bool existed = QFileInfo::exists(path);
-    QString reason;
-    if (!PrivateFiles::prepareFile(path, &reason)) {
-        if (errorText)
-            *errorText = reason;
-        return false;
-    }
+    // The file at path is never opened, created or truncated: until the rename it stays the
+    // old one, so that a crash leaves the old text or the new, never an empty file.
     bool given = false;
     const Source whole = [&bytes, &given](QByteArray *piece) {
         *piece = given ? QByteArray() : bytes;
         given = true;
         return true;
     };
-    if (write(path, whole, errorText, nullptr, true))
-        return true;
-    // An empty file left behind would read as an empty text where there was none.
-    if (!existed)
-        QFile::remove(path);
-    return false;
+    return write(path, whole, errorText, nullptr, true);
 }
 
 bool writeFile(const QString &path, const Source &source, QString *errorText, Outcome *outcome)
@@ -372,9 +377,9 @@ bool writeFile(const QString &path, const Source &source, QString *errorText, Ou
 }
 
 bool writeFile(const QString &path, qint64 sizeHint, const Source &source, QString *errorText,
-               Outcome *outcome)
+               Outcome *outcome, Links links)
 {
-    return write(path, source, errorText, outcome, false, qMax<qint64>(sizeHint, 0));
+    return write(path, source, errorText, outcome, false, qMax<qint64>(sizeHint, 0), links);
 }
 
 namespace {
@@ -382,7 +387,7 @@ namespace {
 // The new file beside the old one: QSaveFile, or its stand-in for a name Qt cannot pass on.
 template<typename SaveFile>
 bool replaceBy(SaveFile &file, const QString &path, const Source &source, QString *errorText,
-               Outcome *outcome, qint64 sizeHint)
+               Outcome *outcome, qint64 sizeHint, Links links)
 {
     QString reason;
     const bool syncEachPiece = sizeHint < 0;
@@ -413,7 +418,9 @@ bool replaceBy(SaveFile &file, const QString &path, const Source &source, QStrin
         if (piece.isEmpty())
             break;
     }
-    if (fileStatus(path).exists && !FileSync::copyOwner(file, absoluteFileName(path), &reason))
+    // The file that replaces a link takes nothing from the file the link led to.
+    if (links == Links::Follow && fileStatus(path).exists &&
+        !FileSync::copyOwner(file, absoluteFileName(path), &reason))
         return fail(file, errorText, reason);
     // The stamp of these bytes, before the rename puts them where another program may
     // change them at once.
@@ -441,15 +448,27 @@ bool replaceBy(SaveFile &file, const QString &path, const Source &source, QStrin
     return true;
 }
 
-bool write(const QString &path, const Source &source, QString *errorText, Outcome *outcome, bool privately,
-           qint64 sizeHint)
+// QSaveFile gives the new file the permission bits of the old one, and 0666 less the umask
+// when there is none; the program's own files are their owner's alone before a byte goes in.
+template<typename SaveFile>
+bool restrictNewFile(SaveFile &file, QString *errorText)
 {
+    QString reason;
+    if (PrivateFiles::restrict(file, &reason))
+        return true;
+    return fail(file, errorText, reason);
+}
+
+bool write(const QString &path, const Source &source, QString *errorText, Outcome *outcome, bool privately,
+           qint64 sizeHint, Links links)
+{
+    const bool replaceLink = links == Links::Replace && !symbolicLinkTarget(path).isEmpty();
     // A new file beside the old one would need a folder we may create files in, and would
     // leave the old bytes under the file's other names.
     const FileStatus existing = fileStatus(path);
     // The program's own files are always replaced, so that a link in their place is never
-    // written through.
-    if (!privately && existing.exists && !existing.isDir) {
+    // written through; so is a link that is to be replaced.
+    if (!privately && !replaceLink && existing.exists && !existing.isDir) {
         const QString target = canonicalFileName(path);
         if (!target.isEmpty() &&
             (!FileSync::canCreateIn(QFileInfo(target).absolutePath()) || FileSync::linkCount(target) > 1))
@@ -457,11 +476,20 @@ bool write(const QString &path, const Source &source, QString *errorText, Outcom
     }
 
 #ifndef Q_OS_WIN
-    if (hasEscapedBytes(path)) {
-        EscapedSaveFile file(path);
+    if (hasEscapedBytes(path) || replaceLink) {
+        RawSaveFile file(path, links);
         if (!file.open())
             return fail(file, errorText, file.errorString());
-        return replaceBy(file, path, source, errorText, outcome, sizeHint);
+        if (privately && !restrictNewFile(file, errorText))
+            return false;
+        return replaceBy(file, path, source, errorText, outcome, sizeHint, links);
+    }
+#else
+    // No rename replaces a link here without following it: the link goes first.
+    if (replaceLink && !QFile::remove(path)) {
+        if (errorText)
+            *errorText = writeFailedText();
+        return false;
     }
 #endif
     // QSaveFile writes to the target of a symbolic link and gives the new file the
@@ -469,7 +497,9 @@ bool write(const QString &path, const Source &source, QString *errorText, Outcom
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file, errorText, file.errorString());
-    return replaceBy(file, path, source, errorText, outcome, sizeHint);
+    if (privately && !restrictNewFile(file, errorText))
+        return false;
+    return replaceBy(file, path, source, errorText, outcome, sizeHint, links);
 }
 
 } // namespace

@@ -25,6 +25,14 @@ struct Outcome
     QString note;
 };
 
+// What a write does with a symbolic link at path.
+enum class Links {
+    // The link stays a link and its target is written.
+    Follow,
+    // A new file takes the link's place; the file the link led to is not touched.
+    Replace,
+};
+
 // Replaces the file at path by exactly these bytes, or leaves it as it was.
 // Every write the program makes to disk (documents, session buffers, the session
 // file, folder replacement) goes through here. QSaveFile alone reports success on a
@@ -43,8 +51,11 @@ struct Outcome
 // names. It is written in place instead: the old bytes go first to a synced copy in the
 // backup folder, the file is truncated, written, synced and its size checked, and the copy
 // is removed. If a step fails, the copy is written back and errorText says where it is.
+// Should the process end in the middle, the copy stays with the file's path beside it, which
+// the next start finds (see InPlaceBackups).
 bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
-bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText, Outcome *outcome);
+bool writeFile(const QString &path, const QByteArray &bytes, QString *errorText, Outcome *outcome,
+               Links links = Links::Follow);
 
 // The same with the bytes coming piece by piece, so that they need not be held in full. Each
 // piece is flushed and synced before the next is asked for: the time between two pieces
@@ -68,6 +79,6 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *err
 // takes them, and one sync at the end makes them durable. A piece may refer to bytes it does
 // not own (QByteArray::fromRawData); it is written before the next one is asked for.
 bool writeFile(const QString &path, qint64 sizeHint, const Source &source, QString *errorText = nullptr,
-               Outcome *outcome = nullptr);
+               Outcome *outcome = nullptr, Links links = Links::Follow);
 
 } // namespace velnora::SafeWrite

@@ -135,6 +135,13 @@
     </message>
 </context>
 <context>
+    <name>velnora::InPlaceBackups</name>
+    <message>
+        <source>Die Datei hält danach nicht die Bytes der Sicherung.</source>
+        <translation>The file does not hold the bytes of the backup afterwards.</translation>
+    </message>
+</context>
+<context>
     <name>velnora::MainWindow</name>
     <message>
         <source>Unicode-Codepunkt des Zeichens rechts vom Cursor</source>
@@ -1134,6 +1141,78 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>Tastenkürzel aus settings.ini nicht übernommen, es gilt der Standard – %1</source>
         <translation>Shortcuts from settings.ini not applied, the default stays – %1</translation>
+    </message>
+    <message>
+        <source>Ein gesicherter Tab war größer, als ein Dokument sein kann, und liegt jetzt in „%1“</source>
+        <translation>A saved tab was larger than a document can be and is now in “%1”</translation>
+    </message>
+    <message>
+        <source>Speichern unterbrochen</source>
+        <translation>Save interrupted</translation>
+    </message>
+    <message>
+        <source>Velnora wurde beendet, während „%1“ gespeichert wurde. Die Datei ist womöglich unvollständig, auch unter ihren anderen Namen.
+
+Der vorherige Inhalt der Datei liegt in „%2“.
+
+Diesen Inhalt in die Datei zurückschreiben?</source>
+        <translation>Velnora was ended while “%1” was being saved. The file may be incomplete, under its other names too.
+
+The file’s previous content is in “%2”.
+
+Write that content back into the file?</translation>
+    </message>
+    <message>
+        <source>&amp;Zurückschreiben</source>
+        <translation>&amp;Put back</translation>
+    </message>
+    <message>
+        <source>Datei so &amp;lassen</source>
+        <translation>&amp;Leave the file as it is</translation>
+    </message>
+    <message>
+        <source>Die Sicherung von „%1“ bleibt in „%2“</source>
+        <translation>The backup of “%1” stays in “%2”</translation>
+    </message>
+    <message>
+        <source>„%1“ hat seinen vorherigen Inhalt wieder</source>
+        <translation>“%1” has its previous content again</translation>
+    </message>
+    <message>
+        <source>Zurückschreiben fehlgeschlagen</source>
+        <translation>Putting back failed</translation>
+    </message>
+    <message>
+        <source>%1
+
+%2
+
+Die Sicherung bleibt in „%3“.</source>
+        <translation>%1
+
+%2
+
+The backup stays in “%3”.</translation>
+    </message>
+    <message>
+        <source>Datei durch eine Verknüpfung ersetzt</source>
+        <translation>File replaced by a link</translation>
+    </message>
+    <message>
+        <source>„%1“ ist jetzt eine symbolische Verknüpfung auf eine andere Datei, „%2“. Ein anderes Programm hat sie an die Stelle der Datei gesetzt, seit Velnora sie gelesen oder geschrieben hat.
+
+Die Verknüpfung durch den Text dieses Tabs ersetzen? „%2“ bleibt dabei unverändert.</source>
+        <translation>“%1” is now a symbolic link to another file, “%2”. Another program put it in place of the file since Velnora last read or wrote it.
+
+Replace the link by this tab’s text? “%2” stays unchanged.</translation>
+    </message>
+    <message>
+        <source>Verknüpfung &amp;ersetzen</source>
+        <translation>&amp;Replace the link</translation>
+    </message>
+    <message>
+        <source>In die andere Datei &amp;schreiben</source>
+        <translation>&amp;Write to the other file</translation>
     </message>
 </context>
 <context>
