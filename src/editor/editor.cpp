@@ -34,6 +34,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace velnora {
 
@@ -162,6 +163,12 @@ Editor::Editor(QWidget *parent)
 
     connect(this, &QsciScintilla::linesChanged, this, &Editor::updateLineNumberMargin);
     connect(this, &QsciScintilla::textChanged, this, &Editor::onTextChanged);
+    connect(this, &QsciScintilla::modificationChanged, this, [this] {
+        if (m_changePending)
+            m_modifiedStatePending = true;
+        else
+            Q_EMIT modifiedStateChanged();
+    });
     setUpWordCompletion();
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &Editor::numberVisibleRows);
     // QScintilla's accessibility support turns a byte position into a character offset
@@ -363,7 +370,8 @@ bool isContinuationByte(char byte)
 
 void Editor::cursorLineIndex(int *line, int *index) const
 {
-    const long position = send(this, SCI_GETCURRENTPOS);
+    // Halfway through a replacement the caret may still stand where the old text ended.
+    const long position = qMin(send(this, SCI_GETCURRENTPOS), send(this, SCI_GETLENGTH));
     if (m_cutRule != LongLines::CutRule::None) {
         trueLineIndexAt(position, line, index);
         return;
@@ -509,6 +517,12 @@ void Editor::setTextSilently(const QString &text)
 
 QByteArray Editor::textRange(qsizetype from, qsizetype to, qsizetype prefixRoom) const
 {
+    // A position kept from before a change (a caret read while the component is halfway
+    // through replacing the text, a stretch measured before an undo) may lie past the end
+    // now, and the component ends the process on a range beyond its text.
+    const qsizetype length = documentLength();
+    to = qBound(qsizetype(0), to, length);
+    from = qBound(qsizetype(0), from, to);
     QByteArray bytes(prefixRoom + (to - from), Qt::Uninitialized);
     if (to > from) {
         // The component writes a terminating NUL after the range; QByteArray always keeps
@@ -603,6 +617,8 @@ void Editor::flushPendingChange()
     if (send(this, SCI_GETLINECOUNT) != m_linesBeforeChange)
         Q_EMIT linesChanged();
     Q_EMIT textChanged();
+    if (std::exchange(m_modifiedStatePending, false))
+        Q_EMIT modifiedStateChanged();
 }
 
 void Editor::replaceAllText(const QString &text)
@@ -632,6 +648,9 @@ void Editor::replaceAllText(const QString &text)
 
 void Editor::replaceRange(int from, int to, const QString &text)
 {
+    // A range found before the last change may reach past the end of the text now.
+    to = qBound(0, to, documentLength());
+    from = qBound(0, from, to);
     const QByteArray bytes = text.toUtf8();
     if (!fitsAfterReplacing(to - from, bytes.size()))
         return;

@@ -276,6 +276,9 @@ Q_SIGNALS:
     void completionRequested(bool explicitly);
     // Part of the text has not been read into the word index.
     void wordsToIndex();
+    // The modified state changed; told once the change that made it is done (the component
+    // tells it from inside the change, when its caret and text do not agree yet).
+    void modifiedStateChanged();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -452,6 +455,7 @@ private:
     bool m_silentChange = false;
     bool m_raisesChangeSignals = true;
     bool m_changePending = false;
+    bool m_modifiedStatePending = false;
     long m_linesBeforeChange = 0;
     std::unique_ptr<TailReader> m_tailReader;
     bool m_autoScroll = true;
