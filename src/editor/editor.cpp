@@ -440,7 +440,7 @@ long Editor::beginSilentPut(qsizetype length, bool replace, bool plainRows)
     m_silentChange = true;
     // The component reports nothing of what follows.
     m_changeSpan.forget();
-    m_wholeCopy.clear();
+    dropWholeCopy();
     setReadOnly(false);
     send(this, SCI_SETSTATUS, SC_STATUS_OK);
     send(this, SCI_SETUNDOCOLLECTION, 0);
@@ -559,9 +559,18 @@ bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
 void Editor::onModified(long position, int modificationType, const char *text, long length)
 {
     // Undo and redo come this way as well; only a silent put goes around it.
+    if (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+        settleCopyInsertion();
     if (modificationType & SC_MOD_BEFOREINSERT) {
         m_changeSpan.edit(position, 0, length);
-        m_wholeCopy.insert(position, text, length);
+        // Typed keys come without their text: the copy would go back to the key and copy
+        // all after it again, at every key.
+        if (text || position >= m_wholeCopy.copied() || !m_wholeCopy.isActive()) {
+            m_wholeCopy.insert(position, text, length);
+        } else {
+            m_copyInsertionAt = position;
+            m_copyInsertionLength = length;
+        }
     } else if (modificationType & SC_MOD_BEFOREDELETE) {
         m_changeSpan.edit(position, length, 0);
         m_wholeCopy.remove(position, length);

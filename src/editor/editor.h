@@ -242,7 +242,7 @@ public:
     // passed, following the edits made between the calls; true once the copy is the text as
     // it is now. A small text is left for takeWholeText to take at once.
     bool copyWholeText(const QDeadlineTimer &deadline);
-    void dropWholeCopy() { m_wholeCopy.clear(); }
+    void dropWholeCopy();
     // The next text the session takes must be whole: the last one did not reach the disk.
     void forgetChanges() { m_changeSpan.forget(); }
     int documentLength() const;
@@ -374,6 +374,8 @@ private:
     void noteCutChange(long position, int modificationType, const char *text, long length);
     void ensureCutIndex() const;
     void settlePendingInsertion() const;
+    // The whole copy takes an insertion announced without its text once the text is in.
+    void settleCopyInsertion();
     // An edit about to be made, and what the index needs to know of it.
     struct CutEdit
     {
@@ -450,6 +452,9 @@ private:
     bool m_snapshotDirty = true;
     ChangeSpan m_changeSpan;
     FollowingCopy m_wholeCopy;
+    // Where an insertion into the part copied goes, and its length; -1 when none waits.
+    qint64 m_copyInsertionAt = -1;
+    qint64 m_copyInsertionLength = 0;
     // textLength when m_changeSpan was last reset.
     qint64 m_changeBaseTextLength = 0;
     bool m_silentChange = false;

@@ -1,6 +1,7 @@
-// Operations that replace much or all of the text (line tools, their undo): no position from
-// before a change may reach the editing component after it (the component ends the process
-// on a range past its text).
+// Operations that replace much or all of the text (line tools, their undo) and the copy a
+// snapshot takes of a large text while the user types: no position from before a change may
+// reach the editing component after it (the component ends the process on a range past its
+// text), and no key may send the copy back to its start.
 
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
@@ -37,6 +38,18 @@ QAction *actionNamed(MainWindow &window, const QString &text)
     return nullptr;
 }
 
+// Slices the editor needs to copy its whole text with a key typed at its start before each.
+int copySlices(Editor &editor, bool typing)
+{
+    int slices = 1;
+    while (!editor.copyWholeText(QDeadlineTimer(0)) && slices < 1000) {
+        if (typing)
+            QTest::keyClick(&editor, Qt::Key_X);
+        ++slices;
+    }
+    return slices;
+}
+
 } // namespace
 
 class WholeTextChangesTest : public QObject
@@ -54,6 +67,7 @@ private Q_SLOTS:
     void lineOperationsAmongRowsWithTheCaretAtTheEnd_data();
     void lineOperationsAmongRowsWithTheCaretAtTheEnd();
     void sortUndoAndSortAgainOnALargeLog();
+    void typingAtTheStartKeepsTheWholeCopyGoing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dataDir;
@@ -132,6 +146,27 @@ void WholeTextChangesTest::sortUndoAndSortAgainOnALargeLog()
     QTest::keyClick(filter, Qt::Key_Return);
     QTRY_VERIFY(!palette->isVisible());
     QTRY_VERIFY(editor->utf8Text() == sorted);
+}
+
+void WholeTextChangesTest::typingAtTheStartKeepsTheWholeCopyGoing()
+{
+    QByteArray text;
+    while (text.size() < 8 << 20)
+        text += "2026-12-22 05:41:07 INFO worker request handled in 42 ms\n";
+    Editor editor;
+    editor.show();
+    editor.setTextSilently(QString::fromLatin1(text));
+    const int untouched = copySlices(editor, false);
+    QCOMPARE(editor.takeWholeText(), text);
+
+    // A key at the start before each slice: the copy follows it and goes on.
+    editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0l);
+    const int typed = copySlices(editor, true);
+    QVERIFY2(typed <= untouched + 2,
+             qPrintable(QStringLiteral("%1 slices, %2 without typing").arg(typed).arg(untouched)));
+    const QByteArray copied = editor.takeWholeText();
+    QVERIFY(copied.startsWith(QByteArray(typed - 1, 'x') + text.left(100)));
+    QVERIFY(copied == editor.utf8Text());
 }
 
 QTEST_MAIN(WholeTextChangesTest)
