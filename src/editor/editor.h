@@ -294,6 +294,7 @@ private:
     void setUpMultipleSelection();
     void setUpBookmarks();
     void setUpWordCompletion();
+    bool bringWordStartOnScreen(const QString &prefix);
     void updateWordsBeforeChange(int position, int length, bool deletion);
     void finishWordUpdate();
     void forgetIndexedWords();
