@@ -372,7 +372,9 @@ ReplaceAllResult replaceAll(QByteArrayView subject, const SearchPattern &pattern
         replacement.appendTo(&outcome.text, subject, matcher);
         copied = matcher.end();
         ++outcome.count;
-        if ((outcome.count & 0xFFF) == 0 && keepGoing && !keepGoing()) {
+        // Asked often, since a costly pattern may take a millisecond per hit: the caller
+        // keeps the window answering and lets the user stop.
+        if ((outcome.count & 0xF) == 0 && keepGoing && !keepGoing()) {
             outcome = ReplaceAllResult();
             outcome.stopped = true;
             return outcome;
