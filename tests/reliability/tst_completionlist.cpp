@@ -1,8 +1,10 @@
 // The word-completion list is placed on the screen under the start of the word. In a view
 // scrolled sideways past the start of a long word that point lies on no screen: the list
 // must then be placed where a screen holds it, or not shown, never end the program. Real
-// keys to the built program, since only a real window on a real screen shows the fault.
+// keys to the built program show it as users met it; in this process the two outcomes are
+// told apart.
 
+#include "editor/editor.h"
 #include "xvfb.h"
 
 #include <QDir>
@@ -34,6 +36,8 @@ private slots:
 
     void longWordsInAViewScrolledSideways_data();
     void longWordsInAViewScrolledSideways();
+    void aWordStartOffTheScreenIsScrolledBackOrGetsNoList_data();
+    void aWordStartOffTheScreenIsScrolledBackOrGetsNoList();
 
 private:
     testsupport::Xvfb m_server;
@@ -43,10 +47,6 @@ private:
 void TestCompletionList::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    if (!testsupport::Xvfb::available() || !testsupport::hasXdotool())
-        QSKIP("Xvfb or xdotool is not installed");
-    QString error;
-    QVERIFY2(m_server.start(&error), qPrintable(error));
 }
 
 void TestCompletionList::longWordsInAViewScrolledSideways_data()
@@ -75,6 +75,11 @@ void TestCompletionList::longWordsInAViewScrolledSideways()
     QFETCH(QStringList, keys);
     QFETCH(QByteArray, typed);
     QFETCH(QByteArray, beforeMark);
+    if (!testsupport::Xvfb::available() || !testsupport::hasXdotool())
+        QSKIP("Xvfb or xdotool is not installed");
+    QString error;
+    if (!m_server.isRunning())
+        QVERIFY2(m_server.start(&error), qPrintable(error));
 
     QTemporaryDir root;
     QVERIFY(root.isValid());
@@ -120,6 +125,51 @@ void TestCompletionList::longWordsInAViewScrolledSideways()
              "the program ended while the completion list was asked for");
     const QByteArray saved = readFile(path);
     QVERIFY2(saved.contains(beforeMark + 'Q'), saved.right(300).constData());
+}
+
+void TestCompletionList::aWordStartOffTheScreenIsScrolledBackOrGetsNoList_data()
+{
+    QTest::addColumn<int>("wordLength");
+    QTest::addColumn<bool>("listShown");
+    QTest::newRow("a word narrower than the view") << 40 << true;
+    QTest::newRow("a word wider than the view") << 100 << false;
+}
+
+// In this process, on the screen of the platform the tests run on: the editor at the left
+// edge of the screen, its view scrolled past the start of the word at the caret.
+void TestCompletionList::aWordStartOffTheScreenIsScrolledBackOrGetsNoList()
+{
+    QFETCH(int, wordLength);
+    QFETCH(bool, listShown);
+    velnora::Editor editor;
+    editor.setGeometry(0, 0, 700, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const QString word(wordLength, u'w');
+    editor.setText(QString(300, u' ') + word + QStringLiteral(" ") + word + QStringLiteral("x"));
+    const long wordEnd = 300 + wordLength;
+    editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, wordEnd);
+    const auto xOf = [&editor](long position) {
+        return int(editor.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0ul, position));
+    };
+    // A few characters of the word out of view on the left, off the screen.
+    const long offset = editor.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET);
+    const int textLeft = int(xOf(0) + offset);
+    const int wordLeft = int(xOf(300) + offset);
+    const int hidden = editor.viewport()->mapToGlobal(QPoint(textLeft, 0)).x() + 5 * (xOf(301) - xOf(300));
+    long scrolled = wordLeft - textLeft + hidden;
+    // The caret in view, as while typing: at the right edge for a word wider than the view.
+    const int caretRoom = editor.viewport()->width() - 8;
+    if (xOf(wordEnd) + offset - scrolled > caretRoom)
+        scrolled = xOf(wordEnd) + offset - caretRoom;
+    editor.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, static_cast<unsigned long>(scrolled));
+    QVERIFY(xOf(wordEnd) < editor.viewport()->width());
+    QVERIFY(editor.viewport()->mapToGlobal(QPoint(xOf(300), 0)).x() < 0);
+
+    editor.showCompletions(word, {word + QStringLiteral("x")});
+    QCOMPARE(editor.isListActive(), listShown);
+    if (listShown)
+        QVERIFY(editor.viewport()->mapToGlobal(QPoint(xOf(300), 0)).x() >= 0);
 }
 
 QTEST_MAIN(TestCompletionList)
