@@ -1,9 +1,10 @@
 // How much typing a kill -9 loses: the built program restores an unsaved 100 MB document,
-// keys arrive at 10 per second at its end, and the process is killed at a random moment.
-// The restored text tells how many of the keys sent before the kill are missing, as seconds
-// of typing. Snapshots at the default delay. Needs Xvfb and xdotool.
+// keys arrive at its end (or its start) at 10 per second (or the rate given), and the process
+// is killed at a random moment. The restored text tells how many of the keys sent before the
+// kill are missing, as seconds of typing. Snapshots at the default delay. Needs Xvfb and
+// xdotool.
 //
-//     bench/bench_crashloss [runs]
+//     bench/bench_crashloss [runs] [keys per second] [end|start]
 
 #include "../tests/xvfb.h"
 #include "session/sessionstore.h"
@@ -27,6 +28,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const int runs = argc >= 2 ? std::atoi(argv[1]) : 5;
+    const int keysPerSecond = argc >= 3 ? qMax(1, std::atoi(argv[2])) : 10;
+    const bool atStart = argc >= 4 && QByteArray(argv[3]) == "start";
+    // Keys go in bursts of a tenth of a second, each burst typed by one xdotool run: one run
+    // per key cannot keep up with fast typing.
+    const int burstKeys = qMax(1, keysPerSecond / 10);
+    const int burstMs = 1000 * burstKeys / keysPerSecond;
     if (!testsupport::Xvfb::available() || !testsupport::hasXdotool()) {
         std::printf("Xvfb or xdotool is missing\n");
         return 1;
@@ -71,15 +78,22 @@ int main(int argc, char *argv[])
         }
         testsupport::xdotool(server, {QStringLiteral("windowfocus"), window});
         QThread::msleep(500);
-        testsupport::xdotool(server, {QStringLiteral("key"), QStringLiteral("ctrl+End")});
+        testsupport::xdotool(server, {QStringLiteral("key"),
+                                      atStart ? QStringLiteral("ctrl+Home") : QStringLiteral("ctrl+End")});
         const qint64 typeForMs = random.bounded(4000, 9000);
         QElapsedTimer clock;
         clock.start();
         int sent = 0;
+        int bursts = 0;
         while (clock.elapsed() < typeForMs) {
-            testsupport::xdotool(server, {QStringLiteral("key"), QString(QChar(u'a' + sent % 26))});
-            ++sent;
-            const qint64 next = qint64(sent) * 100;
+            QString keys;
+            for (int i = 0; i < burstKeys; ++i)
+                keys += QChar(u'a' + (sent + i) % 26);
+            testsupport::xdotool(server, {QStringLiteral("type"), QStringLiteral("--delay"),
+                                          QString::number(burstMs / burstKeys), keys});
+            sent += burstKeys;
+            ++bursts;
+            const qint64 next = qint64(bursts) * burstMs;
             while (clock.elapsed() < next)
                 QThread::msleep(1);
         }
@@ -87,12 +101,13 @@ int main(int argc, char *argv[])
         velnora.waitForFinished(10000);
 
         QString text;
-        if (!SessionStore::readBuffer(sessionDir, tab.id, &text) || !text.startsWith(base)) {
+        if (!SessionStore::readBuffer(sessionDir, tab.id, &text) ||
+            !(atStart ? text.endsWith(base) : text.startsWith(base))) {
             std::printf("run %d: the restored text is not one the user had\n", run);
             return 1;
         }
         const qsizetype kept = text.size() - base.size();
-        const double lostSeconds = double(sent - kept) / 10.0;
+        const double lostSeconds = double(sent - kept) / keysPerSecond;
         worst = qMax(worst, lostSeconds);
         std::printf("run %d: %d keys sent in %.1f s, %lld restored: the last %.1f s of typing lost\n", run,
                     sent, double(typeForMs) / 1000.0, qlonglong(kept), lostSeconds);

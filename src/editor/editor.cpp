@@ -34,6 +34,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace velnora {
 
@@ -162,6 +163,12 @@ Editor::Editor(QWidget *parent)
 
     connect(this, &QsciScintilla::linesChanged, this, &Editor::updateLineNumberMargin);
     connect(this, &QsciScintilla::textChanged, this, &Editor::onTextChanged);
+    connect(this, &QsciScintilla::modificationChanged, this, [this] {
+        if (m_changePending)
+            m_modifiedStatePending = true;
+        else
+            Q_EMIT modifiedStateChanged();
+    });
     setUpWordCompletion();
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &Editor::numberVisibleRows);
     // QScintilla's accessibility support turns a byte position into a character offset
@@ -357,7 +364,8 @@ bool isContinuationByte(char byte)
 
 void Editor::cursorLineIndex(int *line, int *index) const
 {
-    const long position = send(this, SCI_GETCURRENTPOS);
+    // Halfway through a replacement the caret may still stand where the old text ended.
+    const long position = qMin(send(this, SCI_GETCURRENTPOS), send(this, SCI_GETLENGTH));
     if (m_cutRule != LongLines::CutRule::None) {
         trueLineIndexAt(position, line, index);
         return;
@@ -426,7 +434,7 @@ long Editor::beginSilentPut(qsizetype length, bool replace, bool plainRows)
     m_silentChange = true;
     // The component reports nothing of what follows.
     m_changeSpan.forget();
-    m_wholeCopy.clear();
+    dropWholeCopy();
     setReadOnly(false);
     send(this, SCI_SETSTATUS, SC_STATUS_OK);
     send(this, SCI_SETUNDOCOLLECTION, 0);
@@ -503,6 +511,12 @@ void Editor::setTextSilently(const QString &text)
 
 QByteArray Editor::textRange(qsizetype from, qsizetype to, qsizetype prefixRoom) const
 {
+    // A position kept from before a change (a caret read while the component is halfway
+    // through replacing the text, a stretch measured before an undo) may lie past the end
+    // now, and the component ends the process on a range beyond its text.
+    const qsizetype length = componentLength();
+    to = qBound(qsizetype(0), to, length);
+    from = qBound(qsizetype(0), from, to);
     QByteArray bytes(prefixRoom + (to - from), Qt::Uninitialized);
     if (to > from) {
         // The component writes a terminating NUL after the range; QByteArray always keeps
@@ -539,9 +553,18 @@ bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
 void Editor::onModified(long position, int modificationType, const char *text, long length)
 {
     // Undo and redo come this way as well; only a silent put goes around it.
+    if (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+        settleCopyInsertion();
     if (modificationType & SC_MOD_BEFOREINSERT) {
         m_changeSpan.edit(position, 0, length);
-        m_wholeCopy.insert(position, text, length);
+        // Typed keys come without their text: the copy would go back to the key and copy
+        // all after it again, at every key.
+        if (text || position >= m_wholeCopy.copied() || !m_wholeCopy.isActive()) {
+            m_wholeCopy.insert(position, text, length);
+        } else {
+            m_copyInsertionAt = position;
+            m_copyInsertionLength = length;
+        }
     } else if (modificationType & SC_MOD_BEFOREDELETE) {
         m_changeSpan.edit(position, length, 0);
         m_wholeCopy.remove(position, length);
@@ -597,6 +620,8 @@ void Editor::flushPendingChange()
     if (send(this, SCI_GETLINECOUNT) != m_linesBeforeChange)
         Q_EMIT linesChanged();
     Q_EMIT textChanged();
+    if (std::exchange(m_modifiedStatePending, false))
+        Q_EMIT modifiedStateChanged();
 }
 
 void Editor::replaceAllText(const QString &text)
@@ -626,6 +651,9 @@ void Editor::replaceAllText(const QString &text)
 
 void Editor::replaceRange(int from, int to, const QString &text)
 {
+    // A range found before the last change may reach past the end of the text now.
+    to = qBound(0, to, componentLength());
+    from = qBound(0, from, to);
     const QByteArray bytes = text.toUtf8();
     if (!fitsAfterReplacing(to - from, bytes.size()))
         return;

@@ -242,7 +242,7 @@ public:
     // passed, following the edits made between the calls; true once the copy is the text as
     // it is now. A small text is left for takeWholeText to take at once.
     bool copyWholeText(const QDeadlineTimer &deadline);
-    void dropWholeCopy() { m_wholeCopy.clear(); }
+    void dropWholeCopy();
     // The next text the session takes must be whole: the last one did not reach the disk.
     void forgetChanges() { m_changeSpan.forget(); }
     // The length of the component's text, cuts of rows included.
@@ -277,6 +277,9 @@ Q_SIGNALS:
     void completionRequested(bool explicitly);
     // Part of the text has not been read into the word index.
     void wordsToIndex();
+    // The modified state changed; told once the change that made it is done (the component
+    // tells it from inside the change, when its caret and text do not agree yet).
+    void modifiedStateChanged();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -292,6 +295,7 @@ private:
     void setUpMultipleSelection();
     void setUpBookmarks();
     void setUpWordCompletion();
+    bool bringWordStartOnScreen(const QString &prefix);
     void updateWordsBeforeChange(int position, int length, bool deletion);
     void finishWordUpdate();
     void forgetIndexedWords();
@@ -372,6 +376,8 @@ private:
     void noteCutChange(long position, int modificationType, const char *text, long length);
     void ensureCutIndex() const;
     void settlePendingInsertion() const;
+    // The whole copy takes an insertion announced without its text once the text is in.
+    void settleCopyInsertion();
     // An edit about to be made, and what the index needs to know of it.
     struct CutEdit
     {
@@ -447,11 +453,15 @@ private:
     bool m_snapshotDirty = true;
     ChangeSpan m_changeSpan;
     FollowingCopy m_wholeCopy;
+    // Where an insertion into the part copied goes, and its length; -1 when none waits.
+    qint64 m_copyInsertionAt = -1;
+    qint64 m_copyInsertionLength = 0;
     // textLength when m_changeSpan was last reset.
     qint64 m_changeBaseTextLength = 0;
     bool m_silentChange = false;
     bool m_raisesChangeSignals = true;
     bool m_changePending = false;
+    bool m_modifiedStatePending = false;
     long m_linesBeforeChange = 0;
     std::unique_ptr<TailReader> m_tailReader;
     bool m_autoScroll = true;

@@ -154,6 +154,37 @@ QString Editor::wordBeforeCaret() const
     return word.mid(start);
 }
 
+// The component places its list on the screen under the start of the word, and fails without
+// one: a window dragged half off the desktop, or a view scrolled sideways past the start of a
+// long word. The view is scrolled back to the word's start when the caret stays in view.
+bool Editor::bringWordStartOnScreen(const QString &prefix)
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long wordStart = qMax(0L, caret - long(prefix.toUtf8().size()));
+    const auto pointOf = [this](long position) {
+        return QPoint(int(SendScintilla(SCI_POINTXFROMPOSITION, 0, position)),
+                      int(SendScintilla(SCI_POINTYFROMPOSITION, 0, position)));
+    };
+    const auto onScreen = [this](const QPoint &point) {
+        return QGuiApplication::screenAt(viewport()->mapToGlobal(point)) != nullptr;
+    };
+    const QPoint start = pointOf(wordStart);
+    if (onScreen(start))
+        return true;
+    const QPoint caretPoint = pointOf(caret);
+    const long lineStart =
+        SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, wordStart));
+    const long offset = SendScintilla(SCI_GETXOFFSET);
+    // Where the text area begins, right of the margins: the line's start when not scrolled.
+    const int textLeft = int(SendScintilla(SCI_POINTXFROMPOSITION, 0, lineStart) + offset);
+    const int shift = start.x() - textLeft;
+    const bool sameRow = start.y() == caretPoint.y();
+    if (!sameRow || shift >= 0 || caretPoint.x() - shift >= viewport()->width() || !onScreen(caretPoint))
+        return false;
+    SendScintilla(SCI_SETXOFFSET, qMax(0L, offset + shift));
+    return onScreen(pointOf(wordStart));
+}
+
 void Editor::showCompletions(const QString &prefix, const QStringList &words)
 {
     if (words.isEmpty()) {
@@ -161,13 +192,11 @@ void Editor::showCompletions(const QString &prefix, const QStringList &words)
             SendScintilla(SCI_AUTOCCANCEL);
         return;
     }
-    // The component places its list on the screen under the caret and fails without one:
-    // a window dragged half off the desktop, or an editor not shown at all.
-    const long caret = SendScintilla(SCI_GETCURRENTPOS);
-    const QPoint caretPoint(int(SendScintilla(SCI_POINTXFROMPOSITION, 0, caret)),
-                            int(SendScintilla(SCI_POINTYFROMPOSITION, 0, caret)));
-    if (!isVisible() || !QGuiApplication::screenAt(viewport()->mapToGlobal(caretPoint)))
+    if (!isVisible() || !bringWordStartOnScreen(prefix)) {
+        if (isListActive())
+            SendScintilla(SCI_AUTOCCANCEL);
         return;
+    }
     // Set each time: the component's lexer changes put back settings of their own.
     SendScintilla(SCI_AUTOCSETIGNORECASE, 1);
     // The most frequent word is chosen first, whatever its case.

@@ -131,6 +131,8 @@ QByteArray Editor::strippedRange(qsizetype from, qsizetype to) const
     // tells whether a CR at its end is a cut): the component's whole text in one piece would
     // move its gap, a copy of the text after the last edit.
     const qsizetype length = componentLength();
+    to = qBound(qsizetype(0), to, length);
+    from = qBound(qsizetype(0), from, to);
     if (to - from < length / 4) {
         const qsizetype end = qMin(to + 1, length);
         return LongLines::strip(textRange(from, end), m_cutRule, 0, to - from);

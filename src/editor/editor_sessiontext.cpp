@@ -1,6 +1,8 @@
 #include "editor/editor.h"
 #include "editor/editorsupport.h"
 
+#include <utility>
+
 namespace velnora {
 
 using editorsupport::send;
@@ -21,12 +23,30 @@ TextChange Editor::takeChange()
     return change;
 }
 
+void Editor::dropWholeCopy()
+{
+    m_wholeCopy.clear();
+    m_copyInsertionAt = -1;
+}
+
+void Editor::settleCopyInsertion()
+{
+    const qint64 position = std::exchange(m_copyInsertionAt, -1);
+    if (position < 0)
+        return;
+    const QByteArray inserted = textRange(position, position + m_copyInsertionLength);
+    // Bytes that are not all there any more are copied again from the text.
+    const bool whole = inserted.size() == m_copyInsertionLength;
+    m_wholeCopy.insert(position, whole ? inserted.constData() : nullptr, m_copyInsertionLength);
+}
+
 QByteArray Editor::takeWholeText(std::function<void(QByteArray &)> *finish)
 {
+    settleCopyInsertion();
     m_changeSpan.reset(componentLength());
     m_changeBaseTextLength = textLength();
     if (!m_wholeCopy.isComplete(componentLength())) {
-        m_wholeCopy.clear();
+        dropWholeCopy();
         return utf8Text();
     }
     // The copy is the component's text, cuts of rows included: they are taken out where the
@@ -48,12 +68,15 @@ bool Editor::copyWholeText(const QDeadlineTimer &deadline)
     // Below this a copy takes a millisecond or two in one go.
     constexpr qint64 slicedFrom = 2 << 20;
     constexpr qint64 sliceBytes = 256 * 1024;
+    settleCopyInsertion();
     const qint64 length = componentLength();
     if (length < slicedFrom) {
-        m_wholeCopy.clear();
+        dropWholeCopy();
         return true;
     }
-    if (!m_wholeCopy.isActive())
+    // A copy that does not fit the text any more (an edit it could not follow) starts anew
+    // rather than read past the end.
+    if (!m_wholeCopy.isActive() || m_wholeCopy.copied() > length)
         m_wholeCopy.start(length);
     while (!m_wholeCopy.isComplete(length)) {
         const qint64 from = m_wholeCopy.copied();

@@ -191,7 +191,7 @@ Editor *MainWindow::createEditor()
     m_wordIndexTimer.start();
     connect(editor, &Editor::completionRequested, this,
             [this, editor](bool explicitly) { completeWord(editor, explicitly); });
-    connect(editor, &QsciScintilla::modificationChanged, this, [this, editor] {
+    connect(editor, &Editor::modifiedStateChanged, this, [this, editor] {
         updateTabTitle(editor);
         if (editor == currentEditor())
             updateStatus();

@@ -380,7 +380,9 @@ ReplaceAllResult replaceAll(QByteArrayView subject, const SearchPattern &pattern
             outcome.tooLarge = true;
             return outcome;
         }
-        if ((outcome.count & 0xFFF) == 0 && keepGoing && !keepGoing()) {
+        // Asked often, since a costly pattern may take a millisecond per hit: the caller
+        // keeps the window answering and lets the user stop.
+        if ((outcome.count & 0xF) == 0 && keepGoing && !keepGoing()) {
             outcome = ReplaceAllResult();
             outcome.stopped = true;
             return outcome;

@@ -18,20 +18,30 @@ public:
     void clear();
     // How much of the text's start the copy holds.
     qint64 copied() const { return m_copied; }
-    const QByteArray &bytes() const { return m_bytes; }
+    // What the copy holds, in one piece (a copy of it: for checks).
+    QByteArray bytes() const;
     bool isComplete(qint64 textLength) const { return m_active && m_copied == textLength; }
     // The next slice of the text: the bytes that follow what the copy holds.
     void append(const char *data, qint64 length);
     // Edits before they happen. Inserted text may be unknown (null): the copy then goes back
-    // to where the edit starts and takes the rest from the text again.
+    // to where the edit starts and takes the rest from the text again. Edits cost what they
+    // change and how far they lie from the one before, not the size of the copy: typing at
+    // the start of a large text moves nothing behind it.
     void insert(qint64 position, const char *data, qint64 length);
     void remove(qint64 position, qint64 length);
     // The copy, which is cleared.
     QByteArray take();
 
 private:
+    // The copy keeps a gap at the place of the last edit, as an editing component does.
+    void moveGap(qint64 position);
+    void truncate(qint64 position);
+
+    // The copied bytes before the gap, the gap, then the copied bytes after it.
     QByteArray m_bytes;
     qint64 m_copied = 0;
+    qint64 m_gapStart = 0;
+    qint64 m_gapLength = 0;
     bool m_active = false;
 };
 
