@@ -318,16 +318,16 @@ void SearchEngineTest::replaceAllStopsOnceTheResultPassesTheLimit_data()
     QTest::addColumn<QByteArray>("replacement");
     QTest::addColumn<qsizetype>("limit");
     QTest::addColumn<bool>("tooLarge");
-    // Asked once every 4096 hits: how often shows how far the work went.
+    // Asked once every 16 hits: how often shows how far the work went.
     QTest::addColumn<int>("askedAtMost");
     QTest::newRow("growing tenfold past the limit stops at the limit")
-        << QByteArray(100000, ';') << QByteArray(10, ',') << qsizetype(50000) << true << 1;
+        << QByteArray(100000, ';') << QByteArray(10, ',') << qsizetype(50000) << true << 313;
     QTest::newRow("the text after the last hit tips it over")
         << QByteArray(";") + QByteArray(1000, 'a') << QByteArray(",,") << qsizetype(1001) << true << 0;
     QTest::newRow("a result of exactly the limit is allowed")
         << QByteArray(";") + QByteArray(1000, 'a') << QByteArray(",,") << qsizetype(1002) << false << 0;
     QTest::newRow("shrinking is allowed in a text above the limit")
-        << QByteArray(100000, ';') << QByteArray() << qsizetype(10) << false << 24;
+        << QByteArray(100000, ';') << QByteArray() << qsizetype(10) << false << 6250;
 }
 
 void SearchEngineTest::replaceAllStopsOnceTheResultPassesTheLimit()
