@@ -72,6 +72,8 @@ private slots:
 
     void readsTheBytesInTheChosenEncoding_data();
     void readsTheBytesInTheChosenEncoding();
+    void aSaveKeepsTheBytesOrWarns_data();
+    void aSaveKeepsTheBytesOrWarns();
     void aModifiedTabAsksFirst_data();
     void aModifiedTabAsksFirst();
     void theChoiceOutlivesARestart();
@@ -139,6 +141,51 @@ void ReloadEncodingTest::readsTheBytesInTheChosenEncoding()
     QCOMPARE(editor->hasBom(), bom);
     QVERIFY(!editor->isModified());
     QVERIFY(editor->encodingChosen());
+}
+
+void ReloadEncodingTest::aSaveKeepsTheBytesOrWarns_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("warns");
+
+    QTest::newRow("Latin-1 read as UTF-8 keeps its umlauts' bytes") << QByteArray("Gr\xfc\xdf"
+                                                                                  "e \xf6\n")
+                                                                    << "UTF-8" << false;
+    QTest::newRow("malformed UTF-8 after a BOM read as UTF-8 keeps its bytes") << QByteArray("\xef\xbb\xbf"
+                                                                                             "a\xff\n")
+                                                                               << "UTF-8 mit BOM" << false;
+    QTest::newRow("UTF-8 read as ANSI gives every byte back")
+        << QByteArray("Gr\xc3\xbc\xc3\x9f\n") << "ANSI (Systemcodepage)" << false;
+    QTest::newRow("an odd last byte of UTF-16 warns")
+        << QByteArray("h\0i", 3) << "UTF-16 LE (mit BOM)" << true;
+    QTest::newRow("a value beyond Unicode read as UTF-32 warns")
+        << QByteArray("a\0\0\0\xff\xff\xff\xff", 8) << "UTF-32 LE (mit BOM)" << true;
+}
+
+// After a reload in an encoding that does not fit, the next save either writes the file's
+// own bytes or is known to change them, so that the window warns before it does.
+void ReloadEncodingTest::aSaveKeepsTheBytesOrWarns()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    QFETCH(bool, warns);
+    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    QVERIFY(writeBytes(path, bytes));
+
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    QAction *entry = reloadEntry(window, label);
+    QVERIFY(entry);
+    entry->trigger();
+    QCOMPARE(editor->holdsUnrepresentableBytes(), warns);
+    if (warns)
+        return;
+    QVERIFY(editor->saveToFile(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
 }
 
 void ReloadEncodingTest::aModifiedTabAsksFirst_data()
