@@ -197,6 +197,7 @@ void Editor::setEncoding(const QString &name, bool bom)
 {
     m_encodingName = name;
     m_hasBom = bom;
+    m_encodingGuessed = false;
 }
 
 void Editor::setLineEnding(LineEnding mode, bool convert)

@@ -141,6 +141,9 @@ public:
     // travels with the session until the file is loaded afresh.
     bool reloadWithEncoding(const QString &encoding, bool bom, QString *errorText = nullptr);
     bool encodingChosen() const { return m_encodingChosen; }
+    // The encoding was the detector's guess when the file was read, and nobody has chosen one
+    // since.
+    bool encodingGuessed() const { return m_encodingGuessed; }
     void setEncodingChosen(bool chosen) { m_encodingChosen = chosen; }
     bool saveToFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {});
     // What the last successful save had to say beyond its success (a folder that could not
@@ -424,6 +427,7 @@ private:
     QString m_lastSaveNote;
     bool m_unrepresentable = false;
     bool m_encodingChosen = false;
+    bool m_encodingGuessed = false;
     bool m_showLineNumbers = true;
     bool m_longLinesWrapped = false;
     LongLines::CutRule m_cutRule = LongLines::CutRule::None;

@@ -101,6 +101,7 @@ bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *erro
 
     m_encodingName = encoding;
     m_hasBom = bom;
+    m_encodingGuessed = false;
     applyEolMode(document.eol);
     m_contentLanguage = Languages::forFirstLine(document.firstLine);
     restyleIfLanguageChanged(before.language);

@@ -8,6 +8,7 @@
 #include "platform/filenames.h"
 #include "platform/filesync.h"
 #include "textfile/contenthash.h"
+#include "textfile/legacyencodings.h"
 #include "textfile/regularfile.h"
 #include "textfile/safewrite.h"
 #include "textfile/tailreader.h"
@@ -144,6 +145,7 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
     qsizetype from = layout->textOffset;
     m_encodingName = TextCodec::Utf8;
     m_hasBom = layout->bom;
+    m_encodingGuessed = false;
     m_contentLanguage =
         Languages::forFirstLine(firstLineOfUtf8(QByteArrayView(buffer.constData(), held).sliced(from)));
     m_filePath = path;
@@ -385,6 +387,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
 
     m_encodingName = document.encoding;
     m_hasBom = document.bom;
+    m_encodingGuessed = document.guessed;
     applyEolMode(document.eol);
     m_contentLanguage = Languages::forFirstLine(document.firstLine);
     m_filePath = path;
@@ -497,7 +500,11 @@ SafeWrite::Source Editor::encodedPieces(const std::function<bool(qint64 done, qi
             const QByteArrayView text = characters();
             // Without a UTF-16 copy of the whole text: the pieces end at line breaks, where
             // decoding starts afresh, so they come out as the whole would.
-            const qsizetype end = pieceEndAtLineBreak(text, from, s_pieceBytes);
+            // An encoding with a shift state (the ISO-2022 family, HZ) starts each piece in its
+            // initial state, which the text there need not be in: it is written in one piece.
+            const qsizetype end = LegacyEncodings::isStateful(m_encodingName)
+                                      ? length
+                                      : pieceEndAtLineBreak(text, from, s_pieceBytes);
             *piece = TextCodec::encode(TextCodec::fromUtf8(LongLines::strip(text, m_cutRule, from, end)),
                                        m_encodingName, m_hasBom && first);
             from = end;
@@ -607,7 +614,7 @@ DiskState Editor::diskState() const
 
 QString Editor::firstUnencodableCharacter() const
 {
-    if (m_encodingName != TextCodec::Ansi)
+    if (m_encodingName.startsWith(QLatin1String("UTF-")))
         return {};
     // Piece by piece: the answer is usually found early, and a large document is never held
     // as UTF-16 in full.
@@ -616,7 +623,7 @@ QString Editor::firstUnencodableCharacter() const
         const QByteArrayView text = characters();
         const qsizetype end = pieceEndAtLineBreak(text, from, s_pieceBytes);
         const QString character =
-            TextCodec::firstUnencodable(TextCodec::fromUtf8(text.sliced(from, end - from)), TextCodec::Ansi);
+            TextCodec::firstUnencodable(TextCodec::fromUtf8(text.sliced(from, end - from)), m_encodingName);
         if (!character.isEmpty())
             return character;
         from = end;

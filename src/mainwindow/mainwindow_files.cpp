@@ -226,13 +226,14 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     if (!unencodable.isEmpty()) {
         PromptBox box(
             QMessageBox::Warning, tr("Zeichen nicht speicherbar"),
-            tr("Der Text enthält Zeichen wie „%1“, die in der Kodierung ANSI nicht gespeichert werden "
-               "können. Sie würden durch „?“ ersetzt.\n\nIn UTF-8 speichern, damit alle Zeichen "
-               "erhalten bleiben?")
-                .arg(unencodable),
+            tr("Der Text enthält Zeichen wie „%1“, die in der Kodierung %2 nicht gespeichert werden "
+               "können. Sie würden durch ein Ersatzzeichen ersetzt.\n\nIn UTF-8 speichern, damit alle "
+               "Zeichen erhalten bleiben?")
+                .arg(unencodable, editor->encodingName()),
             this);
         QPushButton *utf8 = box.addButton(tr("In &UTF-8 speichern"), QMessageBox::AcceptRole);
-        QPushButton *ansi = box.addButton(tr("Trotzdem &ANSI"), QMessageBox::DestructiveRole);
+        QPushButton *ansi =
+            box.addButton(tr("Trotzdem &%1").arg(editor->encodingName()), QMessageBox::DestructiveRole);
         QPushButton *cancel = box.addButton(tr("A&bbrechen"), QMessageBox::RejectRole);
         box.setDefaultButton(utf8);
         box.setEscapeButton(cancel);

@@ -135,6 +135,69 @@
     </message>
 </context>
 <context>
+    <name>velnora::LegacyEncodings</name>
+    <message>
+        <source>Westeuropäisch</source>
+        <translation>Western European</translation>
+    </message>
+    <message>
+        <source>Mitteleuropäisch</source>
+        <translation>Central European</translation>
+    </message>
+    <message>
+        <source>Südeuropäisch</source>
+        <translation>South European</translation>
+    </message>
+    <message>
+        <source>Nordisch und baltisch</source>
+        <translation>Nordic and Baltic</translation>
+    </message>
+    <message>
+        <source>Kyrillisch</source>
+        <translation>Cyrillic</translation>
+    </message>
+    <message>
+        <source>Griechisch</source>
+        <translation>Greek</translation>
+    </message>
+    <message>
+        <source>Türkisch</source>
+        <translation>Turkish</translation>
+    </message>
+    <message>
+        <source>Hebräisch</source>
+        <translation>Hebrew</translation>
+    </message>
+    <message>
+        <source>Arabisch</source>
+        <translation>Arabic</translation>
+    </message>
+    <message>
+        <source>Thailändisch</source>
+        <translation>Thai</translation>
+    </message>
+    <message>
+        <source>Vietnamesisch</source>
+        <translation>Vietnamese</translation>
+    </message>
+    <message>
+        <source>Japanisch</source>
+        <translation>Japanese</translation>
+    </message>
+    <message>
+        <source>Chinesisch (vereinfacht)</source>
+        <translation>Chinese (simplified)</translation>
+    </message>
+    <message>
+        <source>Chinesisch (traditionell)</source>
+        <translation>Chinese (traditional)</translation>
+    </message>
+    <message>
+        <source>Koreanisch</source>
+        <translation>Korean</translation>
+    </message>
+</context>
+<context>
     <name>velnora::MainWindow</name>
     <message>
         <source>Unicode-Codepunkt des Zeichens rechts vom Cursor</source>
@@ -217,20 +280,8 @@
         <translation>Characters cannot be saved</translation>
     </message>
     <message>
-        <source>Der Text enthält Zeichen wie „%1“, die in der Kodierung ANSI nicht gespeichert werden können. Sie würden durch „?“ ersetzt.
-
-In UTF-8 speichern, damit alle Zeichen erhalten bleiben?</source>
-        <translation>The text contains characters such as “%1” that cannot be saved in the ANSI encoding. They would be replaced by “?”.
-
-Save as UTF-8 so that all characters are kept?</translation>
-    </message>
-    <message>
         <source>In &amp;UTF-8 speichern</source>
         <translation>Save as &amp;UTF-8</translation>
-    </message>
-    <message>
-        <source>Trotzdem &amp;ANSI</source>
-        <translation>Save as &amp;ANSI anyway</translation>
     </message>
     <message>
         <source>A&amp;bbrechen</source>
@@ -1114,6 +1165,18 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>&amp;Mehrfache Leerzeilen reduzieren …</source>
         <translation>Reduce &amp;multiple blank lines …</translation>
+    </message>
+    <message>
+        <source>Der Text enthält Zeichen wie „%1“, die in der Kodierung %2 nicht gespeichert werden können. Sie würden durch ein Ersatzzeichen ersetzt.
+
+In UTF-8 speichern, damit alle Zeichen erhalten bleiben?</source>
+        <translation>The text contains characters such as “%1” that cannot be saved in the encoding %2. They would be replaced by a substitute character.
+
+Save in UTF-8 so that every character is kept?</translation>
+    </message>
+    <message>
+        <source>Trotzdem &amp;%1</source>
+        <translation>&amp;%1 anyway</translation>
     </message>
 </context>
 <context>
