@@ -6,6 +6,7 @@
 #include "platform/filenames.h"
 #include "textfile/safewrite.h"
 #include "textfile/textcodec.h"
+#include "ui/clicklabel.h"
 #include "ui/promptbox.h"
 
 #include <QAbstractButton>
@@ -106,7 +107,10 @@ void MainWindow::createStatusBar()
     m_codePointLabel = makeLabel("codePointLabel");
     m_codePointLabel->setToolTip(tr("Unicode-Codepunkt des Zeichens rechts vom Cursor"));
     m_positionLabel = makeLabel("positionLabel");
-    m_encodingLabel = makeLabel("encodingLabel");
+    auto *encodingField = new ClickLabel(this);
+    encodingField->setObjectName(QStringLiteral("encodingLabel"));
+    connect(encodingField, &ClickLabel::clicked, this, &MainWindow::showEncodingChoices);
+    m_encodingLabel = encodingField;
     m_eolLabel = makeLabel("eolLabel");
     m_languageLabel = makeLabel("languageLabel");
     for (QLabel *label :
@@ -333,7 +337,7 @@ void MainWindow::updateStatus()
         return;
     }
     updateCaretStatus();
-    m_encodingLabel->setText(TextCodec::encodingLabel(editor->encodingName(), editor->hasBom()));
+    updateEncodingStatus(editor);
     m_eolLabel->setText(TextCodec::eolName(editor->eolMode()));
     m_languageLabel->setText(Languages::displayName(editor->languageId()));
     if (editor->isLive()) {

@@ -182,6 +182,13 @@ public:
 
     // Commands (mainwindow_actions.cpp)
     void syncDocumentMenus();
+    // The legacy encodings' entries among actions, in one submenu per region at the end of
+    // menu.
+    static void addRegionMenus(QMenu *menu, const QList<QAction *> &actions);
+    // The encoding field's choice: the guess's relative, reading again in another encoding,
+    // saving in another.
+    void showEncodingChoices();
+    void updateEncodingStatus(const Editor *editor);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -390,6 +397,8 @@ private:
         QAction *about = nullptr;
     } m_actions;
     QActionGroup *m_encodingGroup = nullptr;
+    QMenu *m_saveEncodingMenu = nullptr;
+    QMenu *m_reloadEncodingMenu = nullptr;
     QActionGroup *m_eolGroup = nullptr;
     QActionGroup *m_languageGroup = nullptr;
     QMenu *m_recentMenu = nullptr;

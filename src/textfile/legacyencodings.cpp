@@ -89,11 +89,6 @@ constexpr Entry entries[] = {
     {"ISO-2022-KR", korean, nullptr, nullptr},
 };
 
-QString translatedRegion(const char *region)
-{
-    return QCoreApplication::translate("velnora::LegacyEncodings", region);
-}
-
 const Entry *find(const QString &name)
 {
     for (const Entry &entry : entries) {
@@ -123,11 +118,10 @@ constexpr qsizetype sampleBytes = 64 * 1024;
 
 const QList<Encoding> &all()
 {
-    // Built once, in the language the program started in.
     static const QList<Encoding> list = [] {
         QList<Encoding> result;
         for (const Entry &entry : entries)
-            result.append({QString::fromLatin1(entry.name), translatedRegion(entry.region),
+            result.append({QString::fromLatin1(entry.name), QString::fromUtf8(entry.region),
                            entry.relative ? QString::fromLatin1(entry.relative) : QString()});
         return result;
     }();
@@ -142,6 +136,11 @@ QStringList regions()
             result.append(encoding.region);
     }
     return result;
+}
+
+QString regionLabel(const QString &region)
+{
+    return QCoreApplication::translate("velnora::LegacyEncodings", region.toUtf8().constData());
 }
 
 bool isLegacy(const QString &name)

@@ -15,7 +15,7 @@ namespace velnora::LegacyEncodings {
 struct Encoding
 {
     QString name;
-    // The region it serves, as the menu groups it (context velnora::LegacyEncodings).
+    // The region it serves, as the menu groups it, untranslated (see regionLabel).
     QString region;
     // The encoding the detector takes this one for and the reverse, when there is one: a
     // guess between the two is marked as a guess with the other offered.
@@ -24,8 +24,10 @@ struct Encoding
 
 // Every encoding offered, grouped by region in menu order.
 const QList<Encoding> &all();
-// The regions in menu order, translated.
+// The regions in menu order, untranslated.
 QStringList regions();
+// A region's name in the interface's language.
+QString regionLabel(const QString &region);
 bool isLegacy(const QString &name);
 // Whether the encoding keeps a shift state between characters, so that text encoded in
 // pieces is not the text encoded whole.

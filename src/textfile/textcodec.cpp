@@ -335,6 +335,10 @@ QString encodingKeyLabel(const QString &key)
         if (key == QLatin1String(entry.key))
             return translated(entry.label);
     }
+    // A legacy encoding is called by its name.
+    const EncodingKey parsed = parseEncodingKey(key);
+    if (!parsed.bom && LegacyEncodings::isLegacy(parsed.name))
+        return parsed.name;
     return key;
 }
 

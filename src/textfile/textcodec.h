@@ -61,7 +61,8 @@ struct EncodingKey
 
 // The seven valid keys, in menu order.
 const QStringList &encodingKeys();
-// The translated menu label of one of the seven keys (context velnora::TextCodec).
+// The translated menu label of one of the seven keys (context velnora::TextCodec), the
+// name of a legacy encoding's key, any other key as it is.
 QString encodingKeyLabel(const QString &key);
 EncodingKey parseEncodingKey(const QString &key);
 QString makeEncodingKey(const QString &name, bool bom);

@@ -3,12 +3,15 @@
 #include "testsupport.h"
 #include "textfile/textcodec.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace velnora;
 
@@ -18,6 +21,19 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The entries of a menu and of its submenus (the legacy encodings' regions).
+QList<QAction *> entriesOf(QMenu *menu)
+{
+    QList<QAction *> entries;
+    for (QAction *action : menu->actions()) {
+        if (action->menu())
+            entries.append(entriesOf(action->menu()));
+        else if (!action->isSeparator())
+            entries.append(action);
+    }
+    return entries;
 }
 
 // The entry of the Dokument menu's "Neu laden mit Kodierung" for one encoding label.
@@ -32,7 +48,7 @@ QAction *reloadEntry(MainWindow &window, const QString &label)
                 continue;
             if (!sub->isEnabled())
                 return nullptr;
-            for (QAction *entry : sub->menu()->actions()) {
+            for (QAction *entry : entriesOf(sub->menu())) {
                 if (QString(entry->text()).remove(QLatin1Char('&')) == label)
                     return entry;
             }
@@ -48,7 +64,7 @@ QStringList checkedReloadEntries(MainWindow &window)
     QAction *any = reloadEntry(window, QStringLiteral("UTF-8"));
     if (!any)
         return {QStringLiteral("(menu disabled)")};
-    for (const QAction *entry : qobject_cast<QMenu *>(any->parent())->actions()) {
+    for (const QAction *entry : entriesOf(qobject_cast<QMenu *>(any->parent()))) {
         if (entry->isChecked())
             checked.append(QString(entry->text()).remove(QLatin1Char('&')));
     }
@@ -74,6 +90,8 @@ private slots:
     void readsTheBytesInTheChosenEncoding();
     void aSaveKeepsTheBytesOrWarns_data();
     void aSaveKeepsTheBytesOrWarns();
+    void aGuessOffersItsRelativeFromTheEncodingField();
+    void aCharacterTheEncodingCannotCarryWarns();
     void aModifiedTabAsksFirst_data();
     void aModifiedTabAsksFirst();
     void theChoiceOutlivesARestart();
@@ -186,6 +204,77 @@ void ReloadEncodingTest::aSaveKeepsTheBytesOrWarns()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), bytes);
+}
+
+// ISO-8859-2 text, which the detector takes for windows-1250.
+const QByteArray czechLatin2("P\xf8\xedli\xb9 \xbelu\xbbou\xe8k\xfd k\xf9\xf2 \xfap\xecl \xef\xe1"
+                             "belsk\xe9 \xf3"
+                             "dy. Za\xbf\xf3\xb3\xe6 g\xea\xb6l\xb1 ja\xbc\xf1. \xc1rv\xedzt\xfbr\xf5 "
+                             "t\xfck\xf6rf\xfar\xf3g\xe9p.\n");
+
+void ReloadEncodingTest::aGuessOffersItsRelativeFromTheEncodingField()
+{
+    const QString path = m_files->filePath(QStringLiteral("cz.txt"));
+    QVERIFY(writeBytes(path, czechLatin2));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    auto *field = window.findChild<QLabel *>(QStringLiteral("encodingLabel"));
+    QVERIFY(field);
+    QCOMPARE(field->text(), QStringLiteral("windows-1250 (erraten)"));
+    QVERIFY(field->toolTip().contains(QStringLiteral("ISO-8859-2")));
+
+    // A click on the field opens its choices; the relative is the first of them.
+    QStringList offered;
+    QTimer::singleShot(0, &window, [&offered] {
+        auto *choices = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!choices)
+            return;
+        for (QAction *action : choices->actions())
+            offered.append(action->text());
+        QAction *relative = choices->actions().value(0);
+        choices->close();
+        if (relative)
+            relative->trigger();
+    });
+    QTest::mouseClick(field, Qt::LeftButton);
+    QCOMPARE(offered.value(0), QStringLiteral("Neu laden als ISO-8859-2"));
+    QVERIFY(offered.contains(QStringLiteral("&Neu laden mit Kodierung")));
+    QVERIFY(offered.contains(QStringLiteral("&Kodierung beim Speichern")));
+    QTRY_COMPARE(editor->encodingName(), QStringLiteral("ISO-8859-2"));
+    QCOMPARE(TextCodec::fromUtf8(editor->utf8Text()),
+             QStringLiteral(
+                 "Příliš žluťoučký kůň úpěl ďábelské ódy. Zażółć gęślą jaźń. Árvíztűrő tükörfúrógép.\n"));
+    // Chosen, no longer guessed.
+    QCOMPARE(field->text(), QStringLiteral("ISO-8859-2"));
+    QCOMPARE(checkedReloadEntries(window), QStringList{"ISO-8859-2"});
+    QVERIFY(editor->saveToFile(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), czechLatin2);
+}
+
+void ReloadEncodingTest::aCharacterTheEncodingCannotCarryWarns()
+{
+    const QString path = m_files->filePath(QStringLiteral("cz.txt"));
+    QVERIFY(writeBytes(path, czechLatin2));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    QAction *entry = reloadEntry(window, QStringLiteral("ISO-8859-2"));
+    QVERIFY(entry);
+    entry->trigger();
+    editor->setCursorPosition(0, 0);
+    testsupport::typeText(editor, QStringLiteral("Ж"));
+
+    QString question;
+    testsupport::answerNextBox(&question, QLatin1Char('b')); // "A&bbrechen"
+    QVERIFY(!window.saveEditor(editor, false));
+    QVERIFY2(question.contains(QStringLiteral("„Ж“")) && question.contains(QStringLiteral("ISO-8859-2")),
+             qPrintable(question));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), czechLatin2);
 }
 
 void ReloadEncodingTest::aModifiedTabAsksFirst_data()

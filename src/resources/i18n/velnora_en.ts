@@ -1178,6 +1178,26 @@ Save in UTF-8 so that every character is kept?</translation>
         <source>Trotzdem &amp;%1</source>
         <translation>&amp;%1 anyway</translation>
     </message>
+    <message>
+        <source>Kodierung – klicken, um neu zu laden oder die Kodierung zu ändern</source>
+        <translation>Encoding – click to reload or to change the encoding</translation>
+    </message>
+    <message>
+        <source>%1 (erraten)</source>
+        <translation>%1 (guessed)</translation>
+    </message>
+    <message>
+        <source>Die Kodierung wurde aus dem Inhalt erraten.</source>
+        <translation>The encoding was guessed from the content.</translation>
+    </message>
+    <message>
+        <source>Die Kodierung wurde aus dem Inhalt erraten; %1 ist leicht mit ihr zu verwechseln.</source>
+        <translation>The encoding was guessed from the content; %1 is easily mistaken for it.</translation>
+    </message>
+    <message>
+        <source>Neu laden als %1</source>
+        <translation>Reload as %1</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
