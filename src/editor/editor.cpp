@@ -307,6 +307,8 @@ void Editor::applySettings(const AppSettings &settings)
     setWhitespaceVisibility(settings.whitespace ? WsVisible : WsInvisible);
     m_showLineNumbers = settings.lineNumbers;
     updateLineNumberMargin();
+    // The file's own rules stand above the settings for every file.
+    applyFormatRules();
 }
 
 void Editor::wrapLongLines()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/longlines.h"
+#include "formatrules/editorconfigrules.h"
 #include "languages/colorprofile.h"
 #include "text/changespan.h"
 #include "text/followingcopy.h"
@@ -149,6 +150,17 @@ public:
     // What the last successful save had to say beyond its success (a folder that could not
     // be synced); empty when there was nothing.
     QString lastSaveNote() const { return m_lastSaveNote; }
+
+    // The .editorconfig rules found for the file when it was last read or saved under a new
+    // name. They set the indentation and the ruler at once; the line ending and encoding of
+    // an existing file stay its own (formatNotes() says where they differ).
+    const EditorConfigRules::Rules &formatRules() const { return m_formatRules; }
+    QStringList formatNotes() const { return m_formatNotes; }
+    void takeFormatRules();
+    // Trims trailing white space and adds the final line break where the rules ask for them,
+    // as one undo step; true when that changed the text. Only for a document edited since it
+    // was read: an unchanged file saves as its own bytes.
+    bool applySaveRules();
     // The file last read held bytes its encoding cannot give back (a lone UTF-16 surrogate,
     // an odd trailing byte), so saving the text writes other bytes in their place.
     bool holdsUnrepresentableBytes() const { return m_unrepresentable; }
@@ -351,6 +363,7 @@ private:
     // The stamp and fingerprint of the bytes just read or written.
     void recordDiskBytes(qint64 mtimeMs, qint64 size, quint64 hash);
     void applyEolMode(LineEnding mode);
+    void applyFormatRules();
     QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const;
     QByteArray encodedText() const;
     SafeWrite::Source encodedPieces(const std::function<bool(qint64 done, qint64 total)> &progress) const;
@@ -425,6 +438,8 @@ private:
     mutable bool m_diskSignalled = false;
     bool m_outOfStep = false;
     QString m_lastSaveNote;
+    EditorConfigRules::Rules m_formatRules;
+    QStringList m_formatNotes;
     bool m_unrepresentable = false;
     bool m_encodingChosen = false;
     bool m_encodingGuessed = false;

@@ -128,6 +128,7 @@ bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *erro
     setCursorLineIndex(line, index);
     setFirstVisibleLine(firstLine);
     m_snapshotDirty = true;
+    takeFormatRules();
     return true;
 }
 

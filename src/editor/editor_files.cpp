@@ -319,6 +319,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
             recordDiskBytes(mtimeMs, size, hash.value());
             m_unrepresentable = false;
             m_missingReported = false;
+            takeFormatRules();
             return true;
         }
         case StreamResult::Stopped:
@@ -418,6 +419,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
     fileStamp(m_filePath, &mtimeMs, &size);
     recordDiskBytes(mtimeMs, size, hash.value());
     m_missingReported = false;
+    takeFormatRules();
     return true;
 }
 
@@ -541,8 +543,11 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
         return stopped ? stoppedWork(errorText) : false;
 
     const QString languageBefore = languageId();
+    const bool renamed = path != m_filePath;
     m_filePath = path;
     restyleIfLanguageChanged(languageBefore);
+    if (renamed)
+        takeFormatRules();
     setModified(false);
     recordDiskBytes(outcome.mtimeMs, outcome.size, hash.value());
     m_lastSaveNote = outcome.note;

@@ -113,8 +113,9 @@ void MainWindow::createStatusBar()
     m_encodingLabel = encodingField;
     m_eolLabel = makeLabel("eolLabel");
     m_languageLabel = makeLabel("languageLabel");
-    for (QLabel *label :
-         {m_liveLabel, m_codePointLabel, m_positionLabel, m_encodingLabel, m_eolLabel, m_languageLabel})
+    m_formatRulesLabel = makeLabel("formatRulesLabel");
+    for (QLabel *label : {m_liveLabel, m_codePointLabel, m_positionLabel, m_formatRulesLabel, m_encodingLabel,
+                          m_eolLabel, m_languageLabel})
         bar->addPermanentWidget(label);
 }
 
@@ -330,14 +331,15 @@ void MainWindow::updateStatus()
 {
     Editor *editor = currentEditor();
     if (!editor) {
-        for (QLabel *label :
-             {m_liveLabel, m_codePointLabel, m_positionLabel, m_encodingLabel, m_eolLabel, m_languageLabel})
+        for (QLabel *label : {m_liveLabel, m_codePointLabel, m_positionLabel, m_formatRulesLabel,
+                              m_encodingLabel, m_eolLabel, m_languageLabel})
             label->clear();
         setWindowTitle(QStringLiteral("Velnora"));
         return;
     }
     updateCaretStatus();
     updateEncodingStatus(editor);
+    updateFormatRulesStatus(editor);
     m_eolLabel->setText(TextCodec::eolName(editor->eolMode()));
     m_languageLabel->setText(Languages::displayName(editor->languageId()));
     if (editor->isLive()) {

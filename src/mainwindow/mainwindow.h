@@ -189,6 +189,8 @@ public:
     // saving in another.
     void showEncodingChoices();
     void updateEncodingStatus(const Editor *editor);
+    // Whether .editorconfig set something for the document, and what.
+    void updateFormatRulesStatus(const Editor *editor);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -316,6 +318,7 @@ private:
     QLabel *m_encodingLabel = nullptr;
     QLabel *m_eolLabel = nullptr;
     QLabel *m_languageLabel = nullptr;
+    QLabel *m_formatRulesLabel = nullptr;
 
     QDockWidget *m_sideDock = nullptr;
     QFileSystemModel *m_fileModel = nullptr;

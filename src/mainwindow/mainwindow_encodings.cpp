@@ -63,6 +63,17 @@ void MainWindow::updateEncodingStatus(const Editor *editor)
     m_encodingLabel->setToolTip(tip);
 }
 
+void MainWindow::updateFormatRulesStatus(const Editor *editor)
+{
+    const QStringList keys = editor->formatRules().describe();
+    m_formatRulesLabel->setText(keys.isEmpty() ? QString() : tr("EditorConfig"));
+    QStringList tip;
+    if (!keys.isEmpty())
+        tip.append(tr("Von .editorconfig gesetzt:\n%1").arg(keys.join(QLatin1Char('\n'))));
+    tip.append(editor->formatNotes());
+    m_formatRulesLabel->setToolTip(tip.join(QStringLiteral("\n\n")));
+}
+
 void MainWindow::showEncodingChoices()
 {
     Editor *editor = currentEditor();

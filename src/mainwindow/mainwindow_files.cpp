@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "formatrules/editorconfigrules.h"
 #include "mainwindow/fileprogress.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/filenames.h"
@@ -126,7 +127,9 @@ bool MainWindow::openFile(const QString &path)
         return false;
     }
     addEditorTab(editor);
-    if (editor->showsLongLinesInRows())
+    if (!editor->formatNotes().isEmpty())
+        statusBar()->showMessage(editor->formatNotes().join(QStringLiteral(" · ")), 10000);
+    else if (editor->showsLongLinesInRows())
         statusBar()->showMessage(longLineRowsText(), 8000);
     else if (editor->longLinesWrapped())
         statusBar()->showMessage(
@@ -221,6 +224,18 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
         if (eol != editor->eolMode())
             editor->setLineEnding(eol, true);
     }
+
+    // A new file takes the line ending and encoding its folder's .editorconfig asks for; an
+    // existing one keeps its own. Trimming and the final line break touch only an edited text.
+    if (editor->filePath().isEmpty() && !formatChosen) {
+        const EditorConfigRules::Rules rules = EditorConfigRules::rulesFor(absoluteFileName(target));
+        if (rules.eol && *rules.eol != editor->eolMode())
+            editor->setLineEnding(*rules.eol, true);
+        if (rules.encoding)
+            editor->setEncoding(*rules.encoding, rules.bom.value_or(false));
+    }
+    if (isSameFile(target, editor->filePath()))
+        editor->applySaveRules();
 
     const QString unencodable = editor->firstUnencodableCharacter();
     if (!unencodable.isEmpty()) {

@@ -133,6 +133,21 @@
         <source>Die Datei ist nicht vorhanden.</source>
         <translation>The file does not exist.</translation>
     </message>
+    <message>
+        <source>.editorconfig nicht gelesen: %1</source>
+        <translation>.editorconfig not read: %1</translation>
+    </message>
+    <message>
+        <source>EditorConfig verlangt %1; die Datei behält %2</source>
+        <translation>EditorConfig asks for %1; the file keeps %2</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::EditorConfigRules</name>
+    <message>
+        <source>Zeile %1 von %2 ist nicht lesbar</source>
+        <translation>line %1 of %2 cannot be read</translation>
+    </message>
 </context>
 <context>
     <name>velnora::LegacyEncodings</name>
@@ -1197,6 +1212,16 @@ Save in UTF-8 so that every character is kept?</translation>
     <message>
         <source>Neu laden als %1</source>
         <translation>Reload as %1</translation>
+    </message>
+    <message>
+        <source>EditorConfig</source>
+        <translation>EditorConfig</translation>
+    </message>
+    <message>
+        <source>Von .editorconfig gesetzt:
+%1</source>
+        <translation>Set by .editorconfig:
+%1</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,90 @@
+#include "editor/editor.h"
+#include "editor/editorsupport.h"
+
+#include <QFileInfo>
+
+namespace velnora {
+
+using editorsupport::send;
+
+void Editor::takeFormatRules()
+{
+    m_formatNotes.clear();
+    m_formatRules = m_filePath.isEmpty()
+                        ? EditorConfigRules::Rules()
+                        : EditorConfigRules::rulesFor(QFileInfo(m_filePath).absoluteFilePath());
+    const EditorConfigRules::Rules &rules = m_formatRules;
+    if (!rules.error.isEmpty())
+        m_formatNotes.append(tr(".editorconfig nicht gelesen: %1").arg(rules.error));
+    if (rules.eol && *rules.eol != m_eolMode) {
+        // A text without a line break has no ending of its own to keep.
+        if (lineCount() <= 1)
+            applyEolMode(*rules.eol);
+        else
+            m_formatNotes.append(tr("EditorConfig verlangt %1; die Datei behält %2")
+                                     .arg(TextCodec::eolName(*rules.eol), TextCodec::eolName(m_eolMode)));
+    }
+    if (rules.encoding && (*rules.encoding != m_encodingName || rules.bom.value_or(false) != m_hasBom))
+        m_formatNotes.append(tr("EditorConfig verlangt %1; die Datei behält %2")
+                                 .arg(TextCodec::encodingLabel(*rules.encoding, rules.bom.value_or(false)),
+                                      TextCodec::encodingLabel(m_encodingName, m_hasBom)));
+    applyFormatRules();
+}
+
+void Editor::applyFormatRules()
+{
+    const EditorConfigRules::Rules &rules = m_formatRules;
+    if (rules.indentWithTabs)
+        setIndentationsUseTabs(*rules.indentWithTabs);
+    if (rules.tabWidth)
+        setTabWidth(*rules.tabWidth);
+    // Without its own indent_size an indentation is one tab wide, as before.
+    setIndentationWidth(rules.indentSize.value_or(0));
+    if (rules.maxLineLength && *rules.maxLineLength > 0) {
+        setEdgeMode(EdgeLine);
+        setEdgeColumn(*rules.maxLineLength);
+    } else {
+        setEdgeMode(EdgeNone);
+    }
+}
+
+bool Editor::applySaveRules()
+{
+    const bool trim = m_formatRules.trimTrailingWhitespace.value_or(false);
+    const bool finalNewline = m_formatRules.insertFinalNewline.value_or(false);
+    // Rows hold cuts of their own at line ends; the document's lines are not the component's.
+    if (!isModified() || (!trim && !finalNewline) || showsLongLinesInRows() || isReadOnly())
+        return false;
+    bool changed = false;
+    send(this, SCI_BEGINUNDOACTION);
+    if (trim) {
+        for (long line = send(this, SCI_GETLINECOUNT) - 1; line >= 0; --line) {
+            const long start = send(this, SCI_POSITIONFROMLINE, line);
+            const long end = send(this, SCI_GETLINEENDPOSITION, line);
+            long kept = end;
+            while (kept > start) {
+                const char c = char(send(this, SCI_GETCHARAT, kept - 1));
+                if (c != ' ' && c != '\t')
+                    break;
+                --kept;
+            }
+            if (kept < end) {
+                send(this, SCI_DELETERANGE, kept, end - kept);
+                changed = true;
+            }
+        }
+    }
+    if (finalNewline) {
+        const long length = send(this, SCI_GETLENGTH);
+        const char last = length > 0 ? char(send(this, SCI_GETCHARAT, length - 1)) : '\n';
+        if (last != '\n' && last != '\r') {
+            const QByteArray eol = m_eolMode == EolCrLf ? "\r\n" : m_eolMode == EolCr ? "\r" : "\n";
+            SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(eol.size()), eol.constData());
+            changed = true;
+        }
+    }
+    send(this, SCI_ENDUNDOACTION);
+    return changed;
+}
+
+} // namespace velnora
