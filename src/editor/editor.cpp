@@ -307,8 +307,8 @@ void Editor::applySettings(const AppSettings &settings)
     setWhitespaceVisibility(settings.whitespace ? WsVisible : WsInvisible);
     m_showLineNumbers = settings.lineNumbers;
     updateLineNumberMargin();
-    // The file's own rules stand above the settings for every file.
-    applyFormatRules();
+    // The document's own indentation stands above the settings for every file.
+    applyIndentation();
 }
 
 void Editor::wrapLongLines()

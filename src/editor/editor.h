@@ -5,6 +5,7 @@
 #include "languages/colorprofile.h"
 #include "text/changespan.h"
 #include "text/followingcopy.h"
+#include "text/indentation.h"
 #include "text/lineoperations.h"
 #include "text/texttools.h"
 #include "text/wordindex.h"
@@ -156,7 +157,13 @@ public:
     // an existing file stay its own (formatNotes() says where they differ).
     const EditorConfigRules::Rules &formatRules() const { return m_formatRules; }
     QStringList formatNotes() const { return m_formatNotes; }
-    void takeFormatRules();
+    // Reads the indentation of the file's first lines and its .editorconfig rules.
+    void takeFileFormat();
+    // The indentation in force, and the one chosen for this tab (above the file's own, its
+    // rules and the settings).
+    Indentation::Style indentation() const;
+    std::optional<Indentation::Style> chosenIndentation() const { return m_chosenIndent; }
+    void setChosenIndentation(const std::optional<Indentation::Style> &style);
     // Trims trailing white space and adds the final line break where the rules ask for them,
     // as one undo step; true when that changed the text. Only for a document edited since it
     // was read: an unchanged file saves as its own bytes.
@@ -363,7 +370,7 @@ private:
     // The stamp and fingerprint of the bytes just read or written.
     void recordDiskBytes(qint64 mtimeMs, qint64 size, quint64 hash);
     void applyEolMode(LineEnding mode);
-    void applyFormatRules();
+    void applyIndentation();
     QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const;
     QByteArray encodedText() const;
     SafeWrite::Source encodedPieces(const std::function<bool(qint64 done, qint64 total)> &progress) const;
@@ -440,6 +447,8 @@ private:
     QString m_lastSaveNote;
     EditorConfigRules::Rules m_formatRules;
     QStringList m_formatNotes;
+    std::optional<Indentation::Style> m_detectedIndent;
+    std::optional<Indentation::Style> m_chosenIndent;
     bool m_unrepresentable = false;
     bool m_encodingChosen = false;
     bool m_encodingGuessed = false;

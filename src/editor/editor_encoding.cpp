@@ -128,7 +128,7 @@ bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *erro
     setCursorLineIndex(line, index);
     setFirstVisibleLine(firstLine);
     m_snapshotDirty = true;
-    takeFormatRules();
+    takeFileFormat();
     return true;
 }
 

@@ -319,7 +319,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
             recordDiskBytes(mtimeMs, size, hash.value());
             m_unrepresentable = false;
             m_missingReported = false;
-            takeFormatRules();
+            takeFileFormat();
             return true;
         }
         case StreamResult::Stopped:
@@ -419,7 +419,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
     fileStamp(m_filePath, &mtimeMs, &size);
     recordDiskBytes(mtimeMs, size, hash.value());
     m_missingReported = false;
-    takeFormatRules();
+    takeFileFormat();
     return true;
 }
 
@@ -547,7 +547,7 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
     m_filePath = path;
     restyleIfLanguageChanged(languageBefore);
     if (renamed)
-        takeFormatRules();
+        takeFileFormat();
     setModified(false);
     recordDiskBytes(outcome.mtimeMs, outcome.size, hash.value());
     m_lastSaveNote = outcome.note;

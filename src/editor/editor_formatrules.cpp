@@ -7,8 +7,11 @@ namespace velnora {
 
 using editorsupport::send;
 
-void Editor::takeFormatRules()
+void Editor::takeFileFormat()
 {
+    // The first lines tell; a large file is not read through for it.
+    const QByteArrayView text = characters();
+    m_detectedIndent = Indentation::detect(text.first(qMin(text.size(), qsizetype(256 * 1024))));
     m_formatNotes.clear();
     m_formatRules = m_filePath.isEmpty()
                         ? EditorConfigRules::Rules()
@@ -28,24 +31,50 @@ void Editor::takeFormatRules()
         m_formatNotes.append(tr("EditorConfig verlangt %1; die Datei behält %2")
                                  .arg(TextCodec::encodingLabel(*rules.encoding, rules.bom.value_or(false)),
                                       TextCodec::encodingLabel(m_encodingName, m_hasBom)));
-    applyFormatRules();
+    applyIndentation();
 }
 
-void Editor::applyFormatRules()
+void Editor::applyIndentation()
 {
+    // The file's own lines first, then its .editorconfig, then the user's choice for the tab.
+    if (m_detectedIndent) {
+        setIndentationsUseTabs(m_detectedIndent->tabs);
+        setIndentationWidth(m_detectedIndent->tabs ? 0 : m_detectedIndent->width);
+    } else {
+        setIndentationWidth(0);
+    }
     const EditorConfigRules::Rules &rules = m_formatRules;
     if (rules.indentWithTabs)
         setIndentationsUseTabs(*rules.indentWithTabs);
     if (rules.tabWidth)
         setTabWidth(*rules.tabWidth);
-    // Without its own indent_size an indentation is one tab wide, as before.
-    setIndentationWidth(rules.indentSize.value_or(0));
+    if (rules.indentSize)
+        setIndentationWidth(*rules.indentSize);
+    if (m_chosenIndent) {
+        setIndentationsUseTabs(m_chosenIndent->tabs);
+        if (m_chosenIndent->tabs && m_chosenIndent->width > 0)
+            setTabWidth(m_chosenIndent->width);
+        setIndentationWidth(m_chosenIndent->tabs ? 0 : m_chosenIndent->width);
+    }
     if (rules.maxLineLength && *rules.maxLineLength > 0) {
         setEdgeMode(EdgeLine);
         setEdgeColumn(*rules.maxLineLength);
     } else {
         setEdgeMode(EdgeNone);
     }
+}
+
+Indentation::Style Editor::indentation() const
+{
+    if (indentationsUseTabs())
+        return {true, tabWidth()};
+    return {false, indentationWidth() > 0 ? indentationWidth() : tabWidth()};
+}
+
+void Editor::setChosenIndentation(const std::optional<Indentation::Style> &style)
+{
+    m_chosenIndent = style;
+    applyIndentation();
 }
 
 bool Editor::applySaveRules()

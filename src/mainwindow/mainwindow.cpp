@@ -114,8 +114,12 @@ void MainWindow::createStatusBar()
     m_eolLabel = makeLabel("eolLabel");
     m_languageLabel = makeLabel("languageLabel");
     m_formatRulesLabel = makeLabel("formatRulesLabel");
-    for (QLabel *label : {m_liveLabel, m_codePointLabel, m_positionLabel, m_formatRulesLabel, m_encodingLabel,
-                          m_eolLabel, m_languageLabel})
+    auto *indentationField = new ClickLabel(this);
+    indentationField->setObjectName(QStringLiteral("indentationLabel"));
+    connect(indentationField, &ClickLabel::clicked, this, &MainWindow::showIndentationChoices);
+    m_indentationLabel = indentationField;
+    for (QLabel *label : {m_liveLabel, m_codePointLabel, m_positionLabel, m_formatRulesLabel,
+                          m_indentationLabel, m_encodingLabel, m_eolLabel, m_languageLabel})
         bar->addPermanentWidget(label);
 }
 
@@ -332,7 +336,7 @@ void MainWindow::updateStatus()
     Editor *editor = currentEditor();
     if (!editor) {
         for (QLabel *label : {m_liveLabel, m_codePointLabel, m_positionLabel, m_formatRulesLabel,
-                              m_encodingLabel, m_eolLabel, m_languageLabel})
+                              m_indentationLabel, m_encodingLabel, m_eolLabel, m_languageLabel})
             label->clear();
         setWindowTitle(QStringLiteral("Velnora"));
         return;
@@ -340,6 +344,7 @@ void MainWindow::updateStatus()
     updateCaretStatus();
     updateEncodingStatus(editor);
     updateFormatRulesStatus(editor);
+    updateIndentationStatus(editor);
     m_eolLabel->setText(TextCodec::eolName(editor->eolMode()));
     m_languageLabel->setText(Languages::displayName(editor->languageId()));
     if (editor->isLive()) {

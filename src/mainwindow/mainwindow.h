@@ -3,6 +3,7 @@
 #include "app/appsettings.h"
 #include "session/sessionownership.h"
 #include "session/snapshotwriter.h"
+#include "text/indentation.h"
 #include "text/wordindex.h"
 #include "ui/commandpalette.h"
 #include "ui/themepalette.h"
@@ -189,6 +190,13 @@ public:
     // saving in another.
     void showEncodingChoices();
     void updateEncodingStatus(const Editor *editor);
+    // Dokument › Einrückung and its status field (mainwindow_indentation.cpp).
+    void createIndentationMenu(QMenu *document);
+    void syncIndentationMenu(const Editor *editor);
+    void chooseIndentation(Editor *editor, const Indentation::Style &style);
+    void updateIndentationStatus(const Editor *editor);
+    void showIndentationChoices();
+    void convertIndentation(bool toSpaces);
     // Whether .editorconfig set something for the document, and what.
     void updateFormatRulesStatus(const Editor *editor);
 
@@ -319,6 +327,10 @@ private:
     QLabel *m_eolLabel = nullptr;
     QLabel *m_languageLabel = nullptr;
     QLabel *m_formatRulesLabel = nullptr;
+    QLabel *m_indentationLabel = nullptr;
+    QMenu *m_indentationMenu = nullptr;
+    QActionGroup *m_indentKindGroup = nullptr;
+    QActionGroup *m_indentWidthGroup = nullptr;
 
     QDockWidget *m_sideDock = nullptr;
     QFileSystemModel *m_fileModel = nullptr;

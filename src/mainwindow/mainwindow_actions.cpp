@@ -434,6 +434,7 @@ void MainWindow::createMenus()
     connect(document, &QMenu::aboutToShow, this, markReloadEntry);
     connect(reloadAs, &QMenu::aboutToShow, this, markReloadEntry);
     document->addMenu(tr("&Zeilenenden"))->addActions(m_eolGroup->actions());
+    createIndentationMenu(document);
     document->addSeparator();
     document->addActions({a.formatJson, a.formatXml});
 

@@ -1223,6 +1223,54 @@ Save in UTF-8 so that every character is kept?</translation>
         <translation>Set by .editorconfig:
 %1</translation>
     </message>
+    <message>
+        <source>&amp;Einrückung</source>
+        <translation>&amp;Indentation</translation>
+    </message>
+    <message>
+        <source>&amp;Tabulatoren</source>
+        <translation>&amp;Tabs</translation>
+    </message>
+    <message>
+        <source>&amp;Leerzeichen</source>
+        <translation>&amp;Spaces</translation>
+    </message>
+    <message>
+        <source>Breite &amp;%1</source>
+        <translation>Width &amp;%1</translation>
+    </message>
+    <message>
+        <source>&amp;Automatisch (wie die Datei)</source>
+        <translation>&amp;Automatic (as the file)</translation>
+    </message>
+    <message>
+        <source>Tabulatoren in Leerzeichen &amp;umwandeln</source>
+        <translation>&amp;Convert tabs to spaces</translation>
+    </message>
+    <message>
+        <source>Leerzeichen in Tabulatoren u&amp;mwandeln</source>
+        <translation>C&amp;onvert spaces to tabs</translation>
+    </message>
+    <message>
+        <source>Tabulator: %1</source>
+        <translation>Tab: %1</translation>
+    </message>
+    <message>
+        <source>Leerzeichen: %1</source>
+        <translation>Spaces: %1</translation>
+    </message>
+    <message>
+        <source>Einrückung – klicken, um sie für diesen Tab zu ändern</source>
+        <translation>Indentation – click to change it for this tab</translation>
+    </message>
+    <message>
+        <source>Einrückung umgewandelt</source>
+        <translation>Indentation converted</translation>
+    </message>
+    <message>
+        <source>Nichts umzuwandeln</source>
+        <translation>Nothing to convert</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
