@@ -239,6 +239,7 @@ void Editor::setLanguageOverride(const QString &id)
     m_languageOverride = id;
     styleLexer(this);
     updateIdleStyling();
+    applyIndentation();
 }
 
 void Editor::setDiskStamp(qint64 mtimeMs, qint64 size)
@@ -297,8 +298,8 @@ void Editor::restyleIfLanguageChanged(const QString &languageBefore)
 
 void Editor::applySettings(const AppSettings &settings)
 {
-    setTabWidth(settings.tabWidth);
-    setIndentationsUseTabs(!settings.useSpaces);
+    m_settingsIndent = {!settings.useSpaces, settings.tabWidth};
+    m_languageIndents = settings.languageIndents;
     setAutoIndent(settings.autoIndent);
     m_autoComplete = settings.autoComplete;
     setIndentationGuides(settings.indentGuides);

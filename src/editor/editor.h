@@ -449,6 +449,9 @@ private:
     QStringList m_formatNotes;
     std::optional<Indentation::Style> m_detectedIndent;
     std::optional<Indentation::Style> m_chosenIndent;
+    QString m_languageIndents;
+    // The settings' indentation, where every document starts.
+    Indentation::Style m_settingsIndent{false, 4};
     bool m_unrepresentable = false;
     bool m_encodingChosen = false;
     bool m_encodingGuessed = false;

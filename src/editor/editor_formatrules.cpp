@@ -36,10 +36,17 @@ void Editor::takeFileFormat()
 
 void Editor::applyIndentation()
 {
-    // The file's own lines first, then its .editorconfig, then the user's choice for the tab.
-    if (m_detectedIndent) {
-        setIndentationsUseTabs(m_detectedIndent->tabs);
-        setIndentationWidth(m_detectedIndent->tabs ? 0 : m_detectedIndent->width);
+    // The file's own lines (or its language's default when they show none) first, then its
+    // .editorconfig, then the user's choice for the tab.
+    setIndentationsUseTabs(m_settingsIndent.tabs);
+    setTabWidth(m_settingsIndent.width);
+    const std::optional<Indentation::Style> own =
+        m_detectedIndent ? m_detectedIndent : Indentation::languageDefault(m_languageIndents, languageId());
+    if (own) {
+        setIndentationsUseTabs(own->tabs);
+        if (own->tabs && own->width > 0)
+            setTabWidth(own->width);
+        setIndentationWidth(own->tabs ? 0 : own->width);
     } else {
         setIndentationWidth(0);
     }

@@ -108,6 +108,18 @@ TextTools::Result spacesToTabs(const QString &text, int tabWidth)
     return result;
 }
 
+std::optional<Style> languageDefault(const QString &table, const QString &language)
+{
+    if (language.isEmpty())
+        return std::nullopt;
+    for (const QStringView entry : QStringView(table).split(u';')) {
+        const qsizetype equals = entry.indexOf(u'=');
+        if (equals > 0 && entry.first(equals).trimmed() == language)
+            return fromKey(entry.sliced(equals + 1).trimmed().toString());
+    }
+    return std::nullopt;
+}
+
 QString toKey(const Style &style)
 {
     return (style.tabs ? QStringLiteral("t") : QStringLiteral("s")) + QString::number(style.width);

@@ -30,6 +30,10 @@ TextTools::Result tabsToSpaces(const QString &text, int tabWidth);
 // lines changed).
 TextTools::Result spacesToTabs(const QString &text, int tabWidth);
 
+// The style for a language in a table of "id=key" entries joined by ";" (keys as below),
+// none when the table has no valid entry for it.
+std::optional<Style> languageDefault(const QString &table, const QString &language);
+
 // The style as "t8" or "s4", as the session keeps it; parse gives none for anything else.
 QString toKey(const Style &style);
 std::optional<Style> fromKey(const QString &key);

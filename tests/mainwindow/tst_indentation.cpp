@@ -71,18 +71,27 @@ private:
 
 void IndentationWindowTest::theFieldShowsTheFilesOwnIndentation_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("field");
-    QTest::newRow("two spaces") << QByteArray("a:\n  b: 1\n  c: 2\n") << "Leerzeichen: 2";
-    QTest::newRow("tabs at the tab width of the settings") << QByteArray("all:\n\ttrue\n") << "Tabulator: 4";
-    QTest::newRow("no indent: the settings' spaces") << QByteArray("a\nb\n") << "Leerzeichen: 4";
+    QTest::newRow("two spaces") << "x.txt" << QByteArray("a:\n  b: 1\n  c: 2\n") << "Leerzeichen: 2";
+    QTest::newRow("tabs at the tab width of the settings")
+        << "x.txt" << QByteArray("all:\n\ttrue\n") << "Tabulator: 4";
+    QTest::newRow("no indent: the settings' spaces") << "x.txt" << QByteArray("a\nb\n") << "Leerzeichen: 4";
+    QTest::newRow("no indent in a Makefile: its language's tabs")
+        << "Makefile" << QByteArray("all: x\n") << "Tabulator: 4";
+    QTest::newRow("no indent in YAML: its language's two spaces")
+        << "c.yml" << QByteArray("a: 1\n") << "Leerzeichen: 2";
+    QTest::newRow("the file's own indent wins over its language's")
+        << "x.py" << QByteArray("if x:\n  y()\n  z()\n") << "Leerzeichen: 2";
 }
 
 void IndentationWindowTest::theFieldShowsTheFilesOwnIndentation()
 {
+    QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, field);
-    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    const QString path = m_files->filePath(name);
     QVERIFY(writeBytes(path, bytes));
     MainWindow window(m_dataDir->path());
     QVERIFY(window.openFile(path));

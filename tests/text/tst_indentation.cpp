@@ -16,6 +16,8 @@ private slots:
     void convertsBetweenTabsAndSpaces_data();
     void convertsBetweenTabsAndSpaces();
     void keysComeBack();
+    void aLanguageTakesItsDefault_data();
+    void aLanguageTakesItsDefault();
 };
 
 void IndentationTest::detectsTheFilesOwnIndentation_data()
@@ -102,6 +104,33 @@ void IndentationTest::keysComeBack()
     QVERIFY(!Indentation::fromKey(QStringLiteral("s0")));
     QVERIFY(!Indentation::fromKey(QStringLiteral("x4")));
     QVERIFY(!Indentation::fromKey(QString()));
+}
+
+void IndentationTest::aLanguageTakesItsDefault_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("key"); // empty: none
+    QTest::newRow("Python takes four spaces") << "python"
+                                              << "s4";
+    QTest::newRow("a Makefile takes tabs") << "makefile"
+                                           << "t0";
+    QTest::newRow("YAML takes two spaces") << "yaml"
+                                           << "s2";
+    QTest::newRow("a language without an entry takes none") << "cpp"
+                                                            << "";
+    QTest::newRow("no language takes none") << ""
+                                            << "";
+    QTest::newRow("an entry not understood is none") << "broken"
+                                                     << "";
+}
+
+void IndentationTest::aLanguageTakesItsDefault()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, key);
+    const QString table = QStringLiteral("python=s4; makefile = t0;yaml=s2;broken=x9;=s2");
+    const std::optional<Indentation::Style> style = Indentation::languageDefault(table, language);
+    QCOMPARE(style ? Indentation::toKey(*style) : QString(), key);
 }
 
 QTEST_MAIN(IndentationTest)
