@@ -1,5 +1,6 @@
 #include "editor/documentbytes.h"
 #include "editor/editor.h"
+#include "testfiles.h"
 #include "textfile/legacyencodings.h"
 #include "textfile/textcodec.h"
 
@@ -10,6 +11,8 @@
 #include <QTest>
 
 using namespace velnora;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 namespace {
 
@@ -26,18 +29,6 @@ QByteArray iconvBytes(const QString &text, const QString &encoding)
     if (!iconv.waitForFinished() || iconv.exitStatus() != QProcess::NormalExit || iconv.exitCode() != 0)
         return {};
     return iconv.readAllStandardOutput();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 const QString western = QStringLiteral("Grüße aus Köln, naïve Façade.\n");

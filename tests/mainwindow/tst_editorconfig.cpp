@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "testfiles.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -10,22 +11,8 @@
 #include <QTest>
 
 using namespace velnora;
-
-namespace {
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 class EditorConfigTest : public QObject
 {

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QLabel>
@@ -10,14 +11,10 @@
 #include <QTest>
 
 using namespace velnora;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 namespace {
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // An entry of Dokument › Einrückung, by its text without the access key.
 QAction *indentationEntry(MainWindow &window, const QString &text)
