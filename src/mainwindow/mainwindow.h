@@ -78,7 +78,8 @@ public:
     bool openFile(const QString &path);
     void openRecent(const QString &path);
     bool saveEditor(Editor *editor, bool saveAs);
-    bool askSaveTarget(Editor *editor, const QString &proposedPath, QString *path);
+    // *formatChanged tells whether the encoding or line ending boxes were changed.
+    bool askSaveTarget(Editor *editor, const QString &proposedPath, QString *path, bool *formatChanged);
     enum class ChangedFileAnswer { Overwrite, Reload, Cancel };
     // Asked before a save writes over a file another program changed since the tab read it.
     ChangedFileAnswer askOverwriteChange(Editor *editor);

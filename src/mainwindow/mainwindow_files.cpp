@@ -179,12 +179,14 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
 
     QString target = editor->filePath();
     bool formatChosen = false;
+    // Picked in the dialog's boxes, not just left as they were.
+    bool formatPicked = false;
     if (saveAs || target.isEmpty()) {
         const QString startDir = m_settings.value(lastDirKey(), QDir::homePath()).toString();
         const QString proposal = target.isEmpty() ? QDir(startDir).filePath(editor->displayName()) : target;
         if (m_appSettings.saveAsAsks) {
             QString chosen;
-            if (!askSaveTarget(editor, proposal, &chosen) || !guard)
+            if (!askSaveTarget(editor, proposal, &chosen, &formatPicked) || !guard)
                 return false;
             target = keepProposedName(chosen, proposal);
             formatChosen = true;
@@ -227,7 +229,7 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
 
     // A new file takes the line ending and encoding its folder's .editorconfig asks for; an
     // existing one keeps its own. Trimming and the final line break touch only an edited text.
-    if (editor->filePath().isEmpty() && !formatChosen) {
+    if (editor->filePath().isEmpty() && !formatPicked) {
         const EditorConfigRules::Rules rules = EditorConfigRules::rulesFor(absoluteFileName(target));
         if (rules.eol && *rules.eol != editor->eolMode())
             editor->setLineEnding(*rules.eol, true);
@@ -366,7 +368,8 @@ void MainWindow::reloadAfterAsking(Editor *editor)
     reloadEditor(editor, name);
 }
 
-bool MainWindow::askSaveTarget(Editor *editor, const QString &proposedPath, QString *path)
+bool MainWindow::askSaveTarget(Editor *editor, const QString &proposedPath, QString *path,
+                               bool *formatChanged)
 {
     QFileDialog dialog(this, tr("Speichern unter"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -381,6 +384,9 @@ bool MainWindow::askSaveTarget(Editor *editor, const QString &proposedPath, QStr
     const QString currentKey = TextCodec::makeEncodingKey(editor->encodingName(), editor->hasBom());
     for (const QString &key : TextCodec::encodingKeys())
         encodingBox->addItem(TextCodec::encodingKeyLabel(key), key);
+    // A legacy encoding is offered as it is, so that saving as does not switch it unasked.
+    if (encodingBox->findData(currentKey) < 0)
+        encodingBox->addItem(TextCodec::encodingKeyLabel(currentKey), currentKey);
     encodingBox->setCurrentIndex(qMax(0, encodingBox->findData(currentKey)));
 
     auto *eolBox = new QComboBox(&dialog);
@@ -406,7 +412,10 @@ bool MainWindow::askSaveTarget(Editor *editor, const QString &proposedPath, QStr
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() || !guard)
         return false;
     *path = dialog.selectedFiles().constFirst();
-    if (boxesShown) {
+    // Boxes left as they were choose nothing: the target folder's .editorconfig may still.
+    *formatChanged = boxesShown && (encodingBox->currentData().toString() != currentKey ||
+                                    eolBox->currentData().toInt() != editor->eolMode());
+    if (*formatChanged) {
         const TextCodec::EncodingKey format =
             TextCodec::parseEncodingKey(encodingBox->currentData().toString());
         editor->setEncoding(format.name, format.bom);

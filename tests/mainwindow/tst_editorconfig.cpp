@@ -3,8 +3,11 @@
 #include "testfiles.h"
 #include "testsupport.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -30,6 +33,8 @@ private slots:
     void aSaveKeepsTheFilesOwnFormatUnlessEdited_data();
     void aSaveKeepsTheFilesOwnFormatUnlessEdited();
     void theRulesSetIndentationAndRuler();
+    void aNewFileTakesItsFoldersLineEndingAndEncoding_data();
+    void aNewFileTakesItsFoldersLineEndingAndEncoding();
 
 private:
     QScopedPointer<QTemporaryDir> m_dataDir;
@@ -134,6 +139,53 @@ void EditorConfigTest::theRulesSetIndentationAndRuler()
     make->applySettings(window.appSettings());
     QCOMPARE(conf->indentationWidth(), 2);
     QVERIFY(make->indentationsUseTabs());
+}
+
+void EditorConfigTest::aNewFileTakesItsFoldersLineEndingAndEncoding_data()
+{
+    QTest::addColumn<bool>("pickFormat"); // CR chosen in the dialog's box
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("the dialog's boxes left as they were") << false
+                                                          << QByteArray("\xef\xbb\xbf"
+                                                                        "a\r\nb\r\n");
+    QTest::newRow("a line ending picked in the dialog wins") << true << QByteArray("a\rb\r");
+}
+
+void EditorConfigTest::aNewFileTakesItsFoldersLineEndingAndEncoding()
+{
+    QFETCH(bool, pickFormat);
+    QFETCH(QByteArray, saved);
+    QVERIFY(writeBytes(m_files->filePath(QStringLiteral(".editorconfig")),
+                       "root = true\n[*.txt]\nend_of_line = crlf\ncharset = utf-8-bom\n"));
+    const QString path = m_files->filePath(QStringLiteral("new.txt"));
+    MainWindow window(m_dataDir->path());
+    window.newTab();
+    Editor *editor = window.currentEditor();
+    QVERIFY(editor && editor->filePath().isEmpty());
+    editor->setLineEnding(EolLf, true);
+    editor->setEncoding(TextCodec::Utf8, false);
+    editor->insertText(QStringLiteral("a\nb\n"));
+
+    bool answered = false;
+    testsupport::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return;
+        if (pickFormat) {
+            auto *eolBox = dialog->findChild<QComboBox *>(QStringLiteral("eolBox"));
+            eolBox->setCurrentIndex(eolBox->findData(EolCr));
+        }
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return;
+        name->setText(path);
+        answered = true;
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    });
+    QVERIFY(window.saveEditor(editor, false));
+    QVERIFY(answered);
+    QCOMPARE(editor->filePath(), path);
+    QCOMPARE(readBytes(path), saved);
 }
 
 QTEST_MAIN(EditorConfigTest)

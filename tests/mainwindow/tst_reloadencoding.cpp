@@ -95,6 +95,7 @@ private slots:
     void aModifiedTabAsksFirst_data();
     void aModifiedTabAsksFirst();
     void theChoiceOutlivesARestart();
+    void anEditedLegacyTabOutlivesARestartInItsEncoding();
     void anUntitledTabHasNothingToReload();
 
 private:
@@ -309,6 +310,33 @@ void ReloadEncodingTest::aModifiedTabAsksFirst()
     // A reload called off leaves the mark where it was.
     QCOMPARE(checkedReloadEntries(window),
              QStringList{reloaded ? QStringLiteral("ANSI (Systemcodepage)") : QStringLiteral("UTF-8")});
+}
+
+// A tab with unsaved changes comes back from its buffer, and its save writes the encoding it
+// was read in, not UTF-8.
+void ReloadEncodingTest::anEditedLegacyTabOutlivesARestartInItsEncoding()
+{
+    const QString path = m_files->filePath(QStringLiteral("cz.txt"));
+    QVERIFY(writeBytes(path, czechLatin2));
+    {
+        MainWindow window(m_dataDir->path());
+        QVERIFY(window.openFile(path));
+        reloadEntry(window, QStringLiteral("ISO-8859-2"))->trigger();
+        Editor *editor = window.currentEditor();
+        editor->setCursorPosition(0, 0);
+        testsupport::typeText(editor, QStringLiteral("š"));
+        QVERIFY(editor->isModified());
+        QVERIFY(window.close());
+    }
+    MainWindow again(m_dataDir->path());
+    QCOMPARE(again.editors().size(), 1);
+    Editor *editor = again.editors().first();
+    QVERIFY(editor->isModified());
+    QCOMPARE(editor->encodingName(), QStringLiteral("ISO-8859-2"));
+    QVERIFY(again.saveEditor(editor, false));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\xb9") + czechLatin2);
 }
 
 void ReloadEncodingTest::theChoiceOutlivesARestart()
