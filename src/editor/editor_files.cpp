@@ -619,6 +619,12 @@ DiskState Editor::diskState() const
 
 QString Editor::firstUnencodableCharacter() const
 {
+    if (m_encodingName == TextCodec::Utf8)
+        return {};
+    // Bytes that are no UTF-8 (kept so from a file read as UTF-8) have no character any
+    // other encoding could write: they would become U+FFFD.
+    if (!TextCodec::isValidUtf8(characters()))
+        return QString(QChar::ReplacementCharacter);
     if (m_encodingName.startsWith(QLatin1String("UTF-")))
         return {};
     // Piece by piece: the answer is usually found early, and a large document is never held

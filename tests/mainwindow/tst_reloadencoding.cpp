@@ -92,6 +92,7 @@ private slots:
     void aSaveKeepsTheBytesOrWarns();
     void aGuessOffersItsRelativeFromTheEncodingField();
     void aCharacterTheEncodingCannotCarryWarns();
+    void bytesKeptAsTheyAreWarnBeforeAnotherEncoding();
     void aModifiedTabAsksFirst_data();
     void aModifiedTabAsksFirst();
     void theChoiceOutlivesARestart();
@@ -276,6 +277,29 @@ void ReloadEncodingTest::aCharacterTheEncodingCannotCarryWarns()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), czechLatin2);
+}
+
+// Latin-1 read as UTF-8 holds bytes that are no UTF-8; saved in another encoding they would
+// become U+FFFD, so the save asks first.
+void ReloadEncodingTest::bytesKeptAsTheyAreWarnBeforeAnotherEncoding()
+{
+    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    const QByteArray bytes("Gr\xfc\xdf"
+                           "e\n");
+    QVERIFY(writeBytes(path, bytes));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    reloadEntry(window, QStringLiteral("UTF-8"))->trigger();
+    editor->setEncoding(TextCodec::Utf16LE, true);
+
+    QString question;
+    testsupport::answerNextBox(&question, QLatin1Char('b')); // "A&bbrechen"
+    QVERIFY(!window.saveEditor(editor, false));
+    QVERIFY2(question.contains(QStringLiteral("UTF-16LE")), qPrintable(question));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
 }
 
 void ReloadEncodingTest::aModifiedTabAsksFirst_data()
