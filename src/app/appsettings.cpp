@@ -49,6 +49,8 @@ void AppSettings::load(QSettings &settings)
     fontSize = readInt(settings, QStringLiteral("editor/fontSize"), defaults.fontSize);
     tabWidth = readInt(settings, QStringLiteral("editor/tabWidth"), defaults.tabWidth);
     useSpaces = readBool(settings, QStringLiteral("editor/useSpaces"), defaults.useSpaces);
+    languageIndents =
+        readString(settings, QStringLiteral("editor/languageIndents"), defaults.languageIndents);
     autoIndent = readBool(settings, QStringLiteral("editor/autoIndent"), defaults.autoIndent);
     autoComplete = readBool(settings, QStringLiteral("editor/autoComplete"), defaults.autoComplete);
     language = readString(settings, QStringLiteral("ui/language"), defaults.language);
@@ -96,6 +98,7 @@ void AppSettings::forEachValue(const std::function<void(const QString &, const Q
     put(QStringLiteral("editor/fontSize"), fontSize);
     put(QStringLiteral("editor/tabWidth"), tabWidth);
     put(QStringLiteral("editor/useSpaces"), useSpaces);
+    put(QStringLiteral("editor/languageIndents"), languageIndents);
     put(QStringLiteral("editor/autoIndent"), autoIndent);
     put(QStringLiteral("editor/autoComplete"), autoComplete);
     put(QStringLiteral("ui/language"), language);

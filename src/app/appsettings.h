@@ -27,6 +27,9 @@ struct AppSettings
     ColorProfile colorProfile;
     int tabWidth = 4;
     bool useSpaces = true;
+    // The indentation of a language's files that show none of their own, as
+    // Indentation::parseLanguageTable reads it ("python=s4;makefile=t0"; t0: tabs of tabWidth).
+    QString languageIndents = QStringLiteral("python=s4;makefile=t0;yaml=s2;ruby=s2");
     bool autoIndent = true;
     // Offer the words of the open tabs while a word is typed (Ctrl+Space offers them always).
     bool autoComplete = true;

@@ -1,8 +1,10 @@
 #include "editor/documentbytes.h"
 
 #include "platform/ansicodepage.h"
+#include "textfile/legacyencodings.h"
 
 #include <cstring>
+#include <memory>
 
 namespace velnora {
 
@@ -191,6 +193,7 @@ DocumentBytes DocumentBytes::fromDecoded(TextCodec::Decoded decoded)
     DocumentBytes result;
     result.encoding = decoded.encoding;
     result.bom = decoded.bom;
+    result.guessed = decoded.guessed;
     result.eol = editingEol(decoded.eolFound, decoded.eol);
     result.firstLine = firstLineOf(decoded.text);
     result.data = decoded.text.toUtf8();
@@ -209,14 +212,13 @@ bool DocumentBytes::fromFileInPieces(QByteArray fileBytes, qsizetype pieceBytes,
         return report(total);
     }
 
-    // decode() takes the encoding from the BOM or from the first 4096 bytes, except that it
-    // must see every byte to tell UTF-8 from ANSI. The whole is known not to be plain UTF-8,
-    // so the first 4096 bytes give its answer.
-    const TextCodec::Decoded head =
-        TextCodec::decode(fileBytes.first(qMin(fileBytes.size(), qsizetype(4096))));
+    // The whole is known not to be plain UTF-8. As in decode(), a BOM or the first 4096 bytes
+    // tell UTF-16 and UTF-32; the first 4096 bytes give decode()'s answer for those.
     DocumentBytes document;
-    document.bom = head.bom;
-    if (head.encoding != TextCodec::Utf8 && head.encoding != TextCodec::Ansi) {
+    if (TextCodec::isWideUnicode(fileBytes)) {
+        const TextCodec::Decoded head =
+            TextCodec::decode(fileBytes.first(qMin(fileBytes.size(), qsizetype(4096))));
+        document.bom = head.bom;
         const qsizetype unit = head.encoding.startsWith(QLatin1String("UTF-32")) ? 4 : 2;
         const qsizetype bodyStart = head.bom ? TextCodec::bomLength(head.encoding) : 0;
         const QByteArrayView body = QByteArrayView(fileBytes).sliced(bodyStart);
@@ -281,34 +283,62 @@ bool DocumentBytes::fromFileInPieces(QByteArray fileBytes, qsizetype pieceBytes,
         return true;
     }
 
-    // An ANSI file: a byte-oriented encoding whose decoding can be cut at line breaks without
-    // changing it.
-    document.encoding = TextCodec::Ansi;
-    const qsizetype bodyStart = 0;
-    const QByteArrayView body = QByteArrayView(fileBytes);
+    // A file in an encoding of bytes: the detector's legacy encoding when every piece gives
+    // its bytes back, else ANSI, which reads any byte, as decode() chooses.
+    const QString legacy = LegacyEncodings::guess(fileBytes);
+    if (!legacy.isEmpty()) {
+        bool exact = true;
+        if (!decodeBytePieces(fileBytes, legacy, pieceBytes, report, &document, &exact))
+            return false;
+        if (exact) {
+            document.guessed = true;
+            *result = std::move(document);
+            return report(total);
+        }
+        document = DocumentBytes();
+    }
+    bool exact = true;
+    if (!decodeBytePieces(fileBytes, TextCodec::Ansi, pieceBytes, report, &document, &exact))
+        return false;
+    *result = std::move(document);
+    return report(total);
+}
+
+bool DocumentBytes::decodeBytePieces(QByteArrayView body, const QString &encoding, qsizetype pieceBytes,
+                                     const std::function<bool(qint64)> &report, DocumentBytes *document,
+                                     bool *exact)
+{
+    document->encoding = encoding;
+    const bool ansi = encoding == TextCodec::Ansi;
     // Each byte of eight bits becomes at most three bytes of UTF-8 (a character of the code
     // page), each ASCII byte one.
     qsizetype highBytes = 0;
     for (const char byte : body)
         highBytes += uchar(byte) >= 0x80;
-    document.data.reserve(body.size() + 2 * highBytes);
+    document->data.reserve(body.size() + 2 * highBytes);
+    // A multi-byte legacy encoding never has a line feed inside a character, but the ISO-2022
+    // family carries a shift state across lines: one decoder reads every piece.
+    const std::unique_ptr<TextCodec::StreamDecoder> decoder = TextCodec::makeStreamDecoder(encoding);
     QString firstLineText;
     for (qsizetype from = 0; from < body.size();) {
         const qsizetype end = pieceEndAtLineBreak(body, from, pieceBytes);
         const QByteArrayView piece = body.sliced(from, end - from);
-        const QString text = AnsiCodePage::decode(piece);
+        const QString text = ansi ? AnsiCodePage::decode(piece) : decoder->decode(piece);
+        if (!ansi && TextCodec::encode(text, encoding, false) != piece) {
+            *exact = false;
+            return true;
+        }
         if (firstLineText.size() <= firstLineLimit && !firstLineText.contains(u'\n'))
             firstLineText.append(text);
-        document.data.append(text.toUtf8());
+        document->data.append(text.toUtf8());
         from = end;
-        if (!report(bodyStart + from))
+        if (!report(from))
             return false;
     }
-    document.firstLine = firstLineOf(firstLineText);
-    document.eol =
-        TextCodec::findLineEnding(QByteArrayView(document.data)).value_or(TextCodec::platformDefaultEol());
-    *result = std::move(document);
-    return report(total);
+    document->firstLine = firstLineOf(firstLineText);
+    document->eol =
+        TextCodec::findLineEnding(QByteArrayView(document->data)).value_or(TextCodec::platformDefaultEol());
+    return true;
 }
 
 qsizetype pieceEndAtLineBreak(QByteArrayView bytes, qsizetype from, qsizetype maxBytes)

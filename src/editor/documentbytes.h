@@ -24,6 +24,8 @@ struct DocumentBytes
     qsizetype offset = 0;
     QString encoding = TextCodec::Utf8;
     bool bom = false;
+    // The encoding is the detector's guess among the legacy ones.
+    bool guessed = false;
     // The first line break's ending, the platform's when there is none.
     LineEnding eol = TextCodec::platformDefaultEol();
     // The line the content language is detected from.
@@ -46,6 +48,11 @@ struct DocumentBytes
                                  DocumentBytes *result);
 
 private:
+    // Decodes an encoding of bytes a piece at a time, cut at line breaks; *exact is cleared,
+    // and the work left, when a piece of a legacy encoding does not give its bytes back.
+    static bool decodeBytePieces(QByteArrayView body, const QString &encoding, qsizetype pieceBytes,
+                                 const std::function<bool(qint64)> &report, DocumentBytes *document,
+                                 bool *exact);
     static DocumentBytes fromUtf8File(QByteArray fileBytes, const TextCodec::Utf8Layout &layout);
 };
 

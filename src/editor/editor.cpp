@@ -204,6 +204,7 @@ void Editor::setEncoding(const QString &name, bool bom)
 {
     m_encodingName = name;
     m_hasBom = bom;
+    m_encodingGuessed = false;
 }
 
 void Editor::setLineEnding(LineEnding mode, bool convert)
@@ -245,6 +246,7 @@ void Editor::setLanguageOverride(const QString &id)
     m_languageOverride = id;
     styleLexer(this);
     updateIdleStyling();
+    applyIndentation();
 }
 
 QString Editor::displayName() const
@@ -297,8 +299,8 @@ void Editor::restyleIfLanguageChanged(const QString &languageBefore)
 
 void Editor::applySettings(const AppSettings &settings)
 {
-    setTabWidth(settings.tabWidth);
-    setIndentationsUseTabs(!settings.useSpaces);
+    m_settingsIndent = {!settings.useSpaces, settings.tabWidth};
+    m_languageIndents = settings.languageIndents;
     setAutoIndent(settings.autoIndent);
     m_autoComplete = settings.autoComplete;
     setIndentationGuides(settings.indentGuides);
@@ -307,6 +309,8 @@ void Editor::applySettings(const AppSettings &settings)
     setWhitespaceVisibility(settings.whitespace ? WsVisible : WsInvisible);
     m_showLineNumbers = settings.lineNumbers;
     updateLineNumberMargin();
+    // The document's own indentation stands above the settings for every file.
+    applyIndentation();
 }
 
 void Editor::wrapLongLines()

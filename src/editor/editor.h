@@ -1,10 +1,12 @@
 #pragma once
 
 #include "editor/longlines.h"
+#include "formatrules/editorconfigrules.h"
 #include "look/colorprofile.h"
 #include "look/themepalette.h"
 #include "text/changespan.h"
 #include "text/followingcopy.h"
+#include "text/indentation.h"
 #include "text/lineoperations.h"
 #include "text/texttools.h"
 #include "text/wordindex.h"
@@ -136,6 +138,9 @@ public:
     // travels with the session until the file is loaded afresh.
     bool reloadWithEncoding(const QString &encoding, bool bom, QString *errorText = nullptr);
     bool encodingChosen() const { return m_encodingChosen; }
+    // The encoding was the detector's guess when the file was read, and nobody has chosen one
+    // since.
+    bool encodingGuessed() const { return m_encodingGuessed; }
     void setEncodingChosen(bool chosen) { m_encodingChosen = chosen; }
     bool saveToFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {},
                     SafeWrite::Links links = SafeWrite::Links::Follow);
@@ -146,6 +151,23 @@ public:
     // What the last successful save had to say beyond its success (a folder that could not
     // be synced); empty when there was nothing.
     QString lastSaveNote() const { return m_lastSaveNote; }
+
+    // The .editorconfig rules found for the file when it was last read or saved under a new
+    // name. They set the indentation and the ruler at once; the line ending and encoding of
+    // an existing file stay its own (formatNotes() says where they differ).
+    const EditorConfigRules::Rules &formatRules() const { return m_formatRules; }
+    QStringList formatNotes() const { return m_formatNotes; }
+    // Reads the indentation of the file's first lines and its .editorconfig rules.
+    void takeFileFormat();
+    // The indentation in force, and the one chosen for this tab (above the file's own, its
+    // rules and the settings).
+    Indentation::Style indentation() const;
+    std::optional<Indentation::Style> chosenIndentation() const { return m_chosenIndent; }
+    void setChosenIndentation(const std::optional<Indentation::Style> &style);
+    // Trims trailing white space and adds the final line break where the rules ask for them,
+    // as one undo step; true when that changed the text. Only for a document edited since it
+    // was read: an unchanged file saves as its own bytes.
+    bool applySaveRules();
     // The file last read held bytes its encoding cannot give back (a lone UTF-16 surrogate,
     // an odd trailing byte), so saving the text writes other bytes in their place.
     bool holdsUnrepresentableBytes() const { return m_unrepresentable; }
@@ -353,6 +375,7 @@ private:
     // The stamp and fingerprint of the bytes just read from or written to the file.
     void recordDiskBytes(const DiskStamp &stamp, quint64 hash);
     void applyEolMode(LineEnding mode);
+    void applyIndentation();
     QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const;
     QByteArray encodedText() const;
     SafeWrite::Source encodedPieces(const std::function<bool(qint64 done, qint64 total)> &progress) const;
@@ -428,8 +451,16 @@ private:
     mutable bool m_diskSignalled = false;
     bool m_outOfStep = false;
     QString m_lastSaveNote;
+    EditorConfigRules::Rules m_formatRules;
+    QStringList m_formatNotes;
+    std::optional<Indentation::Style> m_detectedIndent;
+    std::optional<Indentation::Style> m_chosenIndent;
+    QString m_languageIndents;
+    // The settings' indentation, where every document starts.
+    Indentation::Style m_settingsIndent{false, 4};
     bool m_unrepresentable = false;
     bool m_encodingChosen = false;
+    bool m_encodingGuessed = false;
     bool m_showLineNumbers = true;
     bool m_longLinesWrapped = false;
     LongLines::CutRule m_cutRule = LongLines::CutRule::None;

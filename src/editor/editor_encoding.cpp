@@ -27,6 +27,43 @@ bool startsWithBom(const QByteArray &bytes, const QString &encoding)
     return !bom.isEmpty() && bytes.startsWith(bom);
 }
 
+// UTF-8 is taken as the load takes it: the component holds every byte as it stands, a
+// malformed one shown as the byte it is, so an unchanged document saves as the same bytes.
+DocumentBytes asUtf8Document(QByteArray bytes, qsizetype skip, bool bom)
+{
+    DocumentBytes document;
+    document.data = std::move(bytes);
+    document.offset = skip;
+    document.bom = bom;
+    document.eol = TextCodec::findLineEnding(document.text()).value_or(TextCodec::platformDefaultEol());
+    document.firstLine = firstLineOfUtf8(document.text());
+    return document;
+}
+
+// Any other encoding is decoded; where the text does not give the bytes back (a byte the
+// encoding has no character for, a cut-off last character) the next save would change the
+// file, and *unrepresentable says so before it does.
+DocumentBytes decodedDocument(QByteArray bytes, qsizetype skip, const QString &encoding, bool bom,
+                              bool *unrepresentable)
+{
+    const QByteArrayView body = QByteArrayView(bytes).sliced(skip);
+    TextCodec::Decoded decoded;
+    decoded.text = TextCodec::makeStreamDecoder(encoding)->decode(body);
+    // A stream decoder keeps an unfinished character for the next piece; at the end of the
+    // file it stands for bytes that would otherwise vanish on the next save.
+    const bool unfinished = body.size() % unitBytes(encoding) != 0;
+    if (unfinished)
+        decoded.text.append(QChar::ReplacementCharacter);
+    *unrepresentable = unfinished || TextCodec::encode(decoded.text, encoding, false) != body;
+    bytes = QByteArray();
+    decoded.encoding = encoding;
+    decoded.bom = bom;
+    const std::optional<LineEnding> eol = TextCodec::findLineEnding(QStringView(decoded.text));
+    decoded.eolFound = eol.has_value();
+    decoded.eol = eol.value_or(TextCodec::platformDefaultEol());
+    return DocumentBytes::fromDecoded(std::move(decoded));
+}
+
 } // namespace
 
 bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *errorText)
@@ -42,23 +79,10 @@ bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *erro
     hash.add(bytes);
 
     const qsizetype skip = startsWithBom(bytes, encoding) ? TextCodec::bomLength(encoding) : 0;
-    const QByteArrayView body = QByteArrayView(bytes).sliced(skip);
-    TextCodec::Decoded decoded;
-    decoded.text = TextCodec::makeStreamDecoder(encoding)->decode(body);
-    // A stream decoder keeps an unfinished character for the next piece; at the end of the
-    // file it stands for bytes that would otherwise vanish on the next save.
-    const bool unfinished = encoding == TextCodec::Utf8 ? TextCodec::incompleteUtf8Tail(body) > 0
-                                                        : body.size() % unitBytes(encoding) != 0;
-    if (unfinished)
-        decoded.text.append(QChar::ReplacementCharacter);
-    bytes = QByteArray();
-    decoded.encoding = encoding;
-    decoded.bom = bom;
-    const std::optional<LineEnding> eol = TextCodec::findLineEnding(QStringView(decoded.text));
-    decoded.eolFound = eol.has_value();
-    decoded.eol = eol.value_or(TextCodec::platformDefaultEol());
-
-    DocumentBytes document = DocumentBytes::fromDecoded(std::move(decoded));
+    bool unrepresentable = false;
+    DocumentBytes document = encoding == TextCodec::Utf8
+                                 ? asUtf8Document(std::move(bytes), skip, bom)
+                                 : decodedDocument(std::move(bytes), skip, encoding, bom, &unrepresentable);
     if (document.text().size() >= maxDocumentBytes) {
         if (errorText)
             *errorText = tooLargeText(document.text().size());
@@ -77,6 +101,7 @@ bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *erro
 
     m_encodingName = encoding;
     m_hasBom = bom;
+    m_encodingGuessed = false;
     applyEolMode(document.eol);
     m_contentLanguage = Languages::forFirstLine(document.firstLine);
     restyleIfLanguageChanged(before.language);
@@ -95,11 +120,12 @@ bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *erro
     setCutRule(rule);
     m_encodingChosen = true;
     recordDiskBytes(DiskStamp::ofFile(m_filePath), hash.value());
-    m_unrepresentable = unfinished;
+    m_unrepresentable = unrepresentable;
     m_missingReported = false;
     setCursorLineIndex(line, index);
     setFirstVisibleLine(firstLine);
     m_snapshotDirty = true;
+    takeFileFormat();
     return true;
 }
 

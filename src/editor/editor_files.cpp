@@ -8,6 +8,7 @@
 #include "platform/filenames.h"
 #include "platform/filesync.h"
 #include "textfile/contenthash.h"
+#include "textfile/legacyencodings.h"
 #include "textfile/regularfile.h"
 #include "textfile/safewrite.h"
 #include "textfile/tailreader.h"
@@ -144,6 +145,7 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
     qsizetype from = layout->textOffset;
     m_encodingName = TextCodec::Utf8;
     m_hasBom = layout->bom;
+    m_encodingGuessed = false;
     m_contentLanguage =
         Languages::forFirstLine(firstLineOfUtf8(QByteArrayView(buffer.constData(), held).sliced(from)));
     m_filePath = path;
@@ -314,6 +316,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
             recordDiskBytes(DiskStamp::ofFile(m_filePath), hash.value());
             m_unrepresentable = false;
             m_missingReported = false;
+            takeFileFormat();
             return true;
         }
         case StreamResult::Stopped:
@@ -382,6 +385,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
 
     m_encodingName = document.encoding;
     m_hasBom = document.bom;
+    m_encodingGuessed = document.guessed;
     applyEolMode(document.eol);
     m_contentLanguage = Languages::forFirstLine(document.firstLine);
     m_filePath = path;
@@ -409,6 +413,7 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
 
     recordDiskBytes(DiskStamp::ofFile(m_filePath), hash.value());
     m_missingReported = false;
+    takeFileFormat();
     return true;
 }
 
@@ -491,7 +496,11 @@ SafeWrite::Source Editor::encodedPieces(const std::function<bool(qint64 done, qi
             const QByteArrayView text = characters();
             // Without a UTF-16 copy of the whole text: the pieces end at line breaks, where
             // decoding starts afresh, so they come out as the whole would.
-            const qsizetype end = pieceEndAtLineBreak(text, from, s_pieceBytes);
+            // An encoding with a shift state (the ISO-2022 family, HZ) starts each piece in its
+            // initial state, which the text there need not be in: it is written in one piece.
+            const qsizetype end = LegacyEncodings::isStateful(m_encodingName)
+                                      ? length
+                                      : pieceEndAtLineBreak(text, from, s_pieceBytes);
             *piece = TextCodec::encode(TextCodec::fromUtf8(LongLines::strip(text, m_cutRule, from, end)),
                                        m_encodingName, m_hasBom && first);
             from = end;
@@ -530,8 +539,11 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
         return stopped ? stoppedWork(errorText) : false;
 
     const QString languageBefore = languageId();
+    const bool renamed = path != m_filePath;
     m_filePath = path;
     restyleIfLanguageChanged(languageBefore);
+    if (renamed)
+        takeFileFormat();
     setModified(false);
     recordDiskBytes(outcome.stamp, hash.value());
     m_lastSaveNote = outcome.note;
@@ -588,7 +600,13 @@ DiskState Editor::diskState() const
 
 QString Editor::firstUnencodableCharacter() const
 {
-    if (m_encodingName != TextCodec::Ansi)
+    if (m_encodingName == TextCodec::Utf8)
+        return {};
+    // Bytes that are no UTF-8 (kept so from a file read as UTF-8) have no character any
+    // other encoding could write: they would become U+FFFD.
+    if (!TextCodec::isValidUtf8(characters()))
+        return QString(QChar::ReplacementCharacter);
+    if (m_encodingName.startsWith(QLatin1String("UTF-")))
         return {};
     // Piece by piece: the answer is usually found early, and a large document is never held
     // as UTF-16 in full.
@@ -597,7 +615,7 @@ QString Editor::firstUnencodableCharacter() const
         const QByteArrayView text = characters();
         const qsizetype end = pieceEndAtLineBreak(text, from, s_pieceBytes);
         const QString character =
-            TextCodec::firstUnencodable(TextCodec::fromUtf8(text.sliced(from, end - from)), TextCodec::Ansi);
+            TextCodec::firstUnencodable(TextCodec::fromUtf8(text.sliced(from, end - from)), m_encodingName);
         if (!character.isEmpty())
             return character;
         from = end;

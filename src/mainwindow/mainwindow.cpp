@@ -6,6 +6,7 @@
 #include "textfile/safewrite.h"
 #include "textfile/settingsfile.h"
 #include "textfile/textcodec.h"
+#include "ui/clicklabel.h"
 #include "ui/promptbox.h"
 
 #include <QAbstractButton>
@@ -107,11 +108,19 @@ void MainWindow::createStatusBar()
     m_codePointLabel = makeLabel("codePointLabel");
     m_codePointLabel->setToolTip(tr("Unicode-Codepunkt des Zeichens rechts vom Cursor"));
     m_positionLabel = makeLabel("positionLabel");
-    m_encodingLabel = makeLabel("encodingLabel");
+    auto *encodingField = new ClickLabel(this);
+    encodingField->setObjectName(QStringLiteral("encodingLabel"));
+    connect(encodingField, &ClickLabel::clicked, this, &MainWindow::showEncodingChoices);
+    m_encodingLabel = encodingField;
     m_eolLabel = makeLabel("eolLabel");
     m_languageLabel = makeLabel("languageLabel");
-    for (QLabel *label :
-         {m_liveLabel, m_codePointLabel, m_positionLabel, m_encodingLabel, m_eolLabel, m_languageLabel})
+    m_formatRulesLabel = makeLabel("formatRulesLabel");
+    auto *indentationField = new ClickLabel(this);
+    indentationField->setObjectName(QStringLiteral("indentationLabel"));
+    connect(indentationField, &ClickLabel::clicked, this, &MainWindow::showIndentationChoices);
+    m_indentationLabel = indentationField;
+    for (QLabel *label : {m_liveLabel, m_codePointLabel, m_positionLabel, m_formatRulesLabel,
+                          m_indentationLabel, m_encodingLabel, m_eolLabel, m_languageLabel})
         bar->addPermanentWidget(label);
 }
 
@@ -327,14 +336,16 @@ void MainWindow::updateStatus()
 {
     Editor *editor = currentEditor();
     if (!editor) {
-        for (QLabel *label :
-             {m_liveLabel, m_codePointLabel, m_positionLabel, m_encodingLabel, m_eolLabel, m_languageLabel})
+        for (QLabel *label : {m_liveLabel, m_codePointLabel, m_positionLabel, m_formatRulesLabel,
+                              m_indentationLabel, m_encodingLabel, m_eolLabel, m_languageLabel})
             label->clear();
         setWindowTitle(QStringLiteral("Velnora"));
         return;
     }
     updateCaretStatus();
-    m_encodingLabel->setText(TextCodec::encodingLabel(editor->encodingName(), editor->hasBom()));
+    updateEncodingStatus(editor);
+    updateFormatRulesStatus(editor);
+    updateIndentationStatus(editor);
     m_eolLabel->setText(TextCodec::eolName(editor->eolMode()));
     m_languageLabel->setText(Languages::displayName(editor->languageId()));
     if (editor->isLive()) {

@@ -4,6 +4,7 @@
 #include "look/themepalette.h"
 #include "session/sessionownership.h"
 #include "session/snapshotwriter.h"
+#include "text/indentation.h"
 #include "text/wordindex.h"
 #include "textfile/safewrite.h"
 #include "ui/commandpalette.h"
@@ -83,7 +84,8 @@ public:
     bool openFile(const QString &path);
     void openRecent(const QString &path);
     bool saveEditor(Editor *editor, bool saveAs);
-    bool askSaveTarget(Editor *editor, const QString &proposedPath, QString *path);
+    // *formatChanged tells whether the encoding or line ending boxes were changed.
+    bool askSaveTarget(Editor *editor, const QString &proposedPath, QString *path, bool *formatChanged);
     enum class ChangedFileAnswer { Overwrite, Reload, Cancel };
     // Asked before a save writes over a file another program changed since the tab read it.
     ChangedFileAnswer askOverwriteChange(Editor *editor);
@@ -196,6 +198,22 @@ public:
 
     // Commands (mainwindow_actions.cpp)
     void syncDocumentMenus();
+    // The legacy encodings' entries among actions, in one submenu per region at the end of
+    // menu.
+    static void addRegionMenus(QMenu *menu, const QList<QAction *> &actions);
+    // The encoding field's choice: the guess's relative, reading again in another encoding,
+    // saving in another.
+    void showEncodingChoices();
+    void updateEncodingStatus(const Editor *editor);
+    // Dokument › Einrückung and its status field (mainwindow_indentation.cpp).
+    void createIndentationMenu(QMenu *document);
+    void syncIndentationMenu(const Editor *editor);
+    void chooseIndentation(Editor *editor, const Indentation::Style &style);
+    void updateIndentationStatus(const Editor *editor);
+    void showIndentationChoices();
+    void convertIndentation(bool toSpaces);
+    // Whether .editorconfig set something for the document, and what.
+    void updateFormatRulesStatus(const Editor *editor);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -324,6 +342,11 @@ private:
     QLabel *m_encodingLabel = nullptr;
     QLabel *m_eolLabel = nullptr;
     QLabel *m_languageLabel = nullptr;
+    QLabel *m_formatRulesLabel = nullptr;
+    QLabel *m_indentationLabel = nullptr;
+    QMenu *m_indentationMenu = nullptr;
+    QActionGroup *m_indentKindGroup = nullptr;
+    QActionGroup *m_indentWidthGroup = nullptr;
 
     QDockWidget *m_sideDock = nullptr;
     QFileSystemModel *m_fileModel = nullptr;
@@ -405,6 +428,8 @@ private:
         QAction *about = nullptr;
     } m_actions;
     QActionGroup *m_encodingGroup = nullptr;
+    QMenu *m_saveEncodingMenu = nullptr;
+    QMenu *m_reloadEncodingMenu = nullptr;
     QActionGroup *m_eolGroup = nullptr;
     QActionGroup *m_languageGroup = nullptr;
     QMenu *m_recentMenu = nullptr;

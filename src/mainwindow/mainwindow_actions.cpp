@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "languages/languages.h"
 #include "mainwindow/mainwindow.h"
+#include "textfile/legacyencodings.h"
 #include "textfile/textcodec.h"
 #include "ui/accesskeys.h"
 
@@ -254,6 +255,11 @@ void MainWindow::createActions()
         action->setCheckable(true);
         action->setData(encodingKeys.at(i));
     }
+    for (const LegacyEncodings::Encoding &encoding : LegacyEncodings::all()) {
+        QAction *action = m_encodingGroup->addAction(encoding.name);
+        action->setCheckable(true);
+        action->setData(TextCodec::makeEncodingKey(encoding.name, false));
+    }
     connect(m_encodingGroup, &QActionGroup::triggered, this, [this](QAction *action) {
         Editor *editor = currentEditor();
         if (!editor)
@@ -375,8 +381,12 @@ void MainWindow::createMenus()
     view->addActions({a.nextTab, a.previousTab});
 
     QMenu *document = bar->addMenu(tr("D&okument"));
-    document->addMenu(tr("&Kodierung beim Speichern"))->addActions(m_encodingGroup->actions());
+    m_saveEncodingMenu = document->addMenu(tr("&Kodierung beim Speichern"));
+    const QList<QAction *> saveEncodings = m_encodingGroup->actions();
+    m_saveEncodingMenu->addActions(saveEncodings.first(TextCodec::encodingKeys().size()));
+    addRegionMenus(m_saveEncodingMenu, saveEncodings);
     QMenu *reloadAs = document->addMenu(tr("&Neu laden mit Kodierung"));
+    m_reloadEncodingMenu = reloadAs;
     // Marked like the encoding for saving, so that the two menus read alike.
     auto *reloadGroup = new QActionGroup(reloadAs);
     const QStringList encodingTexts = encodingMenuTexts();
@@ -389,13 +399,21 @@ void MainWindow::createMenus()
         reloadGroup->addAction(action);
         connect(action, &QAction::triggered, this, [this, key] { reloadWithEncoding(key); });
     }
+    for (const LegacyEncodings::Encoding &encoding : LegacyEncodings::all()) {
+        const QString key = TextCodec::makeEncodingKey(encoding.name, false);
+        QAction *action = reloadGroup->addAction(encoding.name);
+        action->setCheckable(true);
+        action->setData(key);
+        connect(action, &QAction::triggered, this, [this, key] { reloadWithEncoding(key); });
+    }
+    addRegionMenus(reloadAs, reloadGroup->actions());
     // Only a tab with a file has bytes to read again; a live tab follows its file already.
     // The mark shows the encoding the tab is read in; a reload that was called off must not
     // leave it on the entry chosen.
-    connect(document, &QMenu::aboutToShow, this, [this, reloadAs] {
+    const auto markReloadEntry = [this, reloadAs, reloadGroup] {
         const Editor *editor = currentEditor();
         reloadAs->setEnabled(editor && !editor->filePath().isEmpty() && !editor->isLive());
-        const QList<QAction *> entries = reloadAs->actions();
+        const QList<QAction *> entries = reloadGroup->actions();
         for (QAction *action : entries)
             action->setChecked(false);
         if (!editor)
@@ -411,8 +429,12 @@ void MainWindow::createMenus()
             found = std::find_if(entries.cbegin(), entries.cend(), sameName);
         if (found != entries.cend())
             (*found)->setChecked(true);
-    });
+    };
+    // The menu opens from the Dokument menu and from the encoding field.
+    connect(document, &QMenu::aboutToShow, this, markReloadEntry);
+    connect(reloadAs, &QMenu::aboutToShow, this, markReloadEntry);
     document->addMenu(tr("&Zeilenenden"))->addActions(m_eolGroup->actions());
+    createIndentationMenu(document);
     document->addSeparator();
     document->addActions({a.formatJson, a.formatXml});
 

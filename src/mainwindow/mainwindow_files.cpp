@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "formatrules/editorconfigrules.h"
 #include "mainwindow/fileprogress.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/filenames.h"
@@ -128,7 +129,9 @@ bool MainWindow::openFile(const QString &path)
         return false;
     }
     addEditorTab(editor);
-    if (editor->showsLongLinesInRows())
+    if (!editor->formatNotes().isEmpty())
+        statusBar()->showMessage(editor->formatNotes().join(QStringLiteral(" · ")), 10000);
+    else if (editor->showsLongLinesInRows())
         statusBar()->showMessage(longLineRowsText(), 8000);
     else if (editor->longLinesWrapped())
         statusBar()->showMessage(
@@ -178,12 +181,14 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
 
     QString target = editor->filePath();
     bool formatChosen = false;
+    // Picked in the dialog's boxes, not just left as they were.
+    bool formatPicked = false;
     if (saveAs || target.isEmpty()) {
         const QString startDir = m_settings.value(lastDirKey(), QDir::homePath()).toString();
         const QString proposal = target.isEmpty() ? QDir(startDir).filePath(editor->displayName()) : target;
         if (m_appSettings.saveAsAsks) {
             QString chosen;
-            if (!askSaveTarget(editor, proposal, &chosen) || !guard)
+            if (!askSaveTarget(editor, proposal, &chosen, &formatPicked) || !guard)
                 return false;
             target = keepProposedName(chosen, proposal);
             formatChosen = true;
@@ -234,17 +239,30 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
             editor->setLineEnding(eol, true);
     }
 
+    // A new file takes the line ending and encoding its folder's .editorconfig asks for; an
+    // existing one keeps its own. Trimming and the final line break touch only an edited text.
+    if (editor->filePath().isEmpty() && !formatPicked) {
+        const EditorConfigRules::Rules rules = EditorConfigRules::rulesFor(absoluteFileName(target));
+        if (rules.eol && *rules.eol != editor->eolMode())
+            editor->setLineEnding(*rules.eol, true);
+        if (rules.encoding)
+            editor->setEncoding(*rules.encoding, rules.bom.value_or(false));
+    }
+    if (isSameFile(target, editor->filePath()))
+        editor->applySaveRules();
+
     const QString unencodable = editor->firstUnencodableCharacter();
     if (!unencodable.isEmpty()) {
         PromptBox box(
             QMessageBox::Warning, tr("Zeichen nicht speicherbar"),
-            tr("Der Text enthält Zeichen wie „%1“, die in der Kodierung ANSI nicht gespeichert werden "
-               "können. Sie würden durch „?“ ersetzt.\n\nIn UTF-8 speichern, damit alle Zeichen "
-               "erhalten bleiben?")
-                .arg(unencodable),
+            tr("Der Text enthält Zeichen wie „%1“, die in der Kodierung %2 nicht gespeichert werden "
+               "können. Sie würden durch ein Ersatzzeichen ersetzt.\n\nIn UTF-8 speichern, damit alle "
+               "Zeichen erhalten bleiben?")
+                .arg(unencodable, editor->encodingName()),
             this);
         QPushButton *utf8 = box.addButton(tr("In &UTF-8 speichern"), QMessageBox::AcceptRole);
-        QPushButton *ansi = box.addButton(tr("Trotzdem &ANSI"), QMessageBox::DestructiveRole);
+        QPushButton *ansi =
+            box.addButton(tr("Trotzdem &%1").arg(editor->encodingName()), QMessageBox::DestructiveRole);
         QPushButton *cancel = box.addButton(tr("A&bbrechen"), QMessageBox::RejectRole);
         box.setDefaultButton(utf8);
         box.setEscapeButton(cancel);
@@ -390,7 +408,8 @@ void MainWindow::reloadAfterAsking(Editor *editor)
     reloadEditor(editor, name);
 }
 
-bool MainWindow::askSaveTarget(Editor *editor, const QString &proposedPath, QString *path)
+bool MainWindow::askSaveTarget(Editor *editor, const QString &proposedPath, QString *path,
+                               bool *formatChanged)
 {
     QFileDialog dialog(this, tr("Speichern unter"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -405,6 +424,9 @@ bool MainWindow::askSaveTarget(Editor *editor, const QString &proposedPath, QStr
     const QString currentKey = TextCodec::makeEncodingKey(editor->encodingName(), editor->hasBom());
     for (const QString &key : TextCodec::encodingKeys())
         encodingBox->addItem(TextCodec::encodingKeyLabel(key), key);
+    // A legacy encoding is offered as it is, so that saving as does not switch it unasked.
+    if (encodingBox->findData(currentKey) < 0)
+        encodingBox->addItem(TextCodec::encodingKeyLabel(currentKey), currentKey);
     encodingBox->setCurrentIndex(qMax(0, encodingBox->findData(currentKey)));
 
     auto *eolBox = new QComboBox(&dialog);
@@ -430,7 +452,10 @@ bool MainWindow::askSaveTarget(Editor *editor, const QString &proposedPath, QStr
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() || !guard)
         return false;
     *path = dialog.selectedFiles().constFirst();
-    if (boxesShown) {
+    // Boxes left as they were choose nothing: the target folder's .editorconfig may still.
+    *formatChanged = boxesShown && (encodingBox->currentData().toString() != currentKey ||
+                                    eolBox->currentData().toInt() != editor->eolMode());
+    if (*formatChanged) {
         const TextCodec::EncodingKey format =
             TextCodec::parseEncodingKey(encodingBox->currentData().toString());
         editor->setEncoding(format.name, format.bom);

@@ -171,6 +171,8 @@ Editor *buildTab(MainWindow *window, const QString &sessionDir, const TabState &
     if (!tab.language.isEmpty())
         editor->setLanguageOverride(tab.language);
     editor->setBookmarkLines(tab.bookmarks);
+    if (const std::optional<Indentation::Style> chosen = Indentation::fromKey(tab.indentation))
+        editor->setChosenIndentation(chosen);
     return editor;
 }
 
@@ -347,6 +349,8 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
         tab.live = editor->isLive();
         tab.autoScroll = editor->autoScroll();
         tab.bookmarks = editor->bookmarkLines();
+        if (const std::optional<Indentation::Style> chosen = editor->chosenIndentation())
+            tab.indentation = Indentation::toKey(*chosen);
         // A tab whose file was deleted outside keeps its text in a buffer too.
         const bool holdsUnsaved = editor->holdsUnsavedText();
         tab.hasBuffer = tab.modified || tab.path.isEmpty() || holdsUnsaved;

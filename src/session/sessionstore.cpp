@@ -52,6 +52,7 @@ const QString keyMtime = QStringLiteral("mtime");
 const QString keyLive = QStringLiteral("live");
 const QString keyAutoScroll = QStringLiteral("autoScroll");
 const QString keyBookmarks = QStringLiteral("bookmarks");
+const QString keyIndentation = QStringLiteral("indentation");
 
 constexpr int sessionVersion = 1;
 
@@ -112,6 +113,8 @@ QJsonObject tabToJson(const TabState &tab)
     object.insert(keyMtime, tab.mtime);
     object.insert(keyLive, tab.live);
     object.insert(keyAutoScroll, tab.autoScroll);
+    if (!tab.indentation.isEmpty())
+        object.insert(keyIndentation, tab.indentation);
     if (!tab.bookmarks.isEmpty()) {
         QJsonArray lines;
         for (const int line : tab.bookmarks)
@@ -151,6 +154,7 @@ TabState tabFromJson(const QJsonObject &object)
     tab.mtime = toMilliseconds(object.value(keyMtime));
     tab.live = object.value(keyLive).toBool(defaults.live);
     tab.autoScroll = object.value(keyAutoScroll).toBool(defaults.autoScroll);
+    tab.indentation = object.value(keyIndentation).toString();
     // Anything but non-negative whole numbers is left out.
     const QJsonArray lines = object.value(keyBookmarks).toArray();
     for (const QJsonValue &line : lines) {

@@ -32,6 +32,9 @@ struct TabState
     // Lines (0-based) with a bookmark; written only when there are any, so that a tab
     // without bookmarks is stored as before.
     QList<int> bookmarks;
+    // The indentation chosen for the tab ("t8", "s4"), empty when it follows the file; written
+    // only when set.
+    QString indentation;
 
     bool operator==(const TabState &other) const = default;
 };

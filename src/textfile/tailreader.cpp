@@ -31,7 +31,7 @@ TailResult TailReader::reload(QString *errorText)
 
     TextCodec::Decoded decoded = TextCodec::decode(bytes);
     bool redetected = false;
-    if (decoded.encoding == TextCodec::Ansi) {
+    if (!decoded.encoding.startsWith(QLatin1String("UTF-"))) {
         // A writer still writing may have cut the last UTF-8 character in half.
         if (const int cut = TextCodec::incompleteUtf8Tail(bytes); cut > 0) {
             TextCodec::Decoded complete = TextCodec::decode(bytes.first(bytes.size() - cut));

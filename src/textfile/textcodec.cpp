@@ -1,6 +1,7 @@
 #include "textfile/textcodec.h"
 
 #include "platform/ansicodepage.h"
+#include "textfile/legacyencodings.h"
 #include "textfile/utf8.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ QString translated(const char *text)
     return QCoreApplication::translate("velnora::TextCodec", text);
 }
 
-enum class Kind { Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE, Ansi };
+enum class Kind { Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE, Ansi, Legacy };
 
 Kind kindOf(const QString &name)
 {
@@ -54,6 +55,8 @@ Kind kindOf(const QString &name)
         return Kind::Utf32BE;
     if (name == Ansi)
         return Kind::Ansi;
+    if (LegacyEncodings::isLegacy(name))
+        return Kind::Legacy;
     return Kind::Utf8;
 }
 
@@ -93,6 +96,7 @@ QByteArrayView bomBytes(Kind kind)
     case Kind::Utf32BE:
         return QByteArrayView("\x00\x00\xFE\xFF", 4);
     case Kind::Ansi:
+    case Kind::Legacy:
         break;
     }
     return {};
@@ -193,8 +197,9 @@ QString decodeUtf32(QByteArrayView bytes, bool littleEndian)
     return text;
 }
 
-// Decodes bytes that carry no BOM (any BOM already removed) as one complete piece.
-QString decodeStateless(Kind kind, QByteArrayView bytes)
+// Decodes bytes that carry no BOM (any BOM already removed) as one complete piece; name is
+// needed only for a legacy encoding.
+QString decodeStateless(Kind kind, QByteArrayView bytes, const QString &name = {})
 {
     switch (kind) {
     case Kind::Utf8: {
@@ -211,6 +216,8 @@ QString decodeStateless(Kind kind, QByteArrayView bytes)
         return decodeUtf32(bytes, true);
     case Kind::Utf32BE:
         return decodeUtf32(bytes, false);
+    case Kind::Legacy:
+        return LegacyEncodings::decode(name, bytes);
     case Kind::Ansi:
         break;
     }
@@ -264,6 +271,7 @@ private:
         case Kind::Utf32BE:
             return data.size() % 4;
         case Kind::Ansi:
+        case Kind::Legacy:
             break;
         }
         return 0;
@@ -280,6 +288,19 @@ public:
 
 private:
     AnsiCodePage::StreamDecoder m_decoder;
+};
+
+class LegacyStreamDecoder : public StreamDecoder
+{
+public:
+    explicit LegacyStreamDecoder(const QString &name)
+        : m_decoder(name)
+    {
+    }
+    QString decode(QByteArrayView bytes) override { return m_decoder.decode(bytes); }
+
+private:
+    LegacyEncodings::StreamDecoder m_decoder;
 };
 
 QByteArray encodeWithQt(QStringConverter::Encoding encoding, QByteArrayView bom, QStringView text)
@@ -314,6 +335,10 @@ QString encodingKeyLabel(const QString &key)
         if (key == QLatin1String(entry.key))
             return translated(entry.label);
     }
+    // A legacy encoding is called by its name.
+    const EncodingKey parsed = parseEncodingKey(key);
+    if (!parsed.bom && LegacyEncodings::isLegacy(parsed.name))
+        return parsed.name;
     return key;
 }
 
@@ -348,10 +373,21 @@ Decoded decode(const QByteArray &bytes)
         result.encoding = guess;
         result.text = decodeStateless(kindOf(guess), view);
     } else if (!decodeValidUtf8(view, result.text)) {
-        // One invalid byte anywhere makes the whole file ANSI; the buffer already has the
-        // room an 8-bit code page needs.
-        result.encoding = Ansi;
-        AnsiCodePage::decode(view, result.text);
+        // A legacy encoding is taken only when its text gives the same bytes back; else one
+        // invalid byte anywhere makes the whole file ANSI, which reads every byte.
+        const QString legacy = LegacyEncodings::guess(view);
+        if (!legacy.isEmpty()) {
+            result.text = LegacyEncodings::decode(legacy, view);
+            bool lossy = false;
+            if (LegacyEncodings::encode(legacy, result.text, &lossy) == view && !lossy) {
+                result.encoding = legacy;
+                result.guessed = true;
+            }
+        }
+        if (!result.guessed) {
+            result.encoding = Ansi;
+            AnsiCodePage::decode(view, result.text);
+        }
     }
     const std::optional<LineEnding> eol = findLineEnding(QStringView(result.text));
     result.eol = eol.value_or(EolCrLf);
@@ -455,6 +491,7 @@ QStringConverter::Encoding converterFor(const QString &name)
     case Kind::Utf32BE:
         return QStringConverter::Utf32BE;
     case Kind::Ansi:
+    case Kind::Legacy:
         return QStringConverter::System;
     }
     return QStringConverter::Utf8;
@@ -503,6 +540,8 @@ std::unique_ptr<StreamDecoder> makeStreamDecoder(const QString &name)
     const Kind kind = kindOf(name);
     if (kind == Kind::Ansi)
         return std::make_unique<AnsiStreamDecoder>();
+    if (kind == Kind::Legacy)
+        return std::make_unique<LegacyStreamDecoder>(name);
     return std::make_unique<PendingBytesDecoder>(kind);
 }
 
@@ -511,6 +550,8 @@ QByteArray encode(const QString &text, const QString &encoding, bool writeBom)
     const Kind kind = kindOf(encoding);
     if (kind == Kind::Ansi)
         return AnsiCodePage::encode(text);
+    if (kind == Kind::Legacy)
+        return LegacyEncodings::encode(encoding, text);
     if (kind == Kind::Utf8) {
         // toUtf8() and QStringEncoder differ on a lone surrogate ("?" against U+FFFD);
         // documents have always been written the toUtf8() way.
@@ -530,6 +571,11 @@ bool canEncode(const QString &text, const QString &encoding)
         qsizetype unencodable = 0;
         const QByteArray bytes = AnsiCodePage::encode(text, &unencodable);
         return unencodable == 0 && AnsiCodePage::decode(bytes) == text;
+    }
+    if (kindOf(encoding) == Kind::Legacy) {
+        bool lossy = false;
+        const QByteArray bytes = LegacyEncodings::encode(encoding, text, &lossy);
+        return !lossy && LegacyEncodings::decode(encoding, bytes) == text;
     }
     QStringEncoder encoder(converterFor(encoding), QStringConverter::Flag::Stateless);
     const QByteArray bytes = encoder.encode(text);

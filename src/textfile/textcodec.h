@@ -21,7 +21,8 @@ inline constexpr LineEnding EolCr = 2;
 
 namespace TextCodec {
 
-// The six encoding names, compared exactly.
+// The six encoding names, compared exactly. Beside them a document may be in one of the
+// legacy encodings (LegacyEncodings::all()), under its ICU name.
 inline const QString Utf8 = QStringLiteral("UTF-8");
 inline const QString Utf16LE = QStringLiteral("UTF-16LE");
 inline const QString Utf16BE = QStringLiteral("UTF-16BE");
@@ -32,8 +33,9 @@ inline const QString Ansi = QStringLiteral("ANSI");
 struct Decoded
 {
     QString text;             // without the BOM
-    QString encoding = Utf8;  // always one of the six names
+    QString encoding = Utf8;  // one of the six names or a legacy encoding's
     bool bom = false;         // set only by a real BOM
+    bool guessed = false;     // the encoding is the detector's guess among the legacy ones
     LineEnding eol = EolCrLf; // first line break found, CRLF when there is none
     bool eolFound = false;    // whether the text holds a line break at all
 };
@@ -59,7 +61,8 @@ struct EncodingKey
 
 // The seven valid keys, in menu order.
 const QStringList &encodingKeys();
-// The translated menu label of one of the seven keys (context velnora::TextCodec).
+// The translated menu label of one of the seven keys (context velnora::TextCodec), the
+// name of a legacy encoding's key, any other key as it is.
 QString encodingKeyLabel(const QString &key);
 EncodingKey parseEncodingKey(const QString &key);
 QString makeEncodingKey(const QString &name, bool bom);

@@ -392,11 +392,17 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
                             "Schrift ver&größern | Schrift ver&kleinern | Schriftgröße zu&rücksetzen | - | "
                             "&Nächster Tab | &Vorheriger Tab"));
     QCOMPARE(describe(menuAt(window, {"D&okument"})),
-             QStringLiteral("&Kodierung beim Speichern | &Neu laden mit Kodierung | &Zeilenenden | - | "
-                            "Als &JSON formatieren | Als &XML formatieren"));
+             QStringLiteral(
+                 "&Kodierung beim Speichern | &Neu laden mit Kodierung | &Zeilenenden | &Einrückung | - | "
+                 "Als &JSON formatieren | Als &XML formatieren"));
     QCOMPARE(describe(menuAt(window, {"D&okument", "&Kodierung beim Speichern"})),
-             QStringLiteral("&UTF-8 [x] | UTF-8 &mit BOM | UTF-16 &LE (mit BOM) | UTF-16 &BE (mit BOM) | "
-                            "UTF-&32 LE (mit BOM) | U&TF-32 BE (mit BOM) | &ANSI (Systemcodepage)"));
+             QStringLiteral(
+                 "&UTF-8 [x] | UTF-8 &mit BOM | UTF-16 &LE (mit BOM) | UTF-16 &BE (mit BOM) | "
+                 "UTF-&32 LE (mit BOM) | U&TF-32 BE (mit BOM) | &ANSI (Systemcodepage) | - | "
+                 "&Westeuropäisch | M&itteleuropäisch | &Südeuropäisch | &Nordisch und baltisch | "
+                 "&Kyrillisch | &Griechisch | T&ürkisch | &Hebräisch | A&rabisch | Thail&ändisch | "
+                 "&Vietnamesisch | &Japanisch | &Chinesisch (vereinfacht) | Chin&esisch (traditionell) | "
+                 "K&oreanisch"));
     QCOMPARE(describe(menuAt(window, {"D&okument", "&Zeilenenden"})).remove(QStringLiteral(" [x]")),
              QStringLiteral("&Windows (CRLF) | &Unix (LF) | &Mac klassisch (CR)"));
     const QString languages = describe(menuAt(window, {"S&prache"}));
@@ -495,9 +501,10 @@ void ActionsTest::menuMnemonicsAreUnique()
     for (const QString &fault : std::as_const(faults))
         qWarning().noquote() << fault;
     QVERIFY2(faults.isEmpty(), qPrintable(faults.value(0)));
-    // The bar, its eight menus and the six submenus (recent files, blank lines, lines, the
-    // encodings, reloading with an encoding, line endings).
-    QVERIFY2(walked.size() == 15, qPrintable(walked.join(QLatin1Char('\n'))));
+    // The bar, its eight menus and the seven submenus (recent files, blank lines, lines, the
+    // encodings, reloading with an encoding, line endings, indentation), and the fifteen
+    // regions' legacy encodings under each of the two encoding menus.
+    QVERIFY2(walked.size() == 16 + 2 * 15, qPrintable(walked.join(QLatin1Char('\n'))));
 }
 
 void ActionsTest::toolTipsNameTheKeysInTheInterfaceLanguage()

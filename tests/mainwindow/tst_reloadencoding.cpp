@@ -3,12 +3,15 @@
 #include "testsupport.h"
 #include "textfile/textcodec.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace velnora;
 
@@ -18,6 +21,19 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The entries of a menu and of its submenus (the legacy encodings' regions).
+QList<QAction *> entriesOf(QMenu *menu)
+{
+    QList<QAction *> entries;
+    for (QAction *action : menu->actions()) {
+        if (action->menu())
+            entries.append(entriesOf(action->menu()));
+        else if (!action->isSeparator())
+            entries.append(action);
+    }
+    return entries;
 }
 
 // The entry of the Dokument menu's "Neu laden mit Kodierung" for one encoding label.
@@ -32,7 +48,7 @@ QAction *reloadEntry(MainWindow &window, const QString &label)
                 continue;
             if (!sub->isEnabled())
                 return nullptr;
-            for (QAction *entry : sub->menu()->actions()) {
+            for (QAction *entry : entriesOf(sub->menu())) {
                 if (QString(entry->text()).remove(QLatin1Char('&')) == label)
                     return entry;
             }
@@ -48,7 +64,7 @@ QStringList checkedReloadEntries(MainWindow &window)
     QAction *any = reloadEntry(window, QStringLiteral("UTF-8"));
     if (!any)
         return {QStringLiteral("(menu disabled)")};
-    for (const QAction *entry : qobject_cast<QMenu *>(any->parent())->actions()) {
+    for (const QAction *entry : entriesOf(qobject_cast<QMenu *>(any->parent()))) {
         if (entry->isChecked())
             checked.append(QString(entry->text()).remove(QLatin1Char('&')));
     }
@@ -72,9 +88,15 @@ private slots:
 
     void readsTheBytesInTheChosenEncoding_data();
     void readsTheBytesInTheChosenEncoding();
+    void aSaveKeepsTheBytesOrWarns_data();
+    void aSaveKeepsTheBytesOrWarns();
+    void aGuessOffersItsRelativeFromTheEncodingField();
+    void aCharacterTheEncodingCannotCarryWarns();
+    void bytesKeptAsTheyAreWarnBeforeAnotherEncoding();
     void aModifiedTabAsksFirst_data();
     void aModifiedTabAsksFirst();
     void theChoiceOutlivesARestart();
+    void anEditedLegacyTabOutlivesARestartInItsEncoding();
     void anUntitledTabHasNothingToReload();
 
 private:
@@ -141,6 +163,145 @@ void ReloadEncodingTest::readsTheBytesInTheChosenEncoding()
     QVERIFY(editor->encodingChosen());
 }
 
+void ReloadEncodingTest::aSaveKeepsTheBytesOrWarns_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("warns");
+
+    QTest::newRow("Latin-1 read as UTF-8 keeps its umlauts' bytes") << QByteArray("Gr\xfc\xdf"
+                                                                                  "e \xf6\n")
+                                                                    << "UTF-8" << false;
+    QTest::newRow("malformed UTF-8 after a BOM read as UTF-8 keeps its bytes") << QByteArray("\xef\xbb\xbf"
+                                                                                             "a\xff\n")
+                                                                               << "UTF-8 mit BOM" << false;
+    QTest::newRow("UTF-8 read as ANSI gives every byte back")
+        << QByteArray("Gr\xc3\xbc\xc3\x9f\n") << "ANSI (Systemcodepage)" << false;
+    QTest::newRow("an odd last byte of UTF-16 warns")
+        << QByteArray("h\0i", 3) << "UTF-16 LE (mit BOM)" << true;
+    QTest::newRow("a value beyond Unicode read as UTF-32 warns")
+        << QByteArray("a\0\0\0\xff\xff\xff\xff", 8) << "UTF-32 LE (mit BOM)" << true;
+}
+
+// After a reload in an encoding that does not fit, the next save either writes the file's
+// own bytes or is known to change them, so that the window warns before it does.
+void ReloadEncodingTest::aSaveKeepsTheBytesOrWarns()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    QFETCH(bool, warns);
+    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    QVERIFY(writeBytes(path, bytes));
+
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    QAction *entry = reloadEntry(window, label);
+    QVERIFY(entry);
+    entry->trigger();
+    QCOMPARE(editor->holdsUnrepresentableBytes(), warns);
+    if (warns)
+        return;
+    QVERIFY(editor->saveToFile(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+}
+
+// ISO-8859-2 text, which the detector takes for windows-1250.
+const QByteArray czechLatin2("P\xf8\xedli\xb9 \xbelu\xbbou\xe8k\xfd k\xf9\xf2 \xfap\xecl \xef\xe1"
+                             "belsk\xe9 \xf3"
+                             "dy. Za\xbf\xf3\xb3\xe6 g\xea\xb6l\xb1 ja\xbc\xf1. \xc1rv\xedzt\xfbr\xf5 "
+                             "t\xfck\xf6rf\xfar\xf3g\xe9p.\n");
+
+void ReloadEncodingTest::aGuessOffersItsRelativeFromTheEncodingField()
+{
+    const QString path = m_files->filePath(QStringLiteral("cz.txt"));
+    QVERIFY(writeBytes(path, czechLatin2));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    auto *field = window.findChild<QLabel *>(QStringLiteral("encodingLabel"));
+    QVERIFY(field);
+    QCOMPARE(field->text(), QStringLiteral("windows-1250 (erraten)"));
+    QVERIFY(field->toolTip().contains(QStringLiteral("ISO-8859-2")));
+
+    // A click on the field opens its choices; the relative is the first of them.
+    QStringList offered;
+    QTimer::singleShot(0, &window, [&offered] {
+        auto *choices = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!choices)
+            return;
+        for (QAction *action : choices->actions())
+            offered.append(action->text());
+        QAction *relative = choices->actions().value(0);
+        choices->close();
+        if (relative)
+            relative->trigger();
+    });
+    QTest::mouseClick(field, Qt::LeftButton);
+    QCOMPARE(offered.value(0), QStringLiteral("Neu laden als ISO-8859-2"));
+    QVERIFY(offered.contains(QStringLiteral("&Neu laden mit Kodierung")));
+    QVERIFY(offered.contains(QStringLiteral("&Kodierung beim Speichern")));
+    QTRY_COMPARE(editor->encodingName(), QStringLiteral("ISO-8859-2"));
+    QCOMPARE(TextCodec::fromUtf8(editor->utf8Text()),
+             QStringLiteral(
+                 "Příliš žluťoučký kůň úpěl ďábelské ódy. Zażółć gęślą jaźń. Árvíztűrő tükörfúrógép.\n"));
+    // Chosen, no longer guessed.
+    QCOMPARE(field->text(), QStringLiteral("ISO-8859-2"));
+    QCOMPARE(checkedReloadEntries(window), QStringList{"ISO-8859-2"});
+    QVERIFY(editor->saveToFile(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), czechLatin2);
+}
+
+void ReloadEncodingTest::aCharacterTheEncodingCannotCarryWarns()
+{
+    const QString path = m_files->filePath(QStringLiteral("cz.txt"));
+    QVERIFY(writeBytes(path, czechLatin2));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    QAction *entry = reloadEntry(window, QStringLiteral("ISO-8859-2"));
+    QVERIFY(entry);
+    entry->trigger();
+    editor->setCursorPosition(0, 0);
+    testsupport::typeText(editor, QStringLiteral("Ж"));
+
+    QString question;
+    testsupport::answerNextBox(&question, QLatin1Char('b')); // "A&bbrechen"
+    QVERIFY(!window.saveEditor(editor, false));
+    QVERIFY2(question.contains(QStringLiteral("„Ж“")) && question.contains(QStringLiteral("ISO-8859-2")),
+             qPrintable(question));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), czechLatin2);
+}
+
+// Latin-1 read as UTF-8 holds bytes that are no UTF-8; saved in another encoding they would
+// become U+FFFD, so the save asks first.
+void ReloadEncodingTest::bytesKeptAsTheyAreWarnBeforeAnotherEncoding()
+{
+    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    const QByteArray bytes("Gr\xfc\xdf"
+                           "e\n");
+    QVERIFY(writeBytes(path, bytes));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    reloadEntry(window, QStringLiteral("UTF-8"))->trigger();
+    editor->setEncoding(TextCodec::Utf16LE, true);
+
+    QString question;
+    testsupport::answerNextBox(&question, QLatin1Char('b')); // "A&bbrechen"
+    QVERIFY(!window.saveEditor(editor, false));
+    QVERIFY2(question.contains(QStringLiteral("UTF-16LE")), qPrintable(question));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+}
+
 void ReloadEncodingTest::aModifiedTabAsksFirst_data()
 {
     QTest::addColumn<QChar>("answer");
@@ -173,6 +334,33 @@ void ReloadEncodingTest::aModifiedTabAsksFirst()
     // A reload called off leaves the mark where it was.
     QCOMPARE(checkedReloadEntries(window),
              QStringList{reloaded ? QStringLiteral("ANSI (Systemcodepage)") : QStringLiteral("UTF-8")});
+}
+
+// A tab with unsaved changes comes back from its buffer, and its save writes the encoding it
+// was read in, not UTF-8.
+void ReloadEncodingTest::anEditedLegacyTabOutlivesARestartInItsEncoding()
+{
+    const QString path = m_files->filePath(QStringLiteral("cz.txt"));
+    QVERIFY(writeBytes(path, czechLatin2));
+    {
+        MainWindow window(m_dataDir->path());
+        QVERIFY(window.openFile(path));
+        reloadEntry(window, QStringLiteral("ISO-8859-2"))->trigger();
+        Editor *editor = window.currentEditor();
+        editor->setCursorPosition(0, 0);
+        testsupport::typeText(editor, QStringLiteral("š"));
+        QVERIFY(editor->isModified());
+        QVERIFY(window.close());
+    }
+    MainWindow again(m_dataDir->path());
+    QCOMPARE(again.editors().size(), 1);
+    Editor *editor = again.editors().first();
+    QVERIFY(editor->isModified());
+    QCOMPARE(editor->encodingName(), QStringLiteral("ISO-8859-2"));
+    QVERIFY(again.saveEditor(editor, false));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\xb9") + czechLatin2);
 }
 
 void ReloadEncodingTest::theChoiceOutlivesARestart()

@@ -1,3 +1,4 @@
+#include "textfile/legacyencodings.h"
 #include "textfile/textcodec.h"
 
 #include <QFile>
@@ -457,14 +458,16 @@ void TestDecode::randomBytesDecodeAndRoundTrip()
             }
         }
         const TextCodec::Decoded decoded = TextCodec::decode(bytes);
-        QVERIFY2(names.contains(decoded.encoding), bytes.toHex().constData());
+        QVERIFY2(names.contains(decoded.encoding) || LegacyEncodings::isLegacy(decoded.encoding),
+                 bytes.toHex().constData());
         QVERIFY(decoded.eol >= 0 && decoded.eol <= 2);
         const QByteArray again = TextCodec::encode(decoded.text, decoded.encoding, decoded.bom);
         const int bomLength = decoded.bom ? TextCodec::bomLength(decoded.encoding) : 0;
         const qsizetype body = bytes.size() - bomLength;
         // Every text that holds no replacement character of the decoder's own making comes
-        // back byte for byte: ANSI always, UTF-8 when valid, UTF-16 at even lengths.
-        bool exact = decoded.encoding == TextCodec::Ansi ||
+        // back byte for byte: ANSI and a guessed legacy encoding always, UTF-8 when valid,
+        // UTF-16 at even lengths.
+        bool exact = decoded.encoding == TextCodec::Ansi || decoded.guessed ||
                      (decoded.encoding == TextCodec::Utf8 &&
                       TextCodec::isValidUtf8(QByteArrayView(bytes).sliced(bomLength))) ||
                      (decoded.encoding.startsWith(QLatin1String("UTF-16")) && body % 2 == 0);

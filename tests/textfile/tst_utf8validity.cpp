@@ -22,14 +22,15 @@ bool startsLikeAMark(const QByteArray &bytes)
     return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
-// Decoding must take exactly the valid files as UTF-8; checked where neither a BOM nor
-// the UTF-16 guess (which needs zero bytes) decides first.
+// Decoding must take exactly the valid files as UTF-8 (the others are ANSI or a legacy
+// encoding's guess); checked where neither a BOM nor the UTF-16 guess (which needs zero
+// bytes) decides first.
 void verifyDecodeAgrees(const QByteArray &bytes, bool valid)
 {
     if (bytes.contains('\0') || startsLikeAMark(bytes))
         return;
     const TextCodec::Decoded decoded = TextCodec::decode(bytes);
-    QCOMPARE(decoded.encoding, valid ? TextCodec::Utf8 : TextCodec::Ansi);
+    QCOMPARE(decoded.encoding == TextCodec::Utf8, valid);
     QCOMPARE(TextCodec::asUtf8(bytes).has_value(), valid);
 }
 

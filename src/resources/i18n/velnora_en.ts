@@ -133,6 +133,84 @@
         <source>Die Datei ist nicht vorhanden.</source>
         <translation>The file does not exist.</translation>
     </message>
+    <message>
+        <source>.editorconfig nicht gelesen: %1</source>
+        <translation>.editorconfig not read: %1</translation>
+    </message>
+    <message>
+        <source>EditorConfig verlangt %1; die Datei behält %2</source>
+        <translation>EditorConfig asks for %1; the file keeps %2</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::EditorConfigRules</name>
+    <message>
+        <source>Zeile %1 von %2 ist nicht lesbar</source>
+        <translation>line %1 of %2 cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::LegacyEncodings</name>
+    <message>
+        <source>Westeuropäisch</source>
+        <translation>Western European</translation>
+    </message>
+    <message>
+        <source>Mitteleuropäisch</source>
+        <translation>Central European</translation>
+    </message>
+    <message>
+        <source>Südeuropäisch</source>
+        <translation>South European</translation>
+    </message>
+    <message>
+        <source>Nordisch und baltisch</source>
+        <translation>Nordic and Baltic</translation>
+    </message>
+    <message>
+        <source>Kyrillisch</source>
+        <translation>Cyrillic</translation>
+    </message>
+    <message>
+        <source>Griechisch</source>
+        <translation>Greek</translation>
+    </message>
+    <message>
+        <source>Türkisch</source>
+        <translation>Turkish</translation>
+    </message>
+    <message>
+        <source>Hebräisch</source>
+        <translation>Hebrew</translation>
+    </message>
+    <message>
+        <source>Arabisch</source>
+        <translation>Arabic</translation>
+    </message>
+    <message>
+        <source>Thailändisch</source>
+        <translation>Thai</translation>
+    </message>
+    <message>
+        <source>Vietnamesisch</source>
+        <translation>Vietnamese</translation>
+    </message>
+    <message>
+        <source>Japanisch</source>
+        <translation>Japanese</translation>
+    </message>
+    <message>
+        <source>Chinesisch (vereinfacht)</source>
+        <translation>Chinese (simplified)</translation>
+    </message>
+    <message>
+        <source>Chinesisch (traditionell)</source>
+        <translation>Chinese (traditional)</translation>
+    </message>
+    <message>
+        <source>Koreanisch</source>
+        <translation>Korean</translation>
+    </message>
 </context>
 <context>
     <name>velnora::InPlaceBackups</name>
@@ -224,20 +302,8 @@
         <translation>Characters cannot be saved</translation>
     </message>
     <message>
-        <source>Der Text enthält Zeichen wie „%1“, die in der Kodierung ANSI nicht gespeichert werden können. Sie würden durch „?“ ersetzt.
-
-In UTF-8 speichern, damit alle Zeichen erhalten bleiben?</source>
-        <translation>The text contains characters such as “%1” that cannot be saved in the ANSI encoding. They would be replaced by “?”.
-
-Save as UTF-8 so that all characters are kept?</translation>
-    </message>
-    <message>
         <source>In &amp;UTF-8 speichern</source>
         <translation>Save as &amp;UTF-8</translation>
-    </message>
-    <message>
-        <source>Trotzdem &amp;ANSI</source>
-        <translation>Save as &amp;ANSI anyway</translation>
     </message>
     <message>
         <source>A&amp;bbrechen</source>
@@ -1213,6 +1279,96 @@ Replace the link by this tab’s text? “%2” stays unchanged.</translation>
     <message>
         <source>In die andere Datei &amp;schreiben</source>
         <translation>&amp;Write to the other file</translation>
+    </message>
+    <message>
+        <source>Der Text enthält Zeichen wie „%1“, die in der Kodierung %2 nicht gespeichert werden können. Sie würden durch ein Ersatzzeichen ersetzt.
+
+In UTF-8 speichern, damit alle Zeichen erhalten bleiben?</source>
+        <translation>The text contains characters such as “%1” that cannot be saved in the encoding %2. They would be replaced by a substitute character.
+
+Save in UTF-8 so that every character is kept?</translation>
+    </message>
+    <message>
+        <source>Trotzdem &amp;%1</source>
+        <translation>&amp;%1 anyway</translation>
+    </message>
+    <message>
+        <source>Kodierung – klicken, um neu zu laden oder die Kodierung zu ändern</source>
+        <translation>Encoding – click to reload or to change the encoding</translation>
+    </message>
+    <message>
+        <source>%1 (erraten)</source>
+        <translation>%1 (guessed)</translation>
+    </message>
+    <message>
+        <source>Die Kodierung wurde aus dem Inhalt erraten.</source>
+        <translation>The encoding was guessed from the content.</translation>
+    </message>
+    <message>
+        <source>Die Kodierung wurde aus dem Inhalt erraten; %1 ist leicht mit ihr zu verwechseln.</source>
+        <translation>The encoding was guessed from the content; %1 is easily mistaken for it.</translation>
+    </message>
+    <message>
+        <source>Neu laden als %1</source>
+        <translation>Reload as %1</translation>
+    </message>
+    <message>
+        <source>EditorConfig</source>
+        <translation>EditorConfig</translation>
+    </message>
+    <message>
+        <source>Von .editorconfig gesetzt:
+%1</source>
+        <translation>Set by .editorconfig:
+%1</translation>
+    </message>
+    <message>
+        <source>&amp;Einrückung</source>
+        <translation>&amp;Indentation</translation>
+    </message>
+    <message>
+        <source>&amp;Tabulatoren</source>
+        <translation>&amp;Tabs</translation>
+    </message>
+    <message>
+        <source>&amp;Leerzeichen</source>
+        <translation>&amp;Spaces</translation>
+    </message>
+    <message>
+        <source>Breite &amp;%1</source>
+        <translation>Width &amp;%1</translation>
+    </message>
+    <message>
+        <source>&amp;Automatisch (wie die Datei)</source>
+        <translation>&amp;Automatic (as the file)</translation>
+    </message>
+    <message>
+        <source>Tabulatoren in Leerzeichen &amp;umwandeln</source>
+        <translation>&amp;Convert tabs to spaces</translation>
+    </message>
+    <message>
+        <source>Leerzeichen in Tabulatoren u&amp;mwandeln</source>
+        <translation>C&amp;onvert spaces to tabs</translation>
+    </message>
+    <message>
+        <source>Tabulator: %1</source>
+        <translation>Tab: %1</translation>
+    </message>
+    <message>
+        <source>Leerzeichen: %1</source>
+        <translation>Spaces: %1</translation>
+    </message>
+    <message>
+        <source>Einrückung – klicken, um sie für diesen Tab zu ändern</source>
+        <translation>Indentation – click to change it for this tab</translation>
+    </message>
+    <message>
+        <source>Einrückung umgewandelt</source>
+        <translation>Indentation converted</translation>
+    </message>
+    <message>
+        <source>Nichts umzuwandeln</source>
+        <translation>Nothing to convert</translation>
     </message>
 </context>
 <context>
