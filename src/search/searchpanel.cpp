@@ -431,7 +431,7 @@ void SearchPanel::findAll()
         if (found > 0)
             ++documents;
     }
-    showSummary(total, documents, total >= maxHits);
+    showSummary(total, documents, total > maxHits);
 }
 
 void SearchPanel::replaceAll()
