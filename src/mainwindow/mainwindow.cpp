@@ -130,6 +130,7 @@ void MainWindow::createTimers()
     connect(&m_externalCheckTimer, &QTimer::timeout, this, [this, pendingSince] {
         pendingSince->invalidate();
         checkExternalChanges();
+        Q_EMIT externalCheckEnded();
     });
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this, pendingSince](const QString &path) {
         for (Editor *editor : editors()) {

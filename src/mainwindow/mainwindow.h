@@ -183,6 +183,11 @@ public:
     // Commands (mainwindow_actions.cpp)
     void syncDocumentMenus();
 
+Q_SIGNALS:
+    // A look for files changed by other programs has ended, also one put off because the
+    // window was not active.
+    void externalCheckEnded();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
