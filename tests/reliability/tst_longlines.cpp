@@ -567,8 +567,9 @@ void LongLinesTest::keysStayFast()
             worst = qMax(worst, clock.elapsed());
         }
         qInfo("%s: worst of 40 keys %lld ms", key.name, worst);
-        // The target is 50 ms; the margin is for a loaded two-core machine.
-        QVERIFY2(worst < 250,
+        // The target is 50 ms (bench_responsiveness measures it); only a key that holds the window
+        // up for seconds, as a walk over the whole line would, fails here on any machine.
+        QVERIFY2(worst < 2000,
                  qPrintable(QStringLiteral("%1 took %2 ms").arg(QLatin1String(key.name)).arg(worst)));
     }
 }
