@@ -301,8 +301,8 @@ void ActionsTest::editingCommandsAreOneUndoStep_data()
 {
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<QString>("original");
-    QTest::addColumn<int>("from"); // selection start, or the caret
-    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("from"); // selection start, or the caret, in bytes
+    QTest::addColumn<int>("to");   // -1: the end of the text
     QTest::addColumn<QString>("expected");
 
     const auto keys = [](const char *text) { return QKeySequence(QString::fromLatin1(text)); };
@@ -314,9 +314,14 @@ void ActionsTest::editingCommandsAreOneUndoStep_data()
         << keys("Ctrl+Shift+K") << text << 6 << 6 << QStringLiteral("one\nthree");
     QTest::newRow("Ctrl+Shift+U upper-cases the selection")
         << keys("Ctrl+Shift+U") << text << 4 << 7 << QStringLiteral("one\nTWO words\nthree");
-    QTest::newRow("Ctrl+U lower-cases the selection")
+    QTest::newRow("Ctrl+U lower-cases the selection over two lines")
         << keys("Ctrl+U") << QStringLiteral("ONE\nTWO WORDS\nTHREE") << 0 << 13
         << QStringLiteral("one\ntwo words\nTHREE");
+    QTest::newRow("Ctrl+Shift+U upper-cases letters beyond ASCII")
+        << keys("Ctrl+Shift+U") << QStringLiteral("größe äöü") << 0 << -1 << QStringLiteral("GRÖSSE ÄÖÜ");
+    QTest::newRow("Ctrl+U lower-cases letters beyond ASCII")
+        << keys("Ctrl+U") << QStringLiteral("ÄPFEL\nÜBER Ωmega") << 0 << -1
+        << QStringLiteral("äpfel\nüber ωmega");
 }
 
 void ActionsTest::editingCommandsAreOneUndoStep()

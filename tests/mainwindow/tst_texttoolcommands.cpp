@@ -42,16 +42,6 @@ QString statusText(MainWindow &window)
     return window.statusBar()->currentMessage();
 }
 
-QAction *actionWithShortcut(MainWindow &window, const QKeySequence &shortcut)
-{
-    const QList<QAction *> actions = window.findChildren<QAction *>();
-    for (QAction *action : actions) {
-        if (action->shortcuts().contains(shortcut))
-            return action;
-    }
-    return nullptr;
-}
-
 // The edit was one undo step: a single undo restores the text and leaves nothing to undo.
 void verifyOneUndoStep(Editor *editor, const QString &before)
 {
@@ -128,8 +118,6 @@ private Q_SLOTS:
     void codePointBeforeTheCaretBecomesItsCharacter_data();
     void codePointBeforeTheCaretBecomesItsCharacter();
     void altXConvertsWhatWasJustTyped();
-    void lineAndCaseCommandsAreOneUndoStep_data();
-    void lineAndCaseCommandsAreOneUndoStep();
     void insertedSymbolsLeadTheRecentList();
     void recentListKeepsThe32NewestWithoutDuplicates();
     void symbolDialogReadsTheStoredListAndRefreshesAtOnce();
@@ -429,52 +417,6 @@ void TextToolCommandsTest::altXConvertsWhatWasJustTyped()
     editor->undo();
     editor->undo();
     QCOMPARE(editor->text(), QStringLiteral("a U+2192"));
-}
-
-void TextToolCommandsTest::lineAndCaseCommandsAreOneUndoStep_data()
-{
-    QTest::addColumn<QString>("shortcut");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("to");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("duplicate the caret line below itself")
-        << QStringLiteral("Ctrl+D") << QStringLiteral("one\ntwo\nthree") << 5 << 5
-        << QStringLiteral("one\ntwo\ntwo\nthree");
-    QTest::newRow("delete the caret line with its break")
-        << QStringLiteral("Ctrl+Shift+K") << QStringLiteral("one\ntwo\nthree") << 5 << 5
-        << QStringLiteral("one\nthree");
-    QTest::newRow("upper-case the selection")
-        << QStringLiteral("Ctrl+Shift+U") << QStringLiteral("one two three") << 4 << 7
-        << QStringLiteral("one TWO three");
-    QTest::newRow("lower-case the selection over two lines")
-        << QStringLiteral("Ctrl+U") << QStringLiteral("ONE\nTWO THREE") << 0 << 7
-        << QStringLiteral("one\ntwo THREE");
-    QTest::newRow("upper-case letters beyond ASCII")
-        << QStringLiteral("Ctrl+Shift+U") << QStringLiteral("größe äöü") << 0 << 9
-        << QStringLiteral("GRÖSSE ÄÖÜ");
-    QTest::newRow("lower-case letters beyond ASCII")
-        << QStringLiteral("Ctrl+U") << QStringLiteral("ÄPFEL\nÜBER Ωmega") << 0 << 16
-        << QStringLiteral("äpfel\nüber ωmega");
-}
-
-void TextToolCommandsTest::lineAndCaseCommandsAreOneUndoStep()
-{
-    QFETCH(QString, shortcut);
-    QFETCH(QString, text);
-    QFETCH(int, from);
-    QFETCH(int, to);
-    QFETCH(QString, expected);
-
-    MainWindow window(m_dataDir->path());
-    Editor *editor = editorWith(window, text);
-    select(editor, text, from, to);
-    QAction *action = actionWithShortcut(window, QKeySequence(shortcut));
-    QVERIFY2(action, qPrintable(QStringLiteral("no action has the shortcut %1").arg(shortcut)));
-    action->trigger();
-    QCOMPARE(editor->text(), expected);
-    verifyOneUndoStep(editor, text);
 }
 
 void TextToolCommandsTest::insertedSymbolsLeadTheRecentList()
