@@ -114,7 +114,8 @@ private Q_SLOTS:
     void removingLineBreaksNeedsASelection();
     void reduceDialogOffersTheStoredValueCappedAt100();
     void cancellingTheReduceDialogChangesNothing();
-    void toolsRefuseAReadOnlyLiveTab();
+    void aReadOnlyLiveTabRefusesEveryTool_data();
+    void aReadOnlyLiveTabRefusesEveryTool();
     void codePointBeforeTheCaretBecomesItsCharacter_data();
     void codePointBeforeTheCaretBecomesItsCharacter();
     void altXConvertsWhatWasJustTyped();
@@ -122,7 +123,6 @@ private Q_SLOTS:
     void recentListKeepsThe32NewestWithoutDuplicates();
     void symbolDialogReadsTheStoredListAndRefreshesAtOnce();
     void returnInTheSymbolDialogInsertsIntoTheTab();
-    void insertingIntoALiveTabIsRefused();
 
 private:
     QScopedPointer<QTemporaryDir> m_dataDir;
@@ -320,33 +320,56 @@ void TextToolCommandsTest::cancellingTheReduceDialogChangesNothing()
         !QSettings(settingsPath(), QSettings::IniFormat).contains(QStringLiteral("tools/blankLinesKeep")));
 }
 
-void TextToolCommandsTest::toolsRefuseAReadOnlyLiveTab()
+void TextToolCommandsTest::aReadOnlyLiveTabRefusesEveryTool_data()
 {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("message"); // how the status bar's text begins
+    const QString refused = QStringLiteral("The tab is read-only (live mode) – the text stays unchanged");
+    QTest::newRow("removing blank lines") << QStringLiteral("removeBlankLines") << refused;
+    QTest::newRow("reducing blank lines, without asking") << QStringLiteral("collapseBlankLines") << refused;
+    QTest::newRow("removing the selection's line breaks") << QStringLiteral("removeLineBreaks") << refused;
+    QTest::newRow("inserting a symbol")
+        << QStringLiteral("insertSymbol")
+        << QStringLiteral("Nothing can be inserted here – the tab is read-only (live mode)");
+    // The code-point command refuses the live tab with its own hint.
+    QTest::newRow("converting a code point")
+        << QStringLiteral("convertCodePoint") << QStringLiteral("No code point before the cursor");
+}
+
+void TextToolCommandsTest::aReadOnlyLiveTabRefusesEveryTool()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, message);
     MainWindow window(m_dataDir->path());
+    editorWith(window, QString());
+    window.insertSymbol(rightArrow);
+    QCOMPARE(storedRecent(), QStringList{rightArrow});
     Editor *editor = openLiveTab(window, "a\n\n\nb\n");
     QVERIFY(editor);
     QVERIFY(editor->isReadOnly());
     const QString text = editor->text();
-    const QString refused = QStringLiteral("The tab is read-only (live mode) – the text stays unchanged");
-
-    window.removeBlankLines();
-    QCOMPARE(statusText(window), refused);
-    QCOMPARE(editor->text(), text);
-
     window.statusBar()->clearMessage();
+
     int offered = -1;
-    answerReduceDialog(0, &offered, nullptr);
-    window.collapseBlankLines();
-    QCOMPARE(offered, -1); // not even asked
-    QCOMPARE(statusText(window), refused);
-    QCOMPARE(editor->text(), text);
-
-    editor->selectAll();
-    window.statusBar()->clearMessage();
-    window.removeLineBreaks(true);
-    QCOMPARE(statusText(window), refused);
+    if (tool == QLatin1String("removeBlankLines")) {
+        window.removeBlankLines();
+    } else if (tool == QLatin1String("collapseBlankLines")) {
+        answerReduceDialog(0, &offered, nullptr);
+        window.collapseBlankLines();
+    } else if (tool == QLatin1String("removeLineBreaks")) {
+        editor->selectAll();
+        window.removeLineBreaks(true);
+    } else if (tool == QLatin1String("insertSymbol")) {
+        window.insertSymbol(character(0x2605));
+    } else {
+        editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        window.convertCodePointBeforeCursor();
+    }
+    QVERIFY2(statusText(window).startsWith(message), qPrintable(statusText(window)));
+    QCOMPARE(offered, -1); // the reduce dialog was not even shown
     QCOMPARE(editor->text(), text);
     QVERIFY(!editor->isModified());
+    QCOMPARE(storedRecent(), QStringList{rightArrow});
 }
 
 void TextToolCommandsTest::codePointBeforeTheCaretBecomesItsCharacter_data()
@@ -523,29 +546,6 @@ void TextToolCommandsTest::returnInTheSymbolDialogInsertsIntoTheTab()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(editor->text(), QStringLiteral("a\u2192b"));
     QCOMPARE(storedRecent(), QStringList{rightArrow});
-}
-
-void TextToolCommandsTest::insertingIntoALiveTabIsRefused()
-{
-    MainWindow window(m_dataDir->path());
-    editorWith(window, QString());
-    window.insertSymbol(rightArrow);
-    QCOMPARE(storedRecent(), QStringList{rightArrow});
-
-    Editor *live = openLiveTab(window, "log line\n");
-    QVERIFY(live);
-    const QString text = live->text();
-    window.insertSymbol(character(0x2605));
-    QCOMPARE(statusText(window),
-             QStringLiteral("Nothing can be inserted here – the tab is read-only (live mode)"));
-    QCOMPARE(live->text(), text);
-    QCOMPARE(storedRecent(), QStringList{rightArrow});
-
-    // The code-point command refuses the live tab as well, with its own hint.
-    live->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-    window.convertCodePointBeforeCursor();
-    QCOMPARE(live->text(), text);
-    QVERIFY(statusText(window).startsWith(QStringLiteral("No code point before the cursor")));
 }
 
 QTEST_MAIN(TextToolCommandsTest)
