@@ -4,6 +4,7 @@
 // own deadline of 2 ms.
 //   bench_responsiveness
 
+#include "../tests/longlinekeys.h"
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "text/jsonformat.h"
@@ -22,17 +23,7 @@ using namespace velnora;
 
 namespace {
 
-QByteArray minifiedJson(qsizetype bytes)
-{
-    const QByteArray record(
-        "{\"id\":12345,\"name\":\"Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80\",\"v\":[1.50,2e3]},");
-    QByteArray text("[");
-    text.reserve(bytes + record.size());
-    while (text.size() < bytes)
-        text += record;
-    text += "{}]";
-    return text;
-}
+using longlinekeys::minifiedJson;
 
 void keysInRows(const QTemporaryDir &dir, qsizetype bytes)
 {
@@ -50,29 +41,8 @@ void keysInRows(const QTemporaryDir &dir, qsizetype bytes)
     editor->setFocus();
     QApplication::processEvents();
     editor->repaint();
-    struct Key
-    {
-        const char *name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    };
-    const Key keys[] = {{"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
-                        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier},
-                        {"typing", Qt::Key_X, Qt::NoModifier},
-                        {"PageDown", Qt::Key_PageDown, Qt::NoModifier},
-                        {"Enter", Qt::Key_Return, Qt::NoModifier}};
-    for (const Key &key : keys) {
-        qint64 worst = 0;
-        for (int i = 0; i < 40; ++i) {
-            if (key.key == Qt::Key_X && i == 0)
-                editor->setCursorLineIndex(0, int(bytes / 3));
-            QElapsedTimer clock;
-            clock.start();
-            QTest::keyClick(editor, key.key, key.modifiers);
-            editor->repaint();
-            QApplication::processEvents();
-            worst = qMax(worst, clock.elapsed());
-        }
+    for (const longlinekeys::Key &key : longlinekeys::keys) {
+        const qint64 worst = longlinekeys::worstOf40(editor, key, bytes);
         std::printf("%8lld MiB %-10s worst of 40 keys %5lld ms\n", qlonglong(bytes >> 20), key.name, worst);
         std::fflush(stdout);
     }
