@@ -160,8 +160,10 @@ void MainWindow::createTimers()
         }
     });
     connect(&m_liveTimer, &QTimer::timeout, this, &MainWindow::pollLiveTabs);
+    connect(&m_liveTimer, &QTimer::timeout, this, &MainWindow::livePollEnded);
     m_liveWakeTimer.setSingleShot(true);
     connect(&m_liveWakeTimer, &QTimer::timeout, this, &MainWindow::pollLiveTabs);
+    connect(&m_liveWakeTimer, &QTimer::timeout, this, &MainWindow::livePollEnded);
     connect(&m_liveWatcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::wakeLiveTabs);
 }
 
