@@ -290,7 +290,9 @@ void TestLiveWindow::characterSplitOverTwoWritesAppearsOnceWhole()
 
     QVERIFY(appendBytes(m_log, "total 12 \xE2\x82"));
     QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("total 12 "), arrivalTimeoutMs);
-    QTest::qWait(2 * intervalMs);
+    // Two more polls find the character still incomplete.
+    QSignalSpy polls(&window, &MainWindow::livePollEnded);
+    QTRY_VERIFY_WITH_TIMEOUT(polls.count() >= 2, arrivalTimeoutMs);
     QCOMPARE(editor->utf8Text(), logStart + "total 12 ");
 
     QVERIFY(appendBytes(m_log, "\xAC\n"));
@@ -385,7 +387,9 @@ void TestLiveWindow::deletionIsReportedOnceAndTheTabWaits()
     QTRY_COMPARE_WITH_TIMEOUT(messagesEqualTo(messages, gone), 1, arrivalTimeoutMs);
     // Another message in between would let a repeated one show up in the spy.
     window.statusBar()->showMessage(QStringLiteral("something else"));
-    QTest::qWait(4 * intervalMs);
+    // The polls that follow find the file still missing.
+    QSignalSpy polls(&window, &MainWindow::livePollEnded);
+    QTRY_VERIFY_WITH_TIMEOUT(polls.count() >= 3, arrivalTimeoutMs);
     QCOMPARE(messagesEqualTo(messages, gone), 1);
     QCOMPARE(editor->utf8Text(), numberedLines(10));
     QVERIFY(editor->isLive());
