@@ -334,10 +334,12 @@ void TestLiveWindow::rotationReloads()
     QVERIFY(!editor->isUndoAvailable());
 
     // Growth after the rotation is followed as before.
+    QSignalSpy checked(&window, &MainWindow::externalCheckEnded);
     QVERIFY(appendBytes(m_log, "2024-03-02 00:00:01 INFO next\r\n"));
     QTRY_VERIFY_WITH_TIMEOUT(editor->utf8Text().endsWith("next\r\n"), arrivalTimeoutMs);
     QCOMPARE(editor->utf8Text(), rotated + "2024-03-02 00:00:01 INFO next\r\n");
-    QTest::qWait(600); // long enough for an external-change check to have run
+    // The write set off a look for outside changes too, which leaves the live tab alone.
+    QTRY_VERIFY_WITH_TIMEOUT(!checked.isEmpty(), arrivalTimeoutMs);
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
 }
 
