@@ -210,9 +210,10 @@ QRandomGenerator loggedRandom()
     return QRandomGenerator(used);
 }
 
-// Waits until the session holds one buffered tab with the given text: the snapshot that
-// wrote it is complete.
-bool waitForSnapshot(const QString &dataDir, const QString &expected, QString *why)
+// Waits until the session holds one buffered tab with the given text, and with the caret at
+// its end where asked: the buffer is written before the session that names it, so only then
+// is the snapshot complete.
+bool waitForSnapshot(const QString &dataDir, const QString &expected, QString *why, bool caretAtEnd = false)
 {
     TabState tab;
     QString text;
@@ -221,12 +222,18 @@ bool waitForSnapshot(const QString &dataDir, const QString &expected, QString *w
     bool read = false;
     do {
         read = readSingleTab(dataDir, &tab, &text, why);
-        if (read && text == expected)
+        const bool caretThere =
+            !caretAtEnd || (tab.line == int(expected.count(QLatin1Char('\n'))) &&
+                            tab.index == int(expected.size() - 1 - expected.lastIndexOf('\n')));
+        if (read && text == expected && caretThere)
             return true;
         QTest::qWait(20);
     } while (clock.elapsed() < 30000);
     if (read)
-        *why = QStringLiteral("the session holds another text: \"%1\"").arg(text.left(80));
+        *why = QStringLiteral("the session holds the caret at %1:%2 in the text \"%3\"")
+                   .arg(tab.line)
+                   .arg(tab.index)
+                   .arg(text.left(80));
     return false;
 }
 
@@ -277,7 +284,7 @@ private slots:
             QVERIFY2(run.start(&error), qPrintable(error));
             QVERIFY(run.type(first));
             QString why;
-            QVERIFY2(waitForSnapshot(dataDir, first, &why), qPrintable(why));
+            QVERIFY2(waitForSnapshot(dataDir, first, &why, true), qPrintable(why));
             run.kill();
         }
         TabState tab;
