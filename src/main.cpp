@@ -40,6 +40,9 @@ int main(int argc, char *argv[])
 
     const CommandLine commandLine = parseCommandLine(commandLineArguments(argc, argv));
 
+    // Once the instance socket answers, a test or a session manager may ask the program to
+    // end; the request waits for the window instead of killing the start half-way.
+    Platform::holdTerminationRequests();
     // A window started with --new-instance neither hands over nor is found by later starts.
     SingleInstance instance(dataDir);
     if (!commandLine.newInstance) {

@@ -140,6 +140,7 @@ void MainWindow::createTimers()
     connect(&m_externalCheckTimer, &QTimer::timeout, this, [this, pendingSince] {
         pendingSince->invalidate();
         checkExternalChanges();
+        Q_EMIT externalCheckEnded();
     });
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this, pendingSince](const QString &path) {
         for (Editor *editor : editors()) {
@@ -169,8 +170,10 @@ void MainWindow::createTimers()
         }
     });
     connect(&m_liveTimer, &QTimer::timeout, this, &MainWindow::pollLiveTabs);
+    connect(&m_liveTimer, &QTimer::timeout, this, &MainWindow::livePollEnded);
     m_liveWakeTimer.setSingleShot(true);
     connect(&m_liveWakeTimer, &QTimer::timeout, this, &MainWindow::pollLiveTabs);
+    connect(&m_liveWakeTimer, &QTimer::timeout, this, &MainWindow::livePollEnded);
     connect(&m_liveWatcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::wakeLiveTabs);
 }
 

@@ -215,6 +215,13 @@ public:
     // Whether .editorconfig set something for the document, and what.
     void updateFormatRulesStatus(const Editor *editor);
 
+Q_SIGNALS:
+    // A look for files changed by other programs has ended, also one put off because the
+    // window was not active.
+    void externalCheckEnded();
+    // A timed look at the live tabs' files has ended.
+    void livePollEnded();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -24,16 +24,10 @@ void onSignal(int)
 
 } // namespace
 
-void handleTerminationRequests(QObject *context, std::function<void()> onRequest)
+void holdTerminationRequests()
 {
-    if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+    if (signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
-    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, context);
-    QObject::connect(notifier, &QSocketNotifier::activated, context, [onRequest] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
-        onRequest();
-    });
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -41,7 +35,21 @@ void handleTerminationRequests(QObject *context, std::function<void()> onRequest
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signalNumber, &action, nullptr);
 }
+
+void handleTerminationRequests(QObject *context, std::function<void()> onRequest)
+{
+    holdTerminationRequests();
+    if (signalPipe[0] < 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [onRequest] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
+        onRequest();
+    });
+}
 #else
+void holdTerminationRequests() {}
 void handleTerminationRequests(QObject *, std::function<void()>) {}
 #endif
 

@@ -12,4 +12,9 @@ namespace velnora::Platform {
 // the session end reaches the window as a close event.
 void handleTerminationRequests(QObject *context, std::function<void()> onRequest);
 
+// Holds back the requests that come before a handler is given: from the moment another start
+// can reach this program (its instance socket answers) a request must not kill it outright.
+// A request held back runs the handler as soon as the event loop turns.
+void holdTerminationRequests();
+
 } // namespace velnora::Platform

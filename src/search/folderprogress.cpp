@@ -9,6 +9,10 @@ FolderProgress::FolderProgress(QWidget *parent, const QString &label, const QStr
     , m_count(count)
 {
     m_dialog.setWindowModality(Qt::WindowModal);
+    // Reaching the maximum would reset the dialog, which forgets a cancel pressed during
+    // the last file and hides the dialog while that file is still being worked on.
+    m_dialog.setAutoReset(false);
+    m_dialog.setAutoClose(false);
     m_dialog.setMinimumDuration(400);
     m_dialog.setValue(0);
     m_sincePump.start();

@@ -433,7 +433,7 @@ void SearchPanel::findAll()
         if (found > 0)
             ++documents;
     }
-    showSummary(total, documents, total >= maxHits);
+    showSummary(total, documents, total > maxHits);
 }
 
 void SearchPanel::replaceAll()

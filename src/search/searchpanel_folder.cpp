@@ -195,7 +195,7 @@ void SearchPanel::findInFiles()
         reportTooCostly();
         return;
     }
-    showSummary(total, documents, limited || total >= maxHits, skipped);
+    showSummary(total, documents, limited || total > maxHits, skipped);
 }
 
 void SearchPanel::replaceInFiles()

@@ -5,10 +5,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +122,10 @@ QProcess *InstanceProcessTest::start(const QStringList &arguments, const QString
 bool InstanceProcessTest::waitUntilListening(const QString &dataDir, QProcess *process)
 {
     const QString address = SingleInstance(dataDir).serverAddress();
+    // The socket appears in its folder as the program starts to listen; the probe follows
+    // at once, so what comes next reaches the program as early as any other start could.
+    QFileSystemWatcher watcher({QFileInfo(address).absolutePath()});
+    QSignalSpy folderChanged(&watcher, &QFileSystemWatcher::directoryChanged);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < startMs && process->state() != QProcess::NotRunning) {
@@ -130,7 +136,8 @@ bool InstanceProcessTest::waitUntilListening(const QString &dataDir, QProcess *p
             probe.abort();
             return true;
         }
-        QTest::qWait(50);
+        // Between binding and listening the socket refuses; the next try comes soon.
+        folderChanged.wait(10);
     }
     return false;
 }
@@ -180,7 +187,8 @@ void InstanceProcessTest::secondStartLeavesOneWindowAndExitsWithZero()
 {
     QProcess *first = startPrimary(dataDir());
     QVERIFY(first);
-    QTest::qWait(300);
+    // A first answer comes from the window's event loop: what its start wrote is written.
+    QCOMPARE(runHandOver({}, dataDir()), 0);
     const QString settingsPath = dataDir() + QStringLiteral("/settings.ini");
     const bool settingsExisted = QFileInfo::exists(settingsPath);
     const QDateTime settingsTime = QFileInfo(settingsPath).lastModified();
@@ -204,8 +212,9 @@ void InstanceProcessTest::handedOverFilesOpenInOrder()
     const QStringList files = {makeFile(QStringLiteral("c-third.txt"), "c\n"),
                                makeFile(QStringLiteral("a-first.txt"), "a\n"),
                                makeFile(QStringLiteral("b zweite Datei.log"), "b\n")};
+    // The window answers and opens the files in one turn of its event loop; the termination
+    // request that follows is handled after them.
     QCOMPARE(runHandOver(files, dataDir()), 0);
-    QTest::qWait(500);
     QVERIFY(shutDown(first));
     const QStringList opened = sessionPaths(dataDir());
     QVERIFY2(opened.size() >= 3, qPrintable(opened.join(QLatin1Char('|'))));
@@ -254,11 +263,12 @@ void InstanceProcessTest::newInstanceRunsBesideAndLaterStartsStillReachTheFirst(
     QVERIFY(first);
     QProcess *independent = start({QStringLiteral("--new-instance")}, dataDir());
     QVERIFY(independent->waitForStarted(startMs));
+    // A start that handed over would end at once; one beside the first has no socket that
+    // could say it is up, so the test only sees that it has not ended for a while.
     QVERIFY(!independent->waitForFinished(1500));
 
     const QString file = makeFile(QStringLiteral("for-the-first.txt"), "first\n");
     QCOMPARE(runHandOver({file}, dataDir()), 0);
-    QTest::qWait(500);
     QCOMPARE(first->state(), QProcess::Running);
     QCOMPARE(independent->state(), QProcess::Running);
 
@@ -292,7 +302,6 @@ void InstanceProcessTest::killedPrimaryIsReplacedByTheNextStart()
 
     const QString late = makeFile(QStringLiteral("late.txt"), "late\n");
     QCOMPARE(runHandOver({late}, dataDir()), 0);
-    QTest::qWait(500);
     QVERIFY(shutDown(second));
     const QStringList opened = sessionPaths(dataDir());
     QVERIFY2(opened.contains(early) && opened.contains(late), qPrintable(opened.join(QLatin1Char('|'))));
@@ -309,7 +318,6 @@ void InstanceProcessTest::twoDataDirectoriesGiveTwoPrimaries()
 
     const QString forTwo = makeFile(QStringLiteral("for-two.txt"), "two\n");
     QCOMPARE(runHandOver({forTwo}, dataDir(QStringLiteral("two"))), 0);
-    QTest::qWait(500);
     QVERIFY(shutDown(one));
     QVERIFY(shutDown(two));
     QVERIFY(!sessionPaths(dataDir(QStringLiteral("one"))).contains(forTwo));
@@ -321,8 +329,7 @@ void InstanceProcessTest::terminationDuringAStartBoxEndsTheProcess()
     // The missing file makes the start show "Öffnen fehlgeschlagen" and wait for an answer.
     QProcess *process = startPrimary(dataDir(), {m_root->filePath(QStringLiteral("missing.txt"))});
     QVERIFY(process);
-    QTest::qWait(1000);
-    QVERIFY(process->state() == QProcess::Running);
+    // Asked to end as soon as its socket answers: the request waits for the window and its box.
     QVERIFY2(shutDown(process), "the process did not end after the termination request");
     // It ended the usual way, with its session written.
     QVERIFY(QFileInfo::exists(dataDir() + QStringLiteral("/session/session.json")));

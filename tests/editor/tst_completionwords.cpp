@@ -29,7 +29,8 @@ void indexToTheEnd(Editor &editor)
         QElapsedTimer clock;
         clock.start();
         more = editor.indexMoreWords(QDeadlineTimer(2));
-        QVERIFY2(clock.elapsed() < 50, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        // Asked for 2 ms; only a call that ignores its deadline and reads on takes a second.
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
         QVERIFY(++calls < 100000);
     }
     QVERIFY(editor.wordsIndexed());

@@ -184,6 +184,8 @@ private Q_SLOTS:
     void editingCommandsAreOneUndoStep_data();
     void editingCommandsAreOneUndoStep();
     void menuBarHoldsTheEightMenusInOrder();
+    void eachCommandIsInItsMenu_data();
+    void eachCommandIsInItsMenu();
     void menuMnemonicsAreUnique_data();
     void menuMnemonicsAreUnique();
     void toolTipsNameTheKeysInTheInterfaceLanguage();
@@ -301,8 +303,8 @@ void ActionsTest::editingCommandsAreOneUndoStep_data()
 {
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<QString>("original");
-    QTest::addColumn<int>("from"); // selection start, or the caret
-    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("from"); // selection start, or the caret, in bytes
+    QTest::addColumn<int>("to");   // -1: the end of the text
     QTest::addColumn<QString>("expected");
 
     const auto keys = [](const char *text) { return QKeySequence(QString::fromLatin1(text)); };
@@ -314,9 +316,14 @@ void ActionsTest::editingCommandsAreOneUndoStep_data()
         << keys("Ctrl+Shift+K") << text << 6 << 6 << QStringLiteral("one\nthree");
     QTest::newRow("Ctrl+Shift+U upper-cases the selection")
         << keys("Ctrl+Shift+U") << text << 4 << 7 << QStringLiteral("one\nTWO words\nthree");
-    QTest::newRow("Ctrl+U lower-cases the selection")
+    QTest::newRow("Ctrl+U lower-cases the selection over two lines")
         << keys("Ctrl+U") << QStringLiteral("ONE\nTWO WORDS\nTHREE") << 0 << 13
         << QStringLiteral("one\ntwo words\nTHREE");
+    QTest::newRow("Ctrl+Shift+U upper-cases letters beyond ASCII")
+        << keys("Ctrl+Shift+U") << QStringLiteral("größe äöü") << 0 << -1 << QStringLiteral("GRÖSSE ÄÖÜ");
+    QTest::newRow("Ctrl+U lower-cases letters beyond ASCII")
+        << keys("Ctrl+U") << QStringLiteral("ÄPFEL\nÜBER Ωmega") << 0 << -1
+        << QStringLiteral("äpfel\nüber ωmega");
 }
 
 void ActionsTest::editingCommandsAreOneUndoStep()
@@ -355,56 +362,33 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
     QCOMPARE(titles, QStringList({"&Datei", "&Bearbeiten", "&Suchen", "&Ansicht", "D&okument", "S&prache",
                                   "&Einstellungen", "&Hilfe"}));
 
-    QCOMPARE(describe(menuAt(window, {"&Datei"})),
-             QStringLiteral("&Neu | &Öffnen … | &Zuletzt geöffnet | - | &Speichern | Speichern &unter … | "
-                            "A&lle speichern | - | &Ordner in Seitenleiste öffnen … | - | Tab s&chließen | "
-                            "&Beenden"));
-    QCOMPARE(describe(menuAt(window, {"&Bearbeiten"})),
-             QStringLiteral(
-                 "&Rückgängig | &Wiederholen | - | &Ausschneiden | &Kopieren | &Einfügen | "
-                 "Alles auswä&hlen | - | &Nächstes Vorkommen auswählen | Alle &Vorkommen auswählen | "
-                 "Cursor darü&ber hinzufügen | Cursor darun&ter hinzufügen | - | Zeile &duplizieren | Zeile "
-                 "&löschen | &GROSSBUCHSTABEN | "
-                 "kle&inbuchstaben | - | Zeilenko&mmentar umschalten | Bl&ockkommentar umschalten | Wort "
-                 "vervoll&ständigen | - | "
-                 "S&ymbol einfügen … | &Codepunkt vor dem Cursor umwandeln | - | "
-                 "Leerzeilen und &Umbrüche | &Zeilen"));
-    QCOMPARE(describe(menuAt(window, {"&Bearbeiten", "&Zeilen"})),
-             QStringLiteral(
-                 "Zeilen nach &oben verschieben | Zeilen nach &unten verschieben | - | "
-                 "&Aufsteigend sortieren | A&bsteigend sortieren | &Sortieren ohne Groß-/Kleinschreibung | "
-                 "&Natürlich sortieren (Zahlen nach Wert) | - | &Doppelte Zeilen entfernen | "
-                 "&Leerraum am Zeilenende entfernen | &Reihenfolge umkehren"));
-    QCOMPARE(describe(menuAt(window, {"&Bearbeiten", "Leerzeilen und &Umbrüche"})),
-             QStringLiteral("&Leerzeilen entfernen | &Mehrfache Leerzeilen reduzieren … | - | "
-                            "&Zeilenumbrüche entfernen | Zeilenumbrüche &durch Leerzeichen ersetzen"));
-    QCOMPARE(
-        describe(menuAt(window, {"&Suchen"})),
-        QStringLiteral("&Suchen … | &Ersetzen … | In &allen Tabs ersetzen … | - | &Weitersuchen | "
-                       "&Vorheriger Treffer | &Gehe zu Zeile … | - | &Lesezeichen setzen/entfernen | "
-                       "&Nächstes Lesezeichen | V&orheriges Lesezeichen | Alle Lesezeichen ent&fernen | - | "
-                       "Zur passenden &Klammer"));
-    // Defaults: dark theme, line numbers and auto-scroll on; wrap, white space and the sidebar off.
-    QCOMPARE(describe(menuAt(window, {"&Ansicht"})),
-             QStringLiteral("&Seitenleiste | Be&fehlspalette … | - | &Dunkles Design [x] | &Zeilenumbruch | "
-                            "Leerzeichen und &Tabs anzeigen | Zeilennu&mmern anzeigen [x] | - | "
-                            "&Live-Modus (wie tail -f) | &Auto-Scroll im Live-Modus [x] | - | "
-                            "Schrift ver&größern | Schrift ver&kleinern | Schriftgröße zu&rücksetzen | - | "
-                            "&Nächster Tab | &Vorheriger Tab"));
-    QCOMPARE(describe(menuAt(window, {"D&okument"})),
-             QStringLiteral(
-                 "&Kodierung beim Speichern | &Neu laden mit Kodierung | &Zeilenenden | &Einrückung | - | "
-                 "Als &JSON formatieren | Als &XML formatieren"));
-    QCOMPARE(describe(menuAt(window, {"D&okument", "&Kodierung beim Speichern"})),
-             QStringLiteral(
-                 "&UTF-8 [x] | UTF-8 &mit BOM | UTF-16 &LE (mit BOM) | UTF-16 &BE (mit BOM) | "
-                 "UTF-&32 LE (mit BOM) | U&TF-32 BE (mit BOM) | &ANSI (Systemcodepage) | - | "
-                 "&Westeuropäisch | M&itteleuropäisch | &Südeuropäisch | &Nordisch und baltisch | "
-                 "&Kyrillisch | &Griechisch | T&ürkisch | &Hebräisch | A&rabisch | Thail&ändisch | "
-                 "&Vietnamesisch | &Japanisch | &Chinesisch (vereinfacht) | Chin&esisch (traditionell) | "
-                 "K&oreanisch"));
-    QCOMPARE(describe(menuAt(window, {"D&okument", "&Zeilenenden"})).remove(QStringLiteral(" [x]")),
-             QStringLiteral("&Windows (CRLF) | &Unix (LF) | &Mac klassisch (CR)"));
+    // Every menu, submenus too, holds entries with a text, separated once between groups.
+    QList<const QMenu *> pending;
+    for (const QAction *menu : menus)
+        pending.append(menu->menu());
+    while (!pending.isEmpty()) {
+        const QMenu *menu = pending.takeFirst();
+        QVERIFY(menu);
+        const QList<QAction *> actions = menu->actions();
+        const QString name = menu->title();
+        QVERIFY2(!actions.isEmpty(), qPrintable(name));
+        QVERIFY2(!actions.constFirst()->isSeparator() && !actions.constLast()->isSeparator(),
+                 qPrintable(name));
+        QStringList texts;
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            const QAction *action = actions.at(i);
+            if (action->isSeparator()) {
+                QVERIFY2(!actions.at(i - 1)->isSeparator(), qPrintable(name));
+                continue;
+            }
+            QVERIFY2(!action->text().isEmpty(), qPrintable(name));
+            QVERIFY2(!texts.contains(action->text()),
+                     qPrintable(name + QLatin1String(": ") + action->text()));
+            texts.append(action->text());
+            if (action->menu())
+                pending.append(action->menu());
+        }
+    }
     const QString languages = describe(menuAt(window, {"S&prache"}));
     QVERIFY2(
         languages.startsWith(QStringLiteral(
@@ -412,14 +396,88 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
             "C&# | &Java | ")),
         qPrintable(languages));
     QCOMPARE(menuAt(window, {"S&prache"})->actions().size(), 2 + 1 + 24);
-    QCOMPARE(describe(menuAt(window, {"&Einstellungen"})),
-             QStringLiteral("&Einstellungen … | &Datenordner öffnen"));
-    QCOMPARE(describe(menuAt(window, {"&Hilfe"})), QStringLiteral("&Über Velnora"));
 
     // The shared actions carry no icon in the menus; the toolbar shows them.
     QAction *save = windowAction(window, QStringLiteral("&Speichern"));
     QVERIFY(!save->icon().isNull());
     QVERIFY(!save->isIconVisibleInMenu());
+}
+
+void ActionsTest::eachCommandIsInItsMenu_data()
+{
+    QTest::addColumn<QStringList>("menu");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("checked"); // at the first start
+    const auto row = [](const QStringList &menu, const char *entry, bool checked = false) {
+        QTest::addRow("%s › %s", qPrintable(menu.join(QLatin1String(" › "))), entry)
+            << menu << QString::fromUtf8(entry) << checked;
+    };
+    const QStringList file{"&Datei"};
+    row(file, "&Neu");
+    row(file, "&Öffnen …");
+    row(file, "&Zuletzt geöffnet");
+    row(file, "&Speichern");
+    row(file, "Speichern &unter …");
+    row(file, "A&lle speichern");
+    row(file, "Tab s&chließen");
+    row(file, "&Beenden");
+    const QStringList edit{"&Bearbeiten"};
+    row(edit, "&Rückgängig");
+    row(edit, "&Wiederholen");
+    row(edit, "Alle &Vorkommen auswählen");
+    row(edit, "Zeile &duplizieren");
+    row(edit, "&GROSSBUCHSTABEN");
+    row(edit, "Zeilenko&mmentar umschalten");
+    row(edit, "S&ymbol einfügen …");
+    row({"&Bearbeiten", "&Zeilen"}, "&Natürlich sortieren (Zahlen nach Wert)");
+    row({"&Bearbeiten", "&Zeilen"}, "&Doppelte Zeilen entfernen");
+    row({"&Bearbeiten", "Leerzeilen und &Umbrüche"}, "&Mehrfache Leerzeilen reduzieren …");
+    row({"&Bearbeiten", "Leerzeilen und &Umbrüche"}, "&Zeilenumbrüche entfernen");
+    const QStringList search{"&Suchen"};
+    row(search, "&Suchen …");
+    row(search, "In &allen Tabs ersetzen …");
+    row(search, "&Gehe zu Zeile …");
+    row(search, "&Lesezeichen setzen/entfernen");
+    row(search, "Zur passenden &Klammer");
+    // Defaults: dark theme, line numbers and auto-scroll on; wrap, white space and the sidebar off.
+    const QStringList view{"&Ansicht"};
+    row(view, "&Seitenleiste");
+    row(view, "Be&fehlspalette …");
+    row(view, "&Dunkles Design", true);
+    row(view, "&Zeilenumbruch");
+    row(view, "Leerzeichen und &Tabs anzeigen");
+    row(view, "Zeilennu&mmern anzeigen", true);
+    row(view, "&Live-Modus (wie tail -f)");
+    row(view, "&Auto-Scroll im Live-Modus", true);
+    row(view, "&Nächster Tab");
+    const QStringList document{"D&okument"};
+    row(document, "&Neu laden mit Kodierung");
+    row(document, "Als &JSON formatieren");
+    row(document, "Als &XML formatieren");
+    row({"D&okument", "&Kodierung beim Speichern"}, "&UTF-8", true);
+    row({"D&okument", "&Kodierung beim Speichern"}, "UTF-16 &LE (mit BOM)");
+    row({"D&okument", "&Kodierung beim Speichern"}, "&ANSI (Systemcodepage)");
+    row({"D&okument", "&Zeilenenden"}, "&Mac klassisch (CR)");
+    row({"&Einstellungen"}, "&Einstellungen …");
+    row({"&Einstellungen"}, "&Datenordner öffnen");
+    row({"&Hilfe"}, "&Über Velnora");
+}
+
+void ActionsTest::eachCommandIsInItsMenu()
+{
+    QFETCH(QStringList, menu);
+    QFETCH(QString, entry);
+    QFETCH(bool, checked);
+    MainWindow window(m_dataDir->path());
+    const QMenu *found = menuAt(window, menu);
+    QVERIFY(found);
+    const QAction *action = nullptr;
+    for (const QAction *candidate : found->actions()) {
+        if (candidate->text() == entry)
+            action = candidate;
+    }
+    QVERIFY2(action, qPrintable(describe(found)));
+    QCOMPARE(action->isChecked(), checked);
 }
 
 void ActionsTest::menuMnemonicsAreUnique_data()

@@ -24,10 +24,6 @@ using testsupport::writeBytes;
 
 namespace {
 
-// Longer than the check's 300 ms delay plus a slow machine's scheduling; used where a test
-// must see that something does not happen.
-constexpr int quietMs = 900;
-
 // What another program does when it saves safely: a new file moved over the old one.
 bool appendBytes(const QString &path, const QByteArray &bytes)
 {
@@ -215,10 +211,11 @@ void TestExternal::unchangedTabReloadsSilently()
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     editor->setCursorPosition(3, 2);
+    QSignalSpy checked(&window, &MainWindow::externalCheckEnded);
     showActive(window);
     QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
     BoxAnswerer boxes(&window, {});
-    QTest::qWait(quietMs); // the check after the first show finds nothing
+    QTRY_VERIFY(!checked.isEmpty()); // the check after the first show finds nothing
 
     if (how == QLatin1String("rewrite"))
         QVERIFY(writeBytes(path, after));
@@ -256,9 +253,10 @@ void TestExternal::aBusyFileDoesNotHoldBackTheCheck()
     QVERIFY(window.openFile(busy));
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
+    QSignalSpy checked(&window, &MainWindow::externalCheckEnded);
     showActive(window);
     BoxAnswerer boxes(&window, {});
-    QTest::qWait(quietMs);
+    QTRY_VERIFY(!checked.isEmpty());
 
     // Another program writes the log every 100 ms, more often than the check waits.
     QTimer writer;
@@ -287,8 +285,9 @@ void TestExternal::deletionIsReportedOnceAndTheReturnCountsAsChange()
     QCOMPARE(textOf(editor), QStringLiteral("still here\n"));
 
     // Coming back to the window checks again, but says nothing new about the same loss.
+    QSignalSpy checked(&window, &MainWindow::externalCheckEnded);
     returnTo(window);
-    QTest::qWait(quietMs);
+    QTRY_VERIFY(!checked.isEmpty());
     QCOMPARE(messagesEqualTo(messages, gone), 1);
 
     // Nothing watches a file that did not exist at the last check; coming back finds it.
@@ -325,8 +324,9 @@ void TestExternal::withoutAutoReloadAsksAndRemembersTheAnswer()
     // "Nicht &laden" keeps the text, and the same state of the file is not asked about again.
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(textOf(editor), QStringLiteral("[a]\nkey=1\n"));
+    QSignalSpy checked(&window, &MainWindow::externalCheckEnded);
     returnTo(window);
-    QTest::qWait(quietMs);
+    QTRY_VERIFY(!checked.isEmpty());
     QCOMPARE(boxes.seen().size(), 1);
 
     // The next change asks again; "&Neu laden" brings it in.
@@ -370,8 +370,9 @@ void TestExternal::modifiedTabAlwaysAsks()
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(textOf(editor), QStringLiteral("mine # Draft\n"));
     QVERIFY(editor->isModified());
+    QSignalSpy checked(&window, &MainWindow::externalCheckEnded);
     returnTo(window);
-    QTest::qWait(quietMs);
+    QTRY_VERIFY(!checked.isEmpty());
     QCOMPARE(boxes.seen().size(), 1);
 
     QVERIFY(writeBytes(path, "# Draft, theirs again\n"));
@@ -404,8 +405,9 @@ void TestExternal::twoChangedTabsAskOneAfterTheOther()
     QVERIFY(boxes.seen().at(1).text.startsWith(QStringLiteral("„second.txt“")));
     QTRY_COMPARE(textOf(window.editors().at(1)), QStringLiteral("second, changed\n"));
     QCOMPARE(textOf(window.editors().at(0)), QStringLiteral("first\n"));
+    QSignalSpy checked(&window, &MainWindow::externalCheckEnded);
     returnTo(window);
-    QTest::qWait(quietMs);
+    QTRY_VERIFY(!checked.isEmpty());
     QCOMPARE(boxes.seen().size(), 2);
 }
 
@@ -416,15 +418,18 @@ void TestExternal::changesWaitUntilTheWindowIsActive()
     MainWindow window(m_dataDir->path());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
+    QSignalSpy checked(&window, &MainWindow::externalCheckEnded);
     showActive(window);
-    QTest::qWait(quietMs);
+    QTRY_VERIFY(!checked.isEmpty());
 
     QWidget other;
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
+    checked.clear();
     QVERIFY(writeBytes(path, "changed while the user was elsewhere\n"));
-    QTest::qWait(quietMs);
+    // The watcher's signal leads to a check that the inactive window puts off.
+    QTRY_VERIFY(!checked.isEmpty());
     QCOMPARE(textOf(editor), QStringLiteral("before\n"));
 
     showActive(window);
@@ -477,8 +482,9 @@ void TestExternal::failedReloadWarnsOnce()
     QVERIFY2(boxes.seen().at(0).text.startsWith(QDir::toNativeSeparators(path) + QLatin1String("\n\n")),
              qPrintable(boxes.seen().at(0).text));
     QCOMPARE(textOf(editor), QStringLiteral("text\n"));
+    QSignalSpy checked(&window, &MainWindow::externalCheckEnded);
     returnTo(window);
-    QTest::qWait(quietMs);
+    QTRY_VERIFY(!checked.isEmpty());
     QCOMPARE(boxes.seen().size(), 1);
 }
 
@@ -525,14 +531,15 @@ void TestExternal::saveAsksAboutAChangeItHasNotSeen()
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     const QDateTime before = QFileInfo(path).lastModified();
+    QSignalSpy checked(&window, &MainWindow::externalCheckEnded);
     QVERIFY(writeBytes(path, "theirs: the other program\n"));
     if (sameSizeAndTime) {
         QFile touched(path);
         QVERIFY(touched.open(QIODevice::ReadWrite) &&
                 touched.setFileTime(before, QFileDevice::FileModificationTime));
     }
-    // The change watcher has seen it by now.
-    QTest::qWait(200);
+    // The change watcher has seen it: its check was put off while the window was inactive.
+    QTRY_VERIFY(!checked.isEmpty());
     showActive(window);
 
     BoxAnswerer boxes(&window, keys);
@@ -548,10 +555,14 @@ void TestExternal::saveAsksAboutAChangeItHasNotSeen()
     QCOMPARE(textOf(editor), expectedTab);
     QCOMPARE(editor->isModified(), expectedTab != expectedFile);
 
-    // What the answer settled is not asked again: the next save goes through unasked.
-    QTest::qWait(quietMs);
+    // What the answer settled is not asked again: neither coming back to the window nor the
+    // next save asks.
     if (keys != QStringLiteral("c")) {
         const int asked = int(boxes.seen().size());
+        checked.clear();
+        returnTo(window);
+        QTRY_VERIFY(!checked.isEmpty());
+        QCOMPARE(boxes.seen().size(), asked);
         editor->append(QStringLiteral("more\n"));
         QVERIFY(window.saveEditor(editor, false));
         QCOMPARE(boxes.seen().size(), asked);
@@ -568,7 +579,8 @@ void TestExternal::failedReloadKeepsTheUnseenVersionUnknown()
     showActive(window);
     auto *mark = window.findChild<QLabel *>(QStringLiteral("liveLabel"));
     QVERIFY(mark);
-    BoxAnswerer boxes(&window, QStringLiteral("\x1b" "cn"));
+    BoxAnswerer boxes(&window, QStringLiteral("\x1b"
+                                              "cn"));
 
     // A file too large to open (sparse, so it costs no disk) makes the reload fail.
     {

@@ -36,23 +36,30 @@ QList<QAction *> entriesOf(QMenu *menu)
     return entries;
 }
 
-// The entry of the Dokument menu's "Neu laden mit Kodierung" for one encoding label.
-QAction *reloadEntry(MainWindow &window, const QString &label)
+// The Dokument menu's "Neu laden mit Kodierung", as it is when the menu opens.
+QAction *reloadMenu(MainWindow &window)
 {
     for (QAction *top : window.menuBar()->actions()) {
         if (top->text() != QLatin1String("D&okument"))
             continue;
         emit top->menu()->aboutToShow();
         for (QAction *sub : top->menu()->actions()) {
-            if (sub->text() != QLatin1String("&Neu laden mit Kodierung") || !sub->menu())
-                continue;
-            if (!sub->isEnabled())
-                return nullptr;
-            for (QAction *entry : entriesOf(sub->menu())) {
-                if (QString(entry->text()).remove(QLatin1Char('&')) == label)
-                    return entry;
-            }
+            if (sub->text() == QLatin1String("&Neu laden mit Kodierung") && sub->menu())
+                return sub;
         }
+    }
+    return nullptr;
+}
+
+// The entry of that menu for one encoding label; none while the menu is disabled.
+QAction *reloadEntry(MainWindow &window, const QString &label)
+{
+    QAction *sub = reloadMenu(window);
+    if (!sub || !sub->isEnabled())
+        return nullptr;
+    for (QAction *entry : entriesOf(sub->menu())) {
+        if (QString(entry->text()).remove(QLatin1Char('&')) == label)
+            return entry;
     }
     return nullptr;
 }
@@ -391,7 +398,14 @@ void ReloadEncodingTest::anUntitledTabHasNothingToReload()
 {
     MainWindow window(m_dataDir->path());
     window.newTab();
-    QVERIFY(!reloadEntry(window, QStringLiteral("UTF-8")));
+    QAction *menu = reloadMenu(window);
+    QVERIFY(menu);
+    QVERIFY(!menu->isEnabled());
+    // The menu is there for a tab with a file.
+    const QString path = m_files->filePath(QStringLiteral("a.txt"));
+    QVERIFY(writeBytes(path, "a\n"));
+    QVERIFY(window.openFile(path));
+    QVERIFY(reloadEntry(window, QStringLiteral("UTF-8")));
 }
 
 QTEST_MAIN(ReloadEncodingTest)

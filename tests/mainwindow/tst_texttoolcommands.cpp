@@ -42,16 +42,6 @@ QString statusText(MainWindow &window)
     return window.statusBar()->currentMessage();
 }
 
-QAction *actionWithShortcut(MainWindow &window, const QKeySequence &shortcut)
-{
-    const QList<QAction *> actions = window.findChildren<QAction *>();
-    for (QAction *action : actions) {
-        if (action->shortcuts().contains(shortcut))
-            return action;
-    }
-    return nullptr;
-}
-
 // The edit was one undo step: a single undo restores the text and leaves nothing to undo.
 void verifyOneUndoStep(Editor *editor, const QString &before)
 {
@@ -124,17 +114,15 @@ private Q_SLOTS:
     void removingLineBreaksNeedsASelection();
     void reduceDialogOffersTheStoredValueCappedAt100();
     void cancellingTheReduceDialogChangesNothing();
-    void toolsRefuseAReadOnlyLiveTab();
+    void aReadOnlyLiveTabRefusesEveryTool_data();
+    void aReadOnlyLiveTabRefusesEveryTool();
     void codePointBeforeTheCaretBecomesItsCharacter_data();
     void codePointBeforeTheCaretBecomesItsCharacter();
     void altXConvertsWhatWasJustTyped();
-    void lineAndCaseCommandsAreOneUndoStep_data();
-    void lineAndCaseCommandsAreOneUndoStep();
     void insertedSymbolsLeadTheRecentList();
     void recentListKeepsThe32NewestWithoutDuplicates();
     void symbolDialogReadsTheStoredListAndRefreshesAtOnce();
     void returnInTheSymbolDialogInsertsIntoTheTab();
-    void insertingIntoALiveTabIsRefused();
 
 private:
     QScopedPointer<QTemporaryDir> m_dataDir;
@@ -332,33 +320,56 @@ void TextToolCommandsTest::cancellingTheReduceDialogChangesNothing()
         !QSettings(settingsPath(), QSettings::IniFormat).contains(QStringLiteral("tools/blankLinesKeep")));
 }
 
-void TextToolCommandsTest::toolsRefuseAReadOnlyLiveTab()
+void TextToolCommandsTest::aReadOnlyLiveTabRefusesEveryTool_data()
 {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("message"); // how the status bar's text begins
+    const QString refused = QStringLiteral("The tab is read-only (live mode) – the text stays unchanged");
+    QTest::newRow("removing blank lines") << QStringLiteral("removeBlankLines") << refused;
+    QTest::newRow("reducing blank lines, without asking") << QStringLiteral("collapseBlankLines") << refused;
+    QTest::newRow("removing the selection's line breaks") << QStringLiteral("removeLineBreaks") << refused;
+    QTest::newRow("inserting a symbol")
+        << QStringLiteral("insertSymbol")
+        << QStringLiteral("Nothing can be inserted here – the tab is read-only (live mode)");
+    // The code-point command refuses the live tab with its own hint.
+    QTest::newRow("converting a code point")
+        << QStringLiteral("convertCodePoint") << QStringLiteral("No code point before the cursor");
+}
+
+void TextToolCommandsTest::aReadOnlyLiveTabRefusesEveryTool()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, message);
     MainWindow window(m_dataDir->path());
+    editorWith(window, QString());
+    window.insertSymbol(rightArrow);
+    QCOMPARE(storedRecent(), QStringList{rightArrow});
     Editor *editor = openLiveTab(window, "a\n\n\nb\n");
     QVERIFY(editor);
     QVERIFY(editor->isReadOnly());
     const QString text = editor->text();
-    const QString refused = QStringLiteral("The tab is read-only (live mode) – the text stays unchanged");
-
-    window.removeBlankLines();
-    QCOMPARE(statusText(window), refused);
-    QCOMPARE(editor->text(), text);
-
     window.statusBar()->clearMessage();
+
     int offered = -1;
-    answerReduceDialog(0, &offered, nullptr);
-    window.collapseBlankLines();
-    QCOMPARE(offered, -1); // not even asked
-    QCOMPARE(statusText(window), refused);
-    QCOMPARE(editor->text(), text);
-
-    editor->selectAll();
-    window.statusBar()->clearMessage();
-    window.removeLineBreaks(true);
-    QCOMPARE(statusText(window), refused);
+    if (tool == QLatin1String("removeBlankLines")) {
+        window.removeBlankLines();
+    } else if (tool == QLatin1String("collapseBlankLines")) {
+        answerReduceDialog(0, &offered, nullptr);
+        window.collapseBlankLines();
+    } else if (tool == QLatin1String("removeLineBreaks")) {
+        editor->selectAll();
+        window.removeLineBreaks(true);
+    } else if (tool == QLatin1String("insertSymbol")) {
+        window.insertSymbol(character(0x2605));
+    } else {
+        editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        window.convertCodePointBeforeCursor();
+    }
+    QVERIFY2(statusText(window).startsWith(message), qPrintable(statusText(window)));
+    QCOMPARE(offered, -1); // the reduce dialog was not even shown
     QCOMPARE(editor->text(), text);
     QVERIFY(!editor->isModified());
+    QCOMPARE(storedRecent(), QStringList{rightArrow});
 }
 
 void TextToolCommandsTest::codePointBeforeTheCaretBecomesItsCharacter_data()
@@ -429,52 +440,6 @@ void TextToolCommandsTest::altXConvertsWhatWasJustTyped()
     editor->undo();
     editor->undo();
     QCOMPARE(editor->text(), QStringLiteral("a U+2192"));
-}
-
-void TextToolCommandsTest::lineAndCaseCommandsAreOneUndoStep_data()
-{
-    QTest::addColumn<QString>("shortcut");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("to");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("duplicate the caret line below itself")
-        << QStringLiteral("Ctrl+D") << QStringLiteral("one\ntwo\nthree") << 5 << 5
-        << QStringLiteral("one\ntwo\ntwo\nthree");
-    QTest::newRow("delete the caret line with its break")
-        << QStringLiteral("Ctrl+Shift+K") << QStringLiteral("one\ntwo\nthree") << 5 << 5
-        << QStringLiteral("one\nthree");
-    QTest::newRow("upper-case the selection")
-        << QStringLiteral("Ctrl+Shift+U") << QStringLiteral("one two three") << 4 << 7
-        << QStringLiteral("one TWO three");
-    QTest::newRow("lower-case the selection over two lines")
-        << QStringLiteral("Ctrl+U") << QStringLiteral("ONE\nTWO THREE") << 0 << 7
-        << QStringLiteral("one\ntwo THREE");
-    QTest::newRow("upper-case letters beyond ASCII")
-        << QStringLiteral("Ctrl+Shift+U") << QStringLiteral("größe äöü") << 0 << 9
-        << QStringLiteral("GRÖSSE ÄÖÜ");
-    QTest::newRow("lower-case letters beyond ASCII")
-        << QStringLiteral("Ctrl+U") << QStringLiteral("ÄPFEL\nÜBER Ωmega") << 0 << 16
-        << QStringLiteral("äpfel\nüber ωmega");
-}
-
-void TextToolCommandsTest::lineAndCaseCommandsAreOneUndoStep()
-{
-    QFETCH(QString, shortcut);
-    QFETCH(QString, text);
-    QFETCH(int, from);
-    QFETCH(int, to);
-    QFETCH(QString, expected);
-
-    MainWindow window(m_dataDir->path());
-    Editor *editor = editorWith(window, text);
-    select(editor, text, from, to);
-    QAction *action = actionWithShortcut(window, QKeySequence(shortcut));
-    QVERIFY2(action, qPrintable(QStringLiteral("no action has the shortcut %1").arg(shortcut)));
-    action->trigger();
-    QCOMPARE(editor->text(), expected);
-    verifyOneUndoStep(editor, text);
 }
 
 void TextToolCommandsTest::insertedSymbolsLeadTheRecentList()
@@ -581,29 +546,6 @@ void TextToolCommandsTest::returnInTheSymbolDialogInsertsIntoTheTab()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(editor->text(), QStringLiteral("a\u2192b"));
     QCOMPARE(storedRecent(), QStringList{rightArrow});
-}
-
-void TextToolCommandsTest::insertingIntoALiveTabIsRefused()
-{
-    MainWindow window(m_dataDir->path());
-    editorWith(window, QString());
-    window.insertSymbol(rightArrow);
-    QCOMPARE(storedRecent(), QStringList{rightArrow});
-
-    Editor *live = openLiveTab(window, "log line\n");
-    QVERIFY(live);
-    const QString text = live->text();
-    window.insertSymbol(character(0x2605));
-    QCOMPARE(statusText(window),
-             QStringLiteral("Nothing can be inserted here – the tab is read-only (live mode)"));
-    QCOMPARE(live->text(), text);
-    QCOMPARE(storedRecent(), QStringList{rightArrow});
-
-    // The code-point command refuses the live tab as well, with its own hint.
-    live->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-    window.convertCodePointBeforeCursor();
-    QCOMPARE(live->text(), text);
-    QVERIFY(statusText(window).startsWith(QStringLiteral("No code point before the cursor")));
 }
 
 QTEST_MAIN(TextToolCommandsTest)

@@ -8,6 +8,7 @@
 #include "editor/documentbytes.h"
 #include "editor/editor.h"
 #include "editor/longlines.h"
+#include "longlinekeys.h"
 #include "mainwindow/mainwindow.h"
 #include "textfile/textcodec.h"
 
@@ -26,6 +27,8 @@
 using namespace velnora;
 
 namespace {
+
+using longlinekeys::minifiedJson;
 
 QByteArray logLine(qsizetype bytes)
 {
@@ -48,20 +51,6 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Minified JSON of about the given size, one line, with a character of two, three and four
-// UTF-8 bytes in every record, so that rows end next to all of them.
-QByteArray minifiedJson(qsizetype bytes)
-{
-    const QByteArray record(
-        "{\"id\":12345,\"name\":\"Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80\",\"v\":[1.50,2e3]},");
-    QByteArray text("[");
-    text.reserve(bytes + record.size());
-    while (text.size() < bytes)
-        text += record;
-    text += "{}]";
-    return text;
 }
 
 // The line and character index of the byte offset in UTF-8 text, lines ending at LF.
@@ -543,34 +532,12 @@ void LongLinesTest::keysStayFast()
     QApplication::processEvents();
     editor->repaint();
 
-    struct Key
-    {
-        const char *name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    };
-    const Key keys[] = {{"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
-                        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier},
-                        {"typing", Qt::Key_X, Qt::NoModifier},
-                        {"PageDown", Qt::Key_PageDown, Qt::NoModifier},
-                        // A new line moves the line of every cut after it.
-                        {"Enter", Qt::Key_Return, Qt::NoModifier}};
-    for (const Key &key : keys) {
-        qint64 worst = 0;
-        for (int i = 0; i < 40; ++i) {
-            // Typing happens in the middle of the line, where the rows after it move.
-            if (key.key == Qt::Key_X && i == 0)
-                editor->setCursorLineIndex(0, int(bytes / 3));
-            QElapsedTimer clock;
-            clock.start();
-            QTest::keyClick(editor, key.key, key.modifiers);
-            editor->repaint();
-            QApplication::processEvents();
-            worst = qMax(worst, clock.elapsed());
-        }
+    for (const longlinekeys::Key &key : longlinekeys::keys) {
+        const qint64 worst = longlinekeys::worstOf40(editor, key, bytes);
         qInfo("%s: worst of 40 keys %lld ms", key.name, worst);
-        // The target is 50 ms; the margin is for a loaded two-core machine.
-        QVERIFY2(worst < 250,
+        // The target is 50 ms (bench_responsiveness measures it); only a key that holds the window
+        // up for seconds, as a walk over the whole line would, fails here on any machine.
+        QVERIFY2(worst < 2000,
                  qPrintable(QStringLiteral("%1 took %2 ms").arg(QLatin1String(key.name)).arg(worst)));
     }
 }

@@ -21,11 +21,52 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#ifdef Q_OS_LINUX
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 #endif
 
 using namespace velnora;
 
 namespace {
+
+#ifdef Q_OS_LINUX
+// Sees a program read a file and close it again: how a window that polls a file no watcher
+// can name shows that it has taken the file's new text.
+class ReadWatch
+{
+public:
+    explicit ReadWatch(const QByteArray &path)
+        : m_fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        if (m_fd >= 0 && ::inotify_add_watch(m_fd, path.constData(), IN_CLOSE_NOWRITE) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~ReadWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ReadWatch(const ReadWatch &) = delete;
+    ReadWatch &operator=(const ReadWatch &) = delete;
+
+    bool wait(int timeoutMs)
+    {
+        pollfd entry{m_fd, POLLIN, 0};
+        if (m_fd < 0 || ::poll(&entry, 1, timeoutMs) != 1)
+            return false;
+        char events[4096];
+        return ::read(m_fd, events, sizeof events) > 0;
+    }
+
+private:
+    int m_fd;
+};
+#endif
 
 constexpr int waitMs = 10000;
 
@@ -182,8 +223,15 @@ void TestRawFileNames::tabsKeepTheirFilesByTheirBytes()
 
     // Changed by another program: the tab follows, though no watcher can name the file.
     QVERIFY(raw.writeFile(first, "changed outside, longer\n"));
-    // A poll a second, then the check's own short delay.
+#ifdef Q_OS_LINUX
+    // Watched from after the write, so only the window's reading of the new text counts.
+    ReadWatch reloaded(first);
+    QVERIFY2(reloaded.wait(waitMs), "the window did not read the changed file");
+#else
+    // A poll a second, then the check's own short delay; nothing outside the window shows
+    // that it has read the file.
     QThread::msleep(3000);
+#endif
     QVERIFY(keys({"ctrl+Home", "z", "ctrl+s"}));
     QVERIFY2(waitForBytes(first, "zchanged outside, longer\n"),
              testsupport::RawNames::read(first).constData());

@@ -2,6 +2,7 @@
 #include "folderfixture.h"
 #include "progressfixture.h"
 #include "search/filescan.h"
+#include "search/folderprogress.h"
 #include "search/searchpanel.h"
 #include "testsupport.h"
 #include "textfile/textcodec.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -165,7 +167,10 @@ private Q_SLOTS:
     void aCostlyOrInvalidExpressionChangesNoFile();
     void cancellingTheConfirmationChangesNothing();
     void cancellingAFindKeepsItsHitsAndMarksTheSummary();
+    void aCompleteFindSaysWhetherItListedEveryHit_data();
+    void aCompleteFindSaysWhetherItListedEveryHit();
     void cancellingAReplacementKeepsTheFilesDone();
+    void aCancelAtTheLastFileIsKept();
     void aMissingFolderOrNoMatchingFileIsReported();
 
 private:
@@ -631,56 +636,110 @@ void SearchFilesTest::cancellingAFindKeepsItsHitsAndMarksTheSummary()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const int count = 4000;
+    const int count = 40;
     const int perFile = 5;
     for (int i = 0; i < count; ++i)
         QVERIFY(folderfixture::writeFile(dir.filePath(QStringLiteral("f%1.txt").arg(i)),
                                          QByteArray("a needle\n").repeated(perFile)));
     Bench bench(dir.path());
     bench.setSearch("needle");
-    // Cancelled once the first files are listed, while the others still come in.
-    auto *timer = new QTimer(&bench.panel);
-    timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, &bench.panel, [&bench, timer] {
-        auto *dialog = bench.panel.findChild<QProgressDialog *>();
-        if (dialog && !bench.panel.results().isEmpty()) {
-            timer->stop();
-            dialog->cancel();
-        }
-    });
-    timer->start();
+    // Cancelled as the first file's hits are listed, while the others still come in.
+    QObject::connect(bench.tree()->model(), &QAbstractItemModel::rowsInserted, &bench.panel,
+                     [&bench](const QModelIndex &parent) {
+                         auto *dialog = bench.panel.findChild<QProgressDialog *>();
+                         if (!parent.isValid() && dialog)
+                             dialog->cancel();
+                     });
     bench.panel.findAll();
-    const int found = int(bench.panel.results().size());
-    QVERIFY2(found > 0 && found < count * perFile, qPrintable(QString::number(found)));
-    QCOMPARE(found % perFile, 0);
-    QCOMPARE(bench.tree()->topLevelItemCount(), found / perFile);
-    QCOMPARE(
-        bench.summary(),
-        QStringLiteral("%1 Treffer in %2 Dokument(en) – Anzeige begrenzt").arg(found).arg(found / perFile));
+    QCOMPARE(bench.panel.results().size(), perFile);
+    QCOMPARE(bench.tree()->topLevelItemCount(), 1);
+    QCOMPARE(bench.summary(), QStringLiteral("%1 Treffer in 1 Dokument(en) – Anzeige begrenzt").arg(perFile));
+}
+
+void SearchFilesTest::aCompleteFindSaysWhetherItListedEveryHit_data()
+{
+    QTest::addColumn<int>("hits");
+    QTest::addColumn<bool>("limited");
+    QTest::newRow("one hit short of the limit") << SearchPanel::maxHits - 1 << false;
+    QTest::newRow("exactly the limit lists every hit") << SearchPanel::maxHits << false;
+    QTest::newRow("one hit over the limit") << SearchPanel::maxHits + 1 << true;
+}
+
+void SearchFilesTest::aCompleteFindSaysWhetherItListedEveryHit()
+{
+    QFETCH(int, hits);
+    QFETCH(bool, limited);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Spread over a few files, so the limit falls inside one of them.
+    const int files = 4;
+    for (int i = 0; i < files; ++i) {
+        const int inFile = hits / files + (i < hits % files ? 1 : 0);
+        QVERIFY(folderfixture::writeFile(dir.filePath(QStringLiteral("f%1.txt").arg(i)),
+                                         QByteArray("needle\n").repeated(inFile)));
+    }
+    Bench bench(dir.path());
+    bench.setSearch("needle");
+    bench.panel.findAll();
+    QCOMPARE(bench.panel.results().size(), std::min(hits, int(SearchPanel::maxHits)));
+    QCOMPARE(bench.summary(), QStringLiteral("%1 Treffer in %2 Dokument(en)%3")
+                                  .arg(hits)
+                                  .arg(files)
+                                  .arg(limited ? QStringLiteral(" – Anzeige begrenzt") : QString()));
 }
 
 void SearchFilesTest::cancellingAReplacementKeepsTheFilesDone()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const int count = 4000;
+    // One file per folder: folders are walked in name order, files within one are not.
+    const int count = 10;
+    const int openIndex = 4;
+    auto fileOf = [&dir](int i) { return dir.filePath(QStringLiteral("d%1/f.txt").arg(i)); };
     for (int i = 0; i < count; ++i)
-        QVERIFY(folderfixture::writeFile(dir.filePath(QStringLiteral("f%1.txt").arg(i)), "a needle\n"));
+        QVERIFY(folderfixture::writeFile(fileOf(i), "a needle\n"));
     Bench bench(dir.path());
+    Editor *open = bench.open(fileOf(openIndex));
+    QVERIFY(open);
     bench.setSearch("needle", "pin");
-    onProgress(&bench.panel, [](QProgressDialog *dialog) { dialog->cancel(); });
+    // Cancelled as the replacement reaches the open tab, with the files before it written.
+    QObject::connect(open, &Editor::textChanged, &bench.panel, [&bench] {
+        if (auto *dialog = bench.panel.findChild<QProgressDialog *>())
+            dialog->cancel();
+    });
     bench.replaceAnswering('e');
-    int replaced = 0;
-    for (int i = 0; i < count; ++i) {
-        const QByteArray bytes = folderfixture::readFile(dir.filePath(QStringLiteral("f%1.txt").arg(i)));
-        QVERIFY(bytes == "a pin\n" || bytes == "a needle\n");
-        replaced += bytes == "a pin\n";
-    }
-    QVERIFY2(replaced > 0 && replaced < count, qPrintable(QString::number(replaced)));
+    QCOMPARE(editorText(open), QString("a pin\n"));
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(folderfixture::readFile(fileOf(i)), QByteArray(i < openIndex ? "a pin\n" : "a needle\n"));
     QCOMPARE(
         bench.summary(),
-        QStringLiteral("%1 Ersetzungen: %1 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)")
-            .arg(replaced));
+        QStringLiteral("%1 Ersetzungen: %2 Datei(en) auf der Platte, 1 geöffnete Tab(s) (nicht gespeichert)")
+            .arg(openIndex + 1)
+            .arg(openIndex));
+}
+
+void SearchFilesTest::aCancelAtTheLastFileIsKept()
+{
+    // The bar reaches its end as the last file is taken on; a cancel pressed then (the
+    // dialog lets events through as its value changes) must still stop the operation.
+    QWidget window;
+    const int count = 3;
+    FolderProgress progress(&window, "busy", "stop", count);
+    auto *dialog = window.findChild<QProgressDialog *>();
+    QVERIFY(dialog);
+    auto *bar = dialog->findChild<QProgressBar *>();
+    QVERIFY(bar);
+    bool cancelledAtTheEnd = false;
+    QObject::connect(bar, &QProgressBar::valueChanged, dialog, [dialog, &cancelledAtTheEnd](int value) {
+        if (value == count) {
+            cancelledAtTheEnd = true;
+            dialog->cancel();
+        }
+    });
+    // The bar moves at most every few milliseconds; the last file is handed on until it has.
+    QTRY_VERIFY(!progress.advance(count));
+    QVERIFY(cancelledAtTheEnd);
+    QVERIFY(progress.cancelled());
 }
 
 void SearchFilesTest::aMissingFolderOrNoMatchingFileIsReported()

@@ -344,7 +344,7 @@ void SearchPanelTest::findAllStopsAtTheHitLimit_data()
     QTest::addColumn<int>("listed");
     QTest::addColumn<bool>("limited");
     QTest::newRow("one hit short of the limit") << 19999 << 19999 << false;
-    QTest::newRow("exactly the limit counts as limited") << 20000 << 20000 << true;
+    QTest::newRow("exactly the limit lists every hit") << 20000 << 20000 << false;
     QTest::newRow("more hits than the limit list only the limit") << 20500 << 20000 << true;
 }
 

@@ -17,7 +17,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QUuid>
 
 #include <memory>
@@ -141,9 +140,8 @@ void TestPrivateData::runOnce()
         }
     });
     QTRY_VERIFY_WITH_TIMEOUT(inodeOf(sessionFile) != 0 && inodeOf(sessionFile) != before, 15000);
-    // The session is written at the end of the window's construction; the handler for the
-    // logout request comes right after it.
-    QThread::msleep(500);
+    // The session is written at the end of the window's construction; a logout request from
+    // then on ends the program the usual way.
     ::kill(pid_t(process.processId()), SIGTERM);
     QVERIFY(process.waitForFinished(15000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);

@@ -200,6 +200,43 @@ bool writesInto(qint64 pid, const QString &folder, const QStringList &settled)
     return false;
 }
 
+// A generator whose seed is logged, so a failing run can be replayed with VELNORA_TEST_SEED.
+QRandomGenerator loggedRandom()
+{
+    bool given = false;
+    const quint32 seed = quint32(qEnvironmentVariable("VELNORA_TEST_SEED").toUInt(&given));
+    const quint32 used = given ? seed : QRandomGenerator::global()->generate();
+    qInfo("random seed %u (replay with VELNORA_TEST_SEED=%u)", used, used);
+    return QRandomGenerator(used);
+}
+
+// Waits until the session holds one buffered tab with the given text, and with the caret at
+// its end where asked: the buffer is written before the session that names it, so only then
+// is the snapshot complete.
+bool waitForSnapshot(const QString &dataDir, const QString &expected, QString *why, bool caretAtEnd = false)
+{
+    TabState tab;
+    QString text;
+    QElapsedTimer clock;
+    clock.start();
+    bool read = false;
+    do {
+        read = readSingleTab(dataDir, &tab, &text, why);
+        const bool caretThere =
+            !caretAtEnd || (tab.line == int(expected.count(QLatin1Char('\n'))) &&
+                            tab.index == int(expected.size() - 1 - expected.lastIndexOf('\n')));
+        if (read && text == expected && caretThere)
+            return true;
+        QTest::qWait(20);
+    } while (clock.elapsed() < 30000);
+    if (read)
+        *why = QStringLiteral("the session holds the caret at %1:%2 in the text \"%3\"")
+                   .arg(tab.line)
+                   .arg(tab.index)
+                   .arg(text.left(80));
+    return false;
+}
+
 // Plain words and line breaks that xdotool types the same on any keyboard layout.
 QString randomText(QRandomGenerator &random, int length)
 {
@@ -246,7 +283,8 @@ private slots:
             QString error;
             QVERIFY2(run.start(&error), qPrintable(error));
             QVERIFY(run.type(first));
-            QThread::msleep(snapshotDelayMs + 700);
+            QString why;
+            QVERIFY2(waitForSnapshot(dataDir, first, &why, true), qPrintable(why));
             run.kill();
         }
         TabState tab;
@@ -299,11 +337,13 @@ private slots:
             QString error;
             QVERIFY2(run.start(&error), qPrintable(error));
             QVERIFY(run.type(QStringLiteral("typed ")));
-            QThread::msleep(snapshotDelayMs + 1500);
+            QString why;
+            QVERIFY2(waitForSnapshot(dataDir, QString::fromUtf8("typed " + line), &why), qPrintable(why));
             // The first snapshot wrote the buffer whole; this one goes into its journal as a
             // change at the document's own positions.
             QVERIFY(run.type(QStringLiteral("more ")));
-            QThread::msleep(snapshotDelayMs + 1500);
+            QVERIFY2(waitForSnapshot(dataDir, QString::fromUtf8("typed more " + line), &why),
+                     qPrintable(why));
             run.kill();
         }
         TabState tab;
@@ -324,21 +364,22 @@ private slots:
     void killsDuringSnapshotsNeverCorruptTheSession_data()
     {
         QTest::addColumn<bool>("watchJournal");
-        QTest::addColumn<int>("budgetMs");
-        QTest::newRow("killed at random or as the buffer is replaced") << false << 40000;
-        QTest::newRow("killed at random or as a record is appended to the journal") << true << 20000;
+        // Every other run is killed at a random moment, the others as the file is written.
+        QTest::addColumn<int>("writesToCatch");
+        QTest::newRow("killed at random or as the buffer is replaced") << false << 4;
+        QTest::newRow("killed at random or as a record is appended to the journal") << true << 3;
     }
 
     void killsDuringSnapshotsNeverCorruptTheSession()
     {
         QFETCH(bool, watchJournal);
-        QFETCH(int, budgetMs);
+        QFETCH(int, writesToCatch);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString dataDir = dir.path();
         const QString sessionDir = dataDir + QLatin1String("/session");
         writeSettings(dataDir);
-        QRandomGenerator random(QRandomGenerator::global()->generate());
+        QRandomGenerator random = loggedRandom();
 
         // A large untitled text makes every snapshot write megabytes, so that kills land
         // in the middle of writes. Typing goes in at its start, where each key costs the
@@ -355,11 +396,10 @@ private slots:
 
         const QString bufferPath = SessionStore::bufferFilePath(sessionDir, seed.id);
         const QString journalPath = SessionStore::journalFilePath(sessionDir, seed.id);
-        QElapsedTimer clock;
-        clock.start();
         int runs = 0;
         int grown = 0;
-        while (runs < 25 && clock.elapsed() < budgetMs) {
+        int caughtWriting = 0;
+        while (runs < 25 && (caughtWriting < writesToCatch || grown == 0)) {
             ++runs;
             const QString typed = randomText(random, 400);
             {
@@ -369,6 +409,7 @@ private slots:
                 QVERIFY(run.key(QStringLiteral("ctrl+Home")));
                 run.startTyping(typed, 4);
                 if (runs % 2) {
+                    // A kill at a moment nothing in the program announces.
                     QThread::msleep(random.bounded(200, 2600));
                 } else {
                     // Kill the moment the buffer file changes: a writer that does not
@@ -385,6 +426,8 @@ private slots:
                     waiting.start();
                     while (!changed() && waiting.elapsed() < 3000)
                         QThread::usleep(200);
+                    caughtWriting += changed();
+                    // Somewhere inside the write that has just begun.
                     QThread::usleep(random.bounded(0, 3000));
                 }
                 run.kill();
@@ -406,7 +449,8 @@ private slots:
                 ++grown;
             base = text;
         }
-        qInfo("%d runs killed, %d of them after a snapshot with new text", runs, grown);
+        qInfo("%d runs killed, %d as the file was written, %d after a snapshot with new text", runs,
+              caughtWriting, grown);
         QVERIFY2(grown > 0, "no run wrote a snapshot before it was killed; the loop tested nothing");
 
         MainWindow window(dataDir);
@@ -434,7 +478,7 @@ private slots:
         const QString dataDir = dir.path();
         const QString sessionDir = dataDir + QLatin1String("/session");
         writeSettings(dataDir);
-        QRandomGenerator random(QRandomGenerator::global()->generate());
+        QRandomGenerator random = loggedRandom();
         QString base = randomText(random, 1024 * 1024).repeated(24);
         TabState seed;
         seed.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -474,6 +518,7 @@ private slots:
                         QThread::usleep(300);
                     if (writing) {
                         ++caught;
+                        // Somewhere inside the write that has just begun.
                         QThread::usleep(random.bounded(0, 20000));
                     }
                     run.kill();

@@ -1,5 +1,6 @@
 #include "platform/titlebar.h"
 #include "ui/theme.h"
+#include "xvfb.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPixmap>
+#include <QProcess>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyleOptionButton>
@@ -567,8 +569,25 @@ void ThemeTest::titleBarLeavesAWindowWithoutNativeWindowAlone()
 void ThemeTest::titleBarVariantOnX11()
 {
 #ifdef HAVE_XCB_CHECK
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("the GTK theme variant exists only on X11 (run with QT_QPA_PLATFORM=xcb under Xvfb)");
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        // The GTK theme variant exists only on X11: the check runs again in a copy of this
+        // test on a private X server.
+        if (!testsupport::Xvfb::available())
+            QSKIP("Xvfb is not installed");
+        testsupport::Xvfb server;
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+        QProcess copy;
+        copy.setProcessEnvironment(server.environment());
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("titleBarVariantOnX11")});
+        QVERIFY(copy.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(copy.readAll());
+        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, qPrintable(output));
+        QVERIFY2(output.contains(QLatin1String("PASS   : ThemeTest::titleBarVariantOnX11()")),
+                 qPrintable(output));
+        return;
+    }
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     QVERIFY(x11 && x11->connection());
     xcb_connection_t *connection = x11->connection();
