@@ -135,6 +135,41 @@
     </message>
 </context>
 <context>
+    <name>velnora::LogView</name>
+    <message>
+        <source>Zeilen werden gezählt … %1 %</source>
+        <translation>Counting lines … %1 %</translation>
+    </message>
+    <message>
+        <source>Zeile %1 von %2</source>
+        <translation>Line %1 of %2</translation>
+    </message>
+    <message>
+        <source> – folgt der Datei</source>
+        <translation> – following the file</translation>
+    </message>
+    <message>
+        <source>Große Auswahl kopieren</source>
+        <translation>Copy Large Selection</translation>
+    </message>
+    <message>
+        <source>Die Auswahl ist %1 groß. Sie in die Zwischenablage zu kopieren braucht viel Speicher. Trotzdem kopieren?</source>
+        <translation>The selection is %1. Copying it to the clipboard takes a lot of memory. Copy anyway?</translation>
+    </message>
+    <message>
+        <source>Zeile (die Zeilen werden noch gezählt; die Stelle ist geschätzt):</source>
+        <translation>Line (the lines are still being counted; the place is estimated):</translation>
+    </message>
+    <message>
+        <source>Zeile (1 – %1):</source>
+        <translation>Line (1 – %1):</translation>
+    </message>
+    <message>
+        <source>Gehe zu Zeile</source>
+        <translation>Go to Line</translation>
+    </message>
+</context>
+<context>
     <name>velnora::MainWindow</name>
     <message>
         <source>Unicode-Codepunkt des Zeichens rechts vom Cursor</source>
