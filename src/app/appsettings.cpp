@@ -60,6 +60,7 @@ void AppSettings::load(QSettings &settings)
     saveAsAsks = readBool(settings, QStringLiteral("files/saveAsAsks"), defaults.saveAsAsks);
     liveIntervalMs = readInt(settings, QStringLiteral("live/intervalMs"), defaults.liveIntervalMs);
     liveAutoScroll = readBool(settings, QStringLiteral("live/autoScroll"), defaults.liveAutoScroll);
+    logViewFromMiB = readInt(settings, QStringLiteral("files/logViewFromMiB"), defaults.logViewFromMiB);
     recentEnabled = readBool(settings, QStringLiteral("files/recentEnabled"), defaults.recentEnabled);
     recentCount = readInt(settings, QStringLiteral("files/recentCount"), defaults.recentCount);
 
@@ -107,6 +108,7 @@ void AppSettings::forEachValue(const std::function<void(const QString &, const Q
     put(QStringLiteral("files/saveAsAsks"), saveAsAsks);
     put(QStringLiteral("live/intervalMs"), liveIntervalMs);
     put(QStringLiteral("live/autoScroll"), liveAutoScroll);
+    put(QStringLiteral("files/logViewFromMiB"), logViewFromMiB);
     put(QStringLiteral("files/recentEnabled"), recentEnabled);
     put(QStringLiteral("files/recentCount"), recentCount);
 }
@@ -119,6 +121,7 @@ void AppSettings::normalize()
     tabWidth = qBound(1, tabWidth, 16);
     snapshotDelayMs = qBound(500, snapshotDelayMs, 30000);
     liveIntervalMs = qBound(100, liveIntervalMs, 10000);
+    logViewFromMiB = qBound(1, logViewFromMiB, 2047);
     recentCount = qBound(1, recentCount, 30);
     if (!TextCodec::encodingKeys().contains(newEncoding))
         newEncoding = AppSettings().newEncoding;

@@ -39,6 +39,8 @@ struct AppSettings
     bool saveAsAsks = true;
     int liveIntervalMs = 500;
     bool liveAutoScroll = true;
+    // Files larger than this open in the log view (those the editor cannot hold always do).
+    int logViewFromMiB = 512;
     bool recentEnabled = true;
     int recentCount = 10;
 

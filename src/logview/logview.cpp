@@ -82,7 +82,7 @@ int LogView::visibleRowCount() const
 int LogView::marginWidth() const
 {
     const qint64 lines = m_document->isCounting() ? 0 : m_document->lineCount();
-    const int digits = qMax(4, int(QString::number(lines).size()));
+    const int digits = qMax(4, int(QString::number(lines).size())) + 1;
     return int(digits * m_charWidth) + 2 * marginPadding;
 }
 

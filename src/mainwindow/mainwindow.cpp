@@ -236,6 +236,8 @@ void MainWindow::newTab()
 
 bool MainWindow::closeTab(int index)
 {
+    if (closeLogTab(index))
+        return true;
     auto *editor = qobject_cast<Editor *>(m_tabs->widget(index));
     if (!editor)
         return false;
@@ -324,6 +326,8 @@ QString MainWindow::longLineRowsText() const
 
 void MainWindow::updateStatus()
 {
+    if (updateLogStatus())
+        return;
     Editor *editor = currentEditor();
     if (!editor) {
         for (QLabel *label :

@@ -206,6 +206,8 @@ void MainWindow::createActions()
     a.live->setToolTip(tr("Verfolgt die Datei: Neu geschriebener Text erscheint sofort"));
     checkable(a.live, false);
     connect(a.live, &QAction::toggled, this, [this](bool checked) {
+        if (followCurrentLog(checked))
+            return;
         setLive(currentEditor(), checked);
         // Live mode may refuse (untitled tab, unreadable file); the mark shows what really happened.
         syncLiveAction(currentEditor());
@@ -329,6 +331,7 @@ void MainWindow::createMenus()
     QMenu *file = bar->addMenu(tr("&Datei"));
     file->addAction(a.newTab);
     file->addAction(a.open);
+    addLogActions(file);
     m_recentMenu = file->addMenu(tr("&Zuletzt geöffnet"));
     m_recentMenu->setToolTipsVisible(true);
     file->addSeparator();
@@ -394,7 +397,8 @@ void MainWindow::createMenus()
     // leave it on the entry chosen.
     connect(document, &QMenu::aboutToShow, this, [this, reloadAs] {
         const Editor *editor = currentEditor();
-        reloadAs->setEnabled(editor && !editor->filePath().isEmpty() && !editor->isLive());
+        reloadAs->setEnabled((editor && !editor->filePath().isEmpty() && !editor->isLive()) ||
+                             currentLogView());
         const QList<QAction *> entries = reloadAs->actions();
         for (QAction *action : entries)
             action->setChecked(false);

@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/filenames.h"
 #include "platform/privatefiles.h"
@@ -305,9 +306,16 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
     job.session.nextUntitled = m_nextUntitledNumber;
     int bufferedTabs = 0;
 
-    const QList<Editor *> tabEditors = editors();
-    job.session.tabs.reserve(tabEditors.size());
-    for (Editor *editor : tabEditors) {
+    job.session.tabs.reserve(m_tabs->count());
+    for (int tabIndex = 0; tabIndex < m_tabs->count(); ++tabIndex) {
+        // A log tab is stored by its path and place; it has no buffer.
+        if (auto *view = qobject_cast<LogView *>(m_tabs->widget(tabIndex))) {
+            job.session.tabs.append(logTabState(view));
+            continue;
+        }
+        auto *editor = qobject_cast<Editor *>(m_tabs->widget(tabIndex));
+        if (!editor)
+            continue;
         TabState tab;
         tab.id = editor->bufferId();
         tab.path = editor->filePath();
@@ -479,6 +487,10 @@ bool MainWindow::restoreSession()
     Adoption adoption;
 
     for (const TabState &tab : data.tabs) {
+        if (tab.logView) {
+            restoreLogTab(tab);
+            continue;
+        }
         // Two entries with one id would share a buffer file and overwrite each other's text.
         const bool duplicateId = adoption.usedIds.contains(tab.id);
         bool fromBuffer = false;

@@ -32,6 +32,10 @@ struct TabState
     // Lines (0-based) with a bookmark; written only when there are any, so that a tab
     // without bookmarks is stored as before.
     QList<int> bookmarks;
+    // A log tab: shown from the file, never loaded, so it has no buffer. Written only for log
+    // tabs; a build that does not know the keys opens the path as an ordinary tab.
+    bool logView = false;
+    qint64 logOffset = 0; // the caret's byte offset
 
     bool operator==(const TabState &other) const = default;
 };

@@ -356,7 +356,8 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
                                   "&Einstellungen", "&Hilfe"}));
 
     QCOMPARE(describe(menuAt(window, {"&Datei"})),
-             QStringLiteral("&Neu | &Öffnen … | &Zuletzt geöffnet | - | &Speichern | Speichern &unter … | "
+             QStringLiteral("&Neu | &Öffnen … | Als &Protokoll öffnen … | Im &Editor öffnen | &Zuletzt "
+                            "geöffnet | - | &Speichern | Speichern &unter … | "
                             "A&lle speichern | - | &Ordner in Seitenleiste öffnen … | - | Tab s&chließen | "
                             "&Beenden"));
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten"})),

@@ -1150,6 +1150,38 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>&amp;Mehrfache Leerzeilen reduzieren …</source>
         <translation>Reduce &amp;multiple blank lines …</translation>
     </message>
+    <message>
+        <source>„%1“ lässt sich nicht als Protokoll öffnen:
+
+%2</source>
+        <translation>“%1” cannot be opened as a log:
+
+%2</translation>
+    </message>
+    <message>
+        <source>Im &amp;Editor öffnen</source>
+        <translation>Open in &amp;Editor</translation>
+    </message>
+    <message>
+        <source>Protokoll (schreibgeschützt)</source>
+        <translation>Log (read-only)</translation>
+    </message>
+    <message>
+        <source>Die Datei ist für den Editor zu groß</source>
+        <translation>The file is too large for the editor</translation>
+    </message>
+    <message>
+        <source>Als &amp;Protokoll öffnen …</source>
+        <translation>Open as Lo&amp;g …</translation>
+    </message>
+    <message>
+        <source>Zeigt eine Datei jeder Größe schreibgeschützt, ohne sie zu laden</source>
+        <translation>Shows a file of any size read-only without loading it</translation>
+    </message>
+    <message>
+        <source>Als Protokoll öffnen</source>
+        <translation>Open as Log</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>

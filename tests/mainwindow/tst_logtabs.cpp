@@ -1,0 +1,171 @@
+// Log tabs in the window: which files open there, the way back to the editor, F9 and the
+// session.
+#include "app/settingsfile.h"
+#include "editor/editor.h"
+#include "logview/logview.h"
+#include "mainwindow/mainwindow.h"
+#include "testfiles.h"
+
+#include <QAction>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace velnora;
+using testsupport::writeBytes;
+
+namespace {
+
+QByteArray logOfSize(qsizetype size)
+{
+    QByteArray bytes;
+    bytes.reserve(size + 64);
+    for (int i = 0; bytes.size() < size; ++i)
+        bytes += "2027-01-03 12:00:00 INFO request " + QByteArray::number(i) + " done\n";
+    return bytes;
+}
+
+QAction *liveAction(MainWindow &window)
+{
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->shortcut() == QKeySequence(Qt::Key_F9))
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestLogTabs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+
+    void largeFilesOpenInALogTab_data();
+    void largeFilesOpenInALogTab();
+    void logTabOpensInTheEditor();
+    void f9FollowsTheLog();
+    void logTabComesBackAfterARestart_data();
+    void logTabComesBackAfterARestart();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dataDir;
+    std::unique_ptr<QTemporaryDir> m_files;
+};
+
+void TestLogTabs::init()
+{
+    m_dataDir = std::make_unique<QTemporaryDir>();
+    m_files = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dataDir->isValid() && m_files->isValid());
+    // Files over 1 MiB open as logs here, so the fixtures stay small.
+    QSettings settings(m_dataDir->filePath(QStringLiteral("settings.ini")), SettingsFile::privateFormat());
+    settings.setValue(QStringLiteral("files/logViewFromMiB"), 1);
+}
+
+void TestLogTabs::largeFilesOpenInALogTab_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("asLog");
+    QTest::newRow("under the setting: the editor") << 512 * 1024 << false;
+    QTest::newRow("over the setting: a log tab") << 3 * 1024 * 1024 << true;
+}
+
+void TestLogTabs::largeFilesOpenInALogTab()
+{
+    QFETCH(int, size);
+    QFETCH(bool, asLog);
+    const QString path = m_files->filePath(QStringLiteral("app.log"));
+    QVERIFY(writeBytes(path, logOfSize(size)));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    QCOMPARE(window.currentLogView() != nullptr, asLog);
+    QCOMPARE(window.currentEditor() != nullptr, !asLog);
+    // The empty untitled tab of the start gave way either way.
+    QCOMPARE(window.tabWidget()->count(), 1);
+    // Opening it again shows the same tab.
+    QVERIFY(window.openFile(path));
+    QCOMPARE(window.tabWidget()->count(), 1);
+}
+
+void TestLogTabs::logTabOpensInTheEditor()
+{
+    const QString path = m_files->filePath(QStringLiteral("app.log"));
+    const QByteArray bytes = logOfSize(2 * 1024 * 1024);
+    QVERIFY(writeBytes(path, bytes));
+    MainWindow window(m_dataDir->path());
+    LogView *view = window.openLogFile(path);
+    QVERIFY(view);
+    window.openLogInEditor(view);
+    QCOMPARE(window.logViews().size(), 0);
+    QVERIFY(window.currentEditor());
+    QCOMPARE(window.currentEditor()->filePath(), path);
+    QCOMPARE(window.currentEditor()->textLength(), qint64(bytes.size()));
+}
+
+void TestLogTabs::f9FollowsTheLog()
+{
+    const QString path = m_files->filePath(QStringLiteral("app.log"));
+    QVERIFY(writeBytes(path, logOfSize(4096)));
+    MainWindow window(m_dataDir->path());
+    LogView *view = window.openLogFile(path);
+    QVERIFY(view);
+    QAction *live = liveAction(window);
+    QVERIFY(live);
+    live->trigger();
+    QVERIFY(view->isFollowing());
+    QVERIFY(live->isChecked());
+    live->trigger();
+    QVERIFY(!view->isFollowing());
+}
+
+void TestLogTabs::logTabComesBackAfterARestart_data()
+{
+    QTest::addColumn<bool>("following");
+    QTest::addColumn<QString>("encodingKey");
+    QTest::newRow("at its place") << false << QString();
+    QTest::newRow("following") << true << QString();
+    QTest::newRow("in the encoding chosen") << false << QStringLiteral("ANSI|0");
+}
+
+void TestLogTabs::logTabComesBackAfterARestart()
+{
+    QFETCH(bool, following);
+    QFETCH(QString, encodingKey);
+    const QString path = m_files->filePath(QStringLiteral("app.log"));
+    const QByteArray bytes = logOfSize(3 * 1024 * 1024);
+    QVERIFY(writeBytes(path, bytes));
+    const qint64 place = bytes.indexOf("request 20000 ");
+    {
+        MainWindow window(m_dataDir->path());
+        QVERIFY(window.openFile(path));
+        LogView *view = window.currentLogView();
+        QVERIFY(view);
+        if (!encodingKey.isEmpty())
+            QVERIFY(window.reloadLogWithEncoding(encodingKey));
+        view = window.currentLogView();
+        QTRY_VERIFY(!view->document()->isCounting());
+        view->goToOffset(place);
+        view->setFollowing(following);
+        QVERIFY(window.close());
+    }
+    MainWindow again(m_dataDir->path());
+    QCOMPARE(again.logViews().size(), 1);
+    LogView *view = again.logViews().constFirst();
+    QCOMPARE(view->filePath(), path);
+    QCOMPARE(view->isFollowing(), following);
+    QCOMPARE(view->caretOffset(), following ? qint64(bytes.size()) : place);
+    QCOMPARE(view->document()->encodingKey(),
+             encodingKey.isEmpty() ? QStringLiteral("UTF-8|0") : encodingKey);
+    QCOMPARE(again.editors().size(), 0);
+}
+
+QTEST_MAIN(TestLogTabs)
+#include "tst_logtabs.moc"
