@@ -16,7 +16,9 @@ constexpr qint64 hashedHeadBytes = 4096;
 // A followed file's growth is taken in pieces of this size per poll, so no turn of the event
 // loop scans more than a few milliseconds' worth.
 constexpr qint64 appendedBytesPerPoll = 16 * 1024 * 1024;
-constexpr int followIntervalMs = 100;
+// A poll is a stat, an fstat and a 4 KiB read when nothing was appended; often enough that
+// a followed line shows within a frame or two.
+constexpr int followIntervalMs = 20;
 constexpr qint64 backwardChunk = 64 * 1024;
 
 } // namespace
