@@ -49,6 +49,8 @@ public:
     qint64 indexBytes() const;
 
     QByteArray read(qint64 offset, qint64 length) const { return m_reader->read(offset, length); }
+    // For work on other threads (a search); it stays valid while they hold it.
+    std::shared_ptr<const FileReader> reader() const { return m_reader; }
 
     // A row is a line, or a piece of a line over rowBytes.
     struct Row

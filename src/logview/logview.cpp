@@ -22,7 +22,15 @@ constexpr int marginPadding = 8;
 LogView::LogView(QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_document(new LogDocument(this))
+    , m_search(new LogSearch(this))
+    , m_searchProgress(new QTimer(this))
 {
+    m_searchProgress->setInterval(100);
+    connect(m_searchProgress, &QTimer::timeout, this, [this] { emitStatus(); });
+    connect(m_search, &LogSearch::finished, this,
+            [this](LogSearch::Outcome outcome, qint64 start, qint64 end, bool wrapped) {
+                onSearchFinished(outcome, start, end, wrapped, m_searchForward);
+            });
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     setFrameShape(QFrame::NoFrame);
@@ -287,6 +295,10 @@ qint64 LogView::caretLine() const
 QString LogView::statusText() const
 {
     const QLocale locale;
+    if (m_search->isRunning())
+        return tr("Suche … %1 %").arg(m_search->percent());
+    if (!m_searchNote.isEmpty())
+        return m_searchNote;
     if (m_document->isCounting())
         return tr("Zeilen werden gezählt … %1 %").arg(m_document->countingPercent());
     QString text =
@@ -294,6 +306,50 @@ QString LogView::statusText() const
     if (m_following)
         text += tr(" – folgt der Datei");
     return text;
+}
+
+void LogView::findNext(const SearchPattern &pattern, bool forward)
+{
+    const qint64 selectionStart = qMin(m_anchor, m_caret);
+    const qint64 selectionEnd = qMax(m_anchor, m_caret);
+    m_searchForward = forward;
+    m_searchNote.clear();
+    m_search->start(m_document->reader(), m_document->encoding(), m_document->size(), pattern, forward,
+                    forward ? selectionEnd : selectionStart, selectionStart == selectionEnd);
+    if (m_search->isRunning())
+        m_searchProgress->start();
+    emitStatus();
+}
+
+void LogView::onSearchFinished(LogSearch::Outcome outcome, qint64 start, qint64 end, bool wrapped,
+                               bool forward)
+{
+    m_searchProgress->stop();
+    switch (outcome) {
+    case LogSearch::Outcome::Found:
+        m_anchor = start;
+        m_caret = end;
+        m_goalColumn = -1;
+        ensureCaretVisible();
+        if (wrapped)
+            m_searchNote =
+                forward ? tr("Am Anfang des Dokuments fortgesetzt") : tr("Am Ende des Dokuments fortgesetzt");
+        break;
+    case LogSearch::Outcome::NotFound:
+        m_searchNote = tr("Nicht gefunden");
+        break;
+    case LogSearch::Outcome::TooCostly:
+        m_searchNote = tr("Suche abgebrochen: der Ausdruck ist zu aufwendig");
+        break;
+    case LogSearch::Outcome::Unsupported:
+        m_searchNote = tr("Die Suche in Protokollen kann nur UTF-8 und ANSI");
+        break;
+    case LogSearch::Outcome::Stopped:
+        break;
+    }
+    // The note is shown once; the next move of the caret shows the position again.
+    emitStatus();
+    m_searchNote.clear();
 }
 
 void LogView::emitStatus()

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "logfile/logdocument.h"
+#include "logfile/logsearch.h"
 #include "logfile/rowtext.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QTimer>
 
 #include <vector>
 
@@ -58,6 +60,11 @@ public:
     // Asks for a line number and goes there.
     void askGoToLine();
 
+    // Finds the next (or previous) hit from the selection on a worker thread and selects it;
+    // the status bar tells how far it got and what came of it.
+    void findNext(const SearchPattern &pattern, bool forward);
+    bool isSearching() const { return m_search->isRunning(); }
+
     void setFollowing(bool following);
     bool isFollowing() const { return m_following; }
     // The 1-based line of the caret, or 0 while it is not known.
@@ -105,6 +112,7 @@ private:
     void onAppended();
     void onReset();
     void emitStatus();
+    void onSearchFinished(LogSearch::Outcome outcome, qint64 start, qint64 end, bool wrapped, bool forward);
 
     LogDocument *m_document;
     QFont m_font;
@@ -123,6 +131,11 @@ private:
     bool m_settingScrollBars = false;
     qint64 m_bytesPerStep = 1;
     std::vector<VisibleRow> m_rows;
+    LogSearch *m_search;
+    QTimer *m_searchProgress;
+    bool m_searchForward = true;
+    // What a finished search said, shown until the caret moves.
+    QString m_searchNote;
 };
 
 } // namespace velnora

@@ -111,6 +111,14 @@ void LogView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_G:
         askGoToLine();
         return;
+    case Qt::Key_Escape:
+        if (m_search->isRunning()) {
+            m_search->stop();
+            m_searchProgress->stop();
+            emitStatus();
+            return;
+        }
+        break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
     }

@@ -239,8 +239,15 @@ QString SearchPanel::rootFolder() const
 void SearchPanel::findNext(bool forward)
 {
     Editor *editor = m_callbacks.currentEditor ? m_callbacks.currentEditor() : nullptr;
-    if (!editor || searchBytes().isEmpty())
+    if (searchBytes().isEmpty())
         return;
+    if (!editor) {
+        if (m_callbacks.findInOtherTab) {
+            if (const std::optional<SearchPattern> pattern = preparedPattern())
+                m_callbacks.findInOtherTab(*pattern, forward);
+        }
+        return;
+    }
     const std::optional<SearchPattern> pattern = preparedPattern();
     if (!pattern)
         return;

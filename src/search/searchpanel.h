@@ -51,6 +51,9 @@ public:
         std::function<Editor *(const QString &path)> findOpenEditor;
         // Opens the file (or activates its tab) and returns the then current editor.
         std::function<Editor *(const QString &path)> openFile;
+        // Hands find next/previous to a current tab that is no editor (a log tab, which
+        // searches its file on a worker thread); false when there is none.
+        std::function<bool(const SearchPattern &pattern, bool forward)> findInOtherTab;
     };
 
     enum Scope { CurrentTab = 0, AllTabs = 1, Folder = 2 };

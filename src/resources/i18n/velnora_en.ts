@@ -168,6 +168,30 @@
         <source>Gehe zu Zeile</source>
         <translation>Go to Line</translation>
     </message>
+    <message>
+        <source>Suche … %1 %</source>
+        <translation>Searching … %1 %</translation>
+    </message>
+    <message>
+        <source>Am Anfang des Dokuments fortgesetzt</source>
+        <translation>Wrapped around to the beginning of the document</translation>
+    </message>
+    <message>
+        <source>Am Ende des Dokuments fortgesetzt</source>
+        <translation>Wrapped around to the end of the document</translation>
+    </message>
+    <message>
+        <source>Nicht gefunden</source>
+        <translation>Not found</translation>
+    </message>
+    <message>
+        <source>Suche abgebrochen: der Ausdruck ist zu aufwendig</source>
+        <translation>Search stopped: the expression is too costly</translation>
+    </message>
+    <message>
+        <source>Die Suche in Protokollen kann nur UTF-8 und ANSI</source>
+        <translation>Searching logs works in UTF-8 and ANSI only</translation>
+    </message>
 </context>
 <context>
     <name>velnora::MainWindow</name>
