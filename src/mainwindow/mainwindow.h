@@ -101,6 +101,7 @@ public:
     // Log tabs (mainwindow_logs.cpp): files too large for the editor, shown from the disk.
     bool opensAsLog(qint64 size) const;
     LogView *openLogFile(const QString &path, const QString &encodingKey = {});
+    LogView *insertLogTab(const QString &absPath, const QString &encodingKey, int at);
     LogView *currentLogView() const;
     QList<LogView *> logViews() const;
     LogView *findLogView(const QString &path) const;
@@ -114,6 +115,8 @@ public:
     void applyLogAppearance(LogView *view) const;
     TabState logTabState(LogView *view) const;
     void restoreLogTab(const TabState &tab);
+    // A live tab grown too large for the editor goes on following in a log tab in its place.
+    void moveLiveTabToLog(Editor *editor);
 
     // Live mode (mainwindow_live.cpp)
     void setLive(Editor *editor, bool on);

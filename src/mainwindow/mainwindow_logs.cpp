@@ -69,6 +69,11 @@ LogView *MainWindow::openLogFile(const QString &path, const QString &encodingKey
         m_tabs->setCurrentWidget(existing);
         return existing;
     }
+    return insertLogTab(absPath, encodingKey, m_tabs->count());
+}
+
+LogView *MainWindow::insertLogTab(const QString &absPath, const QString &encodingKey, int at)
+{
     auto *view = new LogView;
     QString error;
     if (!view->openFile(absPath, &error, encodingKey)) {
@@ -111,7 +116,7 @@ LogView *MainWindow::openLogFile(const QString &path, const QString &encodingKey
         if (only && only->filePath().isEmpty() && !only->isModified() && only->documentLength() == 0)
             replaceable = only;
     }
-    const int index = m_tabs->addTab(view, QFileInfo(absPath).fileName());
+    const int index = m_tabs->insertTab(at, view, QFileInfo(absPath).fileName());
     m_tabs->setTabToolTip(index, QDir::toNativeSeparators(displayFileName(absPath)));
     m_tabs->setCurrentIndex(index);
     if (replaceable) {
@@ -219,6 +224,32 @@ void MainWindow::addLogActions(QMenu *file)
         if (LogView *view = currentLogView())
             openLogInEditor(view);
     });
+}
+
+void MainWindow::moveLiveTabToLog(Editor *editor)
+{
+    const int index = m_tabs->indexOf(editor);
+    if (index < 0 || editor->filePath().isEmpty())
+        return;
+    const bool current = m_tabs->currentIndex() == index;
+    QWidget *shown = m_tabs->currentWidget();
+    const QString key = editor->encodingChosen()
+                            ? TextCodec::makeEncodingKey(editor->encodingName(), editor->hasBom())
+                            : QString();
+    LogView *view = insertLogTab(editor->filePath(), key, index + 1);
+    if (!view)
+        return;
+    // A live tab is read-only: it holds nothing the file does not.
+    m_tabs->removeTab(m_tabs->indexOf(editor));
+    editor->deleteLater();
+    view->setFollowing(true);
+    m_tabs->setCurrentWidget(current ? view : shown);
+    syncWatcher();
+    updateLiveTimer();
+    statusBar()->showMessage(tr("„%1“ ist über %2 MiB gewachsen und wird jetzt als Protokoll verfolgt")
+                                 .arg(view->displayName())
+                                 .arg(m_appSettings.liveToLogMiB),
+                             8000);
 }
 
 TabState MainWindow::logTabState(LogView *view) const

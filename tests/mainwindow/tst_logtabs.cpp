@@ -7,6 +7,7 @@
 #include "testfiles.h"
 
 #include <QAction>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -52,6 +53,7 @@ private slots:
     void largeFilesOpenInALogTab();
     void logTabOpensInTheEditor();
     void f9FollowsTheLog();
+    void liveTabGrownLargeMovesToALogTab();
     void logTabComesBackAfterARestart_data();
     void logTabComesBackAfterARestart();
 
@@ -124,6 +126,38 @@ void TestLogTabs::f9FollowsTheLog()
     QVERIFY(live->isChecked());
     live->trigger();
     QVERIFY(!view->isFollowing());
+}
+
+void TestLogTabs::liveTabGrownLargeMovesToALogTab()
+{
+    QSettings settings(m_dataDir->filePath(QStringLiteral("settings.ini")), SettingsFile::privateFormat());
+    settings.setValue(QStringLiteral("live/toLogViewMiB"), 1);
+    settings.sync();
+    const QString path = m_files->filePath(QStringLiteral("app.log"));
+    const QByteArray start = logOfSize(900 * 1024);
+    QVERIFY(writeBytes(path, start));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    QVERIFY(editor);
+    window.setLive(editor, true);
+    QVERIFY(editor->isLive());
+    // Grows past 1 MiB in one write; every line must arrive in the log tab.
+    const QByteArray whole = logOfSize(1536 * 1024);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(whole.mid(start.size())), whole.size() - start.size());
+    file.close();
+    QTRY_COMPARE_WITH_TIMEOUT(window.logViews().size(), 1, 20000);
+    QCOMPARE(window.editors().size(), 0);
+    LogView *view = window.logViews().constFirst();
+    QVERIFY(view->isFollowing());
+    QTRY_VERIFY(!view->document()->isCounting());
+    QCOMPARE(view->document()->size(), qint64(whole.size()));
+    QCOMPARE(view->document()->lineCount(), whole.count('\n') + 1);
+    QCOMPARE(view->document()->lineText(view->document()->lineCount() - 2).toUtf8(),
+             whole.mid(whole.lastIndexOf('\n', whole.size() - 2) + 1).chopped(1));
+    QCOMPARE(view->caretOffset(), qint64(whole.size()));
 }
 
 void TestLogTabs::logTabComesBackAfterARestart_data()

@@ -1206,6 +1206,10 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>Als Protokoll öffnen</source>
         <translation>Open as Log</translation>
     </message>
+    <message>
+        <source>„%1“ ist über %2 MiB gewachsen und wird jetzt als Protokoll verfolgt</source>
+        <translation>“%1” has grown past %2 MiB and is now followed as a log</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
