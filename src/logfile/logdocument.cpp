@@ -19,6 +19,9 @@ constexpr qint64 appendedBytesPerPoll = 16 * 1024 * 1024;
 // A poll is a stat, an fstat and a 4 KiB read when nothing was appended; often enough that
 // a followed line shows within a frame or two.
 constexpr int followIntervalMs = 20;
+// A log that is not followed is still looked at now and then, so that growth, a cut or a
+// replacement shows as in any other tab.
+constexpr int watchIntervalMs = 1000;
 constexpr qint64 backwardChunk = 64 * 1024;
 
 } // namespace
@@ -28,8 +31,8 @@ LogDocument::LogDocument(QObject *parent)
 {
     m_progressTimer.setInterval(100);
     connect(&m_progressTimer, &QTimer::timeout, this, [this] { emit countingProgress(countingPercent()); });
-    m_followTimer.setInterval(followIntervalMs);
-    connect(&m_followTimer, &QTimer::timeout, this, [this] { refresh(); });
+    m_pollTimer.setInterval(watchIntervalMs);
+    connect(&m_pollTimer, &QTimer::timeout, this, [this] { refresh(); });
 }
 
 LogDocument::~LogDocument()
@@ -65,6 +68,7 @@ bool LogDocument::openReader(QString *errorText)
     m_countedEnd = m_encoding.dataStart;
     m_reportedMissing = false;
     m_longLine = {};
+    m_pollTimer.start();
     startCounting(m_encoding.dataStart, qMax(m_size, m_encoding.dataStart));
     return true;
 }
@@ -110,7 +114,6 @@ void LogDocument::finishCounting(quint64 generation)
         return;
     m_progressTimer.stop();
     std::unique_ptr<IndexJob> job = std::move(m_job);
-    const bool cut = job->cutShort();
     LineIndex lines = job->takeLines();
     m_index.appendIndex(std::move(lines));
     m_countedEnd = job->to();
@@ -118,8 +121,8 @@ void LogDocument::finishCounting(quint64 generation)
     emit countingProgress(100);
     emit counted();
     // A file cut short under the counting is counted again from its present bytes.
-    if (cut || isFollowing())
-        refresh();
+    // Growth, a cut or a replacement while the lines were counted is taken in now.
+    refresh();
 }
 
 int LogDocument::countingPercent() const
@@ -355,10 +358,8 @@ LogDocument::Change LogDocument::refresh()
 
 void LogDocument::setFollowing(bool following)
 {
-    if (following)
-        m_followTimer.start();
-    else
-        m_followTimer.stop();
+    m_following = following;
+    m_pollTimer.setInterval(following ? followIntervalMs : watchIntervalMs);
 }
 
 } // namespace velnora

@@ -77,7 +77,7 @@ public:
     // head hash, another file under the path) counts the lines afresh.
     Change refresh();
     void setFollowing(bool following);
-    bool isFollowing() const { return m_followTimer.isActive(); }
+    bool isFollowing() const { return m_following; }
 
     static int indexThreads();
 
@@ -114,7 +114,8 @@ private:
     std::unique_ptr<IndexJob> m_job;
     quint64 m_generation = 0;
     QTimer m_progressTimer;
-    QTimer m_followTimer;
+    QTimer m_pollTimer;
+    bool m_following = false;
     bool m_reportedMissing = false;
     // The line the last rows were cut from, and how far it is known to hold no break.
     struct LongLine

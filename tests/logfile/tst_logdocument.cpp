@@ -102,7 +102,8 @@ private slots:
     void appendedLinesAreCounted();
     void cutOrReplacedFileIsCountedAfresh_data();
     void cutOrReplacedFileIsCountedAfresh();
-    void fileCutShortWhileCountingIsCountedAgain();
+    void changeWhileCountingIsCountedAgain_data();
+    void changeWhileCountingIsCountedAgain();
 
 private:
     QString fixture(const QByteArray &bytes);
@@ -315,17 +316,42 @@ void TestLogDocument::cutOrReplacedFileIsCountedAfresh()
     QCOMPARE(indexedLines(document), plainLines(QString::fromUtf8(after)));
 }
 
-void TestLogDocument::fileCutShortWhileCountingIsCountedAgain()
+void TestLogDocument::changeWhileCountingIsCountedAgain_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cut short") << "truncate";
+    QTest::newRow("grown") << "append";
+    QTest::newRow("replaced by another file") << "replace";
+}
+
+void TestLogDocument::changeWhileCountingIsCountedAgain()
 {
 #ifdef Q_OS_UNIX
+    QFETCH(QString, how);
     const QByteArray bytes = manyLines(200 * 1024 * 1024);
     const QString path = fixture(bytes);
     LogDocument document;
     QVERIFY(document.open(path));
-    // Cut while the workers read: they must stop at the new end, not crash or count past it.
-    QVERIFY(::truncate(QFile::encodeName(path).constData(), 1000) == 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!document.isCounting() && document.size() == 1000, 30000);
-    QCOMPARE(indexedLines(document), plainLines(QString::fromLatin1(bytes.left(1000))));
+    // Changed while the workers read: they must stop at a new end, not crash or count past it,
+    // and the lines of the file as it is now are counted.
+    QByteArray now;
+    if (how == QLatin1String("truncate")) {
+        QVERIFY(::truncate(QFile::encodeName(path).constData(), 1000) == 0);
+        now = bytes.left(1000);
+    } else if (how == QLatin1String("append")) {
+        now = bytes + "one more\nand the last";
+        appendBytes(path, now.mid(bytes.size()));
+    } else {
+        now = "another file\nin its place\n";
+        const QString other = fixture(now);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(other, path));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!document.isCounting() && document.size() == now.size(), 30000);
+    const QStringList expected = plainLines(QString::fromLatin1(now));
+    QCOMPARE(document.lineCount(), expected.size());
+    QCOMPARE(document.lineText(document.lineCount() - 1), expected.last());
+    QCOMPARE(document.lineText(document.lineCount() / 2), expected.at(expected.size() / 2));
 #else
     QSKIP("truncate() is POSIX");
 #endif
