@@ -89,12 +89,28 @@ Hit searchBackward(const FileReader &reader, SearchMatcher &matcher, qint64 from
     return {run.stopped.load() ? LogSearch::Outcome::Stopped : LogSearch::Outcome::NotFound};
 }
 
+// Counts the line breaks of bytes[from, to) into line, keeping where the current line starts.
+void countBreaks(const QByteArray &bytes, qsizetype from, qsizetype to, qint64 base, qint64 *line,
+                 qint64 *lineStart)
+{
+    const char *data = bytes.constData();
+    for (qsizetype i = from; i < to; ++i) {
+        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 >= bytes.size() || data[i + 1] != '\n'))) {
+            ++*line;
+            *lineStart = base + i + 1;
+        }
+    }
+}
+
+constexpr qsizetype previewBytes = 300;
+
 } // namespace
 
 LogSearch::LogSearch(QObject *parent)
     : QObject(parent)
 {
     qRegisterMetaType<velnora::LogSearch::Outcome>();
+    qRegisterMetaType<QList<velnora::LogHit>>();
 }
 
 LogSearch::~LogSearch()
@@ -167,6 +183,80 @@ void LogSearch::start(std::shared_ptr<const FileReader> reader, const LogEncodin
                 m_running = false;
                 m_run.reset();
                 emit finished(hit.outcome, hit.start, hit.end, wrapped);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void LogSearch::startAll(std::shared_ptr<const FileReader> reader, const LogEncoding &encoding, qint64 size,
+                         const SearchPattern &pattern, int maxListed)
+{
+    stop();
+    const quint64 generation = ++m_generation;
+    if (encoding.unitSize != 1) {
+        emit allFinished(Outcome::Unsupported, 0);
+        return;
+    }
+    m_run = std::make_shared<Run>();
+    m_run->total = qMax<qint64>(1, size - encoding.dataStart);
+    m_running = true;
+    m_thread = std::thread([this, run = m_run, reader, pattern, encoding, size, maxListed, generation] {
+        SearchMatcher matcher(pattern);
+        qint64 total = 0;
+        qint64 line = 0;
+        qint64 lineStart = encoding.dataStart;
+        Outcome outcome = Outcome::NotFound;
+        for (qint64 at = encoding.dataStart; at < size && !run->stopped.load();) {
+            const qint64 until = qMin(size, at + bufferBytes);
+            const QByteArray bytes = readLines(*reader, at, until, until < size);
+            if (bytes.isEmpty())
+                break;
+            QList<LogHit> batch;
+            qsizetype counted = 0;
+            SearchMatcher::Result result = matcher.find(bytes, 0);
+            for (; result == SearchMatcher::Found; result = matcher.findNext(bytes)) {
+                countBreaks(bytes, counted, matcher.start(), at, &line, &lineStart);
+                counted = matcher.start();
+                if (total++ >= maxListed)
+                    continue;
+                const qsizetype from = qsizetype(qMax(lineStart, at) - at);
+                qsizetype to = bytes.indexOf('\n', from);
+                to = qMin(to < 0 ? bytes.size() : to, from + previewBytes);
+                QString preview = encoding.decode(QByteArrayView(bytes).sliced(from, to - from));
+                if (preview.endsWith(QLatin1Char('\r')))
+                    preview.chop(1);
+                batch.append({at + matcher.start(), at + matcher.end(), line, preview});
+            }
+            if (result == SearchMatcher::TooCostly) {
+                outcome = Outcome::TooCostly;
+                break;
+            }
+            countBreaks(bytes, counted, bytes.size(), at, &line, &lineStart);
+            at += bytes.size();
+            run->searched.fetch_add(bytes.size());
+            if (!batch.isEmpty()) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, batch, generation] {
+                        if (generation == m_generation)
+                            emit hitsFound(batch);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        if (run->stopped.load())
+            outcome = Outcome::Stopped;
+        else if (outcome != Outcome::TooCostly && total > 0)
+            outcome = Outcome::Found;
+        QMetaObject::invokeMethod(
+            this,
+            [this, outcome, total, generation] {
+                if (generation != m_generation)
+                    return;
+                join();
+                m_running = false;
+                m_run.reset();
+                emit allFinished(outcome, total);
             },
             Qt::QueuedConnection);
     });

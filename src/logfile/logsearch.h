@@ -4,13 +4,24 @@
 #include "logfile/logencoding.h"
 #include "search/searchengine.h"
 
+#include <QList>
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 #include <memory>
 #include <thread>
 
 namespace velnora {
+
+// One hit of a find-all in a log: byte offsets, its 0-based line and the start of that line.
+struct LogHit
+{
+    qint64 start = 0;
+    qint64 end = 0;
+    qint64 line = 0;
+    QString preview;
+};
 
 // Finds the next or previous hit of a pattern in a log on a worker thread, a buffer at a time
 // over the file, wrapping around once, so the window never waits for it. The hit comes back
@@ -31,6 +42,10 @@ public:
     // right there is stepped over when asked), or backward for the last hit before it.
     void start(std::shared_ptr<const FileReader> reader, const LogEncoding &encoding, qint64 size,
                const SearchPattern &pattern, bool forward, qint64 from, bool stepOverEmptyAtFrom);
+    // Every hit from the start, streamed in batches with their true line numbers; the first
+    // maxListed come with a preview, the rest are counted.
+    void startAll(std::shared_ptr<const FileReader> reader, const LogEncoding &encoding, qint64 size,
+                  const SearchPattern &pattern, int maxListed);
     void stop();
     bool isRunning() const { return m_running; }
     int percent() const;
@@ -42,6 +57,8 @@ public:
 signals:
     // wrapped: the hit lies beyond the end (or before the start) the search began from.
     void finished(velnora::LogSearch::Outcome outcome, qint64 start, qint64 end, bool wrapped);
+    void hitsFound(const QList<velnora::LogHit> &hits);
+    void allFinished(velnora::LogSearch::Outcome outcome, qint64 total);
 
 private:
     void join();

@@ -43,6 +43,8 @@ private slots:
     void findsTheHitAWorkerReports_data();
     void findsTheHitAWorkerReports();
     void fileCutShortDuringASearchEndsIt();
+    void findAllStreamsEveryHitWithItsLine_data();
+    void findAllStreamsEveryHitWithItsLine();
 
 private:
     QTemporaryDir m_dir;
@@ -148,6 +150,67 @@ void TestLogSearch::fileCutShortDuringASearchEndsIt()
 #else
     QSKIP("truncate() is POSIX");
 #endif
+}
+
+void TestLogSearch::findAllStreamsEveryHitWithItsLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("maxListed");
+
+    QTest::newRow("LF lines") << QByteArray("a hit\nnone\nhit and hit\n\nhit") << 100;
+    QTest::newRow("CR LF and lone CR") << QByteArray("hit\r\nno\rhit\r\rhit hit\r\n") << 100;
+    QByteArray large;
+    for (int i = 0; i < 3; ++i)
+        large += upToBufferEnd() + "the hit straddles\n";
+    QTest::newRow("hits in several read buffers") << large << 100;
+    QTest::newRow("more hits than are listed") << QByteArray("hit hit\nhit\nhit hit hit\n") << 4;
+}
+
+void TestLogSearch::findAllStreamsEveryHitWithItsLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, maxListed);
+    const QString path = m_dir.filePath(QStringLiteral("all.log"));
+    QVERIFY(writeBytes(path, bytes));
+    auto reader = std::make_shared<FileReader>();
+    QVERIFY(reader->open(path));
+    const LogEncoding encoding = LogEncoding::detect(reader->read(0, LogEncoding::headBytes));
+
+    // Where a plain reading finds the word, line by line.
+    struct Expected
+    {
+        qint64 line;
+        qint64 start;
+    };
+    QList<Expected> expected;
+    qint64 lineStart = 0;
+    qint64 line = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        const bool end = i == bytes.size();
+        const bool lineFeed = !end && bytes[i] == '\n';
+        const bool lonelyCr = !end && bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n');
+        if (!end && !lineFeed && !lonelyCr)
+            continue;
+        const QByteArray text = bytes.mid(lineStart, i - lineStart);
+        for (qsizetype at = text.indexOf("hit"); at >= 0; at = text.indexOf("hit", at + 3))
+            expected.append({line, lineStart + at});
+        ++line;
+        lineStart = i + 1;
+    }
+
+    LogSearch search;
+    QList<LogHit> hits;
+    connect(&search, &LogSearch::hitsFound, this, [&hits](const QList<LogHit> &batch) { hits += batch; });
+    QSignalSpy finished(&search, &LogSearch::allFinished);
+    search.startAll(reader, encoding, reader->size(), SearchPattern("hit", {}), maxListed);
+    QVERIFY(finished.count() > 0 || finished.wait(20000));
+    QCOMPARE(finished.first().at(1).toLongLong(), qint64(expected.size()));
+    QCOMPARE(hits.size(), qMin<qsizetype>(maxListed, expected.size()));
+    for (qsizetype i = 0; i < hits.size(); ++i) {
+        QCOMPARE(hits[i].line, expected[i].line);
+        QCOMPARE(hits[i].start, expected[i].start);
+        QVERIFY(hits[i].preview.contains(QLatin1String("hit")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLogSearch)
