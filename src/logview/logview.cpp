@@ -31,6 +31,12 @@ LogView::LogView(QWidget *parent)
             [this](LogSearch::Outcome outcome, qint64 start, qint64 end, bool wrapped) {
                 onSearchFinished(outcome, start, end, wrapped, m_searchForward);
             });
+    connect(m_search, &LogSearch::hitsFound, this, &LogView::hitsFound);
+    connect(m_search, &LogSearch::allFinished, this, [this](LogSearch::Outcome outcome, qint64 total) {
+        m_searchProgress->stop();
+        emitStatus();
+        emit allHitsFound(outcome, total);
+    });
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     setFrameShape(QFrame::NoFrame);
@@ -316,6 +322,15 @@ void LogView::findNext(const SearchPattern &pattern, bool forward)
     m_searchNote.clear();
     m_search->start(m_document->reader(), m_document->encoding(), m_document->size(), pattern, forward,
                     forward ? selectionEnd : selectionStart, selectionStart == selectionEnd);
+    if (m_search->isRunning())
+        m_searchProgress->start();
+    emitStatus();
+}
+
+void LogView::findAll(const SearchPattern &pattern, int maxListed)
+{
+    m_searchNote.clear();
+    m_search->startAll(m_document->reader(), m_document->encoding(), m_document->size(), pattern, maxListed);
     if (m_search->isRunning())
         m_searchProgress->start();
     emitStatus();

@@ -64,6 +64,8 @@ public:
     // the status bar tells how far it got and what came of it.
     void findNext(const SearchPattern &pattern, bool forward);
     bool isSearching() const { return m_search->isRunning(); }
+    // Every hit of the file, streamed out through hitsFound and allHitsFound.
+    void findAll(const SearchPattern &pattern, int maxListed);
 
     void setFollowing(bool following);
     bool isFollowing() const { return m_following; }
@@ -77,6 +79,8 @@ signals:
     // The text for the status bar changed (counting progress, caret line, following).
     void statusChanged(const QString &text);
     void followingChanged(bool following);
+    void hitsFound(const QList<velnora::LogHit> &hits);
+    void allHitsFound(velnora::LogSearch::Outcome outcome, qint64 total);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

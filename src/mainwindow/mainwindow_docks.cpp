@@ -74,6 +74,14 @@ void MainWindow::createDocks()
             view->findNext(pattern, forward);
         return view != nullptr;
     };
+    callbacks.findAllInOtherTab = [this](const SearchPattern &pattern) {
+        LogView *view = currentLogView();
+        if (!view)
+            return false;
+        m_searchPanel->beginOtherHits(view->displayName());
+        view->findAll(pattern, SearchPanel::maxHits);
+        return true;
+    };
     m_searchPanel->setCallbacks(std::move(callbacks));
     connect(m_searchPanel, &SearchPanel::closeRequested, this, [this] {
         m_searchDock->hide();

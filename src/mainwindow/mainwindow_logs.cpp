@@ -2,6 +2,7 @@
 #include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/filenames.h"
+#include "search/searchpanel.h"
 #include "session/sessionstore.h"
 #include "textfile/textcodec.h"
 
@@ -97,6 +98,25 @@ LogView *MainWindow::insertLogTab(const QString &absPath, const QString &encodin
         if (currentLogView() == view)
             updateStatus();
         scheduleSnapshot();
+    });
+    // Find all streams the hits of this tab into the search panel.
+    connect(view, &LogView::hitsFound, this, [this, view](const QList<LogHit> &hits) {
+        QList<SearchPanel::OtherHit> listed;
+        listed.reserve(hits.size());
+        const QPointer<LogView> guard(view);
+        for (const LogHit &hit : hits) {
+            listed.append({hit.line, hit.preview, [this, guard, hit] {
+                               if (!guard)
+                                   return;
+                               m_tabs->setCurrentWidget(guard);
+                               guard->select(hit.start, hit.end);
+                               guard->setFocus();
+                           }});
+        }
+        m_searchPanel->addOtherHits(listed);
+    });
+    connect(view, &LogView::allHitsFound, this, [this](LogSearch::Outcome outcome, qint64 total) {
+        m_searchPanel->finishOtherHits(total, outcome == LogSearch::Outcome::TooCostly);
     });
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
         QMenu menu(view);

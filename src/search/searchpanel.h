@@ -54,6 +54,17 @@ public:
         // Hands find next/previous to a current tab that is no editor (a log tab, which
         // searches its file on a worker thread); false when there is none.
         std::function<bool(const SearchPattern &pattern, bool forward)> findInOtherTab;
+        // The same for find all in the current tab; the tab streams its hits in through
+        // beginOtherHits(), addOtherHits() and finishOtherHits().
+        std::function<bool(const SearchPattern &pattern)> findAllInOtherTab;
+    };
+
+    // A hit in a tab that is no editor; show() takes the user there.
+    struct OtherHit
+    {
+        qint64 line = 0; // 0-based
+        QString preview;
+        std::function<void()> show;
     };
 
     enum Scope { CurrentTab = 0, AllTabs = 1, Folder = 2 };
@@ -72,6 +83,10 @@ public:
     void replaceOne();
     void findAll();
     void replaceAll();
+
+    void beginOtherHits(const QString &displayName);
+    void addOtherHits(const QList<OtherHit> &hits);
+    void finishOtherHits(qint64 total, bool tooCostly);
 
     QList<QString> collectFiles() const;
     const QList<SearchResult> &results() const { return m_results; }
@@ -124,6 +139,16 @@ private:
     void replaceInFiles();
 
     Callbacks m_callbacks;
+    QList<OtherHit> m_otherHits;
+    QTreeWidgetItem *m_otherItem = nullptr;
+    QString m_otherName;
+    // What the editors' part of a find all found before a tab streamed in its own.
+    struct OtherBase
+    {
+        qint64 total = 0;
+        int documents = 0;
+    };
+    OtherBase m_otherBase;
 
     QLineEdit *m_searchField = nullptr;
     QLineEdit *m_replaceField = nullptr;

@@ -4,6 +4,7 @@
 #include "editor/editor.h"
 #include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
+#include "search/searchpanel.h"
 #include "testfiles.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -54,6 +56,7 @@ private slots:
     void logTabOpensInTheEditor();
     void f9FollowsTheLog();
     void liveTabGrownLargeMovesToALogTab();
+    void searchPanelFindsInALogTab();
     void logTabComesBackAfterARestart_data();
     void logTabComesBackAfterARestart();
 
@@ -158,6 +161,42 @@ void TestLogTabs::liveTabGrownLargeMovesToALogTab()
     QCOMPARE(view->document()->lineText(view->document()->lineCount() - 2).toUtf8(),
              whole.mid(whole.lastIndexOf('\n', whole.size() - 2) + 1).chopped(1));
     QCOMPARE(view->caretOffset(), qint64(whole.size()));
+}
+
+void TestLogTabs::searchPanelFindsInALogTab()
+{
+    const QString path = m_files->filePath(QStringLiteral("app.log"));
+    QByteArray bytes = logOfSize(2 * 1024 * 1024);
+    const qint64 firstNeedle = bytes.indexOf('\n', bytes.size() / 2) + 1;
+    bytes.insert(firstNeedle, "needle one\n");
+    bytes += "needle two\n";
+    QVERIFY(writeBytes(path, bytes));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    LogView *view = window.currentLogView();
+    QVERIFY(view);
+    auto *panel = window.findChild<SearchPanel *>();
+    QVERIFY(panel);
+    panel->prepare(QStringLiteral("needle"), false, false);
+
+    panel->findNext(true);
+    QTRY_COMPARE(view->caretOffset(), firstNeedle + 6);
+    QCOMPARE(view->anchorOffset(), firstNeedle);
+    panel->findNext(true);
+    QTRY_COMPARE(view->anchorOffset(), qint64(bytes.lastIndexOf("needle")));
+
+    panel->findAll();
+    auto *tree = panel->findChild<QTreeWidget *>();
+    QVERIFY(tree);
+    QTRY_VERIFY(tree->topLevelItemCount() == 1 &&
+                tree->topLevelItem(0)->text(0).endsWith(QLatin1String("(2)")));
+    QTreeWidgetItem *first = tree->topLevelItem(0)->child(0);
+    const qint64 firstLine = bytes.left(firstNeedle).count('\n') + 1;
+    QCOMPARE(first->text(0).trimmed(), QStringLiteral("%1:  needle one").arg(firstLine));
+    // Going to a hit selects it in its tab.
+    emit tree->itemActivated(first, 0);
+    QCOMPARE(view->anchorOffset(), firstNeedle);
+    QCOMPARE(view->caretLine(), firstLine);
 }
 
 void TestLogTabs::logTabComesBackAfterARestart_data()

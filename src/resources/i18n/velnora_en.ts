@@ -1459,6 +1459,10 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
             <numerusform>%n files skipped (binary or too large)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Suche …</source>
+        <translation>Searching …</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SettingsDialog</name>
