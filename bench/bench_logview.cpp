@@ -3,7 +3,7 @@
 // rate (lag from write to screen, the longest turn of the event loop). Prints its figures.
 //
 //   taskset -c 0,1 build/bench/bench_logview [GB] [follow MB/s] [follow seconds]
-//   BENCH_LOG=/path/to/file reuses a log (it is then not deleted and only read).
+//   BENCH_LOG=/path/to/file reuses a log (it is then not deleted; following appends to it).
 #include "logview/logview.h"
 #include "processmemory.h"
 
@@ -136,7 +136,22 @@ int main(int argc, char **argv)
     std::printf(", go to line %lld %.2f ms\n", static_cast<long long>(qMin<qint64>(99999999, lines - 1)),
                 msSince(jump));
 
-    if (followRate <= 0 || !qEnvironmentVariableIsEmpty("BENCH_LOG"))
+    // Search: a hit near the caret, then a word the file does not hold (the whole file read).
+    const auto timeSearch = [&view](const QByteArray &word) {
+        QElapsedTimer searching;
+        searching.start();
+        view.findNext(SearchPattern(word, {}), true);
+        while (view.isSearching())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        return msSince(searching);
+    };
+    view.goToLine(lines / 2);
+    const double nearHit = timeSearch("handled");
+    const double wholeFile = timeSearch("nowhere-in-this-log");
+    std::printf("search: a hit near the caret %.1f ms; a word not in the file %.0f ms = %.2f GB/s\n", nearHit,
+                wholeFile, size / wholeFile / 1e6);
+
+    if (followRate <= 0)
         return 0;
     // Follow: a writer thread appends every 10 ms; the probe times every turn of the event loop.
     view.setFollowing(true);
