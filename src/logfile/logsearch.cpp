@@ -124,6 +124,22 @@ void LogSearch::join()
         m_thread.join();
 }
 
+void LogSearch::postEnd(quint64 generation, std::function<void()> report)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, report = std::move(report)] {
+            // A search stopped or replaced meanwhile reports nothing.
+            if (generation != m_generation)
+                return;
+            join();
+            m_running = false;
+            m_run.reset();
+            report();
+        },
+        Qt::QueuedConnection);
+}
+
 void LogSearch::stop()
 {
     if (m_run)
@@ -174,17 +190,8 @@ void LogSearch::start(std::shared_ptr<const FileReader> reader, const LogEncodin
                 hit = searchBackward(*reader, matcher, from, size + 1, size, *run);
             }
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, hit, wrapped, generation] {
-                if (generation != m_generation)
-                    return;
-                join();
-                m_running = false;
-                m_run.reset();
-                emit finished(hit.outcome, hit.start, hit.end, wrapped);
-            },
-            Qt::QueuedConnection);
+        postEnd(generation,
+                [this, hit, wrapped] { emit finished(hit.outcome, hit.start, hit.end, wrapped); });
     });
 }
 
@@ -248,17 +255,7 @@ void LogSearch::startAll(std::shared_ptr<const FileReader> reader, const LogEnco
             outcome = Outcome::Stopped;
         else if (outcome != Outcome::TooCostly && total > 0)
             outcome = Outcome::Found;
-        QMetaObject::invokeMethod(
-            this,
-            [this, outcome, total, generation] {
-                if (generation != m_generation)
-                    return;
-                join();
-                m_running = false;
-                m_run.reset();
-                emit allFinished(outcome, total);
-            },
-            Qt::QueuedConnection);
+        postEnd(generation, [this, outcome, total] { emit allFinished(outcome, total); });
     });
 }
 

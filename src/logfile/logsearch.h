@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -62,6 +63,8 @@ signals:
 
 private:
     void join();
+    // Called on the worker: the window's thread ends the run and then reports.
+    void postEnd(quint64 generation, std::function<void()> report);
 
     std::shared_ptr<Run> m_run;
     std::thread m_thread;
