@@ -216,10 +216,18 @@ LogDocument::Row LogDocument::row(qint64 rowStart) const
     // A cut lies up to 3 bytes past rowBytes (never inside a character), and the break that ends
     // a line right at a cut belongs to the row before it: both are looked at too.
     const qint64 reach = qMin(wanted + 4 + unit, limit - rowStart);
-    const QByteArray bytes = m_reader->read(rowStart, reach + unit);
-    const qint64 scanned = qMin<qint64>(bytes.size(), reach);
+    // Most lines are short: a small read first, the whole row only when it holds no break.
+    constexpr qint64 probeBytes = 1024;
+    QByteArray bytes = m_reader->read(rowStart, qMin(reach, probeBytes) + unit);
+    qint64 scanned = qMin<qint64>(bytes.size(), qMin(reach, probeBytes));
     LineIndex found;
     LineScanner::scan(bytes, qsizetype(scanned), rowStart, m_encoding, rowStart + scanned >= limit, found);
+    if (found.isEmpty() && scanned < reach) {
+        bytes = m_reader->read(rowStart, reach + unit);
+        scanned = qMin<qint64>(bytes.size(), reach);
+        LineScanner::scan(bytes, qsizetype(scanned), rowStart, m_encoding, rowStart + scanned >= limit,
+                          found);
+    }
     // Rows of a line are cut where its nominal pieces of rowBytes begin, so that any row can be
     // found from the line's start alone. A break well inside the row needs no line start.
     const qint64 quickEnd = rowStart + rowBytes - 4;
