@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "languages/languages.h"
+#include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
 #include "textfile/textcodec.h"
 #include "ui/accesskeys.h"
@@ -488,6 +489,10 @@ void MainWindow::showEditorContextMenu(Editor *editor, const QPoint &globalPos)
 
 void MainWindow::goToLine()
 {
+    if (LogView *view = currentLogView()) {
+        view->askGoToLine();
+        return;
+    }
     Editor *editor = currentEditor();
     if (!editor)
         return;
