@@ -1,6 +1,10 @@
 #include "logfile/lineindex.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace velnora {
 
@@ -29,12 +33,89 @@ quint64 takeVarint(const quint8 *&in)
 
 } // namespace
 
+// Hands out the deltas of a block one after another, in either encoding.
+class LineIndex::DeltaReader
+{
+public:
+    explicit DeltaReader(const Block &block)
+        : m_block(block)
+        , m_in(block.deltas.data())
+    {
+    }
+
+    quint64 next()
+    {
+        if (m_block.width == varintWidth)
+            return takeVarint(m_in);
+        if (m_block.width == 0)
+            return m_block.minDelta;
+        quint64 word;
+        std::memcpy(&word, m_block.deltas.data() + m_bit / 8, sizeof word);
+        word = qFromLittleEndian(word) >> (m_bit % 8);
+        m_bit += m_block.width;
+        return m_block.minDelta + (word & ((quint64(1) << m_block.width) - 1));
+    }
+
+private:
+    const Block &m_block;
+    const quint8 *m_in;
+    quint64 m_bit = 0;
+};
+
+void LineIndex::seal(Block &block)
+{
+    if (block.width != varintWidth || block.count < 2) {
+        block.deltas.shrink_to_fit();
+        return;
+    }
+    std::vector<quint64> values(size_t(block.count - 1));
+    DeltaReader reader(block);
+    for (quint64 &value : values)
+        value = reader.next();
+    const auto [low, high] = std::minmax_element(values.cbegin(), values.cend());
+    const int width = std::bit_width(*high - *low);
+    // One 64-bit read must hold a whole delta at any bit offset.
+    const size_t packedBytes = (values.size() * size_t(width) + 7) / 8 + sizeof(quint64);
+    if (width > 56 || packedBytes >= block.deltas.size()) {
+        block.deltas.shrink_to_fit();
+        return;
+    }
+    std::vector<quint8> packed(packedBytes, 0);
+    quint64 bit = 0;
+    for (const quint64 value : values) {
+        quint64 word;
+        std::memcpy(&word, packed.data() + bit / 8, sizeof word);
+        word = qFromLittleEndian(word) | ((value - *low) << (bit % 8));
+        word = qToLittleEndian(word);
+        std::memcpy(packed.data() + bit / 8, &word, sizeof word);
+        bit += quint64(width);
+    }
+    block.minDelta = *low;
+    block.width = quint8(width);
+    block.deltas = std::move(packed);
+}
+
+void LineIndex::unseal(Block &block)
+{
+    if (block.width == varintWidth)
+        return;
+    std::vector<quint8> varints;
+    DeltaReader reader(block);
+    for (int i = 1; i < block.count; ++i)
+        putVarint(varints, reader.next());
+    block.deltas = std::move(varints);
+    block.width = varintWidth;
+    block.minDelta = 0;
+}
+
 void LineIndex::append(qint64 lineStart)
 {
     Q_ASSERT(lineStart > m_lastStart);
-    if (m_blocks.isEmpty() || m_blocks.constLast().count >= linesPerBlock) {
+    // A sealed block (one taken over from a later index) is never added to.
+    if (m_blocks.isEmpty() || m_blocks.constLast().count >= linesPerBlock ||
+        m_blocks.constLast().width != varintWidth) {
         if (!m_blocks.isEmpty())
-            m_blocks.last().deltas.shrink_to_fit();
+            seal(m_blocks.last());
         Block block;
         block.firstLine = m_lineCount;
         block.firstStart = lineStart;
@@ -55,7 +136,7 @@ void LineIndex::appendIndex(LineIndex &&later)
         return;
     Q_ASSERT(later.lineStart(0) > m_lastStart);
     if (!m_blocks.isEmpty())
-        m_blocks.last().deltas.shrink_to_fit();
+        seal(m_blocks.last());
     for (Block &block : later.m_blocks) {
         block.firstLine += m_lineCount;
         m_blocks.append(std::move(block));
@@ -76,6 +157,7 @@ void LineIndex::removeLast()
         m_lastStart = m_blocks.isEmpty() ? -1 : lineStart(m_lineCount - 1);
         return;
     }
+    unseal(block);
     // Every byte of a delta but its last has the high bit set.
     std::vector<quint8> &deltas = block.deltas;
     std::size_t begin = deltas.size() - 1;
@@ -103,9 +185,9 @@ qint64 LineIndex::lineStart(qint64 line) const
                          [](qint64 value, const Block &block) { return value < block.firstLine; });
     const Block &block = *(after - 1);
     qint64 start = block.firstStart;
-    const quint8 *in = block.deltas.data();
+    DeltaReader deltas(block);
     for (qint64 i = block.firstLine; i < line; ++i)
-        start += qint64(takeVarint(in));
+        start += qint64(deltas.next());
     return start;
 }
 
@@ -119,9 +201,9 @@ qint64 LineIndex::lineOf(qint64 offset) const
     const Block &block = *(after - 1);
     qint64 start = block.firstStart;
     qint64 line = block.firstLine;
-    const quint8 *in = block.deltas.data();
+    DeltaReader deltas(block);
     for (int i = 1; i < block.count; ++i) {
-        const qint64 next = start + qint64(takeVarint(in));
+        const qint64 next = start + qint64(deltas.next());
         if (next > offset)
             break;
         start = next;

@@ -8,8 +8,10 @@
 namespace velnora {
 
 // The byte offsets where lines start, in increasing order, compressed: each block of lines
-// keeps its first offset in full and the rest as variable-length deltas, so a line of under
-// 128 bytes costs one byte and one under 16 KiB two. Not thread-safe; the owner locks.
+// keeps its first offset in full and the rest as deltas. The block being filled holds them
+// as variable-length numbers (a line of under 128 bytes costs one byte, one under 16 KiB
+// two); a full block packs them into as few bits as its range of line lengths needs, when
+// that is smaller. Not thread-safe; the owner locks.
 class LineIndex
 {
 public:
@@ -38,8 +40,16 @@ private:
         qint64 firstLine = 0;
         qint64 firstStart = 0;
         int count = 0;
+        // Bits per packed delta above minDelta; varintWidth while the deltas are varints.
+        quint8 width = varintWidth;
+        quint64 minDelta = 0;
         std::vector<quint8> deltas;
     };
+    static constexpr quint8 varintWidth = 0xFF;
+    class DeltaReader;
+
+    static void seal(Block &block);
+    static void unseal(Block &block);
 
     QList<Block> m_blocks;
     qint64 m_lineCount = 0;

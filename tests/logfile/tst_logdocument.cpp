@@ -93,6 +93,7 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { QVERIFY(m_dir.isValid()); }
 
+    void indexCompressesAndFindsLines_data();
     void indexCompressesAndFindsLines();
     void linesMatchPlainReading_data();
     void linesMatchPlainReading();
@@ -119,18 +120,42 @@ QString TestLogDocument::fixture(const QByteArray &bytes)
     return path;
 }
 
+void TestLogDocument::indexCompressesAndFindsLines_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("bytesPerLine");
+    QTest::newRow("every line of one length") << 0 << 0.1;
+    QTest::newRow("log lines of 80 to 120 bytes") << 1 << 1.0;
+    QTest::newRow("lines of any length up to 300 bytes") << 2 << 1.5;
+    QTest::newRow("now and then a line over 16 KiB or over 4 GiB") << 3 << 2.5;
+}
+
 void TestLogDocument::indexCompressesAndFindsLines()
 {
+    QFETCH(int, kind);
+    QFETCH(double, bytesPerLine);
     LineIndex index;
     QList<qint64> starts;
     QRandomGenerator random(5);
-    qint64 at = 0;
+    const auto length = [&random, kind]() -> qint64 {
+        switch (kind) {
+        case 0:
+            return 100;
+        case 1:
+            return random.bounded(80, 121);
+        case 2:
+            return random.bounded(1, 301);
+        default: {
+            const int roll = random.bounded(100);
+            return roll == 0 ? (qint64(5) << 30) : roll < 3 ? 20000 : random.bounded(1, 200);
+        }
+        }
+    };
+    qint64 at = 3;
     for (int i = 0; i < 3 * LineIndex::linesPerBlock + 17; ++i) {
         starts.append(at);
         index.append(at);
-        // Mostly log-sized lines, now and then one over 16 KiB or over 4 GiB.
-        const int kind = random.bounded(100);
-        at += kind == 0 ? (qint64(5) << 30) : kind < 3 ? 20000 : random.bounded(1, 200);
+        at += length();
     }
     QCOMPARE(index.lineCount(), starts.size());
     for (int i = 0; i < starts.size(); ++i) {
@@ -139,10 +164,21 @@ void TestLogDocument::indexCompressesAndFindsLines()
         if (i + 1 < starts.size() && starts[i + 1] > starts[i] + 1)
             QCOMPARE(index.lineOf(starts[i + 1] - 1), i);
     }
-    index.removeLast();
-    QCOMPARE(index.lastStart(), starts[starts.size() - 2]);
-    QVERIFY2(index.bytesUsed() < 2.5 * starts.size(),
+    QVERIFY2(index.bytesUsed() < bytesPerLine * starts.size(),
              qPrintable(QStringLiteral("%1 bytes for %2 lines").arg(index.bytesUsed()).arg(starts.size())));
+    // Taken over by an index of the bytes before, then cut back line by line past a block.
+    LineIndex joined;
+    joined.append(0);
+    joined.appendIndex(std::move(index));
+    QCOMPARE(joined.lineCount(), starts.size() + 1);
+    QCOMPARE(joined.lineStart(starts.size() / 2 + 1), starts[starts.size() / 2]);
+    for (int i = 0; i < 20; ++i) {
+        joined.removeLast();
+        QCOMPARE(joined.lastStart(), starts[starts.size() - 2 - i]);
+    }
+    joined.append(starts.last());
+    QCOMPARE(joined.lineStart(joined.lineCount() - 1), starts.last());
+    QCOMPARE(joined.lineOf(starts.last()), joined.lineCount() - 1);
 }
 
 void TestLogDocument::linesMatchPlainReading_data()
