@@ -156,8 +156,10 @@ bool MainWindow::closeLogTab(int index)
         return false;
     m_tabs->removeTab(index);
     view->deleteLater();
-    if (m_tabs->count() == 0)
+    if (m_tabs->count() == 0) {
+        m_nextUntitledNumber = 1;
         newTab();
+    }
     scheduleSnapshot();
     return true;
 }
