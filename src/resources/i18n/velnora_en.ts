@@ -1754,6 +1754,22 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <source>Bei „Speichern unter“ Kodierung und Zeilenenden &amp;abfragen</source>
         <translation>&amp;Ask for encoding and line endings in “Save as”</translation>
     </message>
+    <message>
+        <source>Ein Protokoll-Tab zeigt die Datei schreibgeschützt, ohne sie zu laden. Dateien, die für den Editor zu groß sind, öffnen immer dort.</source>
+        <translation>A log tab shows the file read-only without loading it. Files too large for the editor always open there.</translation>
+    </message>
+    <message>
+        <source>Live-Tab als Protokoll &amp;weiterverfolgen ab</source>
+        <translation>Go on follo&amp;wing a live tab as a log from</translation>
+    </message>
+    <message>
+        <source>Wächst der Text eines Live-Tabs darüber, folgt ein Protokoll-Tab an seiner Stelle der Datei weiter.</source>
+        <translation>When a live tab&apos;s text grows past this, a log tab goes on following the file in its place.</translation>
+    </message>
+    <message>
+        <source>Dateien über dieser Größe als Pr&amp;otokoll öffnen</source>
+        <translation>Open files over this si&amp;ze as logs</translation>
+    </message>
 </context>
 <context>
     <name>velnora::ShortcutsPage</name>
