@@ -105,11 +105,22 @@ void MainWindow::createActions()
     a.cut = makeAction(tr("&Ausschneiden"), QKeySequence::Cut);
     connect(a.cut, &QAction::triggered, this, onEditor([](Editor *e) { e->cut(); }));
     a.copy = makeAction(tr("&Kopieren"), QKeySequence::Copy);
-    connect(a.copy, &QAction::triggered, this, onEditor([](Editor *e) { e->copy(); }));
+    // Copying and selecting all also work in a log tab, the two edits a read-only tab has.
+    connect(a.copy, &QAction::triggered, this, [this] {
+        if (LogView *view = currentLogView())
+            view->copy();
+        else if (Editor *editor = currentEditor())
+            editor->copy();
+    });
     a.paste = makeAction(tr("&Einfügen"), QKeySequence::Paste);
     connect(a.paste, &QAction::triggered, this, onEditor([](Editor *e) { e->paste(); }));
     a.selectAll = makeAction(tr("Alles auswä&hlen"), QKeySequence::SelectAll);
-    connect(a.selectAll, &QAction::triggered, this, onEditor([](Editor *e) { e->selectAll(true); }));
+    connect(a.selectAll, &QAction::triggered, this, [this] {
+        if (LogView *view = currentLogView())
+            view->selectAll();
+        else if (Editor *editor = currentEditor())
+            editor->selectAll(true);
+    });
     a.duplicateLine = makeAction(tr("Zeile &duplizieren"), QKeySequence(QStringLiteral("Ctrl+D")));
     connect(a.duplicateLine, &QAction::triggered, this,
             [this] { sendEditorCommand(QsciScintillaBase::SCI_LINEDUPLICATE); });

@@ -8,6 +8,8 @@
 #include "testfiles.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -57,6 +59,7 @@ private slots:
     void f9FollowsTheLog();
     void liveTabGrownLargeMovesToALogTab();
     void searchPanelFindsInALogTab();
+    void editMenuCopiesFromALogTab();
     void logTabComesBackAfterARestart_data();
     void logTabComesBackAfterARestart();
 
@@ -197,6 +200,26 @@ void TestLogTabs::searchPanelFindsInALogTab()
     emit tree->itemActivated(first, 0);
     QCOMPARE(view->anchorOffset(), firstNeedle);
     QCOMPARE(view->caretLine(), firstLine);
+}
+
+void TestLogTabs::editMenuCopiesFromALogTab()
+{
+    const QString path = m_files->filePath(QStringLiteral("app.log"));
+    const QByteArray bytes = logOfSize(8192);
+    QVERIFY(writeBytes(path, bytes));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openLogFile(path));
+    const auto action = [&window](const QString &text) {
+        for (QAction *candidate : window.findChildren<QAction *>()) {
+            if (candidate->text() == text)
+                return candidate;
+        }
+        return static_cast<QAction *>(nullptr);
+    };
+    QVERIFY(action(QStringLiteral("Alles auswä&hlen")) && action(QStringLiteral("&Kopieren")));
+    action(QStringLiteral("Alles auswä&hlen"))->trigger();
+    action(QStringLiteral("&Kopieren"))->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8(bytes));
 }
 
 void TestLogTabs::logTabComesBackAfterARestart_data()
