@@ -254,7 +254,7 @@ void LogView::onCounted()
 
 void LogView::onAppended()
 {
-    if (m_following) {
+    if (m_following && m_autoScroll) {
         m_anchor = m_caret = m_document->size();
         setTop(m_document->rowStartAt(m_document->size()));
     } else {
@@ -284,7 +284,7 @@ void LogView::setFollowing(bool following)
         return;
     m_following = following;
     m_document->setFollowing(following);
-    if (following) {
+    if (following && m_autoScroll) {
         m_document->refresh();
         goToEnd();
     }

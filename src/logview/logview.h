@@ -69,6 +69,9 @@ public:
 
     void setFollowing(bool following);
     bool isFollowing() const { return m_following; }
+    // While following: jump to the end with every growth, as live mode does.
+    void setAutoScroll(bool on) { m_autoScroll = on; }
+    bool autoScroll() const { return m_autoScroll; }
     // The 1-based line of the caret, or 0 while it is not known.
     qint64 caretLine() const;
     QString statusText() const;
@@ -130,6 +133,7 @@ private:
     // The column the caret keeps over rows of different length.
     qsizetype m_goalColumn = -1;
     bool m_following = false;
+    bool m_autoScroll = true;
     // Set while the scroll bars are set from the position, so their signals are not taken
     // for the user's dragging.
     bool m_settingScrollBars = false;

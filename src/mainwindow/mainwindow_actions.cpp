@@ -234,6 +234,8 @@ void MainWindow::createActions()
         m_settings.sync();
         if (Editor *editor = currentEditor())
             editor->setAutoScroll(checked);
+        if (LogView *view = currentLogView())
+            view->setAutoScroll(checked);
         updateStatus();
     });
 

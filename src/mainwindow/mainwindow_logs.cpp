@@ -87,6 +87,7 @@ LogView *MainWindow::insertLogTab(const QString &absPath, const QString &encodin
     view->setObjectName(QStringLiteral("logView"));
     view->setProperty("tabId", QUuid::createUuid().toString(QUuid::WithoutBraces));
     applyLogAppearance(view);
+    view->setAutoScroll(m_appSettings.liveAutoScroll);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &LogView::statusChanged, this, [this, view] {
         if (currentLogView() == view)
@@ -181,13 +182,18 @@ bool MainWindow::updateLogStatus()
     const LogEncoding &encoding = view->document()->encoding();
     m_encodingLabel->setText(TextCodec::encodingLabel(encoding.name, encoding.bom));
     m_positionLabel->setText(view->statusText());
-    m_liveLabel->setText(view->isFollowing() ? tr("● LIVE") : tr("Protokoll (schreibgeschützt)"));
+    if (!view->isFollowing())
+        m_liveLabel->setText(tr("Protokoll (schreibgeschützt)"));
+    else
+        m_liveLabel->setText(view->autoScroll() ? tr("● LIVE") : tr("● LIVE (Auto-Scroll aus)"));
     for (QLabel *label : {m_codePointLabel, m_eolLabel, m_languageLabel})
         label->clear();
     setWindowTitle(QStringLiteral("%1 – Velnora").arg(view->displayName()));
-    m_actions.live->blockSignals(true);
-    m_actions.live->setChecked(view->isFollowing());
-    m_actions.live->blockSignals(false);
+    for (QAction *action : {m_actions.live, m_actions.autoScroll}) {
+        action->blockSignals(true);
+        action->setChecked(action == m_actions.live ? view->isFollowing() : view->autoScroll());
+        action->blockSignals(false);
+    }
     return true;
 }
 

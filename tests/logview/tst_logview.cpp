@@ -174,6 +174,17 @@ void TestLogView::followingShowsAppendedLines()
     // Scrolled along: the top row is far below the start.
     QVERIFY(m_view->topOffset() > m_view->document()->lineStart(400));
     QVERIFY(m_view->statusText().contains(QStringLiteral("folgt")));
+
+    // Without auto-scroll the view stays where the user looks.
+    m_view->setAutoScroll(false);
+    m_view->goToLine(20);
+    const qint64 top = m_view->topOffset();
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write("one more\n"), qint64(9));
+    file.close();
+    QTRY_COMPARE(m_view->document()->size(), size + 9);
+    QCOMPARE(m_view->topOffset(), top);
+    QCOMPARE(m_view->caretLine(), 20);
 }
 
 QTEST_MAIN(TestLogView)
