@@ -527,6 +527,11 @@ bool MainWindow::restoreSession()
         }
         const int theirActive = qBound(0, theirs.active, qMax(0, int(theirs.tabs.size()) - 1));
         for (int i = 0; i < theirs.tabs.size(); ++i) {
+            // A log tab has no buffer to take over: it is opened from its file again.
+            if (theirs.tabs.at(i).logView) {
+                restoreLogTab(theirs.tabs.at(i));
+                continue;
+            }
             Editor *editor = adoptTab(this, orphan, theirs.tabs.at(i), adoption);
             if (editor && current < 0 && i == theirActive)
                 current = m_tabs->indexOf(editor);
