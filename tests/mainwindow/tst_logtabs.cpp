@@ -5,12 +5,15 @@
 #include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
 #include "search/searchpanel.h"
+#include "session/sessionstore.h"
 #include "testfiles.h"
+#include "xvfb.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -62,6 +65,7 @@ private slots:
     void editMenuCopiesFromALogTab();
     void logTabComesBackAfterARestart_data();
     void logTabComesBackAfterARestart();
+    void logTabComesBackAfterAKill();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dataDir;
@@ -261,6 +265,55 @@ void TestLogTabs::logTabComesBackAfterARestart()
     QCOMPARE(view->document()->encodingKey(),
              encodingKey.isEmpty() ? QStringLiteral("UTF-8|0") : encodingKey);
     QCOMPARE(again.editors().size(), 0);
+}
+
+void TestLogTabs::logTabComesBackAfterAKill()
+{
+    if (!testsupport::Xvfb::available() || !testsupport::hasXdotool())
+        QSKIP("Xvfb or xdotool is not installed");
+    testsupport::Xvfb server;
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    {
+        QSettings settings(m_dataDir->filePath(QStringLiteral("settings.ini")),
+                           SettingsFile::privateFormat());
+        settings.setValue(QStringLiteral("files/snapshotDelayMs"), 500);
+    }
+    const QString path = m_files->filePath(QStringLiteral("app.log"));
+    const QByteArray bytes = logOfSize(2 * 1024 * 1024);
+    QVERIFY(writeBytes(path, bytes));
+
+    QProcess program;
+    QProcessEnvironment environment = server.environment();
+    environment.insert(QStringLiteral("VELNORA_DATA_DIR"), m_dataDir->path());
+    program.setProcessEnvironment(environment);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    program.start(QStringLiteral(VELNORA_BINARY), {path});
+    QVERIFY(program.waitForStarted(10000));
+    const QString window = testsupport::waitForWindow(server, program.processId());
+    QVERIFY(!window.isEmpty());
+    QVERIFY(testsupport::focusWindow(server, window));
+    // To the end, then two lines up: the start of the last line but one.
+    QVERIFY(testsupport::xdotool(server, {QStringLiteral("key"), QStringLiteral("ctrl+End"),
+                                          QStringLiteral("Up"), QStringLiteral("Up")}));
+    const qint64 place = bytes.lastIndexOf('\n', bytes.lastIndexOf('\n', bytes.size() - 2) - 1) + 1;
+    // The snapshot that holds the place is on the disk before the kill.
+    const QString sessionDir = m_dataDir->filePath(QStringLiteral("session"));
+    const auto storedOffset = [&sessionDir] {
+        bool ok = false;
+        const SessionData data = SessionStore::readSession(sessionDir, &ok);
+        return ok && data.tabs.size() == 1 && data.tabs.first().logView ? data.tabs.first().logOffset
+                                                                        : qint64(-1);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(storedOffset(), place, 20000);
+    program.kill();
+    QVERIFY(program.waitForFinished(10000));
+
+    MainWindow again(m_dataDir->path());
+    QCOMPARE(again.logViews().size(), 1);
+    QCOMPARE(again.logViews().constFirst()->caretOffset(), place);
+    QCOMPARE(again.logViews().constFirst()->filePath(), path);
 }
 
 QTEST_MAIN(TestLogTabs)
