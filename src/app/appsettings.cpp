@@ -62,6 +62,8 @@ void AppSettings::load(QSettings &settings)
     saveAsAsks = readBool(settings, QStringLiteral("files/saveAsAsks"), defaults.saveAsAsks);
     liveIntervalMs = readInt(settings, QStringLiteral("live/intervalMs"), defaults.liveIntervalMs);
     liveAutoScroll = readBool(settings, QStringLiteral("live/autoScroll"), defaults.liveAutoScroll);
+    logViewFromMiB = readInt(settings, QStringLiteral("files/logViewFromMiB"), defaults.logViewFromMiB);
+    liveToLogMiB = readInt(settings, QStringLiteral("live/toLogViewMiB"), defaults.liveToLogMiB);
     recentEnabled = readBool(settings, QStringLiteral("files/recentEnabled"), defaults.recentEnabled);
     recentCount = readInt(settings, QStringLiteral("files/recentCount"), defaults.recentCount);
 
@@ -110,6 +112,8 @@ void AppSettings::forEachValue(const std::function<void(const QString &, const Q
     put(QStringLiteral("files/saveAsAsks"), saveAsAsks);
     put(QStringLiteral("live/intervalMs"), liveIntervalMs);
     put(QStringLiteral("live/autoScroll"), liveAutoScroll);
+    put(QStringLiteral("files/logViewFromMiB"), logViewFromMiB);
+    put(QStringLiteral("live/toLogViewMiB"), liveToLogMiB);
     put(QStringLiteral("files/recentEnabled"), recentEnabled);
     put(QStringLiteral("files/recentCount"), recentCount);
 }
@@ -122,6 +126,8 @@ void AppSettings::normalize()
     tabWidth = qBound(1, tabWidth, 16);
     snapshotDelayMs = qBound(500, snapshotDelayMs, 30000);
     liveIntervalMs = qBound(100, liveIntervalMs, 10000);
+    logViewFromMiB = qBound(1, logViewFromMiB, 2047);
+    liveToLogMiB = qBound(1, liveToLogMiB, 1984);
     recentCount = qBound(1, recentCount, 30);
     if (!TextCodec::encodingKeys().contains(newEncoding))
         newEncoding = AppSettings().newEncoding;

@@ -42,6 +42,10 @@ struct AppSettings
     bool saveAsAsks = true;
     int liveIntervalMs = 500;
     bool liveAutoScroll = true;
+    // Files larger than this open in the log view (those the editor cannot hold always do).
+    int logViewFromMiB = 512;
+    // A live tab whose text grows past this moves to the log view, still following.
+    int liveToLogMiB = 64;
     bool recentEnabled = true;
     int recentCount = 10;
 

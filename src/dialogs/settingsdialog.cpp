@@ -301,6 +301,25 @@ QWidget *SettingsDialog::buildFilesPage()
     m_liveAutoScrollCheck =
         addCheckRow(form, tr("Im Live-Modus a&utomatisch ans Ende scrollen"), "liveAutoScrollCheck", true,
                     tr("Voreinstellung beim Einschalten; im Menü Ansicht jederzeit umschaltbar."));
+
+    const auto addMebibytesRow = [page, form](const QString &label, const char *name, int maximum,
+                                              const QString &toolTip) {
+        auto *spin = new QSpinBox(page);
+        spin->setObjectName(QLatin1String(name));
+        spin->setRange(1, maximum);
+        spin->setSuffix(QStringLiteral(" MiB"));
+        spin->setToolTip(toolTip);
+        form->addRow(label, spin);
+        return spin;
+    };
+    m_logViewFromSpin =
+        addMebibytesRow(tr("Dateien über dieser Größe als Pr&otokoll öffnen"), "logViewFromSpin", 2047,
+                        tr("Ein Protokoll-Tab zeigt die Datei schreibgeschützt, ohne sie zu laden. Dateien, "
+                           "die für den Editor zu groß sind, öffnen immer dort."));
+    m_liveToLogSpin =
+        addMebibytesRow(tr("Live-Tab als Protokoll &weiterverfolgen ab"), "liveToLogSpin", 1984,
+                        tr("Wächst der Text eines Live-Tabs darüber, folgt ein Protokoll-Tab an "
+                           "seiner Stelle der Datei weiter."));
     return page;
 }
 
@@ -345,6 +364,8 @@ void SettingsDialog::loadValues(const AppSettings &settings, const QString &font
     m_loadedLiveIntervalMs = settings.liveIntervalMs;
     m_shownLiveInterval = m_liveIntervalSpin->value();
     m_liveAutoScrollCheck->setChecked(settings.liveAutoScroll);
+    m_logViewFromSpin->setValue(settings.logViewFromMiB);
+    m_liveToLogSpin->setValue(settings.liveToLogMiB);
     m_recentEnabledCheck->setChecked(settings.recentEnabled);
     m_recentCountSpin->setValue(settings.recentCount);
     m_recentCountSpin->setEnabled(settings.recentEnabled);
@@ -391,6 +412,8 @@ AppSettings SettingsDialog::collectSettings() const
                                 ? m_loadedLiveIntervalMs
                                 : milliseconds(m_liveIntervalSpin->value());
     result.liveAutoScroll = m_liveAutoScrollCheck->isChecked();
+    result.logViewFromMiB = m_logViewFromSpin->value();
+    result.liveToLogMiB = m_liveToLogSpin->value();
     result.recentEnabled = m_recentEnabledCheck->isChecked();
     result.recentCount = m_recentCountSpin->value();
     result.normalize();

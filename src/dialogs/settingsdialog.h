@@ -118,6 +118,8 @@ private:
     QCheckBox *m_saveAsAsksCheck = nullptr;
     QDoubleSpinBox *m_liveIntervalSpin = nullptr;
     QCheckBox *m_liveAutoScrollCheck = nullptr;
+    QSpinBox *m_logViewFromSpin = nullptr;
+    QSpinBox *m_liveToLogSpin = nullptr;
 };
 
 } // namespace velnora

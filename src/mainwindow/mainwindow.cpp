@@ -249,6 +249,8 @@ void MainWindow::newTab()
 
 bool MainWindow::closeTab(int index)
 {
+    if (closeLogTab(index))
+        return true;
     auto *editor = qobject_cast<Editor *>(m_tabs->widget(index));
     if (!editor)
         return false;
@@ -337,6 +339,8 @@ QString MainWindow::longLineRowsText() const
 
 void MainWindow::updateStatus()
 {
+    if (updateLogStatus())
+        return;
     Editor *editor = currentEditor();
     if (!editor) {
         for (QLabel *label : {m_liveLabel, m_codePointLabel, m_positionLabel, m_formatRulesLabel,

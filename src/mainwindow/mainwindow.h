@@ -37,7 +37,9 @@ class QTreeView;
 namespace velnora {
 
 class Editor;
+class LogView;
 class SearchPanel;
+struct TabState;
 class SymbolDialog;
 
 // The program's only top-level window. It coordinates tabs, files, session, search and
@@ -81,7 +83,9 @@ public:
 
     // Opening and saving (mainwindow_files.cpp)
     void openWithDialog();
-    bool openFile(const QString &path);
+    // A file too large for the editor (or over the log setting) opens in a log tab unless
+    // inEditorOnly asks for the editor.
+    bool openFile(const QString &path, bool inEditorOnly = false);
     void openRecent(const QString &path);
     bool saveEditor(Editor *editor, bool saveAs);
     // *formatChanged tells whether the encoding or line ending boxes were changed.
@@ -109,6 +113,26 @@ public:
     // Reads the current tab's file again in the encoding of the key; asks first when the tab
     // holds unsaved changes.
     void reloadWithEncoding(const QString &encodingKey);
+
+    // Log tabs (mainwindow_logs.cpp): files too large for the editor, shown from the disk.
+    bool opensAsLog(qint64 size) const;
+    LogView *openLogFile(const QString &path, const QString &encodingKey = {});
+    LogView *insertLogTab(const QString &absPath, const QString &encodingKey, int at);
+    LogView *currentLogView() const;
+    QList<LogView *> logViews() const;
+    LogView *findLogView(const QString &path) const;
+    // The parts of the window's commands that act on a log tab; false when the tab is none.
+    bool closeLogTab(int index);
+    bool followCurrentLog(bool on);
+    bool updateLogStatus();
+    bool reloadLogWithEncoding(const QString &encodingKey);
+    void openLogInEditor(LogView *view);
+    void addLogActions(QMenu *file);
+    void applyLogAppearance(LogView *view) const;
+    TabState logTabState(LogView *view) const;
+    void restoreLogTab(const TabState &tab);
+    // A live tab grown too large for the editor goes on following in a log tab in its place.
+    void moveLiveTabToLog(Editor *editor);
 
     // Live mode (mainwindow_live.cpp)
     void setLive(Editor *editor, bool on);

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "languages/languages.h"
+#include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
 #include "textfile/legacyencodings.h"
 #include "textfile/textcodec.h"
@@ -105,11 +106,22 @@ void MainWindow::createActions()
     a.cut = makeAction(tr("&Ausschneiden"), QKeySequence::Cut);
     connect(a.cut, &QAction::triggered, this, onEditor([](Editor *e) { e->cut(); }));
     a.copy = makeAction(tr("&Kopieren"), QKeySequence::Copy);
-    connect(a.copy, &QAction::triggered, this, onEditor([](Editor *e) { e->copy(); }));
+    // Copying and selecting all also work in a log tab, the two edits a read-only tab has.
+    connect(a.copy, &QAction::triggered, this, [this] {
+        if (LogView *view = currentLogView())
+            view->copy();
+        else if (Editor *editor = currentEditor())
+            editor->copy();
+    });
     a.paste = makeAction(tr("&Einfügen"), QKeySequence::Paste);
     connect(a.paste, &QAction::triggered, this, onEditor([](Editor *e) { e->paste(); }));
     a.selectAll = makeAction(tr("Alles auswä&hlen"), QKeySequence::SelectAll);
-    connect(a.selectAll, &QAction::triggered, this, onEditor([](Editor *e) { e->selectAll(true); }));
+    connect(a.selectAll, &QAction::triggered, this, [this] {
+        if (LogView *view = currentLogView())
+            view->selectAll();
+        else if (Editor *editor = currentEditor())
+            editor->selectAll(true);
+    });
     a.duplicateLine = makeAction(tr("Zeile &duplizieren"), QKeySequence(QStringLiteral("Ctrl+D")));
     connect(a.duplicateLine, &QAction::triggered, this,
             [this] { sendEditorCommand(QsciScintillaBase::SCI_LINEDUPLICATE); });
@@ -207,6 +219,8 @@ void MainWindow::createActions()
     a.live->setToolTip(tr("Verfolgt die Datei: Neu geschriebener Text erscheint sofort"));
     checkable(a.live, false);
     connect(a.live, &QAction::toggled, this, [this](bool checked) {
+        if (followCurrentLog(checked))
+            return;
         setLive(currentEditor(), checked);
         // Live mode may refuse (untitled tab, unreadable file); the mark shows what really happened.
         syncLiveAction(currentEditor());
@@ -221,6 +235,8 @@ void MainWindow::createActions()
         m_settings.sync();
         if (Editor *editor = currentEditor())
             editor->setAutoScroll(checked);
+        if (LogView *view = currentLogView())
+            view->setAutoScroll(checked);
         updateStatus();
     });
 
@@ -335,6 +351,7 @@ void MainWindow::createMenus()
     QMenu *file = bar->addMenu(tr("&Datei"));
     file->addAction(a.newTab);
     file->addAction(a.open);
+    addLogActions(file);
     m_recentMenu = file->addMenu(tr("&Zuletzt geöffnet"));
     m_recentMenu->setToolTipsVisible(true);
     file->addSeparator();
@@ -412,7 +429,8 @@ void MainWindow::createMenus()
     // leave it on the entry chosen.
     const auto markReloadEntry = [this, reloadAs, reloadGroup] {
         const Editor *editor = currentEditor();
-        reloadAs->setEnabled(editor && !editor->filePath().isEmpty() && !editor->isLive());
+        reloadAs->setEnabled((editor && !editor->filePath().isEmpty() && !editor->isLive()) ||
+                             currentLogView());
         const QList<QAction *> entries = reloadGroup->actions();
         for (QAction *action : entries)
             action->setChecked(false);
@@ -506,6 +524,10 @@ void MainWindow::showEditorContextMenu(Editor *editor, const QPoint &globalPos)
 
 void MainWindow::goToLine()
 {
+    if (LogView *view = currentLogView()) {
+        view->askGoToLine();
+        return;
+    }
     Editor *editor = currentEditor();
     if (!editor)
         return;

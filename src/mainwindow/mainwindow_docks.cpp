@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
 #include "search/searchpanel.h"
 
@@ -67,6 +68,20 @@ void MainWindow::createDocks()
     callbacks.activateEditor = [this](Editor *editor) { m_tabs->setCurrentWidget(editor); };
     callbacks.findOpenEditor = [this](const QString &path) { return findEditor(path); };
     callbacks.openFile = [this](const QString &path) { return openFile(path) ? currentEditor() : nullptr; };
+    callbacks.findInOtherTab = [this](const SearchPattern &pattern, bool forward) {
+        LogView *view = currentLogView();
+        if (view)
+            view->findNext(pattern, forward);
+        return view != nullptr;
+    };
+    callbacks.findAllInOtherTab = [this](const SearchPattern &pattern) {
+        LogView *view = currentLogView();
+        if (!view)
+            return false;
+        m_searchPanel->beginOtherHits(view->displayName());
+        view->findAll(pattern, SearchPanel::maxHits);
+        return true;
+    };
     m_searchPanel->setCallbacks(std::move(callbacks));
     connect(m_searchPanel, &SearchPanel::closeRequested, this, [this] {
         m_searchDock->hide();

@@ -159,6 +159,8 @@ void MainWindow::reloadEditor(Editor *editor, const QString &displayName)
 
 void MainWindow::reloadWithEncoding(const QString &encodingKey)
 {
+    if (reloadLogWithEncoding(encodingKey))
+        return;
     Editor *editor = currentEditor();
     if (!editor || editor->filePath().isEmpty() || editor->isLive())
         return;

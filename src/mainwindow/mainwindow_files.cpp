@@ -82,13 +82,15 @@ void MainWindow::openWithDialog()
         editor->setFocus();
 }
 
-bool MainWindow::openFile(const QString &path)
+bool MainWindow::openFile(const QString &path, bool inEditorOnly)
 {
     const QString absPath = absoluteFileName(path);
     if (Editor *existing = findEditor(absPath)) {
         m_tabs->setCurrentWidget(existing);
         return true;
     }
+    if (!inEditorOnly && (findLogView(absPath) || opensAsLog(fileStatus(absPath).size)))
+        return openLogFile(absPath) != nullptr;
     // The load under way shows the file when it is done.
     for (const QString &opening : std::as_const(m_openingPaths)) {
         if (isSameFile(opening, absPath))

@@ -155,6 +155,8 @@ void MainWindow::pollLiveTabs()
         case TailStatus::Unchanged:
             break;
         }
+        if (editor->isLive() && editor->textLength() > qint64(m_appSettings.liveToLogMiB) * 1024 * 1024)
+            moveLiveTabToLog(editor);
     }
     if (!anyLive)
         m_liveTimer.stop();

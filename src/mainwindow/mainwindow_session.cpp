@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/filenames.h"
 #include "platform/privatefiles.h"
@@ -330,9 +331,16 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
     job.session.nextUntitled = m_nextUntitledNumber;
     int bufferedTabs = 0;
 
-    const QList<Editor *> tabEditors = editors();
-    job.session.tabs.reserve(tabEditors.size());
-    for (Editor *editor : tabEditors) {
+    job.session.tabs.reserve(m_tabs->count());
+    for (int tabIndex = 0; tabIndex < m_tabs->count(); ++tabIndex) {
+        // A log tab is stored by its path and place; it has no buffer.
+        if (auto *view = qobject_cast<LogView *>(m_tabs->widget(tabIndex))) {
+            job.session.tabs.append(logTabState(view));
+            continue;
+        }
+        auto *editor = qobject_cast<Editor *>(m_tabs->widget(tabIndex));
+        if (!editor)
+            continue;
         TabState tab;
         tab.id = editor->bufferId();
         tab.path = editor->filePath();
@@ -506,6 +514,10 @@ bool MainWindow::restoreSession()
     Adoption adoption;
 
     for (const TabState &tab : data.tabs) {
+        if (tab.logView) {
+            restoreLogTab(tab);
+            continue;
+        }
         // Two entries with one id would share a buffer file and overwrite each other's text.
         const bool duplicateId = adoption.usedIds.contains(tab.id);
         bool fromBuffer = false;
@@ -542,6 +554,11 @@ bool MainWindow::restoreSession()
         }
         const int theirActive = qBound(0, theirs.active, qMax(0, int(theirs.tabs.size()) - 1));
         for (int i = 0; i < theirs.tabs.size(); ++i) {
+            // A log tab has no buffer to take over: it is opened from its file again.
+            if (theirs.tabs.at(i).logView) {
+                restoreLogTab(theirs.tabs.at(i));
+                continue;
+            }
             Editor *editor = adoptTab(this, orphan, theirs.tabs.at(i), adoption);
             if (editor && current < 0 && i == theirActive)
                 current = m_tabs->indexOf(editor);

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "editor/syntaxcoloring.h"
+#include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/titlebar.h"
 #include "ui/theme.h"
@@ -21,6 +22,8 @@ void MainWindow::applyTheme()
             editor->setAppearance(m_textAreaPalette, m_editorFont, m_appSettings.colorProfile);
             editor->applySettings(m_appSettings);
         }
+        for (LogView *view : logViews())
+            applyLogAppearance(view);
     }
     recolorToolbarIcons();
     applyDarkTitleBar();

@@ -241,8 +241,15 @@ QString SearchPanel::rootFolder() const
 void SearchPanel::findNext(bool forward)
 {
     Editor *editor = m_callbacks.currentEditor ? m_callbacks.currentEditor() : nullptr;
-    if (!editor || searchBytes().isEmpty())
+    if (searchBytes().isEmpty())
         return;
+    if (!editor) {
+        if (m_callbacks.findInOtherTab) {
+            if (const std::optional<SearchPattern> pattern = preparedPattern())
+                m_callbacks.findInOtherTab(*pattern, forward);
+        }
+        return;
+    }
     const std::optional<SearchPattern> pattern = preparedPattern();
     if (!pattern)
         return;
@@ -356,6 +363,13 @@ void SearchPanel::goToResult(QTreeWidgetItem *item)
 {
     if (!item)
         return;
+    const QVariant other = item->data(0, Qt::UserRole + 1);
+    if (other.isValid()) {
+        const int index = other.toInt();
+        if (index >= 0 && index < m_otherHits.size() && m_otherHits.at(index).show)
+            m_otherHits.at(index).show();
+        return;
+    }
     const QVariant data = item->data(0, Qt::UserRole);
     if (!data.isValid())
         return;
@@ -406,6 +420,49 @@ void SearchPanel::clearResults()
 {
     m_resultsTree->clear();
     m_results.clear();
+    m_otherHits.clear();
+    m_otherItem = nullptr;
+}
+
+void SearchPanel::beginOtherHits(const QString &displayName)
+{
+    m_otherItem = nullptr;
+    m_otherName = displayName;
+}
+
+void SearchPanel::addOtherHits(const QList<OtherHit> &hits)
+{
+    if (hits.isEmpty())
+        return;
+    if (!m_otherItem) {
+        m_otherItem = new QTreeWidgetItem;
+        m_otherItem->setText(0, m_otherName);
+        m_resultsTree->addTopLevelItem(m_otherItem);
+        m_otherItem->setExpanded(true);
+    }
+    QList<QTreeWidgetItem *> lines;
+    for (const OtherHit &hit : hits) {
+        auto *lineItem = new QTreeWidgetItem;
+        lineItem->setText(0, QStringLiteral("%1:  %2").arg(QString::number(hit.line + 1).rightJustified(5),
+                                                           hit.preview.left(previewCharacters)));
+        lineItem->setData(0, Qt::UserRole + 1, int(m_otherHits.size()));
+        m_otherHits.append(hit);
+        lines.append(lineItem);
+    }
+    m_otherItem->addChildren(lines);
+}
+
+void SearchPanel::finishOtherHits(qint64 total, bool tooCostly)
+{
+    if (tooCostly) {
+        reportTooCostly();
+        return;
+    }
+    if (m_otherItem)
+        m_otherItem->setText(0, QStringLiteral("%1  (%2)").arg(m_otherName, QString::number(total)));
+    const qint64 all = m_otherBase.total + total;
+    showSummary(int(qMin<qint64>(all, INT_MAX)), m_otherBase.documents + (total > 0 ? 1 : 0),
+                m_otherBase.total >= maxHits || total > m_otherHits.size());
 }
 
 void SearchPanel::findAll()
@@ -422,16 +479,28 @@ void SearchPanel::findAll()
     const std::optional<SearchPattern> pattern = preparedPattern();
     if (!pattern)
         return;
+    // A current tab that is no editor (a log) streams its hits in after the editors' own.
+    const bool otherTabCurrent =
+        m_callbacks.findAllInOtherTab && !(m_callbacks.currentEditor && m_callbacks.currentEditor());
     int total = 0;
     int documents = 0;
-    for (Editor *editor : editorsInScope()) {
-        const int found = collectMatches(editor, editor->displayName(), QString(), *pattern, &total);
-        if (found < 0) {
-            reportTooCostly();
+    if (m_scopeBox->currentIndex() == AllTabs || !otherTabCurrent) {
+        for (Editor *editor : editorsInScope()) {
+            const int found = collectMatches(editor, editor->displayName(), QString(), *pattern, &total);
+            if (found < 0) {
+                reportTooCostly();
+                return;
+            }
+            if (found > 0)
+                ++documents;
+        }
+    }
+    if (otherTabCurrent) {
+        m_otherBase = {total, documents};
+        if (m_callbacks.findAllInOtherTab(*pattern)) {
+            m_summaryLabel->setText(tr("Suche …"));
             return;
         }
-        if (found > 0)
-            ++documents;
     }
     showSummary(total, documents, total > maxHits);
 }

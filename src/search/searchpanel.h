@@ -51,6 +51,20 @@ public:
         std::function<Editor *(const QString &path)> findOpenEditor;
         // Opens the file (or activates its tab) and returns the then current editor.
         std::function<Editor *(const QString &path)> openFile;
+        // Hands find next/previous to a current tab that is no editor (a log tab, which
+        // searches its file on a worker thread); false when there is none.
+        std::function<bool(const SearchPattern &pattern, bool forward)> findInOtherTab;
+        // The same for find all in the current tab; the tab streams its hits in through
+        // beginOtherHits(), addOtherHits() and finishOtherHits().
+        std::function<bool(const SearchPattern &pattern)> findAllInOtherTab;
+    };
+
+    // A hit in a tab that is no editor; show() takes the user there.
+    struct OtherHit
+    {
+        qint64 line = 0; // 0-based
+        QString preview;
+        std::function<void()> show;
     };
 
     enum Scope { CurrentTab = 0, AllTabs = 1, Folder = 2 };
@@ -73,6 +87,9 @@ public:
     // A replace-all whose document would reach this many bytes is refused (the editor's
     // document limit; tests lower it).
     void setResultLimit(qint64 bytes) { m_resultLimit = bytes; }
+    void beginOtherHits(const QString &displayName);
+    void addOtherHits(const QList<OtherHit> &hits);
+    void finishOtherHits(qint64 total, bool tooCostly);
 
     QList<QString> collectFiles() const;
     const QList<SearchResult> &results() const { return m_results; }
@@ -129,6 +146,16 @@ private:
 
     Callbacks m_callbacks;
     qint64 m_resultLimit = 0;
+    QList<OtherHit> m_otherHits;
+    QTreeWidgetItem *m_otherItem = nullptr;
+    QString m_otherName;
+    // What the editors' part of a find all found before a tab streamed in its own.
+    struct OtherBase
+    {
+        qint64 total = 0;
+        int documents = 0;
+    };
+    OtherBase m_otherBase;
 
     QLineEdit *m_searchField = nullptr;
     QLineEdit *m_replaceField = nullptr;

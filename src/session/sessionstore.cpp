@@ -51,6 +51,8 @@ const QString keyFirstLine = QStringLiteral("firstLine");
 const QString keyMtime = QStringLiteral("mtime");
 const QString keyLive = QStringLiteral("live");
 const QString keyAutoScroll = QStringLiteral("autoScroll");
+const QString keyLogView = QStringLiteral("logView");
+const QString keyLogOffset = QStringLiteral("logOffset");
 const QString keyBookmarks = QStringLiteral("bookmarks");
 const QString keyIndentation = QStringLiteral("indentation");
 
@@ -115,6 +117,10 @@ QJsonObject tabToJson(const TabState &tab)
     object.insert(keyAutoScroll, tab.autoScroll);
     if (!tab.indentation.isEmpty())
         object.insert(keyIndentation, tab.indentation);
+    if (tab.logView) {
+        object.insert(keyLogView, true);
+        object.insert(keyLogOffset, double(tab.logOffset));
+    }
     if (!tab.bookmarks.isEmpty()) {
         QJsonArray lines;
         for (const int line : tab.bookmarks)
@@ -155,6 +161,9 @@ TabState tabFromJson(const QJsonObject &object)
     tab.live = object.value(keyLive).toBool(defaults.live);
     tab.autoScroll = object.value(keyAutoScroll).toBool(defaults.autoScroll);
     tab.indentation = object.value(keyIndentation).toString();
+    tab.logView = object.value(keyLogView).toBool(false);
+    const double logOffset = object.value(keyLogOffset).toDouble(0);
+    tab.logOffset = logOffset >= 0 && logOffset < 9.0e15 ? qint64(logOffset) : 0;
     // Anything but non-negative whole numbers is left out.
     const QJsonArray lines = object.value(keyBookmarks).toArray();
     for (const QJsonValue &line : lines) {

@@ -35,6 +35,10 @@ struct TabState
     // The indentation chosen for the tab ("t8", "s4"), empty when it follows the file; written
     // only when set.
     QString indentation;
+    // A log tab: shown from the file, never loaded, so it has no buffer. Written only for log
+    // tabs; a build that does not know the keys opens the path as an ordinary tab.
+    bool logView = false;
+    qint64 logOffset = 0; // the caret's byte offset
 
     bool operator==(const TabState &other) const = default;
 };

@@ -58,6 +58,8 @@ const QList<Field> &fields()
         VELNORA_FIELD("files/saveAsAsks", saveAsAsks, true, false),
         VELNORA_FIELD("live/intervalMs", liveIntervalMs, 500, 2500),
         VELNORA_FIELD("live/autoScroll", liveAutoScroll, true, false),
+        VELNORA_FIELD("files/logViewFromMiB", logViewFromMiB, 512, 900),
+        VELNORA_FIELD("live/toLogViewMiB", liveToLogMiB, 64, 128),
         VELNORA_FIELD("files/recentEnabled", recentEnabled, true, false),
         VELNORA_FIELD("files/recentCount", recentCount, 10, 25),
     };
@@ -288,6 +290,8 @@ void SettingsTest::normalizeKeepsValuesInRange()
     outside.snapshotDelayMs = 499;
     outside.liveIntervalMs = 10001;
     outside.recentCount = 1000;
+    outside.logViewFromMiB = 0;
+    outside.liveToLogMiB = 5000;
     outside.newEol = 7;
     outside.language = QStringLiteral("English");
     outside.newEncoding = QString();
@@ -297,6 +301,8 @@ void SettingsTest::normalizeKeepsValuesInRange()
     QCOMPARE(outside.snapshotDelayMs, 500);
     QCOMPARE(outside.liveIntervalMs, 10000);
     QCOMPARE(outside.recentCount, 30);
+    QCOMPARE(outside.logViewFromMiB, 1);
+    QCOMPARE(outside.liveToLogMiB, 1984);
     QCOMPARE(outside.newEol, -1);
     QCOMPARE(outside.language, QStringLiteral("auto"));
     QCOMPARE(outside.newEncoding, QStringLiteral("UTF-8|0"));

@@ -66,6 +66,8 @@ AppSettings everythingChanged()
     settings.saveAsAsks = false;
     settings.liveIntervalMs = 250;
     settings.liveAutoScroll = false;
+    settings.logViewFromMiB = 700;
+    settings.liveToLogMiB = 96;
     settings.recentEnabled = false;
     settings.recentCount = 17;
     return settings;

@@ -5,6 +5,7 @@
 // which builds a real main window and saves and snapshots through it.
 
 #include "editor/editor.h"
+#include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
 #include "session/sessionownership.h"
 #include "session/sessionstore.h"
@@ -380,7 +381,7 @@ void FaultsTest::hostileFiles_data()
     QTest::newRow("a binary file with NUL bytes") << "binary" << true;
     QTest::newRow("invalid UTF-8") << "invalid" << true;
     QTest::newRow("ten megabytes of nothing but line breaks") << "breaks" << true;
-    QTest::newRow("a 3 GB sparse file") << "sparse" << false;
+    QTest::newRow("a 3 GB sparse file, too large for the editor") << "sparse" << true;
     QTest::newRow("a 200 MB single line") << "oneline" << true;
 }
 
@@ -422,6 +423,16 @@ void FaultsTest::hostileFiles()
     QCOMPARE(window.openFile(path), opens);
     const qint64 openMs = clock.elapsed();
     qInfo("open: %lld ms", openMs);
+    if (kind == QLatin1String("sparse")) {
+        // Shown from the disk in a log tab, never loaded; the empty start tab gave way.
+        LogView *view = window.currentLogView();
+        QVERIFY(view);
+        QCOMPARE(view->filePath(), path);
+        QCOMPARE(window.editors().size(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->document()->isCounting(), 120000);
+        QCOMPARE(view->document()->lineCount(), 1);
+        return;
+    }
     if (!opens) {
         QCOMPARE(box.title, QStringLiteral("Öffnen fehlgeschlagen"));
         QVERIFY2(box.text.contains(QDir::toNativeSeparators(path)), qPrintable(box.text));

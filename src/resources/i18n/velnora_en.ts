@@ -220,6 +220,65 @@
     </message>
 </context>
 <context>
+    <name>velnora::LogView</name>
+    <message>
+        <source>Zeilen werden gezählt … %1 %</source>
+        <translation>Counting lines … %1 %</translation>
+    </message>
+    <message>
+        <source>Zeile %1 von %2</source>
+        <translation>Line %1 of %2</translation>
+    </message>
+    <message>
+        <source> – folgt der Datei</source>
+        <translation> – following the file</translation>
+    </message>
+    <message>
+        <source>Große Auswahl kopieren</source>
+        <translation>Copy Large Selection</translation>
+    </message>
+    <message>
+        <source>Die Auswahl ist %1 groß. Sie in die Zwischenablage zu kopieren braucht viel Speicher. Trotzdem kopieren?</source>
+        <translation>The selection is %1. Copying it to the clipboard takes a lot of memory. Copy anyway?</translation>
+    </message>
+    <message>
+        <source>Zeile (die Zeilen werden noch gezählt; die Stelle ist geschätzt):</source>
+        <translation>Line (the lines are still being counted; the place is estimated):</translation>
+    </message>
+    <message>
+        <source>Zeile (1 – %1):</source>
+        <translation>Line (1 – %1):</translation>
+    </message>
+    <message>
+        <source>Gehe zu Zeile</source>
+        <translation>Go to Line</translation>
+    </message>
+    <message>
+        <source>Suche … %1 %</source>
+        <translation>Searching … %1 %</translation>
+    </message>
+    <message>
+        <source>Am Anfang des Dokuments fortgesetzt</source>
+        <translation>Wrapped around to the beginning of the document</translation>
+    </message>
+    <message>
+        <source>Am Ende des Dokuments fortgesetzt</source>
+        <translation>Wrapped around to the end of the document</translation>
+    </message>
+    <message>
+        <source>Nicht gefunden</source>
+        <translation>Not found</translation>
+    </message>
+    <message>
+        <source>Suche abgebrochen: der Ausdruck ist zu aufwendig</source>
+        <translation>Search stopped: the expression is too costly</translation>
+    </message>
+    <message>
+        <source>Die Suche in Protokollen kann nur UTF-8 und ANSI</source>
+        <translation>Searching logs works in UTF-8 and ANSI only</translation>
+    </message>
+</context>
+<context>
     <name>velnora::MainWindow</name>
     <message>
         <source>Unicode-Codepunkt des Zeichens rechts vom Cursor</source>
@@ -1370,6 +1429,42 @@ Save in UTF-8 so that every character is kept?</translation>
         <source>Nichts umzuwandeln</source>
         <translation>Nothing to convert</translation>
     </message>
+    <message>
+        <source>„%1“ lässt sich nicht als Protokoll öffnen:
+
+%2</source>
+        <translation>“%1” cannot be opened as a log:
+
+%2</translation>
+    </message>
+    <message>
+        <source>Im &amp;Editor öffnen</source>
+        <translation>Open in &amp;Editor</translation>
+    </message>
+    <message>
+        <source>Protokoll (schreibgeschützt)</source>
+        <translation>Log (read-only)</translation>
+    </message>
+    <message>
+        <source>Die Datei ist für den Editor zu groß</source>
+        <translation>The file is too large for the editor</translation>
+    </message>
+    <message>
+        <source>Als &amp;Protokoll öffnen …</source>
+        <translation>Open as Lo&amp;g …</translation>
+    </message>
+    <message>
+        <source>Zeigt eine Datei jeder Größe schreibgeschützt, ohne sie zu laden</source>
+        <translation>Shows a file of any size read-only without loading it</translation>
+    </message>
+    <message>
+        <source>Als Protokoll öffnen</source>
+        <translation>Open as Log</translation>
+    </message>
+    <message>
+        <source>„%1“ ist über %2 MiB gewachsen und wird jetzt als Protokoll verfolgt</source>
+        <translation>“%1” has grown past %2 MiB and is now followed as a log</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
@@ -1622,6 +1717,10 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Nicht ersetzt: das Ergebnis wäre zu groß für ein Dokument (höchstens %1 MB)</source>
         <translation>Not replaced: the result would be too large for a document (at most %1 MB)</translation>
+    </message>
+    <message>
+        <source>Suche …</source>
+        <translation>Searching …</translation>
     </message>
 </context>
 <context>
@@ -1913,6 +2012,22 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Bei „Speichern unter“ Kodierung und Zeilenenden &amp;abfragen</source>
         <translation>&amp;Ask for encoding and line endings in “Save as”</translation>
+    </message>
+    <message>
+        <source>Ein Protokoll-Tab zeigt die Datei schreibgeschützt, ohne sie zu laden. Dateien, die für den Editor zu groß sind, öffnen immer dort.</source>
+        <translation>A log tab shows the file read-only without loading it. Files too large for the editor always open there.</translation>
+    </message>
+    <message>
+        <source>Live-Tab als Protokoll &amp;weiterverfolgen ab</source>
+        <translation>Go on follo&amp;wing a live tab as a log from</translation>
+    </message>
+    <message>
+        <source>Wächst der Text eines Live-Tabs darüber, folgt ein Protokoll-Tab an seiner Stelle der Datei weiter.</source>
+        <translation>When a live tab&apos;s text grows past this, a log tab goes on following the file in its place.</translation>
+    </message>
+    <message>
+        <source>Dateien über dieser Größe als Pr&amp;otokoll öffnen</source>
+        <translation>Open files over this si&amp;ze as logs</translation>
     </message>
 </context>
 <context>
