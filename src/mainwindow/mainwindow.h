@@ -33,6 +33,7 @@ class QTreeView;
 
 namespace velnora {
 
+class DocumentPrinter;
 class Editor;
 class SearchPanel;
 class SymbolDialog;
@@ -187,6 +188,11 @@ public:
     // Commands (mainwindow_actions.cpp)
     void syncDocumentMenus();
 
+    // Printing (mainwindow_print.cpp)
+    void printCurrent();
+    void previewPrint();
+    void exportPdf();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -260,6 +266,10 @@ private:
 
     // Theme (mainwindow_theme.cpp)
     void applyDarkTitleBar();
+
+    // Printing (mainwindow_print.cpp)
+    void addPrintActions(QMenu *file);
+    DocumentPrinter &printer();
 
     QString m_dataDir;
     QString m_sessionDir;
@@ -411,6 +421,8 @@ private:
     QList<QPair<QAction *, QString>> m_toolbarIcons;
 
     QPointer<SymbolDialog> m_symbolDialog;
+    // Kept for the session, so the printer and page set up in the dialog stay chosen.
+    std::shared_ptr<DocumentPrinter> m_printer;
     CommandPalette *m_commandPalette = nullptr;
     QHash<QString, QList<QKeySequence>> m_defaultShortcuts;
     // What each command's tool tip says before its keys.

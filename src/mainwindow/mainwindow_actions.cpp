@@ -334,6 +334,8 @@ void MainWindow::createMenus()
     file->addSeparator();
     file->addActions({a.save, a.saveAs, a.saveAll});
     file->addSeparator();
+    addPrintActions(file);
+    file->addSeparator();
     file->addAction(a.openFolder);
     file->addSeparator();
     file->addActions({a.closeTab, a.quit});

@@ -112,6 +112,13 @@
     </message>
 </context>
 <context>
+    <name>velnora::DocumentPrinter</name>
+    <message>
+        <source>Seite %1 von %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+</context>
+<context>
     <name>velnora::Editor</name>
     <message>
         <source>Unbenannt %1</source>
@@ -1114,6 +1121,46 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>&amp;Mehrfache Leerzeilen reduzieren …</source>
         <translation>Reduce &amp;multiple blank lines …</translation>
+    </message>
+    <message>
+        <source>&amp;Drucken …</source>
+        <translation>&amp;Print …</translation>
+    </message>
+    <message>
+        <source>Druck&amp;vorschau …</source>
+        <translation>Print pre&amp;view …</translation>
+    </message>
+    <message>
+        <source>Als &amp;PDF exportieren …</source>
+        <translation>Export as &amp;PDF …</translation>
+    </message>
+    <message>
+        <source>Drucken</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Nichts gedruckt: der Drucker ließ sich nicht öffnen oder der Text ist leer</source>
+        <translation>Nothing printed: the printer could not be opened or the text is empty</translation>
+    </message>
+    <message>
+        <source>Druckvorschau</source>
+        <translation>Print Preview</translation>
+    </message>
+    <message>
+        <source>Als PDF exportieren</source>
+        <translation>Export as PDF</translation>
+    </message>
+    <message>
+        <source>PDF-Dateien (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Die PDF-Datei %1 konnte nicht geschrieben werden.</source>
+        <translation>The PDF file %1 could not be written.</translation>
+    </message>
+    <message>
+        <source>Als PDF exportiert: %1</source>
+        <translation>Exported as PDF: %1</translation>
     </message>
 </context>
 <context>
