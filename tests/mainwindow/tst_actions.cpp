@@ -357,7 +357,8 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
 
     QCOMPARE(describe(menuAt(window, {"&Datei"})),
              QStringLiteral("&Neu | &Öffnen … | &Zuletzt geöffnet | - | &Speichern | Speichern &unter … | "
-                            "A&lle speichern | - | &Ordner in Seitenleiste öffnen … | - | Tab s&chließen | "
+                            "A&lle speichern | - | &Drucken … | Druck&vorschau … | Als &PDF exportieren … | - | "
+                            "&Ordner in Seitenleiste öffnen … | - | Tab s&chließen | "
                             "&Beenden"));
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten"})),
              QStringLiteral(

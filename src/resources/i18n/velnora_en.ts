@@ -1132,7 +1132,7 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     </message>
     <message>
         <source>Als &amp;PDF exportieren …</source>
-        <translation>Export as &amp;PDF …</translation>
+        <translation>E&amp;xport as PDF …</translation>
     </message>
     <message>
         <source>Drucken</source>
