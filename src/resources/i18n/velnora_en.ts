@@ -1924,4 +1924,31 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>Classic Mac (CR)</translation>
     </message>
 </context>
+<context>
+    <name>velnora::diff::StorageNotes</name>
+    <message>
+        <source>Kodierung: links %1, rechts %2</source>
+        <translation>Encoding: left %1, right %2</translation>
+    </message>
+    <message>
+        <source>Nur links steht eine Byte-Order-Markierung (BOM)</source>
+        <translation>Only the left side has a byte order mark (BOM)</translation>
+    </message>
+    <message>
+        <source>Nur rechts steht eine Byte-Order-Markierung (BOM)</source>
+        <translation>Only the right side has a byte order mark (BOM)</translation>
+    </message>
+    <message>
+        <source>keine</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>gemischt</source>
+        <translation>mixed</translation>
+    </message>
+    <message>
+        <source>Zeilenenden: links %1, rechts %2</source>
+        <translation>Line endings: left %1, right %2</translation>
+    </message>
+</context>
 </TS>
