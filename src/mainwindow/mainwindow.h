@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appsettings.h"
+#include "diff/textcompare.h"
 #include "look/themepalette.h"
 #include "session/sessionownership.h"
 #include "session/snapshotwriter.h"
@@ -193,6 +194,10 @@ public:
     void previewPrint();
     void exportPdf();
 
+    // Comparing (mainwindow_compare.cpp)
+    void compareWithFile(Editor *editor, const QString &path, const QString &title);
+    void showComparison(Editor *editor, const diff::CompareSide &other, Editor *otherEditor);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -270,6 +275,9 @@ private:
     // Printing (mainwindow_print.cpp)
     void addPrintActions(QMenu *file);
     DocumentPrinter &printer();
+
+    // Comparing (mainwindow_compare.cpp)
+    void addCompareMenu(QMenu *file);
 
     QString m_dataDir;
     QString m_sessionDir;

@@ -336,6 +336,8 @@ void MainWindow::createMenus()
     file->addSeparator();
     addPrintActions(file);
     file->addSeparator();
+    addCompareMenu(file);
+    file->addSeparator();
     file->addAction(a.openFolder);
     file->addSeparator();
     file->addActions({a.closeTab, a.quit});

@@ -358,6 +358,7 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
     QCOMPARE(describe(menuAt(window, {"&Datei"})),
              QStringLiteral("&Neu | &Öffnen … | &Zuletzt geöffnet | - | &Speichern | Speichern &unter … | "
                             "A&lle speichern | - | &Drucken … | Druck&vorschau … | Als &PDF exportieren … | - | "
+                            "Ver&gleichen mit | - | "
                             "&Ordner in Seitenleiste öffnen … | - | Tab s&chließen | "
                             "&Beenden"));
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten"})),
@@ -496,9 +497,9 @@ void ActionsTest::menuMnemonicsAreUnique()
     for (const QString &fault : std::as_const(faults))
         qWarning().noquote() << fault;
     QVERIFY2(faults.isEmpty(), qPrintable(faults.value(0)));
-    // The bar, its eight menus and the six submenus (recent files, blank lines, lines, the
-    // encodings, reloading with an encoding, line endings).
-    QVERIFY2(walked.size() == 15, qPrintable(walked.join(QLatin1Char('\n'))));
+    // The bar, its eight menus and the seven submenus (recent files, comparing, blank lines,
+    // lines, the encodings, reloading with an encoding, line endings).
+    QVERIFY2(walked.size() == 16, qPrintable(walked.join(QLatin1Char('\n'))));
 }
 
 void ActionsTest::toolTipsNameTheKeysInTheInterfaceLanguage()

@@ -112,6 +112,83 @@
     </message>
 </context>
 <context>
+    <name>velnora::CompareWindow</name>
+    <message>
+        <source>Vergleich: %1 ↔ %2</source>
+        <translation>Comparison: %1 ↔ %2</translation>
+    </message>
+    <message>
+        <source>&amp;Vergleich</source>
+        <translation>&amp;Compare</translation>
+    </message>
+    <message>
+        <source>&amp;Nächste Änderung</source>
+        <translation>&amp;Next change</translation>
+    </message>
+    <message>
+        <source>&amp;Vorherige Änderung</source>
+        <translation>&amp;Previous change</translation>
+    </message>
+    <message>
+        <source>Änderung nach &amp;rechts übernehmen</source>
+        <translation>Take change over to the &amp;right</translation>
+    </message>
+    <message>
+        <source>Änderung nach &amp;links übernehmen</source>
+        <translation>Take change over to the &amp;left</translation>
+    </message>
+    <message>
+        <source>Leerzeichen am Zeilenende &amp;übergehen</source>
+        <translation>&amp;Ignore blanks at line ends</translation>
+    </message>
+    <message>
+        <source>Neu ver&amp;gleichen</source>
+        <translation>Compare a&amp;gain</translation>
+    </message>
+    <message>
+        <source>&amp;Schließen</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Vergleich</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>Vergleiche …</source>
+        <translation>Comparing …</translation>
+    </message>
+    <message>
+        <source>Keine Unterschiede in den Zeilen</source>
+        <translation>No differences in the lines</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Änderung(en)</source>
+        <translation>
+            <numerusform>%n change</numerusform>
+            <numerusform>%n changes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Zeile(n) hinzugefügt</source>
+        <translation>
+            <numerusform>%n line added</numerusform>
+            <numerusform>%n lines added</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 entfernt</source>
+        <translation>%1 removed</translation>
+    </message>
+    <message>
+        <source>Änderung %1 von %2</source>
+        <translation>change %1 of %2</translation>
+    </message>
+    <message>
+        <source>Der Tab wurde seit dem Vergleich geändert; neu verglichen</source>
+        <translation>The tab changed since the comparison; compared again</translation>
+    </message>
+</context>
+<context>
     <name>velnora::DocumentPrinter</name>
     <message>
         <source>Seite %1 von %2</source>
@@ -1161,6 +1238,34 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>Als PDF exportiert: %1</source>
         <translation>Exported as PDF: %1</translation>
+    </message>
+    <message>
+        <source>Ver&amp;gleichen mit</source>
+        <translation>Co&amp;mpare with</translation>
+    </message>
+    <message>
+        <source>&amp;gespeicherter Fassung</source>
+        <translation>the &amp;saved version</translation>
+    </message>
+    <message>
+        <source>%1 (gespeichert)</source>
+        <translation>%1 (saved)</translation>
+    </message>
+    <message>
+        <source>&amp;Datei …</source>
+        <translation>a &amp;file …</translation>
+    </message>
+    <message>
+        <source>Vergleichen mit Datei</source>
+        <translation>Compare with file</translation>
+    </message>
+    <message>
+        <source>Vergleichen</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht gelesen werden: %2</source>
+        <translation>%1 cannot be read: %2</translation>
     </message>
 </context>
 <context>
