@@ -122,6 +122,8 @@ CompareWindow::CompareWindow(const diff::CompareSide &left, Editor *leftEditor,
     }
     createActions();
     resize(1200, 800);
+    // The change keys act on the focused window; it opens with the keyboard in the left view.
+    m_views[Left]->setFocus();
     startComparing();
 }
 
@@ -182,15 +184,19 @@ QsciScintilla *CompareWindow::createView(const ThemePalette &palette, const QFon
     auto *view = new QsciScintilla(this);
     view->setUtf8(true);
     view->setFont(font);
-    view->setColor(palette.text);
-    view->setPaper(palette.bg);
+    // Without a lexer the default style is all there is; every style takes it over.
+    const auto bgr = [](const QColor &color) {
+        return long(color.red() | (color.green() << 8) | (color.blue() << 16));
+    };
+    send(view, QsciScintillaBase::SCI_STYLESETFORE, QsciScintillaBase::STYLE_DEFAULT, bgr(palette.text));
+    send(view, QsciScintillaBase::SCI_STYLESETBACK, QsciScintillaBase::STYLE_DEFAULT, bgr(palette.bg));
     send(view, QsciScintillaBase::SCI_STYLECLEARALL);
     view->setCaretForegroundColor(palette.caret);
     view->setSelectionBackgroundColor(palette.selection);
     view->setMarginsBackgroundColor(palette.chrome);
     view->setMarginsForegroundColor(palette.lineNumbers);
     view->setMarginType(0, QsciScintilla::NumberMargin);
-    view->setMarginWidth(0, QStringLiteral("9999999"));
+    view->setMarginWidth(0, QStringLiteral("99999"));
     view->setMarginType(symbolMargin, QsciScintilla::SymbolMargin);
     view->setMarginWidth(symbolMargin, 14);
     view->setMarginMarkerMask(0, 0);

@@ -78,6 +78,7 @@ void MainWindow::showComparison(Editor *editor, const diff::CompareSide &other, 
                                      m_textAreaPalette, m_editorFont, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    window->activateWindow();
 }
 
 } // namespace velnora
