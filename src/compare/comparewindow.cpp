@@ -46,6 +46,8 @@ long send(QsciScintilla *view, unsigned int message, unsigned long wParam = 0, l
 
 void setViewText(QsciScintilla *view, const QByteArray &text)
 {
+    // A read-only view needs no history of its own text.
+    send(view, QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
     send(view, QsciScintillaBase::SCI_SETREADONLY, 0);
     view->SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.constData());
     send(view, QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
@@ -203,8 +205,8 @@ QsciScintilla *CompareWindow::createView(const ThemePalette &palette, const QFon
     view->setMarginMarkerMask(symbolMargin, (1 << RemovedSymbol) | (1 << AddedSymbol) | (1 << ChangedSymbol));
     view->setMarginMarkerMask(2, 0);
     view->setReadOnly(true);
-    view->setCaretLineVisible(true);
-    view->setCaretLineBackgroundColor(palette.currentLine);
+    // A caret line would hide the mark of the change the caret stands on.
+    view->setCaretLineVisible(false);
 
     const DiffColors colors = diffColors(palette);
     view->markerDefine(QsciScintilla::Background, RemovedLine);
@@ -243,25 +245,40 @@ void CompareWindow::startComparing()
             }();
     }
     m_control = std::make_shared<diff::DiffControl>();
-    m_pending = std::make_shared<diff::Comparison>();
+    m_pending = std::make_shared<Pending>();
+    for (Side side : {Left, Right})
+        m_pending->documents[side] =
+            std::make_unique<DocumentLoader>(m_views[side], m_sides[side].text.size());
     const QByteArray left = m_sides[Left].text;
     const QByteArray right = m_sides[Right].text;
     const diff::CompareOptions options = m_options;
     m_thread = QThread::create([left, right, options, control = m_control, result = m_pending] {
-        *result = diff::compareTexts(left, right, options, control.get());
+        result->comparison = diff::compareTexts(left, right, options, control.get());
+        result->lines[Left] = std::make_unique<diff::LineTable>(left);
+        result->lines[Right] = std::make_unique<diff::LineTable>(right);
+        // The views' documents fill here too, a slice at a time so a close need not wait long.
+        constexpr qsizetype sliceBytes = 4 << 20;
+        for (const auto &[text, document] : {std::pair{&left, result->documents[Left].get()},
+                                             std::pair{&right, result->documents[Right].get()}}) {
+            for (qsizetype done = 0; done < text->size() && !control->cancel; done += sliceBytes) {
+                if (!document->add(text->constData() + done, std::min(sliceBytes, text->size() - done)))
+                    break;
+            }
+        }
     });
     connect(m_thread, &QThread::finished, this, &CompareWindow::showComparison);
     m_summaryLabel->setText(tr("Vergleiche …"));
+
     updateActions();
     if (left.size() + right.size() >= progressBytes) {
-        m_pendingLeftLines = std::max<qsizetype>(1, left.count('\n') + 1);
         if (!m_progressTimer) {
             m_progressTimer = new QTimer(this);
             m_progressTimer->setInterval(50);
             connect(m_progressTimer, &QTimer::timeout, this, [this] {
-                if (m_control)
-                    m_progress->setValue(
-                        int(std::min<qsizetype>(1000, m_control->leftDone * 1000 / m_pendingLeftLines)));
+                if (!m_control)
+                    return;
+                const qsizetype total = std::max<qsizetype>(1, m_control->leftTotal);
+                m_progress->setValue(int(std::min<qsizetype>(1000, m_control->leftDone * 1000 / total)));
             });
         }
         m_progress->setValue(0);
@@ -271,6 +288,11 @@ void CompareWindow::startComparing()
     m_thread->start();
 }
 
+bool CompareWindow::isComparing() const
+{
+    return m_thread != nullptr;
+}
+
 void CompareWindow::showComparison()
 {
     QThread *finished = qobject_cast<QThread *>(sender());
@@ -278,16 +300,25 @@ void CompareWindow::showComparison()
         return;
     m_thread->deleteLater();
     m_thread = nullptr;
+    present();
+}
+
+void CompareWindow::present()
+{
+    if (isComparing() || !m_pending)
+        return;
     if (m_progressTimer)
         m_progressTimer->stop();
     m_progress->hide();
-    m_comparison = std::move(*m_pending);
+    m_comparison = std::move(m_pending->comparison);
+    for (Side side : {Left, Right}) {
+        m_lines[side] = std::move(m_pending->lines[side]);
+        // Should the component refuse its loader, the text goes in the plain way.
+        if (!m_pending->documents[side]->showIn(m_views[side]))
+            setViewText(m_views[side], m_sides[side].text);
+    }
     m_pending.reset();
 
-    for (Side side : {Left, Right}) {
-        setViewText(m_views[side], m_sides[side].text);
-        m_lines[side] = std::make_unique<diff::LineTable>(m_sides[side].text);
-    }
     markLines();
     const QStringList notes = storageNotes();
     m_notesLabel->setText(notes.join(QStringLiteral(" · ")));

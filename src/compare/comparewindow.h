@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/documentloader.h"
 #include "diff/textcompare.h"
 #include "look/themepalette.h"
 
@@ -17,6 +18,7 @@ class QsciScintilla;
 
 namespace velnora {
 
+class DocumentLoader;
 class Editor;
 
 // Two texts side by side in read-only views that scroll together, their changed lines and words
@@ -38,7 +40,8 @@ public:
 
     static diff::CompareSide sideOf(const Editor *editor);
 
-    bool isComparing() const { return m_thread != nullptr; }
+    // True while the worker compares.
+    bool isComparing() const;
     const diff::Comparison &comparison() const { return m_comparison; }
     int currentChange() const { return m_current; }
     QString summary() const;
@@ -66,6 +69,7 @@ private:
     QsciScintilla *createView(const ThemePalette &palette, const QFont &font);
     void startComparing();
     void showComparison();
+    void present();
     void markLines();
     void syncScroll(Side from);
     void updateActions();
@@ -83,9 +87,15 @@ private:
 
     QThread *m_thread = nullptr;
     std::shared_ptr<diff::DiffControl> m_control;
-    std::shared_ptr<diff::Comparison> m_pending;
+    // What the worker hands over: the comparison and where the lines of each text lie.
+    struct Pending
+    {
+        diff::Comparison comparison;
+        std::unique_ptr<diff::LineTable> lines[2];
+        std::unique_ptr<DocumentLoader> documents[2];
+    };
+    std::shared_ptr<Pending> m_pending;
     QTimer *m_progressTimer = nullptr;
-    qsizetype m_pendingLeftLines = 0;
 
     QLabel *m_summaryLabel = nullptr;
     QLabel *m_notesLabel = nullptr;

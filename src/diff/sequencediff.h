@@ -24,8 +24,9 @@ struct Hunk
 struct DiffControl
 {
     std::atomic<bool> cancel = false;
-    // Items of the left sequence settled so far.
+    // Items of the left sequence settled so far, of leftTotal once the texts are split.
     std::atomic<qsizetype> leftDone = 0;
+    std::atomic<qsizetype> leftTotal = 0;
 };
 
 // The hunks between two sequences of ids (equal ids: equal items), in order and never touching.

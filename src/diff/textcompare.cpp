@@ -250,6 +250,8 @@ Comparison compareTexts(QByteArrayView left, QByteArrayView right, const Compare
 {
     const LineTable leftLines(left);
     const LineTable rightLines(right);
+    if (control)
+        control->leftTotal = leftLines.count();
     Comparison result;
     result.leftBreaks = leftLines.breaks();
     result.rightBreaks = rightLines.breaks();
