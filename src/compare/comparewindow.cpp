@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace velnora {
 
@@ -73,6 +74,24 @@ QByteArray withLineBreak(QByteArrayView text, LineEnding eol)
     }
     return result;
 }
+
+// The worker. QThread::create would do, but it keeps a std::future, which links the program
+// against the dynamic loader's thread-local storage for nothing.
+class CompareThread : public QThread
+{
+public:
+    CompareThread(std::function<void()> work, QObject *parent)
+        : QThread(parent)
+        , m_work(std::move(work))
+    {
+    }
+
+protected:
+    void run() override { m_work(); }
+
+private:
+    std::function<void()> m_work;
+};
 
 } // namespace
 
@@ -252,20 +271,22 @@ void CompareWindow::startComparing()
     const QByteArray left = m_sides[Left].text;
     const QByteArray right = m_sides[Right].text;
     const diff::CompareOptions options = m_options;
-    m_thread = QThread::create([left, right, options, control = m_control, result = m_pending] {
-        result->comparison = diff::compareTexts(left, right, options, control.get());
-        result->lines[Left] = std::make_unique<diff::LineTable>(left);
-        result->lines[Right] = std::make_unique<diff::LineTable>(right);
-        // The views' documents fill here too, a slice at a time so a close need not wait long.
-        constexpr qsizetype sliceBytes = 4 << 20;
-        for (const auto &[text, document] : {std::pair{&left, result->documents[Left].get()},
-                                             std::pair{&right, result->documents[Right].get()}}) {
-            for (qsizetype done = 0; done < text->size() && !control->cancel; done += sliceBytes) {
-                if (!document->add(text->constData() + done, std::min(sliceBytes, text->size() - done)))
-                    break;
+    m_thread = new CompareThread(
+        [left, right, options, control = m_control, result = m_pending] {
+            result->comparison = diff::compareTexts(left, right, options, control.get());
+            result->lines[Left] = std::make_unique<diff::LineTable>(left);
+            result->lines[Right] = std::make_unique<diff::LineTable>(right);
+            // The views' documents fill here too, a slice at a time so a close need not wait long.
+            constexpr qsizetype sliceBytes = 4 << 20;
+            for (const auto &[text, document] : {std::pair{&left, result->documents[Left].get()},
+                                                 std::pair{&right, result->documents[Right].get()}}) {
+                for (qsizetype done = 0; done < text->size() && !control->cancel; done += sliceBytes) {
+                    if (!document->add(text->constData() + done, std::min(sliceBytes, text->size() - done)))
+                        break;
+                }
             }
-        }
-    });
+        },
+        this);
     connect(m_thread, &QThread::finished, this, &CompareWindow::showComparison);
     m_summaryLabel->setText(tr("Vergleiche …"));
 
