@@ -31,28 +31,41 @@ class PrintBench : public QObject
     Q_OBJECT
 
 private slots:
+    void previewFirstPage_data()
+    {
+        QTest::addColumn<bool>("highResolution");
+        QTest::newRow("printer resolution") << true;
+        QTest::newRow("screen resolution") << false;
+    }
+
     void previewFirstPage()
     {
+        QFETCH(bool, highResolution);
         Editor editor;
         editor.setText(tenThousandLines());
-        DocumentPrinter printer;
+        DocumentPrinter printer(highResolution ? QPrinter::HighResolution : QPrinter::ScreenResolution);
         PrintJob job;
         job.title = QStringLiteral("tenthousand.cpp");
         job.lineNumbers = true;
         int pages = 0;
+        int layouts = 0;
         QPrintPreviewWidget preview(&printer);
-        connect(&preview, &QPrintPreviewWidget::paintRequested, this,
-                [&](QPrinter *) { pages = printer.print(&editor, job); });
+        connect(&preview, &QPrintPreviewWidget::paintRequested, this, [&](QPrinter *) {
+            pages = printer.print(&editor, job);
+            ++layouts;
+        });
         preview.resize(800, 1000);
         QElapsedTimer clock;
         clock.start();
+        // Showing the preview lays its pages out; asking again would lay them out twice.
         preview.show();
-        preview.updatePreview();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         const qint64 ms = clock.elapsed();
         QVERIFY(pages > 100);
+        QTRY_COMPARE(layouts, 1);
         QCOMPARE(preview.pageCount(), pages);
-        qInfo("print preview, 10,000 lines, %d pages: first page after %lld ms", pages, ms);
+        qInfo("print preview at %s resolution, 10,000 lines, %d pages: first page after %lld ms",
+              highResolution ? "printer" : "screen", pages, ms);
     }
 
     void exportPdf()
