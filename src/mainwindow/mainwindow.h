@@ -273,6 +273,7 @@ private:
     void applyDarkTitleBar();
 
     // Printing (mainwindow_print.cpp)
+    void createPrintActions();
     void addPrintActions(QMenu *file);
     DocumentPrinter &printer();
 
@@ -347,6 +348,9 @@ private:
         QAction *save = nullptr;
         QAction *saveAs = nullptr;
         QAction *saveAll = nullptr;
+        QAction *print = nullptr;
+        QAction *printPreview = nullptr;
+        QAction *exportPdf = nullptr;
         QAction *openFolder = nullptr;
         QAction *closeTab = nullptr;
         QAction *quit = nullptr;

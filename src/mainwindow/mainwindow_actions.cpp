@@ -313,6 +313,7 @@ void MainWindow::createActions()
     });
 
     createEditingActions();
+    createPrintActions();
     rememberDefaultShortcuts();
     applyCustomShortcuts();
 

@@ -28,15 +28,20 @@ PrintJob printJob(const Editor *editor, bool selectionOnly, bool darkScreen)
 
 } // namespace
 
+void MainWindow::createPrintActions()
+{
+    Actions &a = m_actions;
+    a.print = makeAction(tr("&Drucken …"), QKeySequence::Print);
+    connect(a.print, &QAction::triggered, this, &MainWindow::printCurrent);
+    a.printPreview = makeAction(tr("Druck&vorschau …"));
+    connect(a.printPreview, &QAction::triggered, this, &MainWindow::previewPrint);
+    a.exportPdf = makeAction(tr("Als &PDF exportieren …"));
+    connect(a.exportPdf, &QAction::triggered, this, &MainWindow::exportPdf);
+}
+
 void MainWindow::addPrintActions(QMenu *file)
 {
-    QAction *print = makeAction(tr("&Drucken …"), QKeySequence::Print);
-    connect(print, &QAction::triggered, this, &MainWindow::printCurrent);
-    QAction *preview = makeAction(tr("Druck&vorschau …"));
-    connect(preview, &QAction::triggered, this, &MainWindow::previewPrint);
-    QAction *pdf = makeAction(tr("Als &PDF exportieren …"));
-    connect(pdf, &QAction::triggered, this, &MainWindow::exportPdf);
-    file->addActions({print, preview, pdf});
+    file->addActions({m_actions.print, m_actions.printPreview, m_actions.exportPdf});
 }
 
 DocumentPrinter &MainWindow::printer()
