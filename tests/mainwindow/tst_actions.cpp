@@ -357,8 +357,8 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
 
     QCOMPARE(describe(menuAt(window, {"&Datei"})),
              QStringLiteral("&Neu | &Öffnen … | &Zuletzt geöffnet | - | &Speichern | Speichern &unter … | "
-                            "A&lle speichern | - | &Drucken … | Druck&vorschau … | Als &PDF exportieren … | - | "
-                            "Ver&gleichen mit | - | "
+                            "A&lle speichern | - | &Drucken … | Druck&vorschau … | "
+                            "Als &PDF exportieren … | - | Ver&gleichen mit | - | "
                             "&Ordner in Seitenleiste öffnen … | - | Tab s&chließen | "
                             "&Beenden"));
     QCOMPARE(describe(menuAt(window, {"&Bearbeiten"})),
