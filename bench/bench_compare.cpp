@@ -14,6 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#if __has_include(<dtl/dtl.hpp>)
+#include <dtl/dtl.hpp>
+#define VELNORA_HAVE_DTL 1
+#endif
+
 using namespace velnora::diff;
 
 namespace {
@@ -108,6 +113,8 @@ private slots:
         QTest::addColumn<bool>("log");
         QTest::newRow("100,000 lines of code, 1 % changed") << 100000 << false;
         QTest::newRow("1,000,000 log lines, 1 % changed") << 1000000 << true;
+        // No line in common: where an O(ND) diff pays the most.
+        QTest::newRow("20,000 unrelated lines") << -20000 << false;
     }
 
     void againstGnuDiff()
@@ -116,7 +123,12 @@ private slots:
         QFETCH(bool, log);
         QByteArray left;
         QByteArray right;
-        makePair(lines, log, &left, &right);
+        makePair(std::abs(lines), log, &left, &right);
+        if (lines < 0) {
+            right = left;
+            right.replace("value_", "other_");
+            lines = -lines;
+        }
         QTemporaryDir dir;
         const QString leftPath = dir.filePath(QStringLiteral("left.txt"));
         const QString rightPath = dir.filePath(QStringLiteral("right.txt"));
@@ -150,6 +162,29 @@ private slots:
                                              .arg((own - theirs).size() + (theirs - own).size())
                                              .arg(theirs.size())));
         QCOMPARE(own.size(), theirs.size());
+
+#ifdef VELNORA_HAVE_DTL
+        // Debian's dtl (Wu's O(NP) diff) on the same lines, hashed to ids the same way, for the
+        // choice between it and our own.
+        QHash<QByteArray, int> ids;
+        const auto idsOf = [&ids](const QByteArray &text) {
+            std::vector<int> result;
+            for (const QByteArray &line : text.split('\n')) {
+                auto id = ids.constFind(line);
+                if (id == ids.constEnd())
+                    id = ids.insert(line, int(ids.size()));
+                result.push_back(id.value());
+            }
+            return result;
+        };
+        const std::vector<int> leftIds = idsOf(left);
+        const std::vector<int> rightIds = idsOf(right);
+        clock.restart();
+        dtl::Diff<int, std::vector<int>> dtlDiff(leftIds, rightIds);
+        dtlDiff.compose();
+        qInfo("  dtl on the same line ids (hashing not counted): %lld ms, edit distance %lld",
+              clock.elapsed(), qlonglong(dtlDiff.getEditDistance()));
+#endif
     }
 };
 
