@@ -12,7 +12,7 @@ VELNORA_PACKAGES=(
     qt6-translations-l10n qt6-qpa-plugins libgl-dev
     libqscintilla2-qt6-dev libxcb1-dev libpcre2-dev libuchardet-dev libeditorconfig-dev
     xvfb xauth xdotool x11-utils fiu-utils
-    desktop-file-utils appstream lintian dpkg-dev groff-base imagemagick
+    desktop-file-utils appstream lintian dpkg-dev groff-base imagemagick poppler-utils
     clang libclang-rt-14-dev
 )
 

@@ -599,7 +599,9 @@ long Editor::replaceTextRange(qint64 from, qint64 to, QByteArrayView bytes)
     const long end = qMax(start, componentPosition(to, true));
     beginUndoAction();
     send(this, SCI_SETTARGETRANGE, start, end);
-    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.data());
+    // The component asserts a text even for a removal, which a null view does not carry.
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()),
+                  bytes.isEmpty() ? "" : bytes.data());
     const qint64 insertedEnd = textPosition(send(this, SCI_GETTARGETEND));
     cutRowsAfterEdit();
     endUndoAction();

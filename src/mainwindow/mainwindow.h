@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appsettings.h"
+#include "diff/textcompare.h"
 #include "look/themepalette.h"
 #include "session/sessionownership.h"
 #include "session/snapshotwriter.h"
@@ -36,6 +37,7 @@ class QTreeView;
 
 namespace velnora {
 
+class DocumentPrinter;
 class Editor;
 class LogView;
 class SearchPanel;
@@ -239,6 +241,15 @@ public:
     // Whether .editorconfig set something for the document, and what.
     void updateFormatRulesStatus(const Editor *editor);
 
+    // Printing (mainwindow_print.cpp)
+    void printCurrent();
+    void previewPrint();
+    void exportPdf();
+
+    // Comparing (mainwindow_compare.cpp)
+    void compareWithFile(Editor *editor, const QString &path, const QString &title);
+    void showComparison(Editor *editor, const diff::CompareSide &other, Editor *otherEditor);
+
 Q_SIGNALS:
     // A look for files changed by other programs has ended, also one put off because the
     // window was not active.
@@ -320,6 +331,14 @@ private:
     // Theme (mainwindow_theme.cpp)
     void applyDarkTitleBar();
 
+    // Printing (mainwindow_print.cpp)
+    void createPrintActions();
+    void addPrintActions(QMenu *file);
+    DocumentPrinter &printer();
+
+    // Comparing (mainwindow_compare.cpp)
+    void addCompareMenu(QMenu *file);
+
     QString m_dataDir;
     QString m_sessionDir;
     SessionOwnership m_sessionOwnership;
@@ -393,6 +412,9 @@ private:
         QAction *save = nullptr;
         QAction *saveAs = nullptr;
         QAction *saveAll = nullptr;
+        QAction *print = nullptr;
+        QAction *printPreview = nullptr;
+        QAction *exportPdf = nullptr;
         QAction *openFolder = nullptr;
         QAction *closeTab = nullptr;
         QAction *quit = nullptr;
@@ -477,6 +499,8 @@ private:
     QList<QPair<QAction *, QString>> m_toolbarIcons;
 
     QPointer<SymbolDialog> m_symbolDialog;
+    // Kept for the session, so the printer and page set up in the dialog stay chosen.
+    std::shared_ptr<DocumentPrinter> m_printer;
     CommandPalette *m_commandPalette = nullptr;
     QHash<QString, QList<QKeySequence>> m_defaultShortcuts;
     // What each command's tool tip says before its keys.

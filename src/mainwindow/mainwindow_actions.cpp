@@ -335,6 +335,7 @@ void MainWindow::createActions()
     });
 
     createEditingActions();
+    createPrintActions();
     rememberDefaultShortcuts();
     applyCustomShortcuts();
 
@@ -356,6 +357,10 @@ void MainWindow::createMenus()
     m_recentMenu->setToolTipsVisible(true);
     file->addSeparator();
     file->addActions({a.save, a.saveAs, a.saveAll});
+    file->addSeparator();
+    addPrintActions(file);
+    file->addSeparator();
+    addCompareMenu(file);
     file->addSeparator();
     file->addAction(a.openFolder);
     file->addSeparator();

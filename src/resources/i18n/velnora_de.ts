@@ -2,6 +2,23 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="de_DE">
     <context>
+        <name>velnora::CompareWindow</name>
+        <message numerus="yes">
+            <source>%n Änderung(en)</source>
+            <translation>
+                <numerusform>%n Änderung</numerusform>
+                <numerusform>%n Änderungen</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n Zeile(n) hinzugefügt</source>
+            <translation>
+                <numerusform>%n Zeile hinzugefügt</numerusform>
+                <numerusform>%n Zeilen hinzugefügt</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
         <name>velnora::MainWindow</name>
         <message numerus="yes">
             <source>Sitzung gesichert – %n Tab(s) mit ungespeicherten Änderungen</source>

@@ -112,6 +112,90 @@
     </message>
 </context>
 <context>
+    <name>velnora::CompareWindow</name>
+    <message>
+        <source>Vergleich: %1 ↔ %2</source>
+        <translation>Comparison: %1 ↔ %2</translation>
+    </message>
+    <message>
+        <source>&amp;Vergleich</source>
+        <translation>&amp;Compare</translation>
+    </message>
+    <message>
+        <source>&amp;Nächste Änderung</source>
+        <translation>&amp;Next change</translation>
+    </message>
+    <message>
+        <source>&amp;Vorherige Änderung</source>
+        <translation>&amp;Previous change</translation>
+    </message>
+    <message>
+        <source>Änderung nach &amp;rechts übernehmen</source>
+        <translation>Take change over to the &amp;right</translation>
+    </message>
+    <message>
+        <source>Änderung nach &amp;links übernehmen</source>
+        <translation>Take change over to the &amp;left</translation>
+    </message>
+    <message>
+        <source>Leerzeichen am Zeilenende &amp;übergehen</source>
+        <translation>&amp;Ignore blanks at line ends</translation>
+    </message>
+    <message>
+        <source>Neu ver&amp;gleichen</source>
+        <translation>Compare a&amp;gain</translation>
+    </message>
+    <message>
+        <source>&amp;Schließen</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Vergleich</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>Vergleiche …</source>
+        <translation>Comparing …</translation>
+    </message>
+    <message>
+        <source>Keine Unterschiede in den Zeilen</source>
+        <translation>No differences in the lines</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Änderung(en)</source>
+        <translation>
+            <numerusform>%n change</numerusform>
+            <numerusform>%n changes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Zeile(n) hinzugefügt</source>
+        <translation>
+            <numerusform>%n line added</numerusform>
+            <numerusform>%n lines added</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 entfernt</source>
+        <translation>%1 removed</translation>
+    </message>
+    <message>
+        <source>Änderung %1 von %2</source>
+        <translation>change %1 of %2</translation>
+    </message>
+    <message>
+        <source>Der Tab wurde seit dem Vergleich geändert; neu verglichen</source>
+        <translation>The tab changed since the comparison; compared again</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::DocumentPrinter</name>
+    <message>
+        <source>Seite %1 von %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+</context>
+<context>
     <name>velnora::Editor</name>
     <message>
         <source>Unbenannt %1</source>
@@ -1465,6 +1549,74 @@ Save in UTF-8 so that every character is kept?</translation>
         <source>„%1“ ist über %2 MiB gewachsen und wird jetzt als Protokoll verfolgt</source>
         <translation>“%1” has grown past %2 MiB and is now followed as a log</translation>
     </message>
+    <message>
+        <source>&amp;Drucken …</source>
+        <translation>&amp;Print …</translation>
+    </message>
+    <message>
+        <source>Druck&amp;vorschau …</source>
+        <translation>Print pre&amp;view …</translation>
+    </message>
+    <message>
+        <source>Als &amp;PDF exportieren …</source>
+        <translation>E&amp;xport as PDF …</translation>
+    </message>
+    <message>
+        <source>Drucken</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Nichts gedruckt: der Drucker ließ sich nicht öffnen oder der Text ist leer</source>
+        <translation>Nothing printed: the printer could not be opened or the text is empty</translation>
+    </message>
+    <message>
+        <source>Druckvorschau</source>
+        <translation>Print Preview</translation>
+    </message>
+    <message>
+        <source>Als PDF exportieren</source>
+        <translation>Export as PDF</translation>
+    </message>
+    <message>
+        <source>PDF-Dateien (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Die PDF-Datei %1 konnte nicht geschrieben werden.</source>
+        <translation>The PDF file %1 could not be written.</translation>
+    </message>
+    <message>
+        <source>Als PDF exportiert: %1</source>
+        <translation>Exported as PDF: %1</translation>
+    </message>
+    <message>
+        <source>Ver&amp;gleichen mit</source>
+        <translation>Co&amp;mpare with</translation>
+    </message>
+    <message>
+        <source>&amp;gespeicherter Fassung</source>
+        <translation>the &amp;saved version</translation>
+    </message>
+    <message>
+        <source>%1 (gespeichert)</source>
+        <translation>%1 (saved)</translation>
+    </message>
+    <message>
+        <source>&amp;Datei …</source>
+        <translation>a &amp;file …</translation>
+    </message>
+    <message>
+        <source>Vergleichen mit Datei</source>
+        <translation>Compare with file</translation>
+    </message>
+    <message>
+        <source>Vergleichen</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht gelesen werden: %2</source>
+        <translation>%1 cannot be read: %2</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
@@ -2249,6 +2401,33 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Mac klassisch (CR)</source>
         <translation>Classic Mac (CR)</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::diff::StorageNotes</name>
+    <message>
+        <source>Kodierung: links %1, rechts %2</source>
+        <translation>Encoding: left %1, right %2</translation>
+    </message>
+    <message>
+        <source>Nur links steht eine Byte-Order-Markierung (BOM)</source>
+        <translation>Only the left side has a byte order mark (BOM)</translation>
+    </message>
+    <message>
+        <source>Nur rechts steht eine Byte-Order-Markierung (BOM)</source>
+        <translation>Only the right side has a byte order mark (BOM)</translation>
+    </message>
+    <message>
+        <source>keine</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>gemischt</source>
+        <translation>mixed</translation>
+    </message>
+    <message>
+        <source>Zeilenenden: links %1, rechts %2</source>
+        <translation>Line endings: left %1, right %2</translation>
     </message>
 </context>
 </TS>
