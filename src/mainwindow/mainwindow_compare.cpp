@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QTabWidget>
 
+#include <utility>
+
 namespace velnora {
 
 namespace {
@@ -42,10 +44,12 @@ void MainWindow::addCompareMenu(QMenu *file)
                 compareWithFile(editor, path, QFileInfo(path).fileName());
         });
         chosen->setEnabled(current != nullptr);
-        menu->addSeparator();
+        bool othersListed = false;
         for (Editor *other : editors()) {
             if (other == current)
                 continue;
+            if (!std::exchange(othersListed, true))
+                menu->addSeparator();
             QAction *tab =
                 menu->addAction(other->displayName(), this, [this, other = QPointer<Editor>(other)] {
                     if (Editor *editor = currentEditor(); editor && other)

@@ -35,7 +35,7 @@ void MainWindow::createPrintActions()
     connect(a.print, &QAction::triggered, this, &MainWindow::printCurrent);
     a.printPreview = makeAction(tr("Druck&vorschau …"));
     connect(a.printPreview, &QAction::triggered, this, &MainWindow::previewPrint);
-    a.exportPdf = makeAction(tr("Als &PDF exportieren …"));
+    a.exportPdf = makeAction(tr("Als PDF e&xportieren …"));
     connect(a.exportPdf, &QAction::triggered, this, &MainWindow::exportPdf);
 }
 

@@ -362,13 +362,15 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
     QCOMPARE(titles, QStringList({"&Datei", "&Bearbeiten", "&Suchen", "&Ansicht", "D&okument", "S&prache",
                                   "&Einstellungen", "&Hilfe"}));
 
-    // Every menu, submenus too, holds entries with a text, separated once between groups.
-    QList<const QMenu *> pending;
+    // Every menu, submenus too, holds entries with a text, separated once between groups, as it
+    // shows them when it opens (some are filled only then).
+    QList<QMenu *> pending;
     for (const QAction *menu : menus)
         pending.append(menu->menu());
     while (!pending.isEmpty()) {
-        const QMenu *menu = pending.takeFirst();
+        QMenu *menu = pending.takeFirst();
         QVERIFY(menu);
+        emit menu->aboutToShow();
         const QList<QAction *> actions = menu->actions();
         const QString name = menu->title();
         QVERIFY2(!actions.isEmpty(), qPrintable(name));
@@ -559,10 +561,10 @@ void ActionsTest::menuMnemonicsAreUnique()
     for (const QString &fault : std::as_const(faults))
         qWarning().noquote() << fault;
     QVERIFY2(faults.isEmpty(), qPrintable(faults.value(0)));
-    // The bar, its eight menus and the seven submenus (recent files, blank lines, lines, the
-    // encodings, reloading with an encoding, line endings, indentation), and the fifteen
-    // regions' legacy encodings under each of the two encoding menus.
-    QVERIFY2(walked.size() == 16 + 2 * 15, qPrintable(walked.join(QLatin1Char('\n'))));
+    // The bar, its eight menus and the eight submenus (recent files, comparing, blank lines,
+    // lines, the encodings, reloading with an encoding, line endings, indentation), and the
+    // fifteen regions' legacy encodings under each of the two encoding menus.
+    QVERIFY2(walked.size() == 17 + 2 * 15, qPrintable(walked.join(QLatin1Char('\n'))));
 }
 
 void ActionsTest::toolTipsNameTheKeysInTheInterfaceLanguage()

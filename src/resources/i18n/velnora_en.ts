@@ -1558,7 +1558,7 @@ Save in UTF-8 so that every character is kept?</translation>
         <translation>Print pre&amp;view …</translation>
     </message>
     <message>
-        <source>Als &amp;PDF exportieren …</source>
+        <source>Als PDF e&amp;xportieren …</source>
         <translation>E&amp;xport as PDF …</translation>
     </message>
     <message>
