@@ -107,6 +107,8 @@ private:
     // Every hit replaced as one undo step, or nothing changed: -1 when the expression was
     // too costly or the user stopped.
     int replaceAllInEditor(Editor *editor, const SearchPattern &pattern, const Replacement &replacement);
+    // Asks before a replace reaches more tabs than the one in front.
+    bool confirmReplaceInTabs(int tabs);
     // With skipped files, a second line says how many.
     void showSummary(int total, int documents, bool limited, int skipped = 0);
     void clearResults();

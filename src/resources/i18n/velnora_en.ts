@@ -1364,6 +1364,23 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
             <numerusform>%n files skipped (binary or too large)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>In allen Tabs ersetzen</source>
+        <translation>Replace in all tabs</translation>
+    </message>
+    <message numerus="yes">
+        <source>„%1“ durch „%2“ in bis zu %n Tabs ersetzen?
+
+Auch Tabs, die gerade nicht sichtbar sind, werden geändert (in jedem Tab rückgängig machbar).</source>
+        <translation>
+            <numerusform>Replace “%1” with “%2” in %n tab?
+
+Tabs not in view are changed too (each can be undone in its tab).</numerusform>
+            <numerusform>Replace “%1” with “%2” in up to %n tabs?
+
+Tabs not in view are changed too (each can be undone in its tab).</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>velnora::SettingsDialog</name>
