@@ -5,8 +5,11 @@
 #include "ui/settingsdialog.h"
 #include "ui/shortcutspage.h"
 
+#include <Qsci/qsciscintillabase.h>
+
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QSettings>
 #include <QStandardPaths>
@@ -57,6 +60,8 @@ private Q_SLOTS:
 
     void aShortcutInUseIsRefusedWithItsCommand();
     void changedShortcutsAreStoredAppliedAndReadAgain();
+    void componentKeysNeverActBehindThePage_data();
+    void componentKeysNeverActBehindThePage();
 
 private:
     QScopedPointer<QTemporaryDir> m_dataDir;
@@ -137,9 +142,71 @@ void ShortcutsTest::changedShortcutsAreStoredAppliedAndReadAgain()
     MainWindow again(m_dataDir->path());
     QAction *sort = actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+Alt+O")));
     QVERIFY(sort);
-    QVERIFY2(sort->toolTip().endsWith(QStringLiteral("is selected (Ctrl+Alt+O)")), qPrintable(sort->toolTip()));
+    QVERIFY2(sort->toolTip().endsWith(QStringLiteral("is selected (Ctrl+Alt+O)")),
+             qPrintable(sort->toolTip()));
     QVERIFY(!actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+U"))));
     QVERIFY(actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+D"))));
+}
+
+void ShortcutsTest::componentKeysNeverActBehindThePage_data()
+{
+    // The keys the editing component binds to commands of its own unless told otherwise.
+    QTest::addColumn<QKeySequence>("keys");
+    const char *const keys[] = {"Ctrl+Shift+L",
+                                "Ctrl+L",
+                                "Ctrl+Shift+T",
+                                "Ctrl+T",
+                                "Ctrl+D",
+                                "Ctrl+U",
+                                "Ctrl+Shift+U",
+                                "Ctrl+Z",
+                                "Ctrl+Y",
+                                "Alt+Backspace",
+                                "Ctrl+X",
+                                "Shift+Del",
+                                "Ctrl+C",
+                                "Ctrl+Ins",
+                                "Ctrl+V",
+                                "Shift+Ins",
+                                "Ctrl+A",
+                                "Ctrl+Shift+Del",
+                                "Ctrl+Shift+Backspace",
+                                "Ctrl++",
+                                "Ctrl+-",
+                                "Ctrl+/",
+                                "Ctrl+]"};
+    for (const char *key : keys)
+        QTest::newRow(key) << QKeySequence(QString::fromLatin1(key));
+}
+
+void ShortcutsTest::componentKeysNeverActBehindThePage()
+{
+    QFETCH(QKeySequence, keys);
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // As if every command had been given other keys, or none, on the page.
+    for (QAction *action : window.findChildren<QAction *>())
+        action->setShortcuts({});
+    Editor *editor = window.currentEditor();
+    QVERIFY(editor);
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClicks(editor, "alpha");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, "beta");
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, 6ul, 10l);
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    const QByteArray text = editor->utf8Text();
+    const int zoom = int(editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM));
+
+    QTest::keySequence(editor, keys);
+
+    QCOMPARE(editor->utf8Text(), text);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
+    QCOMPARE(int(editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM)), zoom);
+    QCOMPARE(int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART)), 6);
+    QCOMPARE(int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND)), 10);
 }
 
 QTEST_MAIN(ShortcutsTest)
