@@ -290,6 +290,13 @@ private:
     void onTextChanged();
     void setUpMultipleSelection();
     void setUpBookmarks();
+    // Each bookmark's line with the start of its text, taken before a reload replaces the
+    // text, and set again on the nearest line of the same text afterwards (on the same line
+    // number when none is near), so bookmarks stay on their lines when others were added
+    // or removed above them.
+    QList<QPair<int, QByteArray>> bookmarkAnchors() const;
+    void restoreBookmarks(const QList<QPair<int, QByteArray>> &anchors);
+    QByteArray lineHead(int line) const;
     void setUpWordCompletion();
     void updateWordsBeforeChange(int position, int length, bool deletion);
     void finishWordUpdate();

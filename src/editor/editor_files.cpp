@@ -424,11 +424,17 @@ bool Editor::reloadFromDisk(QString *errorText, const Progress &progress)
     int index = 0;
     cursorLineIndex(&line, &index);
     const int firstLine = firstVisibleLine();
-    if (m_encodingChosen)
-        return reloadWithEncoding(m_encodingName, m_hasBom, errorText);
+    const QList<QPair<int, QByteArray>> bookmarks = bookmarkAnchors();
+    if (m_encodingChosen) {
+        if (!reloadWithEncoding(m_encodingName, m_hasBom, errorText))
+            return false;
+        restoreBookmarks(bookmarks);
+        return true;
+    }
     if (!loadFile(m_filePath, errorText, progress))
         return false;
 
+    restoreBookmarks(bookmarks);
     setCursorLineIndex(line, index);
     setFirstVisibleLine(firstLine);
     m_snapshotDirty = true;
