@@ -283,12 +283,20 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Ctrl+click adds a caret and Alt+drag selects a rectangle (editor_selections.cpp).
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
 
 private:
     void onTextChanged();
     void setUpMultipleSelection();
+    // Set while a Ctrl+press adds a caret, so that a drag extends that caret's selection.
+    bool m_addingCaret = false;
+    // Where the text starts, right of the margins, in viewport coordinates.
+    int textAreaLeft() const;
     void setUpBookmarks();
     // Each bookmark's line with the start of its text, taken before a reload replaces the
     // text, and set again on the nearest line of the same text afterwards (on the same line

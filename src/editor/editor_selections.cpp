@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -36,6 +37,91 @@ void Editor::setUpMultipleSelection()
     send(this, SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 1);
     // A rectangle may reach past the end of short lines, as in the peers' column mode.
     send(this, SCI_SETVIRTUALSPACEOPTIONS, SCVS_RECTANGULARSELECTION);
+}
+
+namespace {
+
+// The component reads Ctrl on a mouse press as "rectangle" on this platform and never sees Alt
+// there; it gets Ctrl for an Alt press instead, so that Alt+drag selects a rectangle.
+QMouseEvent withModifiers(const QMouseEvent &event, Qt::KeyboardModifiers modifiers)
+{
+    return QMouseEvent(event.type(), event.position(), event.scenePosition(), event.globalPosition(),
+                       event.button(), event.buttons(), modifiers, event.pointingDevice());
+}
+
+bool addsCaret(const QMouseEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return event.button() == Qt::LeftButton && modifiers == Qt::ControlModifier;
+}
+
+} // namespace
+
+int Editor::textAreaLeft() const
+{
+    int left = int(send(this, SCI_GETMARGINLEFT));
+    const int margins = int(send(this, SCI_GETMARGINS));
+    for (int margin = 0; margin < margins; ++margin)
+        left += int(send(this, SCI_GETMARGINWIDTHN, margin));
+    return left;
+}
+
+void Editor::mousePressEvent(QMouseEvent *event)
+{
+    if (addsCaret(*event) && event->position().x() >= textAreaLeft()) {
+        const QPoint point = event->position().toPoint();
+        const long position = send(this, SCI_POSITIONFROMPOINT, point.x(), point.y());
+        if (position >= 0) {
+            setFocus(Qt::MouseFocusReason);
+            send(this, SCI_ADDSELECTION, position, position);
+            m_addingCaret = true;
+            event->accept();
+            return;
+        }
+    }
+    if (event->modifiers() & Qt::AltModifier) {
+        QMouseEvent translated =
+            withModifiers(*event, (event->modifiers() & ~Qt::AltModifier) | Qt::ControlModifier);
+        QsciScintilla::mousePressEvent(&translated);
+        return;
+    }
+    QsciScintilla::mousePressEvent(event);
+}
+
+void Editor::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_addingCaret) {
+        if (event->buttons() & Qt::LeftButton) {
+            const QPoint point = event->position().toPoint();
+            const long position = send(this, SCI_POSITIONFROMPOINT, point.x(), point.y());
+            send(this, SCI_SETSELECTIONNCARET, send(this, SCI_GETMAINSELECTION), position);
+        }
+        event->accept();
+        return;
+    }
+    if (event->modifiers() & Qt::AltModifier) {
+        QMouseEvent translated =
+            withModifiers(*event, (event->modifiers() & ~Qt::AltModifier) | Qt::ControlModifier);
+        QsciScintilla::mouseMoveEvent(&translated);
+        return;
+    }
+    QsciScintilla::mouseMoveEvent(event);
+}
+
+void Editor::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_addingCaret && event->button() == Qt::LeftButton) {
+        m_addingCaret = false;
+        event->accept();
+        return;
+    }
+    if (event->modifiers() & Qt::AltModifier) {
+        QMouseEvent translated =
+            withModifiers(*event, (event->modifiers() & ~Qt::AltModifier) | Qt::ControlModifier);
+        QsciScintilla::mouseReleaseEvent(&translated);
+        return;
+    }
+    QsciScintilla::mouseReleaseEvent(event);
 }
 
 int Editor::selectionCount() const
