@@ -183,6 +183,12 @@ public:
     bool hasSelectedRanges() const;
     void selectRanges(const QList<TextRange> &ranges);
     void addCaretOnNextLine(int direction);
+    // Line commands on the lines of every caret and every selection, each block of
+    // neighbouring lines once, as one undo step; the carets stay on the lines they were on.
+    void duplicateCaretLines();
+    void deleteCaretLines();
+    // Past the line above (direction -1) or below; nothing moves when a block is at that end.
+    void moveCaretLines(int direction);
     void selectNextOccurrence();
     void selectAllOccurrences();
     // Back to the main caret alone; false when there was only one.
@@ -313,6 +319,13 @@ private:
     // The lines of each selection from line start to the start of the next line, with
     // neighbouring and overlapping ones joined.
     QList<TextRange> selectedLineBlocks(LineScope scope) const;
+    // Replaces each range as the transformation says and puts every caret and anchor back
+    // where place says, given the block of lines it stood in and where that block's range
+    // lies now (blocks and ranges pair up).
+    using CaretPlacement = std::function<long(int block, long position, const TextRange &now)>;
+    void replaceKeepingCarets(const QList<TextRange> &blocks, const QList<TextRange> &ranges,
+                              const Transformation &transformation, const CaretPlacement &place);
+    QString eolText() const;
     // Replaces every range by what the transformation makes of it, all as one undo step,
     // and tells where the ranges lie afterwards; returns the summed count.
     int replaceEachRange(const QList<TextRange> &ranges, const Transformation &transformation,

@@ -281,6 +281,118 @@ QList<Editor::TextRange> Editor::selectedLineBlocks(LineScope scope) const
     return blocks;
 }
 
+QString Editor::eolText() const
+{
+    switch (m_eolMode) {
+    case EolCrLf:
+        return QStringLiteral("\r\n");
+    case EolCr:
+        return QStringLiteral("\r");
+    default:
+        return QStringLiteral("\n");
+    }
+}
+
+void Editor::replaceKeepingCarets(const QList<TextRange> &blocks, const QList<TextRange> &ranges,
+                                  const Transformation &transformation, const CaretPlacement &place)
+{
+    struct Caret
+    {
+        long caret;
+        long anchor;
+    };
+    QList<Caret> carets;
+    for (int n = 0; n < selectionCount(); ++n)
+        carets.append({send(this, SCI_GETSELECTIONNCARET, n), send(this, SCI_GETSELECTIONNANCHOR, n)});
+    const int main = int(send(this, SCI_GETMAINSELECTION));
+    QList<TextRange> replaced;
+    if (blocks.isEmpty() || replaceEachRange(ranges, transformation, &replaced) == 0)
+        return;
+    const auto moved = [&](long position) {
+        int k = 0;
+        while (k + 1 < blocks.size() && position > blocks.at(k).to)
+            ++k;
+        return qBound(0L, place(k, position, replaced.at(k)), long(documentLength()));
+    };
+    for (int n = 0; n < carets.size(); ++n) {
+        const long caret = moved(carets.at(n).caret);
+        const long anchor = moved(carets.at(n).anchor);
+        if (n == 0)
+            send(this, SCI_SETSELECTION, caret, anchor);
+        else
+            send(this, SCI_ADDSELECTION, caret, anchor);
+    }
+    send(this, SCI_SETMAINSELECTION, qMin(main, int(carets.size()) - 1));
+    flushPendingChange();
+}
+
+void Editor::duplicateCaretLines()
+{
+    if (isReadOnly())
+        return;
+    const QList<TextRange> blocks = selectedLineBlocks(LineScope::CaretLines);
+    const QString eol = eolText();
+    // The original lines stay first: a caret only moves by what was inserted before it.
+    replaceKeepingCarets(
+        blocks, blocks, [&eol](const QString &text) { return TextTools::duplicateLines(text, eol); },
+        [&blocks](int k, long position, const TextRange &now) {
+            return position + now.from - blocks.at(k).from;
+        });
+}
+
+void Editor::deleteCaretLines()
+{
+    if (isReadOnly())
+        return;
+    const QList<TextRange> blocks = selectedLineBlocks(LineScope::CaretLines);
+    // Every caret of a deleted block lands where the block was.
+    replaceKeepingCarets(
+        blocks, blocks,
+        [](const QString &text) {
+            return TextTools::Result{QString(), text.isEmpty() ? 0 : 1};
+        },
+        [](int, long, const TextRange &now) { return long(now.from); });
+}
+
+void Editor::moveCaretLines(int direction)
+{
+    if (isReadOnly())
+        return;
+    const QList<TextRange> blocks = selectedLineBlocks(LineScope::CaretLines);
+    const long length = long(documentLength());
+    const QString eol = eolText();
+    const auto endsWithBreak = [this](long end) {
+        const int last = int(send(this, SCI_GETCHARAT, end - 1));
+        return last == '\n' || last == '\r';
+    };
+    QList<TextRange> ranges;
+    // How far each block's text lies behind its range's start once moved.
+    QList<long> offsets;
+    for (const TextRange &block : blocks) {
+        if (direction > 0) {
+            if (block.to >= length || !endsWithBreak(block.to))
+                return;
+            const long next = send(this, SCI_LINEFROMPOSITION, block.to);
+            const long end =
+                next + 1 < send(this, SCI_GETLINECOUNT) ? send(this, SCI_POSITIONFROMLINE, next + 1) : length;
+            ranges.append({block.from, int(end)});
+            offsets.append(end - block.to + (endsWithBreak(end) ? 0 : long(eol.size())));
+        } else {
+            if (block.from == 0)
+                return;
+            const long previous = send(this, SCI_LINEFROMPOSITION, block.from - 1);
+            ranges.append({int(send(this, SCI_POSITIONFROMLINE, previous)), block.to});
+            offsets.append(0);
+        }
+    }
+    replaceKeepingCarets(
+        blocks, ranges,
+        [&eol, direction](const QString &text) { return TextTools::moveEdgeLine(text, direction > 0, eol); },
+        [&blocks, &offsets](int k, long position, const TextRange &now) {
+            return position - blocks.at(k).from + now.from + offsets.at(k);
+        });
+}
+
 int Editor::transformLines(const Transformation &transformation, LineScope scope)
 {
     const bool selected = selectionCount() > 1 || hasSelectedRanges();

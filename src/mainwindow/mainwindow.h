@@ -210,7 +210,6 @@ private:
     void cycleTab(int step);
     void showAbout();
     void openDataFolder();
-    void sendEditorCommand(int message);
     void applySettingToggle(bool AppSettings::*field, bool checked);
     void postOpenPaths(const QStringList &paths);
 

@@ -111,10 +111,9 @@ void MainWindow::createActions()
     connect(a.selectAll, &QAction::triggered, this, onEditor([](Editor *e) { e->selectAll(true); }));
     a.duplicateLine = makeAction(tr("Zeile &duplizieren"), QKeySequence(QStringLiteral("Ctrl+D")));
     connect(a.duplicateLine, &QAction::triggered, this,
-            [this] { sendEditorCommand(QsciScintillaBase::SCI_LINEDUPLICATE); });
+            onEditor([](Editor *e) { e->duplicateCaretLines(); }));
     a.deleteLine = makeAction(tr("Zeile &löschen"), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
-    connect(a.deleteLine, &QAction::triggered, this,
-            [this] { sendEditorCommand(QsciScintillaBase::SCI_LINEDELETE); });
+    connect(a.deleteLine, &QAction::triggered, this, onEditor([](Editor *e) { e->deleteCaretLines(); }));
     a.upperCase = makeAction(tr("&GROSSBUCHSTABEN"), QKeySequence(QStringLiteral("Ctrl+Shift+U")));
     connect(a.upperCase, &QAction::triggered, this, [this] { changeCase(true); });
     a.lowerCase = makeAction(tr("kle&inbuchstaben"), QKeySequence(QStringLiteral("Ctrl+U")));
@@ -526,12 +525,6 @@ void MainWindow::showAbout()
 void MainWindow::openDataFolder()
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(m_dataDir));
-}
-
-void MainWindow::sendEditorCommand(int message)
-{
-    if (Editor *editor = currentEditor())
-        editor->SendScintilla(static_cast<unsigned int>(message));
 }
 
 void MainWindow::applySettingToggle(bool AppSettings::*field, bool checked)

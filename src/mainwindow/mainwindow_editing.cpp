@@ -327,21 +327,8 @@ void MainWindow::goToBookmark(bool forward)
 
 void MainWindow::moveLines(int direction)
 {
-    Editor *editor = currentEditor();
-    if (!editor || editor->isReadOnly())
-        return;
-    const bool caretOnly = !editor->hasSelectedRanges() && editor->selectionCount() == 1;
-    int line = 0;
-    int index = 0;
-    editor->cursorLineIndex(&line, &index);
-    editor->SendScintilla(direction < 0 ? QsciScintillaBase::SCI_MOVESELECTEDLINESUP
-                                        : QsciScintillaBase::SCI_MOVESELECTEDLINESDOWN);
-    // The component selects the moved line; a caret alone moves with it instead.
-    if (caretOnly) {
-        const long start = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-        editor->setCursorLineIndex(int(editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start)),
-                                   index);
-    }
+    if (Editor *editor = currentEditor())
+        editor->moveCaretLines(direction);
 }
 
 void MainWindow::runLineOperation(LineOperation operation)

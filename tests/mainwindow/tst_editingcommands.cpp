@@ -66,6 +66,8 @@ private Q_SLOTS:
     void commentsUseTheMarkersOfEachLanguage_data();
     void commentsUseTheMarkersOfEachLanguage();
     void commentTogglesEveryCaretLine();
+    void lineCommandsActOnEveryCaretAndSelectedLine_data();
+    void lineCommandsActOnEveryCaretAndSelectedLine();
     void bookmarksAreVisitedInTurnAndWrap();
     void matchingBracketIsReachedAndLeft();
     void paletteFiltersAndRunsEnabledCommands();
@@ -253,9 +255,9 @@ void EditingCommandsTest::movingLinesFollowsTheSelection_data()
 
     QTest::newRow("the caret line up")
         << QStringLiteral("Alt+Up") << 4 << 4 << QStringLiteral("two\none\nthree\n") << QString();
-    QTest::newRow("two selected lines down")
+    QTest::newRow("two selected lines down, the selection as it was")
         << QStringLiteral("Alt+Down") << 0 << 7 << QStringLiteral("three\none\ntwo\n")
-        << QStringLiteral("one\ntwo\n");
+        << QStringLiteral("one\ntwo");
     QTest::newRow("the first line cannot go up")
         << QStringLiteral("Alt+Up") << 1 << 1 << QStringLiteral("one\ntwo\nthree\n") << QString();
 }
@@ -367,6 +369,70 @@ void EditingCommandsTest::commentTogglesEveryCaretLine()
     editor->undo();
     QCOMPARE(editor->text(), text);
     QVERIFY(!editor->isUndoAvailable());
+}
+
+using Selections = QList<QPair<int, int>>; // anchor, caret
+
+void EditingCommandsTest::lineCommandsActOnEveryCaretAndSelectedLine_data()
+{
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Selections>("selections");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<Selections>("expectedSelections");
+    const QString text = QStringLiteral("a1\nb2\nc3\nd4\ne5\nf6");
+    // Carets on the lines a, c and e; a selection from inside b to inside d.
+    const Selections carets = {{1, 1}, {7, 7}, {13, 13}};
+    const Selections selection = {{4, 10}};
+    QTest::newRow("Ctrl+D with three carets duplicates each line")
+        << "Ctrl+D" << text << carets << "a1\na1\nb2\nc3\nc3\nd4\ne5\ne5\nf6"
+        << Selections{{1, 1}, {10, 10}, {19, 19}};
+    QTest::newRow("Ctrl+D on three selected lines duplicates all three")
+        << "Ctrl+D" << text << selection << "a1\nb2\nc3\nd4\nb2\nc3\nd4\ne5\nf6" << selection;
+    QTest::newRow("Ctrl+Shift+K with three carets deletes each line")
+        << "Ctrl+Shift+K" << text << carets << "b2\nd4\nf6" << Selections{{0, 0}, {3, 3}, {6, 6}};
+    QTest::newRow("Ctrl+Shift+K on three selected lines deletes all three")
+        << "Ctrl+Shift+K" << text << selection << "a1\ne5\nf6" << Selections{{3, 3}};
+    QTest::newRow("Alt+Down with three carets moves each line")
+        << "Alt+Down" << text << carets << "b2\na1\nd4\nc3\nf6\ne5" << Selections{{4, 4}, {10, 10}, {16, 16}};
+    QTest::newRow("Alt+Up with three selected lines moves all three")
+        << "Alt+Up" << text << selection << "b2\nc3\nd4\na1\ne5\nf6" << Selections{{1, 7}};
+    QTest::newRow("Alt+Down stops when a block is at the end")
+        << "Alt+Down" << text << Selections{{1, 1}, {16, 16}} << text << Selections{{1, 1}, {16, 16}};
+    QTest::newRow("Alt+Down over the last line, which has no break")
+        << "Alt+Down" << text << Selections{{13, 13}} << "a1\nb2\nc3\nd4\nf6\ne5" << Selections{{16, 16}};
+}
+
+void EditingCommandsTest::lineCommandsActOnEveryCaretAndSelectedLine()
+{
+    QFETCH(QString, shortcut);
+    QFETCH(QString, text);
+    QFETCH(Selections, selections);
+    QFETCH(QString, expected);
+    QFETCH(Selections, expectedSelections);
+
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setEolMode(QsciScintilla::EolUnix);
+    editor->setTextSilently(text);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSELECTION, selections.at(0).second,
+                          selections.at(0).first);
+    for (qsizetype i = 1; i < selections.size(); ++i)
+        editor->SendScintilla(QsciScintillaBase::SCI_ADDSELECTION, selections.at(i).second,
+                              selections.at(i).first);
+
+    trigger(window, shortcut);
+    QCOMPARE(editor->text(), expected);
+    Selections now;
+    for (int n = 0; n < int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS)); ++n)
+        now.append({int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNANCHOR, n)),
+                    int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARET, n))});
+    QCOMPARE(now, expectedSelections);
+    if (expected != text) {
+        editor->undo();
+        QCOMPARE(editor->text(), text);
+        QVERIFY(!editor->isUndoAvailable());
+    }
 }
 
 void EditingCommandsTest::bookmarksAreVisitedInTurnAndWrap()
