@@ -73,6 +73,7 @@ private Q_SLOTS:
     void paletteFiltersAndRunsEnabledCommands();
     void completionOffersTheWordsOfAllTabs();
     void completionFollowsEditsAndTheSetting();
+    void completionCompletesAtEveryCaret();
     void completionTakesTheWordsALiveTabAppends();
     void completionReadsLargeTabsInTheBackground();
     void completionRereadsATabAfterALargeChange();
@@ -571,6 +572,23 @@ void EditingCommandsTest::completionOffersTheWordsOfAllTabs()
     QTest::keyClick(editor, Qt::Key_Escape);
     QVERIFY(!editor->isListActive());
     QCOMPARE(editor->text(), QStringLiteral("Request REQUESTE"));
+}
+
+void EditingCommandsTest::completionCompletesAtEveryCaret()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Editor *editor = window.currentEditor();
+    editor->setFocus();
+    editor->setTextSilently(QStringLiteral("requests\n\n\n"));
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSELECTION, 10ul, 10l);
+    editor->SendScintilla(QsciScintillaBase::SCI_ADDSELECTION, 9ul, 9l);
+    QTest::keyClicks(editor, QStringLiteral("req"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("requests"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(editor->text(), QStringLiteral("requests\nrequests\nrequests\n"));
+    QCOMPARE(editor->selectionCount(), 2);
 }
 
 void EditingCommandsTest::completionFollowsEditsAndTheSetting()
