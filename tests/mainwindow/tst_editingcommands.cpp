@@ -74,6 +74,7 @@ private Q_SLOTS:
     void completionOffersTheWordsOfAllTabs();
     void completionFollowsEditsAndTheSetting();
     void completionCompletesAtEveryCaret();
+    void statusBarShowsTheNewestCaret();
     void completionTakesTheWordsALiveTabAppends();
     void completionReadsLargeTabsInTheBackground();
     void completionRereadsATabAfterALargeChange();
@@ -589,6 +590,33 @@ void EditingCommandsTest::completionCompletesAtEveryCaret()
     QTest::keyClick(editor, Qt::Key_Return);
     QCOMPARE(editor->text(), QStringLiteral("requests\nrequests\nrequests\n"));
     QCOMPARE(editor->selectionCount(), 2);
+}
+
+void EditingCommandsTest::statusBarShowsTheNewestCaret()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Editor *editor = window.currentEditor();
+    editor->setFocus();
+    editor->setTextSilently(QStringLiteral("one\ntwo\nthree\nfour\n"));
+    editor->setCursorPosition(0, 2);
+    auto *position = window.findChild<QLabel *>(QStringLiteral("positionLabel"));
+    QTRY_COMPARE(position->text(), QStringLiteral("Line 1, column 3"));
+    trigger(window, QStringLiteral("Ctrl+Alt+Down"));
+    trigger(window, QStringLiteral("Ctrl+Alt+Down"));
+    QTRY_COMPARE(position->text(), QStringLiteral("Line 3, column 3"));
+    editor->setCursorPosition(2, 1);
+    trigger(window, QStringLiteral("Ctrl+Alt+Up"));
+    QTRY_COMPARE(position->text(), QStringLiteral("Line 2, column 2"));
+    // A Ctrl+click adds the newest caret too.
+    const long four = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 3);
+    const QPoint point(int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0ul, four + 2)),
+                       int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0ul, four + 2)) +
+                           2);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, point);
+    QCOMPARE(editor->selectionCount(), 3);
+    QTRY_COMPARE(position->text(), QStringLiteral("Line 4, column 3"));
 }
 
 void EditingCommandsTest::completionFollowsEditsAndTheSetting()
