@@ -189,6 +189,9 @@ public:
     void deleteCaretLines();
     // Past the line above (direction -1) or below; nothing moves when a block is at that end.
     void moveCaretLines(int direction);
+    // Takes away the block comment the caret stands in (markers and the space beside each);
+    // false when the caret is in none.
+    bool uncommentAroundCaret(const QString &start, const QString &end);
     void selectNextOccurrence();
     void selectAllOccurrences();
     // Back to the main caret alone; false when there was only one.

@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "text/comments.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -391,6 +392,23 @@ void Editor::moveCaretLines(int direction)
         [&blocks, &offsets](int k, long position, const TextRange &now) {
             return position - blocks.at(k).from + now.from + offsets.at(k);
         });
+}
+
+bool Editor::uncommentAroundCaret(const QString &start, const QString &end)
+{
+    // Far enough for any comment a user toggles by hand, without copying a large file.
+    constexpr long reach = 1 << 20;
+    const long caret = send(this, SCI_GETCURRENTPOS);
+    const long from = qMax(0L, caret - reach);
+    const QByteArray text = textRange(from, qMin<qsizetype>(documentLength(), caret + reach));
+    const auto comment = Comments::enclosingBlockComment(text, caret - from, start.toUtf8(), end.toUtf8());
+    if (!comment)
+        return false;
+    const QString enclosed =
+        TextCodec::fromUtf8(text.sliced(comment->first, comment->second - comment->first));
+    const TextTools::Result result = Comments::toggleBlockComment(enclosed, start, end);
+    replaceRange(int(from + comment->first), int(from + comment->second), result.text);
+    return true;
 }
 
 int Editor::transformLines(const Transformation &transformation, LineScope scope)

@@ -214,7 +214,7 @@ void MainWindow::toggleComment(bool block)
         };
         if (editor->hasSelectedRanges())
             editor->transformSelection(toggle);
-        else
+        else if (editor->selectionCount() > 1 || !editor->uncommentAroundCaret(blockStart, blockEnd))
             editor->transformLines(toggle, Editor::LineScope::CaretLines);
         return;
     }

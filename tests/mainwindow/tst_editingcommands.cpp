@@ -66,6 +66,7 @@ private Q_SLOTS:
     void commentsUseTheMarkersOfEachLanguage_data();
     void commentsUseTheMarkersOfEachLanguage();
     void commentTogglesEveryCaretLine();
+    void blockCommentAroundTheCaretIsTakenAway();
     void lineCommandsActOnEveryCaretAndSelectedLine_data();
     void lineCommandsActOnEveryCaretAndSelectedLine();
     void bookmarksAreVisitedInTurnAndWrap();
@@ -371,6 +372,29 @@ void EditingCommandsTest::commentTogglesEveryCaretLine()
     editor->undo();
     QCOMPARE(editor->text(), text);
     QVERIFY(!editor->isUndoAvailable());
+}
+
+void EditingCommandsTest::blockCommentAroundTheCaretIsTakenAway()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setLanguageOverride(QStringLiteral("sql"));
+    const QString text = QStringLiteral("/* SELECT * */ FROM t\n");
+    editor->setTextSilently(text);
+    editor->setCursorPosition(0, 5);
+    trigger(window, QStringLiteral("Ctrl+Shift+/"));
+    QCOMPARE(editor->text(), QStringLiteral("SELECT * FROM t\n"));
+    // What was in the comment stays selected, so a second toggle puts the comment back.
+    trigger(window, QStringLiteral("Ctrl+Shift+/"));
+    QCOMPARE(editor->text(), text);
+    editor->undo();
+    editor->undo();
+    QCOMPARE(editor->text(), text);
+    QVERIFY(!editor->isUndoAvailable());
+    // Outside any comment the caret's line is enclosed.
+    editor->setCursorPosition(0, 17);
+    trigger(window, QStringLiteral("Ctrl+Shift+/"));
+    QCOMPARE(editor->text(), QStringLiteral("/* /* SELECT * */ FROM t */\n"));
 }
 
 using Selections = QList<QPair<int, int>>; // anchor, caret
