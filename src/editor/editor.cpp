@@ -597,6 +597,10 @@ void Editor::setTextSilently(const QString &text)
 
 QByteArray Editor::textRange(qsizetype from, qsizetype to, qsizetype prefixRoom) const
 {
+    // A signal raised in the middle of a replacement (the first change leaving the saved
+    // state) may ask about a caret the deletion has just put past the end.
+    to = qMin<qsizetype>(to, send(this, SCI_GETLENGTH));
+    from = qMin(from, to);
     QByteArray bytes(prefixRoom + (to - from), Qt::Uninitialized);
     if (to > from) {
         // The component writes a terminating NUL after the range; QByteArray always keeps
