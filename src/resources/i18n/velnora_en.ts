@@ -1115,6 +1115,18 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>&amp;Mehrfache Leerzeilen reduzieren …</source>
         <translation>Reduce &amp;multiple blank lines …</translation>
     </message>
+    <message>
+        <source>Markierung formatiert</source>
+        <translation>Selection formatted</translation>
+    </message>
+    <message>
+        <source>Die Markierung ist schon so formatiert</source>
+        <translation>The selection is already formatted like this</translation>
+    </message>
+    <message>
+        <source>Die Markierung ist für sich kein Wert – das ganze Dokument wurde formatiert</source>
+        <translation>The selection is not a value by itself – the whole document was formatted</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
