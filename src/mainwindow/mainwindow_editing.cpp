@@ -262,16 +262,18 @@ QString plainText(const QString &text)
 }
 
 // Every command of the menus with its path, in menu order; submenus are walked, not listed.
-void collectEntries(const QMenu *menu, const QString &path, QList<CommandPalette::Entry> *entries)
+// The entries of filesMenu (the recent files) come after the commands.
+void collectEntries(const QMenu *menu, const QString &path, const QMenu *filesMenu,
+                    QList<CommandPalette::Entry> *entries)
 {
     for (QAction *action : menu->actions()) {
         if (action->isSeparator())
             continue;
         const QString itemPath = path + QStringLiteral(" › ") + plainText(action->text());
         if (const QMenu *submenu = action->menu())
-            collectEntries(submenu, itemPath, entries);
+            collectEntries(submenu, itemPath, filesMenu, entries);
         else
-            entries->append({action, itemPath});
+            entries->append({action, itemPath, menu == filesMenu});
     }
 }
 
@@ -294,7 +296,7 @@ QList<CommandPalette::Entry> MainWindow::menuCommands() const
     QList<CommandPalette::Entry> entries;
     for (QAction *menu : menuBar()->actions()) {
         if (menu->menu())
-            collectEntries(menu->menu(), plainText(menu->text()), &entries);
+            collectEntries(menu->menu(), plainText(menu->text()), m_recentMenu, &entries);
     }
     return entries;
 }

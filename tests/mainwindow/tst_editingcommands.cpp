@@ -72,6 +72,7 @@ private Q_SLOTS:
     void bookmarksAreVisitedInTurnAndWrap();
     void matchingBracketIsReachedAndLeft();
     void paletteFiltersAndRunsEnabledCommands();
+    void paletteRanksCommandsAboveRecentFiles();
     void completionOffersTheWordsOfAllTabs();
     void completionFollowsEditsAndTheSetting();
     void completionCompletesAtEveryCaret();
@@ -558,6 +559,28 @@ void EditingCommandsTest::paletteFiltersAndRunsEnabledCommands()
     QCOMPARE(editor->text(), QStringLiteral("a\nb\n"));
     QTest::keyClick(filter, Qt::Key_Escape);
     QVERIFY(!palette->isVisible());
+}
+
+void EditingCommandsTest::paletteRanksCommandsAboveRecentFiles()
+{
+    const QString path = m_dataDir->filePath(QStringLiteral("json.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{}");
+    file.close();
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.openFile(path));
+    trigger(window, QStringLiteral("Ctrl+Shift+P"));
+    auto *palette = window.findChild<CommandPalette *>();
+    QVERIFY(palette);
+    QTest::keyClicks(palette->findChild<QLineEdit *>(), QStringLiteral("json"));
+    const QStringList shown = palette->shownPaths();
+    // The recent file's name matches the word best, yet it comes after the command.
+    QCOMPARE(shown.value(0), QStringLiteral("Document › Format as JSON"));
+    QVERIFY2(shown.size() > 1 && shown.constLast().contains(QStringLiteral("json.json")),
+             qPrintable(shown.join(" | ")));
 }
 
 namespace {
