@@ -80,7 +80,8 @@ void MainWindow::createActions()
         if (Editor *editor = currentEditor())
             saveEditor(editor, false);
     });
-    a.saveAs = makeAction(tr("Speichern &unter …"), QKeySequence::SaveAs);
+    // Qt gives "Save as" a key on GNOME only; the same key everywhere is what users expect.
+    a.saveAs = makeAction(tr("Speichern &unter …"), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     connect(a.saveAs, &QAction::triggered, this, [this] {
         if (Editor *editor = currentEditor())
             saveEditor(editor, true);
