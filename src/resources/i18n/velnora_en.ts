@@ -1708,10 +1708,6 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>&amp;Reset</translation>
     </message>
     <message>
-        <source>Standard &amp;wiederherstellen</source>
-        <translation>Restore &amp;defaults</translation>
-    </message>
-    <message>
         <source>Nimmt dem gewählten Befehl sein Tastenkürzel</source>
         <translation>Takes the shortcut away from the chosen command</translation>
     </message>
@@ -1730,6 +1726,26 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     <message>
         <source>&amp;Neues Tastenkürzel:</source>
         <translation>&amp;New shortcut:</translation>
+    </message>
+    <message>
+        <source>Befehle oder Tasten filtern</source>
+        <translation>Filter commands or keys</translation>
+    </message>
+    <message>
+        <source>&amp;Alle zurücksetzen</source>
+        <translation>Reset &amp;all</translation>
+    </message>
+    <message>
+        <source>Neu &amp;zuweisen</source>
+        <translation>Reassi&amp;gn</translation>
+    </message>
+    <message>
+        <source>Nimmt das Tastenkürzel dem Befehl, der es hat, und gibt es dem gewählten Befehl</source>
+        <translation>Takes the shortcut from the command that has it and gives it to the chosen command</translation>
+    </message>
+    <message>
+        <source>„%1“ hat jetzt kein Tastenkürzel mehr</source>
+        <translation>“%1” has no shortcut now</translation>
     </message>
 </context>
 <context>
