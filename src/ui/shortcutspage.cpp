@@ -62,7 +62,7 @@ ShortcutsPage::ShortcutsPage(const QList<Row> &rows, QWidget *parent)
     m_message->setObjectName(QStringLiteral("shortcutMessage"));
     m_message->setWordWrap(true);
     messageRow->addWidget(m_message, 1);
-    m_reassignButton = new QPushButton(tr("Neu &zuweisen"), this);
+    m_reassignButton = new QPushButton(tr("Neu zu&weisen"), this);
     m_reassignButton->setObjectName(QStringLiteral("reassignButton"));
     m_reassignButton->setToolTip(
         tr("Nimmt das Tastenkürzel dem Befehl, der es hat, und gibt es dem gewählten Befehl"));

@@ -1736,16 +1736,16 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>Reset &amp;all</translation>
     </message>
     <message>
-        <source>Neu &amp;zuweisen</source>
-        <translation>Reassi&amp;gn</translation>
-    </message>
-    <message>
         <source>Nimmt das Tastenkürzel dem Befehl, der es hat, und gibt es dem gewählten Befehl</source>
         <translation>Takes the shortcut from the command that has it and gives it to the chosen command</translation>
     </message>
     <message>
         <source>„%1“ hat jetzt kein Tastenkürzel mehr</source>
         <translation>“%1” has no shortcut now</translation>
+    </message>
+    <message>
+        <source>Neu zu&amp;weisen</source>
+        <translation>Reass&amp;ign</translation>
     </message>
 </context>
 <context>
