@@ -311,10 +311,18 @@ void MainWindow::updateTabTitle(Editor *editor)
         text += QStringLiteral("  \u25CF");
     else if (editor->isLive())
         text += QStringLiteral("  \u25B6");
+    // Until it is saved or closed, the tab shows that its file is gone.
+    if (editor->missingReported())
+        text += QLatin1String("  ") + missingFileMark();
     m_tabs->setTabText(index, text);
     m_tabs->setTabToolTip(index, editor->filePath().isEmpty()
                                      ? editor->displayName()
                                      : QDir::toNativeSeparators(displayFileName(editor->filePath())));
+}
+
+QString MainWindow::missingFileMark()
+{
+    return tr("(Datei gelöscht)");
 }
 
 QString MainWindow::longLineRowsText() const
@@ -348,9 +356,10 @@ void MainWindow::updateStatus()
     }
     if (!editor->outOfStep())
         m_liveLabel->setToolTip(QString());
-    setWindowTitle(
-        QStringLiteral("%1%2 – Velnora")
-            .arg(editor->displayName(), editor->isModified() ? QStringLiteral(" \u25CF") : QString()));
+    setWindowTitle(QStringLiteral("%1%2%3 – Velnora")
+                       .arg(editor->displayName(),
+                            editor->isModified() ? QStringLiteral(" \u25CF") : QString(),
+                            editor->missingReported() ? QLatin1Char(' ') + missingFileMark() : QString()));
     syncDocumentMenus();
 }
 

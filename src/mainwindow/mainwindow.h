@@ -61,6 +61,8 @@ public:
     void updateCaretStatus();
     // What the status bar says while a document shows its long lines in rows.
     QString longLineRowsText() const;
+    // Shown in the tab and the title while a tab's file is gone.
+    static QString missingFileMark();
     void chooseEditorFont();
     void openFiles(const QStringList &paths);
     void openPaths(const QStringList &paths);
@@ -89,6 +91,7 @@ public:
     void syncWatcher();
     void checkExternalChanges();
     void handleExternalChange(Editor *editor);
+    void showMissingMark(Editor *editor);
     void reloadEditor(Editor *editor, const QString &displayName);
     // Reads the current tab's file again in the encoding of the key; asks first when the tab
     // holds unsaved changes.

@@ -1127,6 +1127,10 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>Die Markierung ist für sich kein Wert – das ganze Dokument wurde formatiert</source>
         <translation>The selection is not a value by itself – the whole document was formatted</translation>
     </message>
+    <message>
+        <source>(Datei gelöscht)</source>
+        <translation>(file deleted)</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
