@@ -127,6 +127,7 @@ private slots:
     void joiningLinesMakesRows();
     void rowsLeaveTheProcessIdle_data();
     void rowsLeaveTheProcessIdle();
+    void openingWithWrapOnTakesNoLongerThanWithout();
     void keysStayFast_data();
     void keysStayFast();
 
@@ -518,6 +519,32 @@ void LongLinesTest::rowsLeaveTheProcessIdle()
 }
 
 // Ctrl+End, Ctrl+Home, typing, PageDown and Enter, each the worst of 40 keys.
+void LongLinesTest::openingWithWrapOnTakesNoLongerThanWithout()
+{
+    // As a session restored at start opens it: the window waits for this.
+    const QString path = m_dir->filePath(QStringLiteral("long.json"));
+    QVERIFY(writeFile(path, minifiedJson(20 << 20)));
+    qint64 elapsed[2] = {};
+    for (const bool wrap : {false, true}) {
+        MainWindow window(m_dir->filePath(QStringLiteral("data")));
+        window.resize(1400, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        AppSettings settings = window.appSettings();
+        settings.wrap = wrap;
+        window.adoptSettings(settings);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(window.openFile(path));
+        elapsed[wrap] = clock.elapsed();
+        QCOMPARE(window.currentEditor()->wrapMode(),
+                 wrap ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    }
+    qInfo("opening 20 MiB of one line: %lld ms unwrapped, %lld ms wrapped", elapsed[0], elapsed[1]);
+    // Laying the line out while it went in took ten times as long as the whole open.
+    QVERIFY2(elapsed[1] < 3 * elapsed[0] + 1000, qPrintable(QString::number(elapsed[1])));
+}
+
 void LongLinesTest::keysStayFast_data()
 {
     QTest::addColumn<qsizetype>("bytes");
