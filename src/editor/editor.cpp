@@ -355,6 +355,12 @@ QString Editor::languageId() const
     return byName.isEmpty() ? m_contentLanguage : byName;
 }
 
+bool Editor::coloursOffForSize() const
+{
+    return m_languageOverride.isEmpty() && m_cutRule != LongLines::CutRule::None &&
+           documentLength() > LongLines::plainTextFrom;
+}
+
 Editor::DocumentIdentity Editor::identity() const
 {
     return {languageId(), m_encodingName, m_hasBom, m_eolMode, m_contentLanguage, m_filePath};

@@ -127,6 +127,8 @@ public:
 
     QString displayName() const;
     QString languageId() const;
+    // Rows of a line of tens of megabytes are shown without colours unless a language is chosen.
+    bool coloursOffForSize() const;
     void applySettings(const AppSettings &settings);
     void setAppearance(const ThemePalette &palette, const QFont &font, const ColorProfile &profile);
     void updateLineNumberMargin();

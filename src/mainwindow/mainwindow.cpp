@@ -343,7 +343,9 @@ void MainWindow::updateStatus()
     updateCaretStatus();
     m_encodingLabel->setText(TextCodec::encodingLabel(editor->encodingName(), editor->hasBom()));
     m_eolLabel->setText(TextCodec::eolName(editor->eolMode()));
-    m_languageLabel->setText(Languages::displayName(editor->languageId()));
+    m_languageLabel->setText(editor->coloursOffForSize()
+                                 ? tr("Nur Text (ohne Farben ab %1 MB)").arg(LongLines::plainTextFrom >> 20)
+                                 : Languages::displayName(editor->languageId()));
     if (editor->isLive()) {
         m_liveLabel->setText(editor->autoScroll() ? tr("● LIVE") : tr("● LIVE (Auto-Scroll aus)"));
     } else if (editor->outOfStep()) {

@@ -126,9 +126,8 @@ bool MainWindow::openFile(const QString &path)
         return false;
     }
     addEditorTab(editor);
-    if (editor->showsLongLinesInRows())
-        statusBar()->showMessage(longLineRowsText(), 8000);
-    else if (editor->longLinesWrapped())
+    // Rows are said in the status bar's own field for as long as they are shown.
+    if (editor->longLinesWrapped() && !editor->showsLongLinesInRows())
         statusBar()->showMessage(
             tr("Sehr lange Zeile – der Zeilenumbruch ist für dieses Dokument eingeschaltet"), 8000);
     // The events let in by a progress dialog may have used or changed the empty tab meanwhile,

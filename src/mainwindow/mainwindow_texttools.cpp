@@ -146,6 +146,7 @@ void MainWindow::formatDocument(bool xml)
             xml ? selected.startsWith(u'<') : selected.startsWith(u'{') || selected.startsWith(u'[');
         if (structured) {
             const int changed = editor->transformSelection(format);
+            updateStatus();
             if (fault.isEmpty()) {
                 statusBar()->showMessage(changed > 0 ? tr("Markierung formatiert")
                                                      : tr("Die Markierung ist schon so formatiert"),
@@ -159,6 +160,8 @@ void MainWindow::formatDocument(bool xml)
         editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start));
     }
     const int changed = editor->transformLines(format);
+    // Formatting may have ended the rows of a long line, and with them its note.
+    updateStatus();
     if (!fault.isEmpty())
         statusBar()->showMessage(fault, toolMessageMs);
     else if (changed > 0 && !wholeDocumentNote.isEmpty())

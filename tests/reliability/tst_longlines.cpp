@@ -122,6 +122,7 @@ private slots:
     void documentsWithLongLines_data();
     void documentsWithLongLines();
     void openingALongLineSaysItIsShownInRows();
+    void longLineNotesFollowTheDocument();
     void aLongLineWithoutARuleIsWrapped_data();
     void aLongLineWithoutARuleIsWrapped();
     void joiningLinesMakesRows();
@@ -414,10 +415,30 @@ void LongLinesTest::openingALongLineSaysItIsShownInRows()
     QVERIFY(window.openFile(path));
     const QString rows =
         QStringLiteral("Lange Zeilen werden in Stücken zu %1 Zeichen angezeigt").arg(LongLines::rowChars);
-    QCOMPARE(window.statusBar()->currentMessage(), rows);
+    // Said once, in the field that stays while the rows do.
+    QVERIFY(window.statusBar()->currentMessage() != rows);
     QVERIFY(window.currentEditor()->showsLongLinesInRows());
+    auto *note = window.findChild<QLabel *>(QStringLiteral("liveLabel"));
+    QCOMPARE(note->text(), rows);
+}
+
+void LongLinesTest::longLineNotesFollowTheDocument()
+{
+    const QString path = m_dir->filePath(QStringLiteral("long.json"));
+    QVERIFY(writeFile(path, minifiedJson(20 << 20)));
+    MainWindow window(m_dir->filePath(QStringLiteral("data")));
+    QVERIFY(window.openFile(path));
+    auto *note = window.findChild<QLabel *>(QStringLiteral("liveLabel"));
+    auto *language = window.findChild<QLabel *>(QStringLiteral("languageLabel"));
+    QVERIFY(window.currentEditor()->showsLongLinesInRows());
+    QCOMPARE(language->text(), QStringLiteral("Nur Text (ohne Farben ab 16 MB)"));
+    QCOMPARE(
+        note->text(),
+        QStringLiteral("Lange Zeilen werden in Stücken zu %1 Zeichen angezeigt").arg(LongLines::rowChars));
+    // A language chosen colours the rows, and the label names it.
+    window.currentEditor()->setLanguageOverride(QStringLiteral("json"));
     window.updateStatus();
-    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("liveLabel"))->text(), rows);
+    QCOMPARE(language->text(), QStringLiteral("JSON"));
 }
 
 void LongLinesTest::aLongLineWithoutARuleIsWrapped_data()

@@ -1131,6 +1131,10 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>(Datei gelöscht)</source>
         <translation>(file deleted)</translation>
     </message>
+    <message>
+        <source>Nur Text (ohne Farben ab %1 MB)</source>
+        <translation>Plain text (no colours from %1 MB)</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
