@@ -490,14 +490,19 @@ void SearchPanel::replaceAll()
 
 bool SearchPanel::confirmReplaceInTabs(int tabs)
 {
-    PromptBox box(QMessageBox::Warning, tr("In allen Tabs ersetzen"),
-                  tr("„%1“ durch „%2“ in bis zu %n Tabs ersetzen?\n\nAuch Tabs, die gerade nicht "
-                     "sichtbar sind, werden geändert (in jedem Tab rückgängig machbar).",
-                     nullptr, tabs)
-                      .arg(m_searchField->text(), m_replaceField->text()),
-                  this);
+    return askToReplace(tr("In allen Tabs ersetzen"),
+                        tr("„%1“ durch „%2“ in bis zu %n Tabs ersetzen?\n\nAuch Tabs, die gerade nicht "
+                           "sichtbar sind, werden geändert (in jedem Tab rückgängig machbar).",
+                           nullptr, tabs)
+                            .arg(m_searchField->text(), m_replaceField->text()));
+}
+
+bool SearchPanel::askToReplace(const QString &title, const QString &text)
+{
+    PromptBox box(QMessageBox::Warning, title, text, this);
     QPushButton *replaceButton = box.addButton(tr("&Ersetzen"), QMessageBox::AcceptRole);
     QPushButton *cancelButton = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
+    // Changing what the user may not see is never one Enter away.
     box.setDefaultButton(cancelButton);
     box.setEscapeButton(cancelButton);
     box.exec();
