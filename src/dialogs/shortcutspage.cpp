@@ -1,9 +1,13 @@
 #include "dialogs/shortcutspage.h"
 
+#include "text/fuzzymatch.h"
+
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -15,6 +19,11 @@ ShortcutsPage::ShortcutsPage(const QList<Row> &rows, QWidget *parent)
     , m_rows(rows)
 {
     auto *layout = new QVBoxLayout(this);
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("shortcutFilter"));
+    m_filter->setPlaceholderText(tr("Befehle oder Tasten filtern"));
+    m_filter->setClearButtonEnabled(true);
+    layout->addWidget(m_filter);
     m_table = new QTableWidget(int(m_rows.size()), 2, this);
     m_table->setHorizontalHeaderLabels({tr("Befehl"), tr("Tastenkürzel")});
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -39,7 +48,8 @@ ShortcutsPage::ShortcutsPage(const QList<Row> &rows, QWidget *parent)
     controls->addWidget(m_recorder, 1);
     auto *clear = new QPushButton(tr("&Entfernen"), this);
     auto *reset = new QPushButton(tr("&Zurücksetzen"), this);
-    auto *resetAllButton = new QPushButton(tr("Standard &wiederherstellen"), this);
+    // Not "Standard wiederherstellen": the dialog has that button for its other pages.
+    auto *resetAllButton = new QPushButton(tr("&Alle zurücksetzen"), this);
     clear->setToolTip(tr("Nimmt dem gewählten Befehl sein Tastenkürzel"));
     reset->setToolTip(tr("Gibt dem gewählten Befehl sein ursprüngliches Tastenkürzel zurück"));
     resetAllButton->setToolTip(tr("Gibt allen Befehlen ihre ursprünglichen Tastenkürzel zurück"));
@@ -47,12 +57,25 @@ ShortcutsPage::ShortcutsPage(const QList<Row> &rows, QWidget *parent)
     controls->addWidget(reset);
     controls->addWidget(resetAllButton);
     layout->addLayout(controls);
+    auto *messageRow = new QHBoxLayout;
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("shortcutMessage"));
     m_message->setWordWrap(true);
-    layout->addWidget(m_message);
+    messageRow->addWidget(m_message, 1);
+    m_reassignButton = new QPushButton(tr("Neu zu&weisen"), this);
+    m_reassignButton->setObjectName(QStringLiteral("reassignButton"));
+    m_reassignButton->setToolTip(
+        tr("Nimmt das Tastenkürzel dem Befehl, der es hat, und gibt es dem gewählten Befehl"));
+    m_reassignButton->hide();
+    messageRow->addWidget(m_reassignButton);
+    layout->addLayout(messageRow);
 
+    // The edit waits a second for further chords before it says it is done; only one is
+    // used, so the first key combination counts as soon as the edit has taken it.
+    m_recorder->installEventFilter(this);
     connect(m_recorder, &QKeySequenceEdit::editingFinished, this, &ShortcutsPage::recordCurrent);
+    connect(m_reassignButton, &QPushButton::clicked, this, &ShortcutsPage::reassign);
+    connect(m_filter, &QLineEdit::textChanged, this, &ShortcutsPage::setFilter);
     connect(clear, &QPushButton::clicked, this, [this] {
         if (currentRow() >= 0)
             assign(currentRow(), QKeySequence());
@@ -65,9 +88,24 @@ ShortcutsPage::ShortcutsPage(const QList<Row> &rows, QWidget *parent)
     connect(m_table, &QTableWidget::currentCellChanged, this, [this] {
         m_recorder->clear();
         m_message->clear();
+        m_reassignButton->hide();
     });
     if (!m_rows.isEmpty())
         m_table->setCurrentCell(0, 0);
+}
+
+ShortcutsPage::~ShortcutsPage()
+{
+    // The edit finishes when it loses the focus as the page goes; nothing must come of that.
+    m_recorder->removeEventFilter(this);
+    disconnect(m_recorder, nullptr, this, nullptr);
+}
+
+bool ShortcutsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_recorder && event->type() == QEvent::KeyPress)
+        QMetaObject::invokeMethod(this, &ShortcutsPage::recordCurrent, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 int ShortcutsPage::currentRow() const
@@ -97,14 +135,43 @@ bool ShortcutsPage::assign(int row, const QKeySequence &keys, QString *conflict)
                     *conflict = m_rows.at(other).name;
                 m_message->setText(tr("„%2“ hat schon „%1“ – das Tastenkürzel bleibt, wie es war")
                                        .arg(keys.toString(QKeySequence::NativeText), m_rows.at(other).name));
+                m_refusedRow = row;
+                m_holderRow = other;
+                m_refusedKeys = keys;
+                m_reassignButton->show();
                 return false;
             }
         }
     }
     m_rows[row].keys = keys;
     m_message->clear();
+    m_reassignButton->hide();
+    m_refusedRow = -1;
     refreshRow(row);
     return true;
+}
+
+bool ShortcutsPage::reassign()
+{
+    if (m_refusedRow < 0)
+        return false;
+    const int row = m_refusedRow;
+    const int holder = m_holderRow;
+    m_rows[holder].keys = QKeySequence();
+    refreshRow(holder);
+    assign(row, m_refusedKeys);
+    m_message->setText(tr("„%1“ hat jetzt kein Tastenkürzel mehr").arg(m_rows.at(holder).name));
+    return true;
+}
+
+void ShortcutsPage::setFilter(const QString &text)
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        const Row &entry = m_rows.at(row);
+        const QString searched =
+            entry.name + QLatin1Char(' ') + entry.keys.toString(QKeySequence::NativeText);
+        m_table->setRowHidden(row, FuzzyMatch::score(searched, text) < 0);
+    }
 }
 
 void ShortcutsPage::resetRow(int row)
@@ -130,8 +197,9 @@ void ShortcutsPage::recordCurrent()
     if (recorded.isEmpty() || currentRow() < 0)
         return;
     // One chord: the first key combination pressed.
-    assign(currentRow(), QKeySequence(recorded[0]));
+    const QKeySequence keys(recorded[0]);
     m_recorder->clear();
+    assign(currentRow(), keys);
 }
 
 } // namespace velnora

@@ -108,6 +108,93 @@ void rebindKey(QsciCommandSet *commands, QsciCommand::Command oldCommand, QsciCo
     }
 }
 
+// The component's own key map keeps only the keys of typing: moving the caret, extending
+// the selection (also as a rectangle), deleting a character or a word, Tab, Return, Insert
+// and Escape. Every other key it binds by itself (lines, case, clipboard, undo, zoom) is taken
+// out, so that only the window's commands, which the shortcuts page lists and changes, act
+// on those keys: a key given to another command must do nothing here afterwards.
+bool isTypingCommand(QsciCommand::Command command)
+{
+    using C = QsciCommand;
+    static constexpr C::Command typing[] = {C::LineDown,
+                                            C::LineDownExtend,
+                                            C::LineDownRectExtend,
+                                            C::LineScrollDown,
+                                            C::LineUp,
+                                            C::LineUpExtend,
+                                            C::LineUpRectExtend,
+                                            C::LineScrollUp,
+                                            C::CharLeft,
+                                            C::CharLeftExtend,
+                                            C::CharLeftRectExtend,
+                                            C::CharRight,
+                                            C::CharRightExtend,
+                                            C::CharRightRectExtend,
+                                            C::WordLeft,
+                                            C::WordLeftExtend,
+                                            C::WordRight,
+                                            C::WordRightExtend,
+                                            C::WordLeftEnd,
+                                            C::WordLeftEndExtend,
+                                            C::WordRightEnd,
+                                            C::WordRightEndExtend,
+                                            C::Home,
+                                            C::HomeExtend,
+                                            C::HomeRectExtend,
+                                            C::HomeDisplay,
+                                            C::HomeDisplayExtend,
+                                            C::HomeWrap,
+                                            C::HomeWrapExtend,
+                                            C::VCHome,
+                                            C::VCHomeExtend,
+                                            C::VCHomeRectExtend,
+                                            C::VCHomeWrap,
+                                            C::VCHomeWrapExtend,
+                                            C::LineEnd,
+                                            C::LineEndExtend,
+                                            C::LineEndRectExtend,
+                                            C::LineEndDisplay,
+                                            C::LineEndDisplayExtend,
+                                            C::LineEndWrap,
+                                            C::LineEndWrapExtend,
+                                            C::DocumentStart,
+                                            C::DocumentStartExtend,
+                                            C::DocumentEnd,
+                                            C::DocumentEndExtend,
+                                            C::PageUp,
+                                            C::PageUpExtend,
+                                            C::PageUpRectExtend,
+                                            C::PageDown,
+                                            C::PageDownExtend,
+                                            C::PageDownRectExtend,
+                                            C::StutteredPageUp,
+                                            C::StutteredPageUpExtend,
+                                            C::StutteredPageDown,
+                                            C::StutteredPageDownExtend,
+                                            C::Delete,
+                                            C::DeleteBack,
+                                            C::DeleteBackNotLine,
+                                            C::DeleteWordLeft,
+                                            C::DeleteWordRight,
+                                            C::DeleteWordRightEnd,
+                                            C::EditToggleOvertype,
+                                            C::Newline,
+                                            C::Tab,
+                                            C::Backtab,
+                                            C::Cancel};
+    return std::find(std::begin(typing), std::end(typing), command) != std::end(typing);
+}
+
+void keepOnlyTypingKeys(QsciCommandSet *commands)
+{
+    for (QsciCommand *command : commands->commands()) {
+        if (!isTypingCommand(command->command())) {
+            command->setKey(0);
+            command->setAlternateKey(0);
+        }
+    }
+}
+
 } // namespace
 
 QStringList Editor::localFilePaths(const QMimeData *mime)
@@ -160,6 +247,7 @@ Editor::Editor(QWidget *parent)
     rebindKey(commands, QsciCommand::LineEnd, QsciCommand::LineEndDisplay, Qt::Key_End);
     rebindKey(commands, QsciCommand::LineEndExtend, QsciCommand::LineEndDisplayExtend,
               (Qt::SHIFT | Qt::Key_End).toCombined());
+    keepOnlyTypingKeys(commands);
 
     connect(this, &QsciScintilla::linesChanged, this, &Editor::updateLineNumberMargin);
     connect(this, &QsciScintilla::textChanged, this, &Editor::onTextChanged);
@@ -268,6 +356,12 @@ QString Editor::languageId() const
         return {};
     const QString byName = Languages::forFileName(m_filePath);
     return byName.isEmpty() ? m_contentLanguage : byName;
+}
+
+bool Editor::coloursOffForSize() const
+{
+    return m_languageOverride.isEmpty() && m_cutRule != LongLines::CutRule::None &&
+           componentLength() > LongLines::plainTextFrom;
 }
 
 Editor::DocumentIdentity Editor::identity() const

@@ -124,6 +124,8 @@ public:
 
     QString displayName() const;
     QString languageId() const;
+    // Rows of a line of tens of megabytes are shown without colours unless a language is chosen.
+    bool coloursOffForSize() const;
     void applySettings(const AppSettings &settings);
     void setAppearance(const ThemePalette &palette, const QFont &font, const ColorProfile &profile);
     void updateLineNumberMargin();
@@ -205,6 +207,15 @@ public:
     bool hasSelectedRanges() const;
     void selectRanges(const QList<TextRange> &ranges);
     void addCaretOnNextLine(int direction);
+    // Line commands on the lines of every caret and every selection, each block of
+    // neighbouring lines once, as one undo step; the carets stay on the lines they were on.
+    void duplicateCaretLines();
+    void deleteCaretLines();
+    // Past the line above (direction -1) or below; nothing moves when a block is at that end.
+    void moveCaretLines(int direction);
+    // Takes away the block comment the caret stands in (markers and the space beside each);
+    // false when the caret is in none.
+    bool uncommentAroundCaret(const QString &start, const QString &end);
     void selectNextOccurrence();
     void selectAllOccurrences();
     // Back to the main caret alone; false when there was only one.
@@ -309,13 +320,28 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Ctrl+click adds a caret and Alt+drag selects a rectangle (editor_selections.cpp).
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
 
 private:
     void onTextChanged();
     void setUpMultipleSelection();
+    // Set while a Ctrl+press adds a caret, so that a drag extends that caret's selection.
+    bool m_addingCaret = false;
+    // Where the text starts, right of the margins, in viewport coordinates.
+    int textAreaLeft() const;
     void setUpBookmarks();
+    // Each bookmark's line with the start of its text, taken before a reload replaces the
+    // text, and set again on the nearest line of the same text afterwards (on the same line
+    // number when none is near), so bookmarks stay on their lines when others were added
+    // or removed above them.
+    QList<QPair<int, QByteArray>> bookmarkAnchors() const;
+    void restoreBookmarks(const QList<QPair<int, QByteArray>> &anchors);
+    QByteArray lineHead(int line) const;
     void setUpWordCompletion();
     bool bringWordStartOnScreen(const QString &prefix);
     void updateWordsBeforeChange(int position, int length, bool deletion);
@@ -325,6 +351,13 @@ private:
     // The lines of each selection from line start to the start of the next line, with
     // neighbouring and overlapping ones joined.
     QList<TextRange> selectedLineBlocks(LineScope scope) const;
+    // Replaces each range as the transformation says and puts every caret and anchor back
+    // where place says, given the block of lines it stood in and where that block's range
+    // lies now (blocks and ranges pair up).
+    using CaretPlacement = std::function<long(int block, long position, const TextRange &now)>;
+    void replaceKeepingCarets(const QList<TextRange> &blocks, const QList<TextRange> &ranges,
+                              const Transformation &transformation, const CaretPlacement &place);
+    QString eolText() const;
     // Replaces every range by what the transformation makes of it, all as one undo step,
     // and tells where the ranges lie afterwards; returns the summed count.
     int replaceEachRange(const QList<TextRange> &ranges, const Transformation &transformation,

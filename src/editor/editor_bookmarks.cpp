@@ -6,6 +6,10 @@ namespace {
 
 constexpr int bookmarkMask = 1 << Editor::bookmarkMarker;
 constexpr int bookmarkMargin = 1;
+// Enough of a line to tell it from its neighbours without copying a long line whole.
+constexpr int anchorBytes = 4096;
+// How far from its old number a bookmarked line is looked for after a reload.
+constexpr int anchorReach = 5000;
 
 } // namespace
 
@@ -80,6 +84,45 @@ void Editor::setBookmarkLines(const QList<int> &lines)
         if (line >= 0 && line < lineCount)
             markerAdd(line, bookmarkMarker);
     }
+}
+
+QByteArray Editor::lineHead(int line) const
+{
+    const qsizetype start = SendScintilla(SCI_POSITIONFROMLINE, line);
+    const qsizetype end = SendScintilla(SCI_GETLINEENDPOSITION, line);
+    return textRange(start, qMin(end, start + anchorBytes));
+}
+
+QList<QPair<int, QByteArray>> Editor::bookmarkAnchors() const
+{
+    QList<QPair<int, QByteArray>> anchors;
+    for (const int line : bookmarkLines())
+        anchors.append({line, lineHead(line)});
+    return anchors;
+}
+
+void Editor::restoreBookmarks(const QList<QPair<int, QByteArray>> &anchors)
+{
+    if (anchors.isEmpty())
+        return;
+    const int lineCount = int(SendScintilla(SCI_GETLINECOUNT));
+    QList<int> lines;
+    for (const auto &[oldLine, text] : anchors) {
+        int found = -1;
+        for (int distance = 0; distance <= anchorReach && found < 0; ++distance) {
+            for (const int line : {oldLine + distance, oldLine - distance}) {
+                if (line >= 0 && line < lineCount && lineHead(line) == text) {
+                    found = line;
+                    break;
+                }
+            }
+            if (oldLine - distance < 0 && oldLine + distance >= lineCount)
+                break;
+        }
+        lines.append(found >= 0 ? found : qMin(oldLine, lineCount - 1));
+    }
+    setBookmarkLines(lines);
+    Q_EMIT bookmarksChanged();
 }
 
 } // namespace velnora

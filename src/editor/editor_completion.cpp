@@ -29,8 +29,7 @@ bool isWordByte(int byte)
 void Editor::setUpWordCompletion()
 {
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int character) {
-        if (m_autoComplete && character > 0 && WordIndex::isWordCharacter(QChar(character)) &&
-            selectionCount() == 1)
+        if (m_autoComplete && character > 0 && WordIndex::isWordCharacter(QChar(character)))
             Q_EMIT completionRequested(false);
     });
 }
@@ -205,6 +204,9 @@ void Editor::showCompletions(const QString &prefix, const QStringList &words)
     SendScintilla(SCI_AUTOCSETSEPARATOR, '\n');
     SendScintilla(SCI_AUTOCSETMAXHEIGHT, 10);
     SendScintilla(SCI_AUTOCSETCANCELATSTART, 1);
+    // With several carets the chosen word completes the word before each of them, as typing
+    // goes to each.
+    SendScintilla(SCI_AUTOCSETMULTI, SC_MULTIAUTOC_EACH);
     const QByteArray list = words.join(u'\n').toUtf8();
     SendScintilla(SCI_AUTOCSHOW, static_cast<uintptr_t>(prefix.toUtf8().size()), list.constData());
 }

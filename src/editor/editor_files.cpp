@@ -290,8 +290,41 @@ bool Editor::finishReading(QFile &file, QString *errorText)
     return true;
 }
 
+namespace {
+
+// With wrapping on, the component lays out every line whole as the text goes in and again
+// when its colours change: a 20 MB line held the window back for many seconds. The text
+// goes in unwrapped; wrapping it afterwards lays out the rows on screen first and the rest
+// while the window is idle.
+class UnwrappedMeanwhile
+{
+public:
+    explicit UnwrappedMeanwhile(QsciScintillaBase *editor)
+        : m_editor(editor)
+        , m_wrap(editor->SendScintilla(QsciScintillaBase::SCI_GETWRAPMODE))
+    {
+        if (m_wrap != QsciScintillaBase::SC_WRAP_NONE)
+            m_editor->SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE,
+                                    long(QsciScintillaBase::SC_WRAP_NONE));
+    }
+    ~UnwrappedMeanwhile()
+    {
+        if (m_wrap != QsciScintillaBase::SC_WRAP_NONE)
+            m_editor->SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, m_wrap);
+    }
+    UnwrappedMeanwhile(const UnwrappedMeanwhile &) = delete;
+    UnwrappedMeanwhile &operator=(const UnwrappedMeanwhile &) = delete;
+
+private:
+    QsciScintillaBase *m_editor;
+    long m_wrap;
+};
+
+} // namespace
+
 bool Editor::loadFile(const QString &path, QString *errorText, const Progress &progress)
 {
+    const UnwrappedMeanwhile unwrapped(this);
     QFile file;
     if (!openForReading(file, path, errorText))
         return false;
@@ -423,11 +456,17 @@ bool Editor::reloadFromDisk(QString *errorText, const Progress &progress)
     int index = 0;
     cursorLineIndex(&line, &index);
     const int firstLine = firstVisibleLine();
-    if (m_encodingChosen)
-        return reloadWithEncoding(m_encodingName, m_hasBom, errorText);
+    const QList<QPair<int, QByteArray>> bookmarks = bookmarkAnchors();
+    if (m_encodingChosen) {
+        if (!reloadWithEncoding(m_encodingName, m_hasBom, errorText))
+            return false;
+        restoreBookmarks(bookmarks);
+        return true;
+    }
     if (!loadFile(m_filePath, errorText, progress))
         return false;
 
+    restoreBookmarks(bookmarks);
     setCursorLineIndex(line, index);
     setFirstVisibleLine(firstLine);
     m_snapshotDirty = true;

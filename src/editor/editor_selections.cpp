@@ -1,9 +1,11 @@
 #include "editor/editor.h"
+#include "text/comments.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -36,6 +38,91 @@ void Editor::setUpMultipleSelection()
     send(this, SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 1);
     // A rectangle may reach past the end of short lines, as in the peers' column mode.
     send(this, SCI_SETVIRTUALSPACEOPTIONS, SCVS_RECTANGULARSELECTION);
+}
+
+namespace {
+
+// The component reads Ctrl on a mouse press as "rectangle" on this platform and never sees Alt
+// there; it gets Ctrl for an Alt press instead, so that Alt+drag selects a rectangle.
+QMouseEvent withModifiers(const QMouseEvent &event, Qt::KeyboardModifiers modifiers)
+{
+    return QMouseEvent(event.type(), event.position(), event.scenePosition(), event.globalPosition(),
+                       event.button(), event.buttons(), modifiers, event.pointingDevice());
+}
+
+bool addsCaret(const QMouseEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return event.button() == Qt::LeftButton && modifiers == Qt::ControlModifier;
+}
+
+} // namespace
+
+int Editor::textAreaLeft() const
+{
+    int left = int(send(this, SCI_GETMARGINLEFT));
+    const int margins = int(send(this, SCI_GETMARGINS));
+    for (int margin = 0; margin < margins; ++margin)
+        left += int(send(this, SCI_GETMARGINWIDTHN, margin));
+    return left;
+}
+
+void Editor::mousePressEvent(QMouseEvent *event)
+{
+    if (addsCaret(*event) && event->position().x() >= textAreaLeft()) {
+        const QPoint point = event->position().toPoint();
+        const long position = send(this, SCI_POSITIONFROMPOINT, point.x(), point.y());
+        if (position >= 0) {
+            setFocus(Qt::MouseFocusReason);
+            send(this, SCI_ADDSELECTION, position, position);
+            m_addingCaret = true;
+            event->accept();
+            return;
+        }
+    }
+    if (event->modifiers() & Qt::AltModifier) {
+        QMouseEvent translated =
+            withModifiers(*event, (event->modifiers() & ~Qt::AltModifier) | Qt::ControlModifier);
+        QsciScintilla::mousePressEvent(&translated);
+        return;
+    }
+    QsciScintilla::mousePressEvent(event);
+}
+
+void Editor::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_addingCaret) {
+        if (event->buttons() & Qt::LeftButton) {
+            const QPoint point = event->position().toPoint();
+            const long position = send(this, SCI_POSITIONFROMPOINT, point.x(), point.y());
+            send(this, SCI_SETSELECTIONNCARET, send(this, SCI_GETMAINSELECTION), position);
+        }
+        event->accept();
+        return;
+    }
+    if (event->modifiers() & Qt::AltModifier) {
+        QMouseEvent translated =
+            withModifiers(*event, (event->modifiers() & ~Qt::AltModifier) | Qt::ControlModifier);
+        QsciScintilla::mouseMoveEvent(&translated);
+        return;
+    }
+    QsciScintilla::mouseMoveEvent(event);
+}
+
+void Editor::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_addingCaret && event->button() == Qt::LeftButton) {
+        m_addingCaret = false;
+        event->accept();
+        return;
+    }
+    if (event->modifiers() & Qt::AltModifier) {
+        QMouseEvent translated =
+            withModifiers(*event, (event->modifiers() & ~Qt::AltModifier) | Qt::ControlModifier);
+        QsciScintilla::mouseReleaseEvent(&translated);
+        return;
+    }
+    QsciScintilla::mouseReleaseEvent(event);
 }
 
 int Editor::selectionCount() const
@@ -193,6 +280,135 @@ QList<Editor::TextRange> Editor::selectedLineBlocks(LineScope scope) const
         lastBlockLine = last;
     }
     return blocks;
+}
+
+QString Editor::eolText() const
+{
+    switch (m_eolMode) {
+    case EolCrLf:
+        return QStringLiteral("\r\n");
+    case EolCr:
+        return QStringLiteral("\r");
+    default:
+        return QStringLiteral("\n");
+    }
+}
+
+void Editor::replaceKeepingCarets(const QList<TextRange> &blocks, const QList<TextRange> &ranges,
+                                  const Transformation &transformation, const CaretPlacement &place)
+{
+    struct Caret
+    {
+        long caret;
+        long anchor;
+    };
+    QList<Caret> carets;
+    for (int n = 0; n < selectionCount(); ++n)
+        carets.append({send(this, SCI_GETSELECTIONNCARET, n), send(this, SCI_GETSELECTIONNANCHOR, n)});
+    const int main = int(send(this, SCI_GETMAINSELECTION));
+    QList<TextRange> replaced;
+    if (blocks.isEmpty() || replaceEachRange(ranges, transformation, &replaced) == 0)
+        return;
+    const auto moved = [&](long position) {
+        int k = 0;
+        while (k + 1 < blocks.size() && position > blocks.at(k).to)
+            ++k;
+        return qBound(0L, place(k, position, replaced.at(k)), long(componentLength()));
+    };
+    for (int n = 0; n < carets.size(); ++n) {
+        const long caret = moved(carets.at(n).caret);
+        const long anchor = moved(carets.at(n).anchor);
+        if (n == 0)
+            send(this, SCI_SETSELECTION, caret, anchor);
+        else
+            send(this, SCI_ADDSELECTION, caret, anchor);
+    }
+    send(this, SCI_SETMAINSELECTION, qMin(main, int(carets.size()) - 1));
+    flushPendingChange();
+}
+
+void Editor::duplicateCaretLines()
+{
+    if (isReadOnly())
+        return;
+    const QList<TextRange> blocks = selectedLineBlocks(LineScope::CaretLines);
+    const QString eol = eolText();
+    // The original lines stay first: a caret only moves by what was inserted before it.
+    replaceKeepingCarets(
+        blocks, blocks, [&eol](const QString &text) { return TextTools::duplicateLines(text, eol); },
+        [&blocks](int k, long position, const TextRange &now) {
+            return position + now.from - blocks.at(k).from;
+        });
+}
+
+void Editor::deleteCaretLines()
+{
+    if (isReadOnly())
+        return;
+    const QList<TextRange> blocks = selectedLineBlocks(LineScope::CaretLines);
+    // Every caret of a deleted block lands where the block was.
+    replaceKeepingCarets(
+        blocks, blocks,
+        [](const QString &text) {
+            return TextTools::Result{QString(), text.isEmpty() ? 0 : 1};
+        },
+        [](int, long, const TextRange &now) { return long(now.from); });
+}
+
+void Editor::moveCaretLines(int direction)
+{
+    if (isReadOnly())
+        return;
+    const QList<TextRange> blocks = selectedLineBlocks(LineScope::CaretLines);
+    const long length = long(componentLength());
+    const QString eol = eolText();
+    const auto endsWithBreak = [this](long end) {
+        const int last = int(send(this, SCI_GETCHARAT, end - 1));
+        return last == '\n' || last == '\r';
+    };
+    QList<TextRange> ranges;
+    // How far each block's text lies behind its range's start once moved.
+    QList<long> offsets;
+    for (const TextRange &block : blocks) {
+        if (direction > 0) {
+            if (block.to >= length || !endsWithBreak(block.to))
+                return;
+            const long next = send(this, SCI_LINEFROMPOSITION, block.to);
+            const long end =
+                next + 1 < send(this, SCI_GETLINECOUNT) ? send(this, SCI_POSITIONFROMLINE, next + 1) : length;
+            ranges.append({block.from, int(end)});
+            offsets.append(end - block.to + (endsWithBreak(end) ? 0 : long(eol.size())));
+        } else {
+            if (block.from == 0)
+                return;
+            const long previous = send(this, SCI_LINEFROMPOSITION, block.from - 1);
+            ranges.append({int(send(this, SCI_POSITIONFROMLINE, previous)), block.to});
+            offsets.append(0);
+        }
+    }
+    replaceKeepingCarets(
+        blocks, ranges,
+        [&eol, direction](const QString &text) { return TextTools::moveEdgeLine(text, direction > 0, eol); },
+        [&blocks, &offsets](int k, long position, const TextRange &now) {
+            return position - blocks.at(k).from + now.from + offsets.at(k);
+        });
+}
+
+bool Editor::uncommentAroundCaret(const QString &start, const QString &end)
+{
+    // Far enough for any comment a user toggles by hand, without copying a large file.
+    constexpr long reach = 1 << 20;
+    const long caret = send(this, SCI_GETCURRENTPOS);
+    const long from = qMax(0L, caret - reach);
+    const QByteArray text = textRange(from, qMin<qsizetype>(componentLength(), caret + reach));
+    const auto comment = Comments::enclosingBlockComment(text, caret - from, start.toUtf8(), end.toUtf8());
+    if (!comment)
+        return false;
+    const QString enclosed =
+        TextCodec::fromUtf8(text.sliced(comment->first, comment->second - comment->first));
+    const TextTools::Result result = Comments::toggleBlockComment(enclosed, start, end);
+    replaceRange(int(from + comment->first), int(from + comment->second), result.text);
+    return true;
 }
 
 int Editor::transformLines(const Transformation &transformation, LineScope scope)

@@ -326,10 +326,18 @@ void MainWindow::updateTabTitle(Editor *editor)
         text += QStringLiteral("  \u25CF");
     else if (editor->isLive())
         text += QStringLiteral("  \u25B6");
+    // Until it is saved or closed, the tab shows that its file is gone.
+    if (editor->missingReported())
+        text += QLatin1String("  ") + missingFileMark();
     m_tabs->setTabText(index, text);
     m_tabs->setTabToolTip(index, editor->filePath().isEmpty()
                                      ? editor->displayName()
                                      : QDir::toNativeSeparators(displayFileName(editor->filePath())));
+}
+
+QString MainWindow::missingFileMark()
+{
+    return tr("(Datei gelöscht)");
 }
 
 QString MainWindow::longLineRowsText() const
@@ -354,7 +362,9 @@ void MainWindow::updateStatus()
     updateFormatRulesStatus(editor);
     updateIndentationStatus(editor);
     m_eolLabel->setText(TextCodec::eolName(editor->eolMode()));
-    m_languageLabel->setText(Languages::displayName(editor->languageId()));
+    m_languageLabel->setText(editor->coloursOffForSize()
+                                 ? tr("Nur Text (ohne Farben ab %1 MB)").arg(LongLines::plainTextFrom >> 20)
+                                 : Languages::displayName(editor->languageId()));
     if (editor->isLive()) {
         m_liveLabel->setText(editor->autoScroll() ? tr("● LIVE") : tr("● LIVE (Auto-Scroll aus)"));
     } else if (editor->outOfStep()) {
@@ -367,9 +377,10 @@ void MainWindow::updateStatus()
     }
     if (!editor->outOfStep())
         m_liveLabel->setToolTip(QString());
-    setWindowTitle(
-        QStringLiteral("%1%2 – Velnora")
-            .arg(editor->displayName(), editor->isModified() ? QStringLiteral(" \u25CF") : QString()));
+    setWindowTitle(QStringLiteral("%1%2%3 – Velnora")
+                       .arg(editor->displayName(),
+                            editor->isModified() ? QStringLiteral(" \u25CF") : QString(),
+                            editor->missingReported() ? QLatin1Char(' ') + missingFileMark() : QString()));
     syncDocumentMenus();
 }
 

@@ -68,6 +68,8 @@ public:
     void updateCaretStatus();
     // What the status bar says while a document shows its long lines in rows.
     QString longLineRowsText() const;
+    // Shown in the tab and the title while a tab's file is gone.
+    static QString missingFileMark();
     void chooseEditorFont();
     // Opens the files among paths as tabs, in their order; a folder among them becomes the
     // sidebar's root. The command line, a drop and a hand-over all come this way.
@@ -111,6 +113,7 @@ public:
     void syncWatcher();
     void checkExternalChanges();
     void handleExternalChange(Editor *editor);
+    void showMissingMark(Editor *editor);
     void reloadEditor(Editor *editor, const QString &displayName);
     // Reads the current tab's file again in the encoding of the key; asks first when the tab
     // holds unsaved changes.
@@ -284,7 +287,6 @@ private:
     void cycleTab(int step);
     void showAbout();
     void openDataFolder();
-    void sendEditorCommand(int message);
     void applySettingToggle(bool AppSettings::*field, bool checked);
     void postOpenPaths(const QStringList &paths);
 

@@ -82,7 +82,8 @@ void MainWindow::createActions()
         if (Editor *editor = currentEditor())
             saveEditor(editor, false);
     });
-    a.saveAs = makeAction(tr("Speichern &unter …"), QKeySequence::SaveAs);
+    // Qt gives "Save as" a key on GNOME only; the same key everywhere is what users expect.
+    a.saveAs = makeAction(tr("Speichern &unter …"), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     connect(a.saveAs, &QAction::triggered, this, [this] {
         if (Editor *editor = currentEditor())
             saveEditor(editor, true);
@@ -124,10 +125,9 @@ void MainWindow::createActions()
     });
     a.duplicateLine = makeAction(tr("Zeile &duplizieren"), QKeySequence(QStringLiteral("Ctrl+D")));
     connect(a.duplicateLine, &QAction::triggered, this,
-            [this] { sendEditorCommand(QsciScintillaBase::SCI_LINEDUPLICATE); });
+            onEditor([](Editor *e) { e->duplicateCaretLines(); }));
     a.deleteLine = makeAction(tr("Zeile &löschen"), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
-    connect(a.deleteLine, &QAction::triggered, this,
-            [this] { sendEditorCommand(QsciScintillaBase::SCI_LINEDELETE); });
+    connect(a.deleteLine, &QAction::triggered, this, onEditor([](Editor *e) { e->deleteCaretLines(); }));
     a.upperCase = makeAction(tr("&GROSSBUCHSTABEN"), QKeySequence(QStringLiteral("Ctrl+Shift+U")));
     connect(a.upperCase, &QAction::triggered, this, [this] { changeCase(true); });
     a.lowerCase = makeAction(tr("kle&inbuchstaben"), QKeySequence(QStringLiteral("Ctrl+U")));
@@ -575,12 +575,6 @@ void MainWindow::showAbout()
 void MainWindow::openDataFolder()
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(m_dataDir));
-}
-
-void MainWindow::sendEditorCommand(int message)
-{
-    if (Editor *editor = currentEditor())
-        editor->SendScintilla(static_cast<unsigned int>(message));
 }
 
 void MainWindow::applySettingToggle(bool AppSettings::*field, bool checked)

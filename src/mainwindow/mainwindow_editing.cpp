@@ -214,7 +214,7 @@ void MainWindow::toggleComment(bool block)
         };
         if (editor->hasSelectedRanges())
             editor->transformSelection(toggle);
-        else
+        else if (editor->selectionCount() > 1 || !editor->uncommentAroundCaret(blockStart, blockEnd))
             editor->transformLines(toggle, Editor::LineScope::CaretLines);
         return;
     }
@@ -262,16 +262,18 @@ QString plainText(const QString &text)
 }
 
 // Every command of the menus with its path, in menu order; submenus are walked, not listed.
-void collectEntries(const QMenu *menu, const QString &path, QList<CommandPalette::Entry> *entries)
+// The entries of filesMenu (the recent files) come after the commands.
+void collectEntries(const QMenu *menu, const QString &path, const QMenu *filesMenu,
+                    QList<CommandPalette::Entry> *entries)
 {
     for (QAction *action : menu->actions()) {
         if (action->isSeparator())
             continue;
         const QString itemPath = path + QStringLiteral(" › ") + plainText(action->text());
         if (const QMenu *submenu = action->menu())
-            collectEntries(submenu, itemPath, entries);
+            collectEntries(submenu, itemPath, filesMenu, entries);
         else
-            entries->append({action, itemPath});
+            entries->append({action, itemPath, menu == filesMenu});
     }
 }
 
@@ -294,7 +296,7 @@ QList<CommandPalette::Entry> MainWindow::menuCommands() const
     QList<CommandPalette::Entry> entries;
     for (QAction *menu : menuBar()->actions()) {
         if (menu->menu())
-            collectEntries(menu->menu(), plainText(menu->text()), &entries);
+            collectEntries(menu->menu(), plainText(menu->text()), m_recentMenu, &entries);
     }
     return entries;
 }
@@ -327,21 +329,8 @@ void MainWindow::goToBookmark(bool forward)
 
 void MainWindow::moveLines(int direction)
 {
-    Editor *editor = currentEditor();
-    if (!editor || editor->isReadOnly())
-        return;
-    const bool caretOnly = !editor->hasSelectedRanges() && editor->selectionCount() == 1;
-    int line = 0;
-    int index = 0;
-    editor->cursorLineIndex(&line, &index);
-    editor->SendScintilla(direction < 0 ? QsciScintillaBase::SCI_MOVESELECTEDLINESUP
-                                        : QsciScintillaBase::SCI_MOVESELECTEDLINESDOWN);
-    // The component selects the moved line; a caret alone moves with it instead.
-    if (caretOnly) {
-        const long start = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-        editor->setCursorLineIndex(int(editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start)),
-                                   index);
-    }
+    if (Editor *editor = currentEditor())
+        editor->moveCaretLines(direction);
 }
 
 void MainWindow::runLineOperation(LineOperation operation)

@@ -61,7 +61,10 @@ void MainWindow::checkExternalChanges()
             continue;
         switch (editor->diskState()) {
         case DiskState::Unchanged:
-            editor->setMissingReported(false);
+            if (editor->missingReported()) {
+                editor->setMissingReported(false);
+                showMissingMark(editor);
+            }
             break;
         case DiskState::Changed:
             handleExternalChange(editor);
@@ -69,6 +72,7 @@ void MainWindow::checkExternalChanges()
         case DiskState::Missing:
             if (!editor->missingReported()) {
                 editor->setMissingReported(true);
+                showMissingMark(editor);
                 statusBar()->showMessage(tr("„%1“ wurde außerhalb von Velnora gelöscht oder verschoben")
                                              .arg(editor->displayName()),
                                          8000);
@@ -80,6 +84,13 @@ void MainWindow::checkExternalChanges()
     // A file replaced by a rename is a new file to the watcher; only a fresh list follows it.
     syncWatcher();
     m_checkingExternal = false;
+}
+
+void MainWindow::showMissingMark(Editor *editor)
+{
+    updateTabTitle(editor);
+    if (editor == currentEditor())
+        updateStatus();
 }
 
 void MainWindow::handleExternalChange(Editor *editor)

@@ -133,9 +133,8 @@ bool MainWindow::openFile(const QString &path, bool inEditorOnly)
     addEditorTab(editor);
     if (!editor->formatNotes().isEmpty())
         statusBar()->showMessage(editor->formatNotes().join(QStringLiteral(" · ")), 10000);
-    else if (editor->showsLongLinesInRows())
-        statusBar()->showMessage(longLineRowsText(), 8000);
-    else if (editor->longLinesWrapped())
+    // Rows are said in the status bar's own field for as long as they are shown.
+    else if (editor->longLinesWrapped() && !editor->showsLongLinesInRows())
         statusBar()->showMessage(
             tr("Sehr lange Zeile – der Zeilenumbruch ist für dieses Dokument eingeschaltet"), 8000);
     // The events let in by a progress dialog may have used or changed the empty tab meanwhile,

@@ -111,7 +111,7 @@ void MainWindow::formatDocument(bool xml)
                               : editor->eolMode() == EolCr ? QStringLiteral("\r")
                                                            : QStringLiteral("\n");
     QString fault;
-    const int changed = editor->transformLines([&](const QString &text) {
+    const auto format = [&](const QString &text) {
         if (xml) {
             XmlFormat::Result result = XmlFormat::format(text, lineBreak);
             if (result.tooLarge) {
@@ -144,9 +144,37 @@ void MainWindow::formatDocument(bool xml)
             return TextTools::Result{text, 0};
         }
         return TextTools::Result{QString::fromUtf8(result.text), 1};
-    });
+    };
+    // A selection that is an element, an object or an array by itself is formatted alone;
+    // anything else selected (a word a search left, a piece of a value) stands for the whole
+    // document around it.
+    QString wholeDocumentNote;
+    if (editor->hasSelectedRanges() && editor->selectionCount() == 1) {
+        const QString selected = editor->selectedText().trimmed();
+        const bool structured =
+            xml ? selected.startsWith(u'<') : selected.startsWith(u'{') || selected.startsWith(u'[');
+        if (structured) {
+            const int changed = editor->transformSelection(format);
+            updateStatus();
+            if (fault.isEmpty()) {
+                statusBar()->showMessage(changed > 0 ? tr("Markierung formatiert")
+                                                     : tr("Die Markierung ist schon so formatiert"),
+                                         toolMessageMs);
+                return;
+            }
+            fault.clear();
+        }
+        wholeDocumentNote = tr("Die Markierung ist für sich kein Wert – das ganze Dokument wurde formatiert");
+        const long start = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start));
+    }
+    const int changed = editor->transformLines(format);
+    // Formatting may have ended the rows of a long line, and with them its note.
+    updateStatus();
     if (!fault.isEmpty())
         statusBar()->showMessage(fault, toolMessageMs);
+    else if (changed > 0 && !wholeDocumentNote.isEmpty())
+        statusBar()->showMessage(wholeDocumentNote, toolMessageMs);
     else
         statusBar()->showMessage(changed > 0 ? tr("Formatiert") : tr("Der Text ist schon so formatiert"),
                                  toolMessageMs);

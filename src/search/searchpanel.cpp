@@ -2,6 +2,7 @@
 
 #include "editor/editor.h"
 #include "search/folderprogress.h"
+#include "ui/promptbox.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -60,7 +61,7 @@ void SearchPanel::buildWidgets()
     m_scopeBox->setObjectName(QStringLiteral("scopeBox"));
     m_scopeBox->addItems(
         {tr("Aktueller Tab"), tr("Alle geöffneten Tabs"), tr("Ordner (Dateien auf der Platte)")});
-    m_scopeBox->setCurrentIndex(AllTabs);
+    m_scopeBox->setCurrentIndex(CurrentTab);
 
     m_folderRow = new QWidget(this);
     auto *folderLayout = new QHBoxLayout(m_folderRow);
@@ -184,8 +185,9 @@ void SearchPanel::prepare(const QString &seed, bool allTabs, bool replace)
 {
     if (!seed.isEmpty())
         m_searchField->setText(seed);
-    if (allTabs && m_scopeBox->currentIndex() == CurrentTab)
-        m_scopeBox->setCurrentIndex(AllTabs);
+    // Find and Replace start on the document in front whatever was last used, so a "replace
+    // all" never reaches a tab or a file the user does not see by surprise.
+    m_scopeBox->setCurrentIndex(allTabs ? AllTabs : CurrentTab);
     // With nothing to find yet, the replacement cannot be the next thing to type.
     QLineEdit *field = replace && !m_searchField->text().isEmpty() ? m_replaceField : m_searchField;
     field->setFocus(Qt::OtherFocusReason);
@@ -518,6 +520,8 @@ void SearchPanel::replaceAll()
         return;
     const Replacement replacement(m_replaceField->text().toUtf8(), regexChecked(), *pattern);
     const QList<Editor *> editors = editorsInScope();
+    if (editors.size() > 1 && !confirmReplaceInTabs(int(editors.size())))
+        return;
     FolderProgress progress(this, tr("Ersetze …"), tr("Abbrechen"), int(editors.size()));
     m_progress = &progress;
     int sum = 0;
@@ -570,6 +574,27 @@ void SearchPanel::replaceAll()
                 : tr("Nicht gefunden");
     m_summaryLabel->setText(text);
     Q_EMIT message(text);
+}
+
+bool SearchPanel::confirmReplaceInTabs(int tabs)
+{
+    return askToReplace(tr("In allen Tabs ersetzen"),
+                        tr("„%1“ durch „%2“ in bis zu %n Tabs ersetzen?\n\nAuch Tabs, die gerade nicht "
+                           "sichtbar sind, werden geändert (in jedem Tab rückgängig machbar).",
+                           nullptr, tabs)
+                            .arg(m_searchField->text(), m_replaceField->text()));
+}
+
+bool SearchPanel::askToReplace(const QString &title, const QString &text)
+{
+    PromptBox box(QMessageBox::Warning, title, text, this);
+    QPushButton *replaceButton = box.addButton(tr("&Ersetzen"), QMessageBox::AcceptRole);
+    QPushButton *cancelButton = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
+    // Changing what the user may not see is never one Enter away.
+    box.setDefaultButton(cancelButton);
+    box.setEscapeButton(cancelButton);
+    box.exec();
+    return box.clickedButton() == replaceButton;
 }
 
 void SearchPanel::keepAlive()

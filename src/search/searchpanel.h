@@ -131,6 +131,10 @@ private:
     static constexpr int replaceStopped = -1;
     static constexpr int replaceTooLarge = -2;
     int replaceAllInEditor(Editor *editor, const SearchPattern &pattern, const Replacement &replacement);
+    // Asks before a replace reaches more tabs than the one in front.
+    bool confirmReplaceInTabs(int tabs);
+    // A warning with "Ersetzen" and "Abbrechen" (the default); true for "Ersetzen".
+    bool askToReplace(const QString &title, const QString &text);
     // With skipped files, a second line says how many.
     void showSummary(int total, int documents, bool limited, int skipped = 0);
     void clearResults();

@@ -219,20 +219,13 @@ void SearchPanel::replaceInFiles()
     }
     const int count = int(files.size());
 
-    PromptBox box(
-        QMessageBox::Warning, tr("In Dateien ersetzen"),
-        tr("„%1“ durch „%2“ in bis zu %n Datei(en) ersetzen?\n\nOrdner: %3\n\nDateien auf der Platte "
-           "werden direkt geändert und lassen sich nicht rückgängig machen. Dateien, die in einem Tab "
-           "geöffnet sind, werden nur im Tab geändert (rückgängig machbar, noch nicht gespeichert).",
-           nullptr, count)
-            .arg(m_searchField->text(), m_replaceField->text(), QDir::toNativeSeparators(root)),
-        this);
-    QPushButton *replaceButton = box.addButton(tr("&Ersetzen"), QMessageBox::AcceptRole);
-    QPushButton *cancelButton = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
-    box.setDefaultButton(cancelButton);
-    box.setEscapeButton(cancelButton);
-    box.exec();
-    if (box.clickedButton() != replaceButton)
+    if (!askToReplace(
+            tr("In Dateien ersetzen"),
+            tr("„%1“ durch „%2“ in bis zu %n Datei(en) ersetzen?\n\nOrdner: %3\n\nDateien auf der Platte "
+               "werden direkt geändert und lassen sich nicht rückgängig machen. Dateien, die in einem Tab "
+               "geöffnet sind, werden nur im Tab geändert (rückgängig machbar, noch nicht gespeichert).",
+               nullptr, count)
+                .arg(m_searchField->text(), m_replaceField->text(), QDir::toNativeSeparators(root))))
         return;
 
     const Replacement replacement(m_replaceField->text().toUtf8(), regexChecked(), *pattern);

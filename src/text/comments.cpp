@@ -126,4 +126,22 @@ TextTools::Result toggleBlockComment(const QString &text, const QString &start, 
     return result;
 }
 
+std::optional<std::pair<qsizetype, qsizetype>> enclosingBlockComment(QByteArrayView text, qsizetype position,
+                                                                     QByteArrayView start, QByteArrayView end)
+{
+    if (start.isEmpty() || end.isEmpty() || position < 0 || position > text.size())
+        return std::nullopt;
+    // The last start marker that begins at or before position (on the marker counts too).
+    const qsizetype searchFrom = qMin(position, text.size() - start.size());
+    if (searchFrom < 0)
+        return std::nullopt;
+    const qsizetype opening = text.first(searchFrom + start.size()).lastIndexOf(start);
+    if (opening < 0)
+        return std::nullopt;
+    const qsizetype closing = text.indexOf(end, opening + start.size());
+    if (closing < 0 || closing + end.size() < position)
+        return std::nullopt;
+    return std::make_pair(opening, closing + end.size());
+}
+
 } // namespace velnora::Comments

@@ -16,18 +16,21 @@ bool isSubsequence(QStringView needle, QStringView word)
     return at == needle.size();
 }
 
-// 3 for a word beginning with the needle, 2 for one holding it, 1 for its letters in order.
+// 6 for a word beginning with the needle, 4 for one holding it, 2 for its letters in order
+// in one word, 1 for its letters in order across the words ("srtdsc" in "Sort descending").
 int wordScore(QStringView needle, const QStringList &words)
 {
     int best = 0;
     for (const QString &word : words) {
         if (word.startsWith(needle))
-            return 3;
+            return 6;
         if (word.contains(needle))
-            best = qMax(best, 2);
-        else if (best < 1 && isSubsequence(needle, word))
-            best = 1;
+            best = qMax(best, 4);
+        else if (best < 2 && isSubsequence(needle, word))
+            best = 2;
     }
+    if (best == 0 && isSubsequence(needle, words.join(QString())))
+        best = 1;
     return best;
 }
 

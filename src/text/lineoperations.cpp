@@ -1,5 +1,6 @@
 #include "text/lineoperations.h"
 
+#include "text/naturalorder.h"
 #include "text/utf8codepoint.h"
 
 #include <QChar>
@@ -60,58 +61,17 @@ qsizetype firstDifference(QStringView a, QStringView b)
 int naturalCompare(QStringView a, QStringView b)
 {
     // An equal beginning compares equal however it is read, so the comparison can start where
-    // the texts differ, or at the start of the number that difference lies in, and never in
-    // the middle of a surrogate pair (whose halves fold together).
-    qsizetype i = firstDifference(a, b);
-    if (i > 0 && i < a.size() && a[i].isLowSurrogate())
-        --i;
-    while (i > 0 && isDigit(a[i - 1]))
-        --i;
-    qsizetype j = i;
-    while (i < a.size() && j < b.size()) {
-        if (isDigit(a[i]) && isDigit(b[j])) {
-            qsizetype endA = i;
-            qsizetype endB = j;
-            while (endA < a.size() && isDigit(a[endA]))
-                ++endA;
-            while (endB < b.size() && isDigit(b[endB]))
-                ++endB;
-            // Leading zeros do not make a number larger.
-            qsizetype startA = i;
-            qsizetype startB = j;
-            while (startA + 1 < endA && a[startA] == u'0')
-                ++startA;
-            while (startB + 1 < endB && b[startB] == u'0')
-                ++startB;
-            const qsizetype digitsA = endA - startA;
-            const qsizetype digitsB = endB - startB;
-            if (digitsA != digitsB)
-                return digitsA < digitsB ? -1 : 1;
-            const int byDigits = a.sliced(startA, digitsA).compare(b.sliced(startB, digitsB));
-            if (byDigits != 0)
-                return byDigits < 0 ? -1 : 1;
-            i = endA;
-            j = endB;
-            continue;
-        }
-        qsizetype endA = i;
-        qsizetype endB = j;
-        while (endA < a.size() && !isDigit(a[endA]))
-            ++endA;
-        while (endB < b.size() && !isDigit(b[endB]))
-            ++endB;
-        if (endA == i || endB == j)
-            // A number before text.
-            return endA == i ? -1 : 1;
-        const int byText = a.sliced(i, endA - i).compare(b.sliced(j, endB - j), Qt::CaseInsensitive);
-        if (byText != 0)
-            return byText < 0 ? -1 : 1;
-        i = endA;
-        j = endB;
-    }
-    if (i < a.size() || j < b.size())
-        return i < a.size() ? 1 : -1;
-    return 0;
+    // the texts differ (back at the start of a number there), and never in the middle of a
+    // surrogate pair (whose halves fold together).
+    qsizetype from = firstDifference(a, b);
+    if (from > 0 && from < a.size() && a[from].isLowSurrogate())
+        --from;
+    const auto atA = [a](qsizetype k) { return char32_t(a[k].unicode()); };
+    const auto atB = [b](qsizetype k) { return char32_t(b[k].unicode()); };
+    return NaturalOrder::compare(
+        atA, a.size(), atB, b.size(), from, [a, b](qsizetype i, qsizetype endA, qsizetype j, qsizetype endB) {
+            return a.sliced(i, endA - i).compare(b.sliced(j, endB - j), Qt::CaseInsensitive);
+        });
 }
 
 namespace {
@@ -294,10 +254,12 @@ void setNaturalHeads(std::vector<Key> &keys, qsizetype from)
         uchar head[8] = {};
         int used = 0;
         bool valid = true;
+        const auto at = [&key](qsizetype k) { return char32_t(uchar(key.data[k])); };
         for (qsizetype i = from; i < key.length && used < 7 && valid;) {
             const auto c = uchar(key.data[i]);
             if (!isDigit(char(c))) {
-                valid = c > numberMark;
+                // A sign or an exponent makes a value the bytes alone do not order.
+                valid = c > numberMark && !NaturalOrder::signStartsNumber(at, key.length, i);
                 head[used++] = c;
                 ++i;
                 continue;
@@ -305,9 +267,11 @@ void setNaturalHeads(std::vector<Key> &keys, qsizetype from)
             qsizetype end = i;
             while (end < key.length && isDigit(key.data[end]))
                 ++end;
+            const bool signedOrScaled = (i > 0 && NaturalOrder::signStartsNumber(at, key.length, i - 1)) ||
+                                        NaturalOrder::readNumber(at, key.length, i).end != end;
             while (i + 1 < end && key.data[i] == '0')
                 ++i;
-            valid = end - i <= 255;
+            valid = end - i <= 255 && !signedOrScaled;
             head[used++] = numberMark;
             if (used < 7)
                 head[used++] = uchar(end - i);
@@ -341,55 +305,20 @@ bool isDigitAt(const Key &key, qsizetype i)
 // naturalCompare on folded keys: what is left to compare ignoring case is compared exactly.
 int naturalCompareKeys(const Key &a, const Key &b, qsizetype from)
 {
-    qsizetype i = from + firstDifference(a.data + from, b.data + from, qMin(a.length, b.length) - from);
-    while (i > 0 && isDigitAt(a, i - 1))
-        --i;
-    qsizetype j = i;
-    while (i < a.length && j < b.length) {
-        if (isDigitAt(a, i) && isDigitAt(b, j)) {
-            qsizetype endA = i;
-            qsizetype endB = j;
-            while (endA < a.length && isDigitAt(a, endA))
-                ++endA;
-            while (endB < b.length && isDigitAt(b, endB))
-                ++endB;
-            qsizetype startA = i;
-            qsizetype startB = j;
-            while (startA + 1 < endA && a.data[startA] == '0')
-                ++startA;
-            while (startB + 1 < endB && b.data[startB] == '0')
-                ++startB;
-            const qsizetype digits = endA - startA;
-            if (digits != endB - startB)
-                return digits < endB - startB ? -1 : 1;
-            const int byDigits = std::memcmp(a.data + startA, b.data + startB, size_t(digits));
-            if (byDigits != 0)
-                return byDigits < 0 ? -1 : 1;
-            i = endA;
-            j = endB;
-            continue;
-        }
-        qsizetype endA = i;
-        qsizetype endB = j;
-        while (endA < a.length && !isDigitAt(a, endA))
-            ++endA;
-        while (endB < b.length && !isDigitAt(b, endB))
-            ++endB;
-        if (endA == i || endB == j)
-            return endA == i ? -1 : 1;
-        const qsizetype runA = endA - i;
-        const qsizetype runB = endB - j;
-        const int byText = std::memcmp(a.data + i, b.data + j, size_t(qMin(runA, runB)));
-        if (byText != 0)
-            return byText < 0 ? -1 : 1;
-        if (runA != runB)
-            return runA < runB ? -1 : 1;
-        i = endA;
-        j = endB;
-    }
-    if (i < a.length || j < b.length)
-        return i < a.length ? 1 : -1;
-    return 0;
+    const qsizetype start =
+        from + firstDifference(a.data + from, b.data + from, qMin(a.length, b.length) - from);
+    const auto atA = [&a](qsizetype k) { return char32_t(uchar(a.data[k])); };
+    const auto atB = [&b](qsizetype k) { return char32_t(uchar(b.data[k])); };
+    return NaturalOrder::compare(atA, a.length, atB, b.length, start,
+                                 [&a, &b](qsizetype i, qsizetype endA, qsizetype j, qsizetype endB) {
+                                     const qsizetype runA = endA - i;
+                                     const qsizetype runB = endB - j;
+                                     const int byText =
+                                         std::memcmp(a.data + i, b.data + j, size_t(qMin(runA, runB)));
+                                     if (byText != 0)
+                                         return byText;
+                                     return runA == runB ? 0 : (runA < runB ? -1 : 1);
+                                 });
 }
 
 // Runs task(0) ... task(count - 1) at once, on threads of their own where they can be had.
@@ -475,9 +404,12 @@ std::vector<quint32> sortedOrder(QByteArrayView text, const std::vector<Line> &l
         });
         break;
     case SortOrder::Natural:
-        // Not inside a number: its digits before the difference count too.
-        while (common > 0 && isDigit(keys.front().data[common - 1]))
-            --common;
+        // Not inside a number: its digits (and sign) before the difference count too.
+        // Whether a sign there starts a number depends on what follows in each line.
+        for (const Key &key : keys) {
+            const auto at = [&key](qsizetype k) { return char32_t(uchar(key.data[k])); };
+            common = qMin(common, NaturalOrder::numberStartBefore(at, key.length, common));
+        }
         setNaturalHeads(keys, common);
         sortTogether(keys, [common](const Key &a, const Key &b) {
             if (a.head != b.head && (a.head & b.head & 1u))

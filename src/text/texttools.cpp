@@ -173,6 +173,35 @@ Result changeCase(const QString &text, bool upper)
     return result;
 }
 
+Result duplicateLines(const QString &lines, const QString &eol)
+{
+    if (lines.isEmpty())
+        return {lines, 0};
+    const LineSpan last = splitLines(lines).constLast();
+    return {lines + (last.contentEnd < last.end ? QString() : eol) + lines, 1};
+}
+
+Result moveEdgeLine(const QString &lines, bool lastToFront, const QString &eol)
+{
+    const QList<LineSpan> spans = splitLines(lines);
+    if (spans.size() < 2)
+        return {lines, 0};
+    const bool endsWithBreak = spans.constLast().contentEnd < spans.constLast().end;
+    QStringList pieces;
+    for (const LineSpan &span : spans)
+        pieces.append(lines.mid(span.start, span.end - span.start));
+    if (!endsWithBreak)
+        pieces.last().append(eol);
+    if (lastToFront)
+        pieces.prepend(pieces.takeLast());
+    else
+        pieces.append(pieces.takeFirst());
+    QString result = pieces.join(QString());
+    if (!endsWithBreak)
+        result.chop(eol.size());
+    return {result, 1};
+}
+
 int hexDigitValue(QChar c)
 {
     const char16_t u = c.unicode();

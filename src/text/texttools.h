@@ -28,6 +28,13 @@ Result stripLineBreaks(const QString &text, bool withSpaces);
 // The text in upper or lower case by the Unicode rules ("ß" becomes "SS"); count is 1 when
 // anything changed.
 Result changeCase(const QString &text, bool upper);
+// Whole lines written twice, the copy after them; a last line without a break gets eol
+// between the two.
+Result duplicateLines(const QString &lines, const QString &eol);
+// Whole lines with the last one moved to the front (or the first to the end), as moving
+// lines past their neighbour does. Whichever line ends up last takes the text's missing
+// final break, if it had none, and the one that leaves the end gets eol.
+Result moveEdgeLine(const QString &lines, bool lastToFront, const QString &eol);
 // The character written as a hexadecimal code point at the end of text ("U+2192",
 // "1F600"), and in length the number of characters that notation occupies.
 QString parseCodePointBefore(const QString &text, int *length);

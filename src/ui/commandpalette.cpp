@@ -73,6 +73,7 @@ void CommandPalette::refilter()
     const QString query = m_filter->text();
     struct Scored
     {
+        bool afterCommands;
         int score;
         qsizetype order;
     };
@@ -80,11 +81,14 @@ void CommandPalette::refilter()
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         const int score = FuzzyMatch::score(m_entries.at(i).path, query);
         if (score >= 0 && m_entries.at(i).action)
-            matches.append({score, i});
+            matches.append({m_entries.at(i).afterCommands, score, i});
     }
-    // Best first; among equals the order of the menus.
-    std::stable_sort(matches.begin(), matches.end(),
-                     [](const Scored &a, const Scored &b) { return a.score > b.score; });
+    // Commands first, best first; among equals the order of the menus.
+    std::stable_sort(matches.begin(), matches.end(), [](const Scored &a, const Scored &b) {
+        if (a.afterCommands != b.afterCommands)
+            return b.afterCommands;
+        return a.score > b.score;
+    });
 
     m_list->clear();
     m_shown.clear();

@@ -24,6 +24,9 @@ public:
     {
         QAction *action = nullptr;
         QString path; // "Bearbeiten › Zeilen › Aufsteigend sortieren", in the interface language
+        // Listed after every command that matches, however well it matches (a recent file,
+        // which a Return meant for a command must not reopen).
+        bool afterCommands = false;
     };
 
     explicit CommandPalette(QWidget *parent);

@@ -151,6 +151,8 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldFile();
     void failedLoadLeavesTheEditorAlone();
     void reloadKeepsCursorAndScroll();
+    void reloadKeepsBookmarksOnTheirLines_data();
+    void reloadKeepsBookmarksOnTheirLines();
     void reportsDiskState();
     void findsTheFirstCharacterAnsiCannotHold();
 
@@ -667,6 +669,43 @@ void TestEditor::reloadKeepsCursorAndScroll()
     QFile::remove(path(QStringLiteral("r.txt")));
     QVERIFY(!editor.reloadFromDisk());
     QCOMPARE(editor.utf8Text(), QByteArray("one\ntwo"));
+}
+
+void TestEditor::reloadKeepsBookmarksOnTheirLines_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QList<int>>("bookmarks");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QList<int>>("expected");
+    const QByteArray five = "a\nb\nc\nd\ne\n";
+    QTest::newRow("unchanged lines keep their numbers") << five << QList<int>{1, 3} << five + "f\n"
+                                                        << QList<int>{1, 3};
+    QTest::newRow("lines added above move the bookmarks down")
+        << five << QList<int>{1, 3} << "new\nnew 2\n" + five << QList<int>{3, 5};
+    QTest::newRow("a line removed above moves them up")
+        << five << QList<int>{1, 3} << QByteArray("b\nc\nd\ne\n") << QList<int>{0, 2};
+    QTest::newRow("a bookmarked line changed keeps its number")
+        << five << QList<int>{2} << QByteArray("a\nb\nC!\nd\ne\n") << QList<int>{2};
+    QTest::newRow("a shorter file keeps them on its last line")
+        << five << QList<int>{4} << QByteArray("x\ny") << QList<int>{1};
+}
+
+void TestEditor::reloadKeepsBookmarksOnTheirLines()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QList<int>, bookmarks);
+    QFETCH(QByteArray, after);
+    QFETCH(QList<int>, expected);
+    const QString file = path(QStringLiteral("marks.txt"));
+    QVERIFY(writeBytes(file, before));
+    Editor editor;
+    QVERIFY(editor.loadFile(file));
+    editor.setBookmarkLines(bookmarks);
+    QCOMPARE(editor.bookmarkLines(), bookmarks);
+
+    QVERIFY(writeBytes(file, after));
+    QVERIFY(editor.reloadFromDisk());
+    QCOMPARE(editor.bookmarkLines(), expected);
 }
 
 void TestEditor::reportsDiskState()

@@ -219,7 +219,8 @@ void ActionsTest::everyShortcutTriggersItsAction_data()
     row("New opens a tab", QStringLiteral("&Neu"), QKeySequence::New);
     row("Open asks for files", QStringLiteral("&Öffnen …"), QKeySequence::Open);
     row("Save asks for an untitled tab's name", QStringLiteral("&Speichern"), QKeySequence::Save);
-    row("Save as asks for a name", QStringLiteral("Speichern &unter …"), QKeySequence::SaveAs);
+    row("Ctrl+Shift+S saves as, on every desktop", QStringLiteral("Speichern &unter …"),
+        QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     row("Ctrl+Alt+S saves all", QStringLiteral("A&lle speichern"),
         QKeySequence(QStringLiteral("Ctrl+Alt+S")));
     row("Ctrl+W closes the tab", QStringLiteral("Tab s&chließen"), QKeySequence(QStringLiteral("Ctrl+W")));

@@ -66,11 +66,17 @@ private Q_SLOTS:
     void commentsUseTheMarkersOfEachLanguage_data();
     void commentsUseTheMarkersOfEachLanguage();
     void commentTogglesEveryCaretLine();
+    void blockCommentAroundTheCaretIsTakenAway();
+    void lineCommandsActOnEveryCaretAndSelectedLine_data();
+    void lineCommandsActOnEveryCaretAndSelectedLine();
     void bookmarksAreVisitedInTurnAndWrap();
     void matchingBracketIsReachedAndLeft();
     void paletteFiltersAndRunsEnabledCommands();
+    void paletteRanksCommandsAboveRecentFiles();
     void completionOffersTheWordsOfAllTabs();
     void completionFollowsEditsAndTheSetting();
+    void completionCompletesAtEveryCaret();
+    void statusBarShowsTheNewestCaret();
     void completionTakesTheWordsALiveTabAppends();
     void completionReadsLargeTabsInTheBackground();
     void completionRereadsATabAfterALargeChange();
@@ -253,9 +259,9 @@ void EditingCommandsTest::movingLinesFollowsTheSelection_data()
 
     QTest::newRow("the caret line up")
         << QStringLiteral("Alt+Up") << 4 << 4 << QStringLiteral("two\none\nthree\n") << QString();
-    QTest::newRow("two selected lines down")
+    QTest::newRow("two selected lines down, the selection as it was")
         << QStringLiteral("Alt+Down") << 0 << 7 << QStringLiteral("three\none\ntwo\n")
-        << QStringLiteral("one\ntwo\n");
+        << QStringLiteral("one\ntwo");
     QTest::newRow("the first line cannot go up")
         << QStringLiteral("Alt+Up") << 1 << 1 << QStringLiteral("one\ntwo\nthree\n") << QString();
 }
@@ -369,6 +375,93 @@ void EditingCommandsTest::commentTogglesEveryCaretLine()
     QVERIFY(!editor->isUndoAvailable());
 }
 
+void EditingCommandsTest::blockCommentAroundTheCaretIsTakenAway()
+{
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setLanguageOverride(QStringLiteral("sql"));
+    const QString text = QStringLiteral("/* SELECT * */ FROM t\n");
+    editor->setTextSilently(text);
+    editor->setCursorPosition(0, 5);
+    trigger(window, QStringLiteral("Ctrl+Shift+/"));
+    QCOMPARE(editor->text(), QStringLiteral("SELECT * FROM t\n"));
+    // What was in the comment stays selected, so a second toggle puts the comment back.
+    trigger(window, QStringLiteral("Ctrl+Shift+/"));
+    QCOMPARE(editor->text(), text);
+    editor->undo();
+    editor->undo();
+    QCOMPARE(editor->text(), text);
+    QVERIFY(!editor->isUndoAvailable());
+    // Outside any comment the caret's line is enclosed.
+    editor->setCursorPosition(0, 17);
+    trigger(window, QStringLiteral("Ctrl+Shift+/"));
+    QCOMPARE(editor->text(), QStringLiteral("/* /* SELECT * */ FROM t */\n"));
+}
+
+using Selections = QList<QPair<int, int>>; // anchor, caret
+
+void EditingCommandsTest::lineCommandsActOnEveryCaretAndSelectedLine_data()
+{
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Selections>("selections");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<Selections>("expectedSelections");
+    const QString text = QStringLiteral("a1\nb2\nc3\nd4\ne5\nf6");
+    // Carets on the lines a, c and e; a selection from inside b to inside d.
+    const Selections carets = {{1, 1}, {7, 7}, {13, 13}};
+    const Selections selection = {{4, 10}};
+    QTest::newRow("Ctrl+D with three carets duplicates each line")
+        << "Ctrl+D" << text << carets << "a1\na1\nb2\nc3\nc3\nd4\ne5\ne5\nf6"
+        << Selections{{1, 1}, {10, 10}, {19, 19}};
+    QTest::newRow("Ctrl+D on three selected lines duplicates all three")
+        << "Ctrl+D" << text << selection << "a1\nb2\nc3\nd4\nb2\nc3\nd4\ne5\nf6" << selection;
+    QTest::newRow("Ctrl+Shift+K with three carets deletes each line")
+        << "Ctrl+Shift+K" << text << carets << "b2\nd4\nf6" << Selections{{0, 0}, {3, 3}, {6, 6}};
+    QTest::newRow("Ctrl+Shift+K on three selected lines deletes all three")
+        << "Ctrl+Shift+K" << text << selection << "a1\ne5\nf6" << Selections{{3, 3}};
+    QTest::newRow("Alt+Down with three carets moves each line")
+        << "Alt+Down" << text << carets << "b2\na1\nd4\nc3\nf6\ne5" << Selections{{4, 4}, {10, 10}, {16, 16}};
+    QTest::newRow("Alt+Up with three selected lines moves all three")
+        << "Alt+Up" << text << selection << "b2\nc3\nd4\na1\ne5\nf6" << Selections{{1, 7}};
+    QTest::newRow("Alt+Down stops when a block is at the end")
+        << "Alt+Down" << text << Selections{{1, 1}, {16, 16}} << text << Selections{{1, 1}, {16, 16}};
+    QTest::newRow("Alt+Down over the last line, which has no break")
+        << "Alt+Down" << text << Selections{{13, 13}} << "a1\nb2\nc3\nd4\nf6\ne5" << Selections{{16, 16}};
+}
+
+void EditingCommandsTest::lineCommandsActOnEveryCaretAndSelectedLine()
+{
+    QFETCH(QString, shortcut);
+    QFETCH(QString, text);
+    QFETCH(Selections, selections);
+    QFETCH(QString, expected);
+    QFETCH(Selections, expectedSelections);
+
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setEolMode(QsciScintilla::EolUnix);
+    editor->setTextSilently(text);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSELECTION, selections.at(0).second,
+                          selections.at(0).first);
+    for (qsizetype i = 1; i < selections.size(); ++i)
+        editor->SendScintilla(QsciScintillaBase::SCI_ADDSELECTION, selections.at(i).second,
+                              selections.at(i).first);
+
+    trigger(window, shortcut);
+    QCOMPARE(editor->text(), expected);
+    Selections now;
+    for (int n = 0; n < int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS)); ++n)
+        now.append({int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNANCHOR, n)),
+                    int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARET, n))});
+    QCOMPARE(now, expectedSelections);
+    if (expected != text) {
+        editor->undo();
+        QCOMPARE(editor->text(), text);
+        QVERIFY(!editor->isUndoAvailable());
+    }
+}
+
 void EditingCommandsTest::bookmarksAreVisitedInTurnAndWrap()
 {
     MainWindow window(m_dataDir->path());
@@ -468,6 +561,28 @@ void EditingCommandsTest::paletteFiltersAndRunsEnabledCommands()
     QVERIFY(!palette->isVisible());
 }
 
+void EditingCommandsTest::paletteRanksCommandsAboveRecentFiles()
+{
+    const QString path = m_dataDir->filePath(QStringLiteral("json.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{}");
+    file.close();
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.openFile(path));
+    trigger(window, QStringLiteral("Ctrl+Shift+P"));
+    auto *palette = window.findChild<CommandPalette *>();
+    QVERIFY(palette);
+    QTest::keyClicks(palette->findChild<QLineEdit *>(), QStringLiteral("json"));
+    const QStringList shown = palette->shownPaths();
+    // The recent file's name matches the word best, yet it comes after the command.
+    QCOMPARE(shown.value(0), QStringLiteral("Document › Format as JSON"));
+    QVERIFY2(shown.size() > 1 && shown.constLast().contains(QStringLiteral("json.json")),
+             qPrintable(shown.join(" | ")));
+}
+
 namespace {
 
 QString chosenCompletion(Editor *editor)
@@ -505,6 +620,50 @@ void EditingCommandsTest::completionOffersTheWordsOfAllTabs()
     QTest::keyClick(editor, Qt::Key_Escape);
     QVERIFY(!editor->isListActive());
     QCOMPARE(editor->text(), QStringLiteral("Request REQUESTE"));
+}
+
+void EditingCommandsTest::completionCompletesAtEveryCaret()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Editor *editor = window.currentEditor();
+    editor->setFocus();
+    editor->setTextSilently(QStringLiteral("requests\n\n\n"));
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSELECTION, 10ul, 10l);
+    editor->SendScintilla(QsciScintillaBase::SCI_ADDSELECTION, 9ul, 9l);
+    QTest::keyClicks(editor, QStringLiteral("req"));
+    QCOMPARE(chosenCompletion(editor), QStringLiteral("requests"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(editor->text(), QStringLiteral("requests\nrequests\nrequests\n"));
+    QCOMPARE(editor->selectionCount(), 2);
+}
+
+void EditingCommandsTest::statusBarShowsTheNewestCaret()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Editor *editor = window.currentEditor();
+    editor->setFocus();
+    editor->setTextSilently(QStringLiteral("one\ntwo\nthree\nfour\n"));
+    editor->setCursorPosition(0, 2);
+    auto *position = window.findChild<QLabel *>(QStringLiteral("positionLabel"));
+    QTRY_COMPARE(position->text(), QStringLiteral("Line 1, column 3"));
+    trigger(window, QStringLiteral("Ctrl+Alt+Down"));
+    trigger(window, QStringLiteral("Ctrl+Alt+Down"));
+    QTRY_COMPARE(position->text(), QStringLiteral("Line 3, column 3"));
+    editor->setCursorPosition(2, 1);
+    trigger(window, QStringLiteral("Ctrl+Alt+Up"));
+    QTRY_COMPARE(position->text(), QStringLiteral("Line 2, column 2"));
+    // A Ctrl+click adds the newest caret too.
+    const long four = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 3);
+    const QPoint point(int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0ul, four + 2)),
+                       int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0ul, four + 2)) +
+                           2);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, point);
+    QCOMPARE(editor->selectionCount(), 3);
+    QTRY_COMPARE(position->text(), QStringLiteral("Line 4, column 3"));
 }
 
 void EditingCommandsTest::completionFollowsEditsAndTheSetting()

@@ -135,6 +135,7 @@ private Q_SLOTS:
     void unchangedTabReloadsSilently();
     void aBusyFileDoesNotHoldBackTheCheck();
     void deletionIsReportedOnceAndTheReturnCountsAsChange();
+    void aDeletedFilesTabIsMarkedUntilSaved();
     void withoutAutoReloadAsksAndRemembersTheAnswer();
     void modifiedTabAlwaysAsks_data();
     void modifiedTabAlwaysAsks();
@@ -299,6 +300,30 @@ void TestExternal::deletionIsReportedOnceAndTheReturnCountsAsChange()
     // A second disappearance is a new one and is reported again.
     QVERIFY(QFile::remove(path));
     QTRY_COMPARE(messagesEqualTo(messages, gone), 2);
+    QVERIFY(boxes.seen().isEmpty());
+}
+
+void TestExternal::aDeletedFilesTabIsMarkedUntilSaved()
+{
+    const QString path = file(QStringLiteral("marked.txt"));
+    QVERIFY(writeBytes(path, "kept\n"));
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    showActive(window);
+    BoxAnswerer boxes(&window, {});
+    const QString mark = QStringLiteral("(Datei gelöscht)");
+    QVERIFY(!window.tabWidget()->tabText(0).contains(mark));
+
+    QVERIFY(QFile::remove(path));
+    QTRY_VERIFY(window.tabWidget()->tabText(0).contains(mark));
+    QVERIFY2(window.windowTitle().contains(mark), qPrintable(window.windowTitle()));
+
+    // Saving writes the file again and takes the mark away.
+    QVERIFY(window.saveEditor(editor, false));
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(!window.tabWidget()->tabText(0).contains(mark));
+    QVERIFY(!window.windowTitle().contains(mark));
     QVERIFY(boxes.seen().isEmpty());
 }
 

@@ -5,13 +5,21 @@
 #include "mainwindow/mainwindow.h"
 #include "testsupport.h"
 
+#include <Qsci/qsciscintillabase.h>
+
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QKeySequenceEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,9 +75,15 @@ private Q_SLOTS:
     }
 
     void aShortcutInUseIsRefusedWithItsCommand();
+    void aRefusedShortcutCanBeReassigned();
+    void aPressedKeyCountsAtOnce();
+    void theFilterNarrowsTheList_data();
+    void theFilterNarrowsTheList();
     void changedShortcutsAreStoredAppliedAndReadAgain();
     void storedEntriesThePageWouldRefuseKeepTheDefault_data();
     void storedEntriesThePageWouldRefuseKeepTheDefault();
+    void componentKeysNeverActBehindThePage_data();
+    void componentKeysNeverActBehindThePage();
 
 private:
     QScopedPointer<QTemporaryDir> m_dataDir;
@@ -103,6 +117,75 @@ void ShortcutsTest::aShortcutInUseIsRefusedWithItsCommand()
     QVERIFY(page.rows().at(1).keys.isEmpty());
 }
 
+namespace {
+
+const QList<ShortcutsPage::Row> twoRows = {
+    {QStringLiteral("a"), QStringLiteral("Edit › Duplicate line"), QKeySequence(QStringLiteral("Ctrl+D")),
+     QKeySequence(QStringLiteral("Ctrl+D"))},
+    {QStringLiteral("b"), QStringLiteral("Edit › Lines › Sort ascending"), QKeySequence(),
+     QKeySequence(QStringLiteral("F6"))},
+};
+
+} // namespace
+
+void ShortcutsTest::aRefusedShortcutCanBeReassigned()
+{
+    ShortcutsPage page(twoRows);
+    page.show();
+    auto *reassign = page.findChild<QPushButton *>(QStringLiteral("reassignButton"));
+    QVERIFY(reassign);
+    QVERIFY(!reassign->isVisible());
+    QVERIFY(!page.reassign());
+    QVERIFY(!page.assign(1, QKeySequence(QStringLiteral("Ctrl+D"))));
+    QVERIFY(reassign->isVisible());
+    reassign->click();
+    QCOMPARE(page.rows().at(1).keys, QKeySequence(QStringLiteral("Ctrl+D")));
+    QCOMPARE(page.rows().at(0).keys, QKeySequence());
+    QVERIFY(!reassign->isVisible());
+    QVERIFY(page.findChild<QLabel *>(QStringLiteral("shortcutMessage"))->text().contains(twoRows.at(0).name));
+}
+
+void ShortcutsTest::aPressedKeyCountsAtOnce()
+{
+    ShortcutsPage page(twoRows);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.findChild<QTableWidget *>()->setCurrentCell(1, 0);
+    auto *recorder = page.findChild<QKeySequenceEdit *>();
+    recorder->setFocus();
+    QTest::keyClick(recorder, Qt::Key_F7, Qt::ControlModifier);
+    // No waiting for a second chord: the row has the keys as soon as the edit took them,
+    // well before the edit's own second would pass.
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_COMPARE(page.rows().at(1).keys, QKeySequence(QStringLiteral("Ctrl+F7")));
+    QVERIFY2(clock.elapsed() < 900, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(recorder->keySequence().isEmpty());
+}
+
+void ShortcutsTest::theFilterNarrowsTheList_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QList<bool>>("shown");
+    QTest::newRow("nothing typed") << QString() << QList<bool>{true, true};
+    QTest::newRow("a word of a command") << QStringLiteral("sort") << QList<bool>{false, true};
+    QTest::newRow("the keys of a command") << QStringLiteral("ctrl d") << QList<bool>{true, false};
+    QTest::newRow("nothing matches") << QStringLiteral("zzz") << QList<bool>{false, false};
+}
+
+void ShortcutsTest::theFilterNarrowsTheList()
+{
+    QFETCH(QString, filter);
+    QFETCH(QList<bool>, shown);
+    ShortcutsPage page(twoRows);
+    auto *field = page.findChild<QLineEdit *>(QStringLiteral("shortcutFilter"));
+    QVERIFY(field);
+    field->setText(filter);
+    auto *table = page.findChild<QTableWidget *>();
+    for (int row = 0; row < shown.size(); ++row)
+        QCOMPARE(!table->isRowHidden(row), shown.at(row));
+}
+
 void ShortcutsTest::changedShortcutsAreStoredAppliedAndReadAgain()
 {
     const QString settingsPath = m_dataDir->filePath(QStringLiteral("settings.ini"));
@@ -118,6 +201,13 @@ void ShortcutsTest::changedShortcutsAreStoredAppliedAndReadAgain()
             QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Key&board shortcuts"));
             auto *page = dialog->findChild<ShortcutsPage *>();
             QVERIFY(page->rows().size() > 60);
+            // One button of the dialog restores the defaults; the page's own says what it does.
+            int restoreButtons = 0;
+            for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+                restoreButtons += button->text()
+                                      .remove(QLatin1Char('&'))
+                                      .contains(QStringLiteral("Restore"), Qt::CaseInsensitive);
+            QCOMPARE(restoreButtons, 1);
             const int sort = rowOf(*page, QStringLiteral("sortAscending"));
             const int lower = rowOf(*page, QStringLiteral("lowerCase"));
             QCOMPARE(page->rows().at(sort).name, QStringLiteral("Edit › Lines › Sort ascending"));
@@ -200,6 +290,67 @@ void ShortcutsTest::storedEntriesThePageWouldRefuseKeepTheDefault()
         QVERIFY2(message.contains(name), qPrintable(message));
     if (named.isEmpty())
         QVERIFY2(!message.contains(QStringLiteral("settings.ini")), qPrintable(message));
+}
+
+void ShortcutsTest::componentKeysNeverActBehindThePage_data()
+{
+    // The keys the editing component binds to commands of its own unless told otherwise.
+    QTest::addColumn<QKeySequence>("keys");
+    const char *const keys[] = {"Ctrl+Shift+L",
+                                "Ctrl+L",
+                                "Ctrl+Shift+T",
+                                "Ctrl+T",
+                                "Ctrl+D",
+                                "Ctrl+U",
+                                "Ctrl+Shift+U",
+                                "Ctrl+Z",
+                                "Ctrl+Y",
+                                "Alt+Backspace",
+                                "Ctrl+X",
+                                "Shift+Del",
+                                "Ctrl+C",
+                                "Ctrl+Ins",
+                                "Ctrl+V",
+                                "Shift+Ins",
+                                "Ctrl+A",
+                                "Ctrl+Shift+Del",
+                                "Ctrl+Shift+Backspace",
+                                "Ctrl++",
+                                "Ctrl+-",
+                                "Ctrl+/",
+                                "Ctrl+]"};
+    for (const char *key : keys)
+        QTest::newRow(key) << QKeySequence(QString::fromLatin1(key));
+}
+
+void ShortcutsTest::componentKeysNeverActBehindThePage()
+{
+    QFETCH(QKeySequence, keys);
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // As if every command had been given other keys, or none, on the page.
+    for (QAction *action : window.findChildren<QAction *>())
+        action->setShortcuts({});
+    Editor *editor = window.currentEditor();
+    QVERIFY(editor);
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClicks(editor, "alpha");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, "beta");
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, 6ul, 10l);
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    const QByteArray text = editor->utf8Text();
+    const int zoom = int(editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM));
+
+    QTest::keySequence(editor, keys);
+
+    QCOMPARE(editor->utf8Text(), text);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
+    QCOMPARE(int(editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM)), zoom);
+    QCOMPARE(int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART)), 6);
+    QCOMPARE(int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND)), 10);
 }
 
 QTEST_MAIN(ShortcutsTest)

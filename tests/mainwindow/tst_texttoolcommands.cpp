@@ -119,6 +119,8 @@ private Q_SLOTS:
     void codePointBeforeTheCaretBecomesItsCharacter_data();
     void codePointBeforeTheCaretBecomesItsCharacter();
     void altXConvertsWhatWasJustTyped();
+    void formattingJsonTakesASelectionThatIsAValue_data();
+    void formattingJsonTakesASelectionThatIsAValue();
     void insertedSymbolsLeadTheRecentList();
     void recentListKeepsThe32NewestWithoutDuplicates();
     void symbolDialogReadsTheStoredListAndRefreshesAtOnce();
@@ -440,6 +442,55 @@ void TextToolCommandsTest::altXConvertsWhatWasJustTyped()
     editor->undo();
     editor->undo();
     QCOMPARE(editor->text(), QStringLiteral("a U+2192"));
+}
+
+void TextToolCommandsTest::formattingJsonTakesASelectionThatIsAValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("message");
+    const QString json = QStringLiteral("{\"a\":[1,2],\"b\":{\"c\":3}}");
+    const QString whole =
+        QStringLiteral("{\n  \"a\": [\n    1,\n    2\n  ],\n  \"b\": {\n    \"c\": 3\n  }\n}");
+    const QString wholeNote =
+        QStringLiteral("The selection is not a value by itself – the whole document was formatted");
+    QTest::newRow("an object selected is formatted alone")
+        << json << QStringLiteral("{\"c\":3}") << QStringLiteral("{\"a\":[1,2],\"b\":{\n  \"c\": 3\n}}")
+        << QStringLiteral("Selection formatted");
+    QTest::newRow("a key a search left stands for the whole document")
+        << json << QStringLiteral("\"b\"") << whole << wholeNote;
+    QTest::newRow("a piece of an array stands for the whole document")
+        << json << QStringLiteral("[1,") << whole << wholeNote;
+    QString longLine = QStringLiteral("[");
+    for (int i = 0; i < 3000; ++i)
+        longLine += QStringLiteral("{\"id\":%1},").arg(i);
+    longLine += QStringLiteral("{\"id\":\"last\"}]");
+    QString longFormatted = QStringLiteral("[");
+    for (int i = 0; i < 3000; ++i)
+        longFormatted += QStringLiteral("\n  {\n    \"id\": %1\n  },").arg(i);
+    longFormatted += QStringLiteral("\n  {\n    \"id\": \"last\"\n  }\n]");
+    QTest::newRow("a match in a line shown in rows stands for the whole document")
+        << longLine << QStringLiteral("\"last\"") << longFormatted << wholeNote;
+}
+
+void TextToolCommandsTest::formattingJsonTakesASelectionThatIsAValue()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, selected);
+    QFETCH(QString, expected);
+    QFETCH(QString, message);
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    editor->setEolMode(QsciScintilla::EolUnix);
+    editor->setTextSilently(text);
+    const qsizetype from = text.lastIndexOf(selected);
+    QVERIFY(from >= 0);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, ulong(from), long(from + selected.size()));
+    QCOMPARE(editor->selectedText(), selected);
+    window.formatDocument(false);
+    QCOMPARE(statusText(window), message);
+    QCOMPARE(QString::fromUtf8(editor->utf8Text()), expected);
 }
 
 void TextToolCommandsTest::insertedSymbolsLeadTheRecentList()

@@ -111,11 +111,13 @@ private slots:
     void documentsWithLongLines_data();
     void documentsWithLongLines();
     void openingALongLineSaysItIsShownInRows();
+    void longLineNotesFollowTheDocument();
     void aLongLineWithoutARuleIsWrapped_data();
     void aLongLineWithoutARuleIsWrapped();
     void joiningLinesMakesRows();
     void rowsLeaveTheProcessIdle_data();
     void rowsLeaveTheProcessIdle();
+    void openingWithWrapOnTakesNoLongerThanWithout();
     void keysStayFast_data();
     void keysStayFast();
 
@@ -404,10 +406,30 @@ void LongLinesTest::openingALongLineSaysItIsShownInRows()
     QVERIFY(window.openFile(path));
     const QString rows =
         QStringLiteral("Lange Zeilen werden in Stücken zu %1 Zeichen angezeigt").arg(LongLines::rowChars);
-    QCOMPARE(window.statusBar()->currentMessage(), rows);
+    // Said once, in the field that stays while the rows do.
+    QVERIFY(window.statusBar()->currentMessage() != rows);
     QVERIFY(window.currentEditor()->showsLongLinesInRows());
+    auto *note = window.findChild<QLabel *>(QStringLiteral("liveLabel"));
+    QCOMPARE(note->text(), rows);
+}
+
+void LongLinesTest::longLineNotesFollowTheDocument()
+{
+    const QString path = m_dir->filePath(QStringLiteral("long.json"));
+    QVERIFY(writeFile(path, minifiedJson(20 << 20)));
+    MainWindow window(m_dir->filePath(QStringLiteral("data")));
+    QVERIFY(window.openFile(path));
+    auto *note = window.findChild<QLabel *>(QStringLiteral("liveLabel"));
+    auto *language = window.findChild<QLabel *>(QStringLiteral("languageLabel"));
+    QVERIFY(window.currentEditor()->showsLongLinesInRows());
+    QCOMPARE(language->text(), QStringLiteral("Nur Text (ohne Farben ab 16 MB)"));
+    QCOMPARE(
+        note->text(),
+        QStringLiteral("Lange Zeilen werden in Stücken zu %1 Zeichen angezeigt").arg(LongLines::rowChars));
+    // A language chosen colours the rows, and the label names it.
+    window.currentEditor()->setLanguageOverride(QStringLiteral("json"));
     window.updateStatus();
-    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("liveLabel"))->text(), rows);
+    QCOMPARE(language->text(), QStringLiteral("JSON"));
 }
 
 void LongLinesTest::aLongLineWithoutARuleIsWrapped_data()
@@ -509,6 +531,32 @@ void LongLinesTest::rowsLeaveTheProcessIdle()
 }
 
 // Ctrl+End, Ctrl+Home, typing, PageDown and Enter, each the worst of 40 keys.
+void LongLinesTest::openingWithWrapOnTakesNoLongerThanWithout()
+{
+    // As a session restored at start opens it: the window waits for this.
+    const QString path = m_dir->filePath(QStringLiteral("long.json"));
+    QVERIFY(writeFile(path, minifiedJson(20 << 20)));
+    qint64 elapsed[2] = {};
+    for (const bool wrap : {false, true}) {
+        MainWindow window(m_dir->filePath(QStringLiteral("data")));
+        window.resize(1400, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        AppSettings settings = window.appSettings();
+        settings.wrap = wrap;
+        window.adoptSettings(settings);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(window.openFile(path));
+        elapsed[wrap] = clock.elapsed();
+        QCOMPARE(window.currentEditor()->wrapMode(),
+                 wrap ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    }
+    qInfo("opening 20 MiB of one line: %lld ms unwrapped, %lld ms wrapped", elapsed[0], elapsed[1]);
+    // Laying the line out while it went in took ten times as long as the whole open.
+    QVERIFY2(elapsed[1] < 3 * elapsed[0] + 1000, qPrintable(QString::number(elapsed[1])));
+}
+
 void LongLinesTest::keysStayFast_data()
 {
     QTest::addColumn<qsizetype>("bytes");

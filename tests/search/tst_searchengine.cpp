@@ -80,6 +80,11 @@ void SearchEngineTest::findsHits_data()
         << QByteArray("ÄRGER") << QByteArray("ä\\w+") << int(Regex) << QStringList{"0-6"};
     QTest::newRow("sharp s folds with capital sharp s")
         << QByteArray("STRAẞE") << QByteArray("straße") << int(Plain) << QStringList{"0-8"};
+    QTest::newRow("folding is one character to one: ß is not ss")
+        << QByteArray("STRASSE strasse") << QByteArray("straße") << int(Plain) << QStringList{};
+    QTest::newRow("folding is one character to one: İ matches only itself")
+        << QByteArray("İstanbul istanbul ISTANBUL") << QByteArray("İstanbul") << int(Plain)
+        << QStringList{"0-9"};
     QTest::newRow("Greek folds") << QByteArray("ΣΟΦΊΑ") << QByteArray("σοφία") << int(Plain)
                                  << QStringList{"0-10"};
     QTest::newRow("Cyrillic folds") << QByteArray("Москва") << QByteArray("МОСКВА") << int(Plain)

@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "panelfixture.h"
 #include "search/searchpanel.h"
+#include "testsupport.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -46,11 +47,15 @@ private Q_SLOTS:
     void findAllStopsAtTheHitLimit();
     void findAllCoversTheScope();
     void replaceAllMakesOneUndoStepPerTabAndSkipsLiveTabs();
+    void replaceAllOverSeveralTabsAsksFirst_data();
+    void replaceAllOverSeveralTabsAsksFirst();
     void replaceAllNeverSearchesInsertedText_data();
     void replaceAllNeverSearchesInsertedText();
     void replaceAllSaysWhenADocumentWouldGrowTooLarge();
     void clickingAResultSelectsItWhileItsTabLives();
     void prepareSeedsTheFieldsAndWidensTheScope();
+    void findAndReplaceStartOnTheCurrentTab_data();
+    void findAndReplaceStartOnTheCurrentTab();
     void defaultFolderKeepsWhatTheUserTyped();
     void folderRowShowsOnlyForTheFolderScope();
     void escapeAsksToClose();
@@ -419,6 +424,7 @@ void SearchPanelTest::replaceAllMakesOneUndoStepPerTabAndSkipsLiveTabs()
     QVERIFY(!bench.panel.results().isEmpty());
     QSignalSpy messages(&bench.panel, &SearchPanel::message);
 
+    testsupport::answerNextBox(nullptr, QLatin1Char('e'));
     bench.click("primary");
 
     QCOMPARE(text(first), QString("dog\ndog\ncondog\n"));
@@ -435,6 +441,50 @@ void SearchPanelTest::replaceAllMakesOneUndoStepPerTabAndSkipsLiveTabs()
     QCOMPARE(text(third), QString("a cat"));
     QVERIFY(!first->isUndoAvailable());
     live->stopLive();
+}
+
+void SearchPanelTest::replaceAllOverSeveralTabsAsksFirst_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QChar>("answer");
+    QTest::addColumn<QString>("expectedQuestion");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("three tabs, refused: every tab keeps its text")
+        << 3 << QChar('a') << QString("in bis zu 3 Tabs") << false;
+    QTest::newRow("three tabs, accepted: every tab is changed")
+        << 3 << QChar('e') << QString("in bis zu 3 Tabs") << true;
+    QTest::newRow("one tab open: nothing to ask") << 1 << QChar() << QString() << true;
+}
+
+void SearchPanelTest::replaceAllOverSeveralTabsAsksFirst()
+{
+    QFETCH(int, tabs);
+    QFETCH(QChar, answer);
+    QFETCH(QString, expectedQuestion);
+    QFETCH(bool, replaced);
+    Bench bench;
+    for (int i = 0; i < tabs; ++i)
+        bench.addEditor("cat");
+    bench.setScope(SearchPanel::AllTabs);
+    bench.setSearch("cat", Plain, "dog");
+
+    QString question;
+    bool asked = false;
+    testsupport::onNextModal(
+        [&](QWidget *modal) {
+            asked = true;
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                question = box->text();
+                QTest::keyClick(box, answer.toLatin1());
+            }
+        },
+        tabs > 1 ? 5000 : 0);
+    bench.click("primary");
+
+    QCOMPARE(asked, !expectedQuestion.isEmpty());
+    QVERIFY2(question.contains(expectedQuestion), qPrintable(question));
+    for (const auto &editor : bench.editors)
+        QCOMPARE(text(editor.get()), replaced ? QString("dog") : QString("cat"));
 }
 
 void SearchPanelTest::replaceAllNeverSearchesInsertedText_data()
@@ -512,6 +562,7 @@ void SearchPanelTest::clickingAResultSelectsItWhileItsTabLives()
     Bench bench;
     Editor *first = bench.addEditor("alpha beta");
     Editor *second = bench.addEditor("beta\ngamma beta");
+    bench.setScope(SearchPanel::AllTabs);
     bench.setSearch("beta");
     bench.panel.findAll();
     QCOMPARE(bench.panel.results().size(), 3);
@@ -549,7 +600,7 @@ void SearchPanelTest::prepareSeedsTheFieldsAndWidensTheScope()
     auto *search = bench.child<QLineEdit>("searchField");
     auto *replace = bench.child<QLineEdit>("replaceField");
     auto *scope = bench.child<QComboBox>("scopeBox");
-    QCOMPARE(scope->currentIndex(), int(SearchPanel::AllTabs));
+    QCOMPARE(scope->currentIndex(), int(SearchPanel::CurrentTab));
 
     search->setText("old");
     scope->setCurrentIndex(SearchPanel::CurrentTab);
@@ -566,14 +617,36 @@ void SearchPanelTest::prepareSeedsTheFieldsAndWidensTheScope()
     QVERIFY(replace->hasFocus());
     QCOMPARE(replace->selectedText(), QString("new"));
 
-    scope->setCurrentIndex(SearchPanel::Folder);
-    bench.panel.prepare("x", true, true);
-    QCOMPARE(scope->currentIndex(), int(SearchPanel::Folder));
-
     // Replacing needs something to find first: with nothing to find, the search field waits.
     search->clear();
     bench.panel.prepare(QString(), false, true);
     QVERIFY(search->hasFocus());
+}
+
+void SearchPanelTest::findAndReplaceStartOnTheCurrentTab_data()
+{
+    QTest::addColumn<int>("lastScope");
+    QTest::addColumn<bool>("allTabs");
+    QTest::addColumn<int>("expectedScope");
+    QTest::newRow("find after all tabs")
+        << int(SearchPanel::AllTabs) << false << int(SearchPanel::CurrentTab);
+    QTest::newRow("find after a folder") << int(SearchPanel::Folder) << false << int(SearchPanel::CurrentTab);
+    QTest::newRow("replace in all tabs after a folder")
+        << int(SearchPanel::Folder) << true << int(SearchPanel::AllTabs);
+}
+
+void SearchPanelTest::findAndReplaceStartOnTheCurrentTab()
+{
+    QFETCH(int, lastScope);
+    QFETCH(bool, allTabs);
+    QFETCH(int, expectedScope);
+    Bench bench;
+    bench.setScope(lastScope);
+    for (bool replace : {false, true}) {
+        bench.panel.prepare("x", allTabs, replace);
+        QCOMPARE(bench.child<QComboBox>("scopeBox")->currentIndex(), expectedScope);
+        bench.setScope(lastScope);
+    }
 }
 
 void SearchPanelTest::defaultFolderKeepsWhatTheUserTyped()

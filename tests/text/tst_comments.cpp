@@ -13,6 +13,8 @@ private Q_SLOTS:
     void togglesLineComments();
     void togglesBlockComments_data();
     void togglesBlockComments();
+    void findsTheBlockCommentAroundAPosition_data();
+    void findsTheBlockCommentAroundAPosition();
 };
 
 void CommentsTest::togglesLineComments_data()
@@ -88,6 +90,35 @@ void CommentsTest::togglesBlockComments()
     QCOMPARE(
         Comments::toggleBlockComment(QStringLiteral(" \n"), QStringLiteral("/*"), QStringLiteral("*/")).count,
         0);
+}
+
+void CommentsTest::findsTheBlockCommentAroundAPosition_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("from"); // -1: no comment
+    QTest::addColumn<int>("to");
+    const QByteArray sql = "/* SELECT * */ FROM t";
+    QTest::newRow("inside the comment") << sql << 5 << 0 << 14;
+    QTest::newRow("on the opening marker") << sql << 0 << 0 << 14;
+    QTest::newRow("right after the closing marker") << sql << 14 << 0 << 14;
+    QTest::newRow("after the comment") << sql << 17 << -1 << -1;
+    QTest::newRow("between two comments") << QByteArray("/* a */ b /* c */") << 8 << -1 << -1;
+    QTest::newRow("in the second of two comments") << QByteArray("/* a */ b /* c */") << 13 << 10 << 17;
+    QTest::newRow("over several lines") << QByteArray("x\n/* a\nb */\n") << 7 << 2 << 11;
+    QTest::newRow("a comment never closed") << QByteArray("/* a") << 3 << -1 << -1;
+}
+
+void CommentsTest::findsTheBlockCommentAroundAPosition()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, position);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    const auto comment = Comments::enclosingBlockComment(text, position, "/*", "*/");
+    QCOMPARE(comment.has_value(), from >= 0);
+    if (comment)
+        QCOMPARE(*comment, std::make_pair(qsizetype(from), qsizetype(to)));
 }
 
 QTEST_GUILESS_MAIN(CommentsTest)

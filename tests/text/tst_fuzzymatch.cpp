@@ -23,7 +23,10 @@ void FuzzyMatchTest::scoresWords_data()
     QTest::newRow("words in any order, ignoring case") << sort << QStringLiteral("SORT zeil") << true;
     QTest::newRow("letters in order within one word") << sort << QStringLiteral("afstg") << true;
     QTest::newRow("a word that is nowhere") << sort << QStringLiteral("zeil kopieren") << false;
-    QTest::newRow("letters spread over two words do not match") << sort << QStringLiteral("zs") << false;
+    QTest::newRow("letters in order across the words") << sort << QStringLiteral("zlnsrt") << true;
+    QTest::newRow("letters across the words out of order") << sort << QStringLiteral("srtzl") << false;
+    QTest::newRow("a query of several words across the words")
+        << QStringLiteral("Edit › Lines › Sort descending") << QStringLiteral("lnsrtdsc") << true;
     QTest::newRow("an empty query matches") << sort << QString() << true;
     QTest::newRow("umlauts and their case")
         << QStringLiteral("Schrift vergrößern") << QStringLiteral("GRÖ") << true;
@@ -44,10 +47,14 @@ void FuzzyMatchTest::beginningsRankAboveInsidesAboveScatteredLetters()
     const int inside = FuzzyMatch::score(QStringLiteral("Leerzeilen entfernen"), query);
     const int scattered = FuzzyMatch::score(QStringLiteral("Zeichen einfügen lassen"), query);
     QVERIFY(beginning > inside);
-    QVERIFY(inside > 0);
-    QCOMPARE(scattered, -1);
+    QVERIFY(inside > scattered);
+    QVERIFY(scattered > 0);
+    QCOMPARE(FuzzyMatch::score(QStringLiteral("Lesezeichen"), query), -1);
     QVERIFY(FuzzyMatch::score(QStringLiteral("Zugriff eilig"), QStringLiteral("zgf")) > 0);
     QVERIFY(inside > FuzzyMatch::score(QStringLiteral("Zugriff eilig"), QStringLiteral("zgf")));
+    // Letters in one word rank above letters spread over several.
+    QVERIFY(FuzzyMatch::score(QStringLiteral("Zugriff eilig"), QStringLiteral("zgf")) >
+            FuzzyMatch::score(QStringLiteral("Zug riff"), QStringLiteral("zgf")));
 }
 
 QTEST_GUILESS_MAIN(FuzzyMatchTest)

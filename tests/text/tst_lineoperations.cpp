@@ -50,6 +50,12 @@ void LineOperationsTest::sortsLines_data()
     QTest::newRow("natural order: numbers before words, leading zeros count as nothing")
         << SortOrder::Natural << QStringLiteral("beta\n10 x\n007 x\n9 x\nAlpha\n")
         << QStringLiteral("007 x\n9 x\n10 x\nAlpha\nbeta\n");
+    QTest::newRow("natural order: signed numbers and exponents by value")
+        << SortOrder::Natural << QStringLiteral("10\n-5\n1e3\n-10\n2\n+3\n0\n2.5E-1\n")
+        << QStringLiteral("-10\n-5\n0\n2\n2.5E-1\n+3\n10\n1e3\n");
+    QTest::newRow("natural order: hyphens in names and dates stay text")
+        << SortOrder::Natural << QStringLiteral("file-10\nfile-2\n2027-01-10\n2027-01-9\n")
+        << QStringLiteral("2027-01-9\n2027-01-10\nfile-2\nfile-10\n");
     QTest::newRow("a last line without a break stays last without one")
         << SortOrder::Ascending << QStringLiteral("c\nb\na") << QStringLiteral("a\nb\nc");
     QTest::newRow("CR LF breaks stay where they were")
@@ -139,6 +145,7 @@ void LineOperationsTest::sortsUtf8AsTheUtf16ComparisonsOrder()
         QStringLiteral("\U0001F600"), QStringLiteral("\U00010400"), QStringLiteral("\U00010428"),
         QStringLiteral("\u0391"),     QStringLiteral("\u03B1"),     QStringLiteral("\u00A0"),
         QStringLiteral("\u0001"),     QStringLiteral("-"),          QStringLiteral("000123456789012"),
+        QStringLiteral("e"),          QStringLiteral("E+"),         QStringLiteral("+"),
     };
     QRandomGenerator random(19);
     QStringList lines;
@@ -180,6 +187,16 @@ void LineOperationsTest::comparesNaturally_data()
     QTest::newRow("shorter prefix first") << QStringLiteral("file") << QStringLiteral("file1") << -1;
     QTest::newRow("four-byte letters ignoring case")
         << QStringLiteral("\U00010428a") << QStringLiteral("\U00010400b") << -1;
+    QTest::newRow("a negative number before a positive one")
+        << QStringLiteral("x -10") << QStringLiteral("x 2") << -1;
+    QTest::newRow("the larger negative number first") << QStringLiteral("-10") << QStringLiteral("-5") << -1;
+    QTest::newRow("an exponent scales the value") << QStringLiteral("1e3") << QStringLiteral("999") << 1;
+    QTest::newRow("a negative exponent makes it small")
+        << QStringLiteral("5e-1") << QStringLiteral("1") << -1;
+    QTest::newRow("equal values written two ways") << QStringLiteral("1e3") << QStringLiteral("1000") << 0;
+    QTest::newRow("a sign after a letter is text") << QStringLiteral("a-5") << QStringLiteral("a-10") << -1;
+    QTest::newRow("an e after a letter is text") << QStringLiteral("x1e3") << QStringLiteral("x2") << -1;
+    QTest::newRow("minus zero is zero") << QStringLiteral("-0") << QStringLiteral("0") << 0;
     QTest::newRow("numbers longer than 64 bits")
         << QStringLiteral("n123456789012345678901") << QStringLiteral("n99999999999999999999") << 1;
 }

@@ -87,6 +87,19 @@
     <context>
         <name>velnora::SearchPanel</name>
         <message numerus="yes">
+            <source>„%1“ durch „%2“ in bis zu %n Tabs ersetzen?
+
+Auch Tabs, die gerade nicht sichtbar sind, werden geändert (in jedem Tab rückgängig machbar).</source>
+            <translation>
+                <numerusform>„%1“ durch „%2“ in bis zu %n Tab ersetzen?
+
+Auch Tabs, die gerade nicht sichtbar sind, werden geändert (in jedem Tab rückgängig machbar).</numerusform>
+                <numerusform>„%1“ durch „%2“ in bis zu %n Tabs ersetzen?
+
+Auch Tabs, die gerade nicht sichtbar sind, werden geändert (in jedem Tab rückgängig machbar).</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>„%1“ durch „%2“ in bis zu %n Datei(en) ersetzen?
 
 Ordner: %3

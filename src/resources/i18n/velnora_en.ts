@@ -1617,6 +1617,26 @@ Save in UTF-8 so that every character is kept?</translation>
         <source>%1 kann nicht gelesen werden: %2</source>
         <translation>%1 cannot be read: %2</translation>
     </message>
+    <message>
+        <source>Markierung formatiert</source>
+        <translation>Selection formatted</translation>
+    </message>
+    <message>
+        <source>Die Markierung ist schon so formatiert</source>
+        <translation>The selection is already formatted like this</translation>
+    </message>
+    <message>
+        <source>Die Markierung ist für sich kein Wert – das ganze Dokument wurde formatiert</source>
+        <translation>The selection is not a value by itself – the whole document was formatted</translation>
+    </message>
+    <message>
+        <source>(Datei gelöscht)</source>
+        <translation>(file deleted)</translation>
+    </message>
+    <message>
+        <source>Nur Text (ohne Farben ab %1 MB)</source>
+        <translation>Plain text (no colours from %1 MB)</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
@@ -1873,6 +1893,23 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Suche …</source>
         <translation>Searching …</translation>
+    </message>
+    <message>
+        <source>In allen Tabs ersetzen</source>
+        <translation>Replace in all tabs</translation>
+    </message>
+    <message numerus="yes">
+        <source>„%1“ durch „%2“ in bis zu %n Tabs ersetzen?
+
+Auch Tabs, die gerade nicht sichtbar sind, werden geändert (in jedem Tab rückgängig machbar).</source>
+        <translation>
+            <numerusform>Replace “%1” with “%2” in %n tab?
+
+Tabs not in view are changed too (each can be undone in its tab).</numerusform>
+            <numerusform>Replace “%1” with “%2” in up to %n tabs?
+
+Tabs not in view are changed too (each can be undone in its tab).</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2205,10 +2242,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>&amp;Reset</translation>
     </message>
     <message>
-        <source>Standard &amp;wiederherstellen</source>
-        <translation>Restore &amp;defaults</translation>
-    </message>
-    <message>
         <source>Nimmt dem gewählten Befehl sein Tastenkürzel</source>
         <translation>Takes the shortcut away from the chosen command</translation>
     </message>
@@ -2227,6 +2260,26 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>&amp;Neues Tastenkürzel:</source>
         <translation>&amp;New shortcut:</translation>
+    </message>
+    <message>
+        <source>Befehle oder Tasten filtern</source>
+        <translation>Filter commands or keys</translation>
+    </message>
+    <message>
+        <source>&amp;Alle zurücksetzen</source>
+        <translation>Reset &amp;all</translation>
+    </message>
+    <message>
+        <source>Nimmt das Tastenkürzel dem Befehl, der es hat, und gibt es dem gewählten Befehl</source>
+        <translation>Takes the shortcut from the command that has it and gives it to the chosen command</translation>
+    </message>
+    <message>
+        <source>„%1“ hat jetzt kein Tastenkürzel mehr</source>
+        <translation>“%1” has no shortcut now</translation>
+    </message>
+    <message>
+        <source>Neu zu&amp;weisen</source>
+        <translation>Reass&amp;ign</translation>
     </message>
 </context>
 <context>
