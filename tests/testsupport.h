@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace testsupport {
 
@@ -34,12 +35,14 @@ inline void typeText(QWidget *widget, const QString &text)
 }
 
 // Runs handler on the next modal widget that opens (polling every 20 ms, for at most
-// timeoutMs), passing over the progress dialogs of long work. Use it before the call that
-// will block in exec().
-inline void onNextModal(std::function<void(QWidget *)> handler, int timeoutMs = 5000)
+// timeoutMs while none is open), passing over the progress dialogs of long work. Use it before
+// the call that will block in exec(). The watcher ends by itself once it has run or its time
+// is over; a test that expects no modal at all deletes the returned timer after the call, so
+// that the watcher cannot answer a box of a later test.
+inline QPointer<QTimer> onNextModal(std::function<void(QWidget *)> handler, int timeoutMs = 5000)
 {
     auto *timer = new QTimer(qApp);
-    auto *clock = new QElapsedTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, qApp, [timer, clock, handler, timeoutMs] {
@@ -48,16 +51,15 @@ inline void onNextModal(std::function<void(QWidget *)> handler, int timeoutMs = 
             if (clock->elapsed() > timeoutMs) {
                 timer->stop();
                 timer->deleteLater();
-                delete clock;
             }
             return;
         }
         timer->stop();
         timer->deleteLater();
-        delete clock;
         handler(modal);
     });
     timer->start();
+    return timer;
 }
 
 // Answers the next message box by typing the given key (a mnemonic letter for a

@@ -470,16 +470,15 @@ void SearchPanelTest::replaceAllOverSeveralTabsAsksFirst()
 
     QString question;
     bool asked = false;
-    testsupport::onNextModal(
-        [&](QWidget *modal) {
-            asked = true;
-            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                question = box->text();
-                QTest::keyClick(box, answer.toLatin1());
-            }
-        },
-        tabs > 1 ? 5000 : 0);
+    const QPointer<QTimer> watch = testsupport::onNextModal([&](QWidget *modal) {
+        asked = true;
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            question = box->text();
+            QTest::keyClick(box, answer.toLatin1());
+        }
+    });
     bench.click("primary");
+    delete watch;
 
     QCOMPARE(asked, !expectedQuestion.isEmpty());
     QVERIFY2(question.contains(expectedQuestion), qPrintable(question));
@@ -548,7 +547,17 @@ void SearchPanelTest::replaceAllSaysWhenADocumentWouldGrowTooLarge()
     bench.panel.setResultLimit(100);
     bench.setScope(SearchPanel::AllTabs);
     bench.setSearch(";", Plain, "12345");
+    // Replacing over two tabs asks first; the answer is to go on.
+    bool asked = false;
+    testsupport::onNextModal(
+        [&](QWidget *modal) {
+            asked = true;
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                QTest::keyClick(box, 'e');
+        },
+        5000);
     bench.panel.replaceAll();
+    QVERIFY(asked);
     QCOMPARE(text(small), QString("a12345b"));
     QCOMPARE(text(large), QString(40, u';'));
     QVERIFY(!large->isUndoAvailable());
