@@ -103,6 +103,10 @@
         <source>Pascal</source>
         <translation>Pascal</translation>
     </message>
+    <message>
+        <source>Protokoll</source>
+        <translation>Log</translation>
+    </message>
 </context>
 <context>
     <name>velnora::CommandPalette</name>
