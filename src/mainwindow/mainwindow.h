@@ -235,6 +235,10 @@ private:
     void addCommentActions(QMenu *edit);
     void addBookmarkActions(QMenu *search);
     void addPaletteAction(QMenu *view);
+    // Next and previous error or warning line (mainwindow_loglevels.cpp)
+    void createLogLevelActions();
+    void addLogLevelActions(QMenu *search);
+    void goToLevelLine(bool errors, bool forward);
     // Every command of the menu bar with its menu path, in menu order.
     QList<CommandPalette::Entry> menuCommands() const;
     // A menu text as shown, without the mnemonic marks.
@@ -376,6 +380,10 @@ private:
         QAction *previousBookmark = nullptr;
         QAction *clearBookmarks = nullptr;
         QAction *matchingBrace = nullptr;
+        QAction *nextError = nullptr;
+        QAction *previousError = nullptr;
+        QAction *nextWarning = nullptr;
+        QAction *previousWarning = nullptr;
         QAction *completeWord = nullptr;
         QAction *sidebar = nullptr;
         QAction *commandPalette = nullptr;

@@ -313,6 +313,7 @@ void MainWindow::createActions()
     });
 
     createEditingActions();
+    createLogLevelActions();
     rememberDefaultShortcuts();
     applyCustomShortcuts();
 
@@ -361,6 +362,7 @@ void MainWindow::createMenus()
     search->addSeparator();
     search->addActions({a.findNext, a.findPrevious, a.goToLine});
     addBookmarkActions(search);
+    addLogLevelActions(search);
 
     QMenu *view = bar->addMenu(tr("&Ansicht"));
     view->addAction(a.sidebar);

@@ -572,6 +572,38 @@ Level levelOf(const char *line, qsizetype length)
     return Line(reinterpret_cast<const uchar *>(line), length, nullptr).run();
 }
 
+qsizetype findLine(const char *text, qsizetype length, Level lowest, Level highest, bool forward)
+{
+    const auto inRange = [&](qsizetype start, qsizetype end) {
+        const Level level = levelOf(text + start, end - start);
+        return level >= lowest && level <= highest;
+    };
+    if (forward) {
+        qsizetype start = 0;
+        while (start < length) {
+            const void *newline = std::memchr(text + start, '\n', size_t(length - start));
+            const qsizetype end = newline ? static_cast<const char *>(newline) - text : length;
+            if (inRange(start, end))
+                return start;
+            start = end + 1;
+        }
+        return -1;
+    }
+    qsizetype end = length;
+    // A last line break ends the last line; it starts no empty one.
+    if (end > 0 && text[end - 1] == '\n')
+        --end;
+    while (end >= 0) {
+        qsizetype start = end;
+        while (start > 0 && text[start - 1] != '\n')
+            --start;
+        if (inRange(start, end))
+            return start;
+        end = start - 1;
+    }
+    return -1;
+}
+
 bool looksLikeLog(const char *line, qsizetype length)
 {
     if (length >= 9 && std::memcmp(line, "__CURSOR=", 9) == 0)

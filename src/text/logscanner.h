@@ -37,6 +37,10 @@ void scan(const char *text, qsizetype length, char *styles);
 // The level of one line (without its line end) as scan colours it.
 Level levelOf(const char *line, qsizetype length);
 
+// The start of the first (or with forward false, the last) line of text[0, length) whose level
+// lies in [lowest, highest]; -1 where none does. text holds whole lines.
+qsizetype findLine(const char *text, qsizetype length, Level lowest, Level highest, bool forward);
+
 // Whether a first line reads as the start of a log: a date with a time or a time near its
 // start, a level in brackets at its start, or the first field of a journal export.
 bool looksLikeLog(const char *line, qsizetype length);

@@ -1139,6 +1139,54 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>Tastenkürzel aus settings.ini nicht übernommen, es gilt der Standard – %1</source>
         <translation>Shortcuts from settings.ini not applied, the default stays – %1</translation>
     </message>
+    <message>
+        <source>Springt zur nächsten Zeile mit einem Fehler (ERROR, FATAL, CRITICAL …)</source>
+        <translation>Goes to the next line with an error (ERROR, FATAL, CRITICAL …)</translation>
+    </message>
+    <message>
+        <source>Springt zur vorherigen Zeile mit einem Fehler</source>
+        <translation>Goes to the previous line with an error</translation>
+    </message>
+    <message>
+        <source>Springt zur nächsten Zeile mit einer Warnung (WARN, WARNING)</source>
+        <translation>Goes to the next line with a warning (WARN, WARNING)</translation>
+    </message>
+    <message>
+        <source>Springt zur vorherigen Zeile mit einer Warnung</source>
+        <translation>Goes to the previous line with a warning</translation>
+    </message>
+    <message>
+        <source>Keine Zeile mit einem Fehler im Dokument</source>
+        <translation>No line with an error in the document</translation>
+    </message>
+    <message>
+        <source>Keine Zeile mit einer Warnung im Dokument</source>
+        <translation>No line with a warning in the document</translation>
+    </message>
+    <message>
+        <source>Suche die nächste Zeile mit einem Fehler …</source>
+        <translation>Looking for the next line with an error …</translation>
+    </message>
+    <message>
+        <source>Suche die nächste Zeile mit einer Warnung …</source>
+        <translation>Looking for the next line with a warning …</translation>
+    </message>
+    <message>
+        <source>Nächster Fe&amp;hler</source>
+        <translation>Next &amp;error</translation>
+    </message>
+    <message>
+        <source>Vorheriger Fehle&amp;r</source>
+        <translation>Previous err&amp;or</translation>
+    </message>
+    <message>
+        <source>Nä&amp;chste Warnung</source>
+        <translation>Next &amp;warning</translation>
+    </message>
+    <message>
+        <source>Vorherige Warn&amp;ung</source>
+        <translation>&amp;Previous warning</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
