@@ -138,6 +138,11 @@ QString roleForStyle(const QString &description)
     return {};
 }
 
+QColor readableColorOn(const QColor &color, const QColor &paper)
+{
+    return readableOn(color, paper);
+}
+
 ThemePalette editorPalette(const ThemePalette &theme, const ColorProfile &profile)
 {
     ThemePalette p = theme;

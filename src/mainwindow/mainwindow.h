@@ -255,6 +255,11 @@ private:
     static QString shortcutHint(const QAction *action);
     QWidget *createShortcutsPage(QWidget *parent);
     void adoptShortcuts(QWidget *page);
+    // The user's highlight rules of settings.ini (mainwindow_highlight.cpp); without an editor,
+    // every tab takes them.
+    void applyHighlightRules(Editor *editor = nullptr);
+    QWidget *createHighlightRulesPage(QWidget *parent);
+    void adoptHighlightRules(QWidget *page);
 
     // Toolbar (mainwindow_toolbar.cpp)
     QStringList toolbarItems() const;

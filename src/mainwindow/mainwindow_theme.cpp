@@ -21,6 +21,7 @@ void MainWindow::applyTheme()
             editor->setAppearance(m_textAreaPalette, m_editorFont, m_appSettings.colorProfile);
             editor->applySettings(m_appSettings);
         }
+        applyHighlightRules();
     }
     recolorToolbarIcons();
     applyDarkTitleBar();

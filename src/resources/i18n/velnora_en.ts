@@ -139,6 +139,49 @@
     </message>
 </context>
 <context>
+    <name>velnora::HighlightRulesPage</name>
+    <message>
+        <source>Treffer dieser Muster werden in jedem Tab über den Farben der Sprache hervorgehoben. Farben: eine Rolle der Farbliste oder #rrggbb; sie werden bei Bedarf lesbar gemacht (Kontrast 4,5:1).</source>
+        <translation>Hits of these patterns are highlighted in every tab above the language&apos;s colours. Colours: a role of the colour list or #rrggbb; they are made readable where needed (contrast 4.5:1).</translation>
+    </message>
+    <message>
+        <source>Muster</source>
+        <translation>Pattern</translation>
+    </message>
+    <message>
+        <source>RegEx</source>
+        <translation>RegEx</translation>
+    </message>
+    <message>
+        <source>Groß/klein</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>Ganzes Wort</source>
+        <translation>Whole word</translation>
+    </message>
+    <message>
+        <source>Schrift</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Hintergrund</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>&amp;Neue Regel</source>
+        <translation>&amp;New rule</translation>
+    </message>
+    <message>
+        <source>Regel &amp;löschen</source>
+        <translation>&amp;Delete rule</translation>
+    </message>
+    <message>
+        <source>(keine)</source>
+        <translation>(none)</translation>
+    </message>
+</context>
+<context>
     <name>velnora::MainWindow</name>
     <message>
         <source>Unicode-Codepunkt des Zeichens rechts vom Cursor</source>
@@ -1186,6 +1229,10 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>Vorherige Warn&amp;ung</source>
         <translation>&amp;Previous warning</translation>
+    </message>
+    <message>
+        <source>&amp;Hervorhebungen</source>
+        <translation>&amp;Highlighting</translation>
     </message>
 </context>
 <context>
