@@ -1,9 +1,10 @@
 // Times log colouring on a 64 MB log of mixed formats: the scan alone on one core, the
 // lexer over the whole text, the level of every line (what next-error walks), the first
-// screen of a shown editor, and hostile lines that must stay linear.
+// screen of a shown editor, a line filter, and hostile lines that must stay linear.
 #include "editor/editor.h"
 #include "editor/syntaxcoloring.h"
 #include "languages/loglexer.h"
+#include "search/linefilter.h"
 #include "text/logscanner.h"
 
 #include <QApplication>
@@ -110,6 +111,14 @@ int main(int argc, char **argv)
                   }),
            log.size());
     std::printf("%-62s %9d\n", "  lines at error level or above", errors);
+
+    const LineFilter filter(
+        {{QStringLiteral("reset"), SearchOptions{}, LineFilter::Mode::Show},
+         {QStringLiteral("2001:db8::5\\d"), SearchOptions{false, false, true}, LineFilter::Mode::Hide}});
+    qsizetype passing = 0;
+    report("LineFilter::passingLines, a word shown and a RegEx hidden, 64 MB",
+           bestOf([] {}, [&] { passing = filter.passingLines(log).size(); }), log.size());
+    std::printf("%-62s %9lld\n", "  passing lines", qlonglong(passing));
 
     const std::pair<const char *, QByteArray> hostile[] = {
         {"one 16 MB line of \"1:1:1:...\"", repeatedTo("1:", 16 << 20)},
