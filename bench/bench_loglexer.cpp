@@ -1,6 +1,7 @@
 // Times log colouring on a 64 MB log of mixed formats: the scan alone on one core, the
 // lexer over the whole text, the level of every line (what next-error walks), the first
 // screen of a shown editor, a line filter, and hostile lines that must stay linear.
+#include "benchtiming.h"
 #include "editor/editor.h"
 #include "editor/syntaxcoloring.h"
 #include "languages/loglexer.h"
@@ -16,12 +17,14 @@
 #include <functional>
 
 using namespace velnora;
+using benchtiming::bestOf;
+using benchtiming::repeatedTo;
+using benchtiming::report;
 using Sci = QsciScintillaBase;
 
 namespace {
 
 constexpr int documentSize = 64 * 1024 * 1024;
-constexpr int rounds = 3;
 
 // Lines of the usual shapes with changing numbers, so no two neighbours are equal.
 QByteArray mixedLog(int size)
@@ -48,37 +51,6 @@ QByteArray mixedLog(int size)
     }
     text.truncate(size);
     return text;
-}
-
-QByteArray repeatedTo(const QByteArray &unit, int size)
-{
-    QByteArray bytes;
-    bytes.reserve(size + unit.size());
-    while (bytes.size() < size)
-        bytes.append(unit);
-    bytes.truncate(size);
-    return bytes;
-}
-
-double bestOf(const std::function<void()> &prepare, const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-void report(const char *what, double ms, qint64 bytes = 0)
-{
-    if (bytes > 0)
-        std::printf("%-62s %9.1f ms  %7.1f MB/s\n", what, ms, bytes / (1024.0 * 1024.0) / (ms / 1000.0));
-    else
-        std::printf("%-62s %9.1f ms\n", what, ms);
 }
 
 } // namespace
