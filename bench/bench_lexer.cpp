@@ -1,6 +1,7 @@
 // Times syntax colouring on ten-megabyte documents: installing and colouring a lexer, the
 // PowerShell scan on its own, the PowerShell lexer over the whole text, and what a shown
 // editor styles when it paints.
+#include "benchtiming.h"
 #include "editor/editor.h"
 #include "editor/syntaxcoloring.h"
 #include "languages/powershelllexer.h"
@@ -15,22 +16,14 @@
 #include <functional>
 
 using namespace velnora;
+using benchtiming::bestOf;
+using benchtiming::repeatedTo;
+using benchtiming::report;
 using Sci = QsciScintillaBase;
 
 namespace {
 
 constexpr int documentSize = 10 * 1024 * 1024;
-constexpr int rounds = 3;
-
-QByteArray repeatedTo(const QByteArray &unit, int size)
-{
-    QByteArray bytes;
-    bytes.reserve(size + unit.size());
-    while (bytes.size() < size)
-        bytes.append(unit);
-    bytes.truncate(size);
-    return bytes;
-}
 
 QByteArray cppDocument()
 {
@@ -70,28 +63,6 @@ void setBytes(Editor &editor, const QByteArray &bytes)
 int endStyled(const Editor &editor)
 {
     return int(editor.SendScintilla(Sci::SCI_GETENDSTYLED));
-}
-
-// The best of a few rounds, in milliseconds; prepare runs before each round, untimed.
-double bestOf(const std::function<void()> &prepare, const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-void report(const char *what, double ms, qint64 bytes = 0)
-{
-    if (bytes > 0)
-        std::printf("%-62s %9.1f ms  %7.1f MB/s\n", what, ms, bytes / (1024.0 * 1024.0) / (ms / 1000.0));
-    else
-        std::printf("%-62s %9.1f ms\n", what, ms);
 }
 
 QFont benchFont()

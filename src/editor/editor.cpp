@@ -354,6 +354,8 @@ QString Editor::languageId() const
     // chosen: the lexer would keep the processor busy for seconds after every edit.
     if (m_cutRule != LongLines::CutRule::None && componentLength() > LongLines::plainTextFrom)
         return {};
+    if (isUnchosenLargeLog(componentLength()))
+        return {};
     const QString byName = Languages::forFileName(m_filePath);
     return byName.isEmpty() ? m_contentLanguage : byName;
 }

@@ -389,6 +389,9 @@ private:
     long beginSilentPut(qsizetype length, bool replace, bool plainRows = false);
     void endSilentPut(long eventMask);
     bool wantsStyles(qint64 length) const;
+    // A log of this length whose language was not chosen: it is kept without style bytes,
+    // so it goes without colours until "Protokoll" is chosen for it.
+    bool isUnchosenLargeLog(qint64 length) const;
     // Before a silent put of incoming bytes: the document they go into, emptied for a replace.
     void prepareStorage(qsizetype incoming, bool replace, bool plainRows = false);
     // Puts a new document of the given kind in place, with room for that many bytes, and

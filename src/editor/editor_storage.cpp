@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "editor/editorsupport.h"
+#include "languages/languages.h"
 
 namespace velnora {
 
@@ -17,7 +18,15 @@ bool Editor::storesStyles() const
 
 bool Editor::wantsStyles(qint64 length) const
 {
-    return lexer() != nullptr || length < styleLessFrom;
+    return (lexer() != nullptr && !isUnchosenLargeLog(length)) || length < styleLessFrom;
+}
+
+bool Editor::isUnchosenLargeLog(qint64 length) const
+{
+    if (!m_languageOverride.isEmpty() || length < styleLessFrom)
+        return false;
+    const QString byName = Languages::forFileName(m_filePath);
+    return (byName.isEmpty() ? m_contentLanguage : byName) == QLatin1String("log");
 }
 
 void Editor::prepareStorage(qsizetype incoming, bool replace, bool plainRows)

@@ -35,6 +35,11 @@ constexpr RoleRule roleRules[] = {
     {"heredoc", "string", false},
     {"character", "string", false},
     {"number", "number", false},
+    // Logs: the tokens around a message take the roles of the tokens of code nearest them.
+    {"timestamp", "type", false},
+    {"address", "function", false},
+    {"uuid", "preprocessor", false},
+    {"key of", "keyword", false},
     {"keyword", "keyword", false},
     {"operator", "operator", false},
     {"function", "function", false},
@@ -131,6 +136,11 @@ QString roleForStyle(const QString &description)
             return QString::fromLatin1(rule.role);
     }
     return {};
+}
+
+QColor readableColorOn(const QColor &color, const QColor &paper)
+{
+    return readableOn(color, paper);
 }
 
 ThemePalette editorPalette(const ThemePalette &theme, const ColorProfile &profile)

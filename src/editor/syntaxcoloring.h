@@ -13,6 +13,10 @@ class Editor;
 // empty when the style keeps the lexer's own colour.
 QString roleForStyle(const QString &description);
 
+// color itself where it reads on paper (contrast at least 4.5:1), else the nearest colour of
+// its hue that does.
+QColor readableColorOn(const QColor &color, const QColor &paper);
+
 // The text-area palette: the theme palette with the profile's colours on top.
 ThemePalette editorPalette(const ThemePalette &theme, const ColorProfile &profile);
 

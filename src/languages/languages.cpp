@@ -1,6 +1,8 @@
 #include "languages/languages.h"
 
+#include "languages/loglexer.h"
 #include "languages/powershelllexer.h"
+#include "text/logscanner.h"
 
 #include <Qsci/qscilexerbash.h>
 #include <Qsci/qscilexerbatch.h>
@@ -73,6 +75,23 @@ const QHash<QString, QString> &extensionMap()
         return m;
     }();
     return map;
+}
+
+// "app.log.1", "syslog.2", "messages", "journal.txt": the names logs and their rotations take.
+bool isLogFileName(QString name)
+{
+    static const QRegularExpression rotation(QStringLiteral("(\\.\\d+)+$"));
+    name.remove(rotation);
+    if (name.endsWith(QLatin1String(".log")))
+        return true;
+    const QString stem = name.section(QLatin1Char('.'), 0, 0);
+    const QString suffix = name.mid(stem.size());
+    static const QStringList names = {QStringLiteral("syslog"), QStringLiteral("messages"),
+                                      QStringLiteral("dmesg"), QStringLiteral("journal")};
+    const bool known = names.contains(stem) || stem.startsWith(QLatin1String("journal-")) ||
+                       stem.startsWith(QLatin1String("journal_"));
+    return known &&
+           (suffix.isEmpty() || suffix == QLatin1String(".txt") || suffix == QLatin1String(".export"));
 }
 
 // Only "/" separates path components: an interpreter written with backslashes stays whole.
@@ -162,6 +181,7 @@ const QList<LanguageDef> &table()
          make<QsciLexerPascal>,
          "pas pp dpr",
          {"//", "{", "}"}},
+        {"log", QT_TRANSLATE_NOOP("Languages", "Protokoll"), make<LogLexer>, "log", {"", "", ""}},
     };
     return rows;
 }
@@ -207,13 +227,17 @@ QString forFileName(const QString &path)
         return QStringLiteral("makefile");
     if (shellStartupFiles().contains(name))
         return QStringLiteral("bash");
+    if (isLogFileName(name))
+        return QStringLiteral("log");
     return extensionMap().value(QFileInfo(name).suffix());
 }
 
 QString forFirstLine(const QString &line)
 {
-    if (!line.startsWith(QLatin1String("#!")))
-        return {};
+    if (!line.startsWith(QLatin1String("#!"))) {
+        const QByteArray utf8 = line.toUtf8();
+        return LogScanner::looksLikeLog(utf8.constData(), utf8.size()) ? QStringLiteral("log") : QString();
+    }
     static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
     const QStringList parts = line.mid(2).trimmed().split(whiteSpace, Qt::SkipEmptyParts);
     if (parts.isEmpty())

@@ -9,7 +9,7 @@ class QsciLexer;
 
 namespace velnora {
 
-// The 24 supported languages and the two detectors that pick one automatically.
+// The 25 supported languages and the two detectors that pick one automatically.
 namespace Languages {
 
 // How the language writes comments; an empty text where it has no such comment.

@@ -196,6 +196,7 @@ Editor *MainWindow::createEditor()
     editor->setAppearance(m_textAreaPalette, m_editorFont, m_appSettings.colorProfile);
     editor->applySettings(m_appSettings);
     editor->setAutoScroll(m_appSettings.liveAutoScroll);
+    applyHighlightRules(editor);
 
     connect(editor, &Editor::contentChanged, this, &MainWindow::scheduleSnapshot);
     connect(editor, &Editor::bookmarksChanged, this, &MainWindow::scheduleSnapshot);

@@ -307,6 +307,10 @@ private:
     void addCommentActions(QMenu *edit);
     void addBookmarkActions(QMenu *search);
     void addPaletteAction(QMenu *view);
+    // Next and previous error or warning line (mainwindow_loglevels.cpp)
+    void createLogLevelActions();
+    void addLogLevelActions(QMenu *search);
+    void goToLevelLine(bool errors, bool forward);
     // Every command of the menu bar with its menu path, in menu order.
     QList<CommandPalette::Entry> menuCommands() const;
     // A menu text as shown, without the mnemonic marks.
@@ -323,6 +327,11 @@ private:
     static QString shortcutHint(const QAction *action);
     QWidget *createShortcutsPage(QWidget *parent);
     void adoptShortcuts(QWidget *page);
+    // The user's highlight rules of settings.ini (mainwindow_highlight.cpp); without an editor,
+    // every tab takes them.
+    void applyHighlightRules(Editor *editor = nullptr);
+    QWidget *createHighlightRulesPage(QWidget *parent);
+    void adoptHighlightRules(QWidget *page);
 
     // Toolbar (mainwindow_toolbar.cpp)
     QStringList toolbarItems() const;
@@ -464,6 +473,10 @@ private:
         QAction *previousBookmark = nullptr;
         QAction *clearBookmarks = nullptr;
         QAction *matchingBrace = nullptr;
+        QAction *nextError = nullptr;
+        QAction *previousError = nullptr;
+        QAction *nextWarning = nullptr;
+        QAction *previousWarning = nullptr;
         QAction *completeWord = nullptr;
         QAction *sidebar = nullptr;
         QAction *commandPalette = nullptr;

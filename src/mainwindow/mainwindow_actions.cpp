@@ -336,6 +336,7 @@ void MainWindow::createActions()
 
     createEditingActions();
     createPrintActions();
+    createLogLevelActions();
     rememberDefaultShortcuts();
     applyCustomShortcuts();
 
@@ -389,6 +390,7 @@ void MainWindow::createMenus()
     search->addSeparator();
     search->addActions({a.findNext, a.findPrevious, a.goToLine});
     addBookmarkActions(search);
+    addLogLevelActions(search);
 
     QMenu *view = bar->addMenu(tr("&Ansicht"));
     view->addAction(a.sidebar);

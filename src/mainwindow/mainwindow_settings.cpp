@@ -11,11 +11,14 @@ namespace velnora {
 void MainWindow::openSettings()
 {
     SettingsDialog dialog(m_appSettings, m_editorFont.family(), this);
+    QWidget *highlightRules = createHighlightRulesPage(&dialog);
+    dialog.addPage(highlightRules, tr("&Hervorhebungen"));
     QWidget *shortcuts = createShortcutsPage(&dialog);
     dialog.addPage(shortcuts, tr("Tastenkü&rzel"));
     if (dialog.exec() == QDialog::Accepted) {
         adoptShortcuts(shortcuts);
         adoptSettings(dialog.collectSettings());
+        adoptHighlightRules(highlightRules);
     }
 }
 

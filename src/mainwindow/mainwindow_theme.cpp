@@ -24,6 +24,7 @@ void MainWindow::applyTheme()
         }
         for (LogView *view : logViews())
             applyLogAppearance(view);
+        applyHighlightRules();
     }
     recolorToolbarIcons();
     applyDarkTitleBar();

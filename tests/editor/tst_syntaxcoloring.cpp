@@ -2,6 +2,7 @@
 #include "editor/syntaxcoloring.h"
 #include "languages/languages.h"
 #include "languages/powershelllexer.h"
+#include "text/logscanner.h"
 
 #include <Qsci/qscilexer.h>
 
@@ -88,6 +89,8 @@ private slots:
     void markupAndPatchStylesFollowTheProfile();
     void everyStyleReadsOnItsPaper_data();
     void everyStyleReadsOnItsPaper();
+    void logLevelsReadAndStayApart_data();
+    void logLevelsReadAndStayApart();
     void plainTextTakesPaperColourAndFont_data();
     void plainTextTakesPaperColourAndFont();
     void eachCallInstallsANewLexerAndDeletesTheOldOne();
@@ -532,6 +535,34 @@ void SyntaxColoringTest::everyStyleReadsOnItsPaper()
         }
     }
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+}
+
+void SyntaxColoringTest::logLevelsReadAndStayApart_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark") << true;
+    QTest::newRow("light") << false;
+}
+
+void SyntaxColoringTest::logLevelsReadAndStayApart()
+{
+    // Every level of a log reads on the paper and differs from its neighbours and from the
+    // plain text, so a glance tells an error from a warning; errors and fatal lines are red.
+    QFETCH(bool, dark);
+    const ThemePalette p = dark ? darkPalette() : lightPalette();
+    Editor editor;
+    editor.setLanguageOverride(QStringLiteral("log"));
+    editor.setAppearance(p, editorTestFont(), ColorProfile());
+    QList<QColor> levels;
+    for (int style = LogScanner::Fatal; style <= LogScanner::Trace; ++style) {
+        const QColor fore = styleColor(editor, Sci::SCI_STYLEGETFORE, style);
+        QVERIFY2(contrastRatio(fore, p.bg) >= 4.5, qPrintable(QString::number(style) + ' ' + fore.name()));
+        QVERIFY2(!levels.contains(fore) && fore != p.text, qPrintable(fore.name()));
+        levels.append(fore);
+    }
+    const QColor error = styleColor(editor, Sci::SCI_STYLEGETFORE, LogScanner::Error);
+    QVERIFY2(error.hslHue() <= 10 || error.hslHue() >= 350, qPrintable(error.name()));
+    QVERIFY(editor.lexer()->font(LogScanner::Error).bold());
 }
 
 void SyntaxColoringTest::plainTextTakesPaperColourAndFont_data()

@@ -21,7 +21,7 @@ class LanguagesTest : public QObject
 private slots:
     void initTestCase();
 
-    void tableHasTwentyFourRowsInMenuOrder();
+    void tableHasTwentyFiveRowsInMenuOrder();
     void extensionsAreDistinctAndEachFindsItsRow();
     void findComparesIdsExactly();
     void forFileName_data();
@@ -41,19 +41,19 @@ void LanguagesTest::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void LanguagesTest::tableHasTwentyFourRowsInMenuOrder()
+void LanguagesTest::tableHasTwentyFiveRowsInMenuOrder()
 {
-    const QStringList expected = {"cpp",   "csharp", "java", "javascript", "python",     "html",
-                                  "xml",   "css",    "json", "bash",       "powershell", "batch",
-                                  "cmake", "diff",   "lua",  "makefile",   "markdown",   "perl",
-                                  "ruby",  "sql",    "tex",  "yaml",       "props",      "pascal"};
+    const QStringList expected = {"cpp",  "csharp",   "java",     "javascript", "python", "html",  "xml",
+                                  "css",  "json",     "bash",     "powershell", "batch",  "cmake", "diff",
+                                  "lua",  "makefile", "markdown", "perl",       "ruby",   "sql",   "tex",
+                                  "yaml", "props",    "pascal",   "log"};
     QStringList ids;
     for (const Languages::LanguageDef &row : Languages::table())
         ids.append(QString::fromLatin1(row.id));
     QCOMPARE(ids, expected);
 
     const QList<QPair<QString, QString>> entries = Languages::menuEntries();
-    QCOMPARE(entries.size(), 24);
+    QCOMPARE(entries.size(), 25);
     for (qsizetype i = 0; i < entries.size(); ++i)
         QCOMPARE(entries.at(i).first, expected.at(i));
 }
@@ -76,7 +76,7 @@ void LanguagesTest::extensionsAreDistinctAndEachFindsItsRow()
                      QString::fromLatin1(row.id));
         }
     }
-    QCOMPARE(count, 82);
+    QCOMPARE(count, 83);
 }
 
 void LanguagesTest::findComparesIdsExactly()
@@ -147,6 +147,28 @@ void LanguagesTest::forFileName_data()
                                                                 << "";
     QTest::newRow("a start-up file name with a suffix is looked up by suffix") << ".bashrc.bak"
                                                                                << "";
+    QTest::newRow("a log") << "/var/log/app.LOG"
+                           << "log";
+    QTest::newRow("a rotated log") << "/var/log/app.log.1"
+                                   << "log";
+    QTest::newRow("a log rotated twice over") << "kern.log.2.1"
+                                              << "log";
+    QTest::newRow("syslog") << "/var/log/syslog"
+                            << "log";
+    QTest::newRow("a rotated syslog") << "/var/log/syslog.3"
+                                      << "log";
+    QTest::newRow("messages") << "/var/log/messages"
+                              << "log";
+    QTest::newRow("a journal export") << "journal.txt"
+                                      << "log";
+    QTest::newRow("a dated journal export") << "journal-2027-01-03.export"
+                                            << "log";
+    QTest::newRow("a message catalogue stays JSON") << "messages.json"
+                                                    << "json";
+    QTest::newRow("a numbered text is no log") << "notes.txt.1"
+                                               << "";
+    QTest::newRow("a word that ends in log is no log") << "changelog"
+                                                       << "";
 }
 
 void LanguagesTest::forFileName()
@@ -213,6 +235,12 @@ void LanguagesTest::forFirstLine_data()
                                                                           << "python";
     QTest::newRow("an empty line") << ""
                                    << "";
+    QTest::newRow("a line that starts with a timestamp is a log") << "2027-01-03 21:04:05,123 INFO started"
+                                                                  << "log";
+    QTest::newRow("a syslog line is a log") << "Jan  3 21:04:05 host cron[1]: x"
+                                            << "log";
+    QTest::newRow("a sentence is no log") << "Error handling is described below."
+                                          << "";
 }
 
 void LanguagesTest::forFirstLine()
@@ -296,6 +324,7 @@ void LanguagesTest::createLexer_data()
         {"yaml", "QsciLexerYAML"},
         {"props", "QsciLexerProperties"},
         {"pascal", "QsciLexerPascal"},
+        {"log", "velnora::LogLexer"},
     };
     for (const auto &[id, className] : rows)
         QTest::newRow(id) << QString::fromLatin1(id) << QString::fromLatin1(className);

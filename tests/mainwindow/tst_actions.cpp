@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -186,6 +187,7 @@ private Q_SLOTS:
     void menuBarHoldsTheEightMenusInOrder();
     void eachCommandIsInItsMenu_data();
     void eachCommandIsInItsMenu();
+    void errorKeysMoveTheCaretOfTheCurrentTab();
     void menuMnemonicsAreUnique_data();
     void menuMnemonicsAreUnique();
     void toolTipsNameTheKeysInTheInterfaceLanguage();
@@ -269,6 +271,13 @@ void ActionsTest::everyShortcutTriggersItsAction_data()
         QKeySequence(QStringLiteral("Ctrl+Shift+Tab")));
     row("Ctrl+Comma opens the settings", QStringLiteral("&Einstellungen …"),
         QKeySequence(QStringLiteral("Ctrl+,")));
+    row("F8 goes to the next error", QStringLiteral("Nächster Fe&hler"), QKeySequence(QStringLiteral("F8")));
+    row("Shift+F8 goes to the previous error", QStringLiteral("Vorheriger Fehle&r"),
+        QKeySequence(QStringLiteral("Shift+F8")));
+    row("Ctrl+F8 goes to the next warning", QStringLiteral("Nä&chste Warnung"),
+        QKeySequence(QStringLiteral("Ctrl+F8")));
+    row("Ctrl+Shift+F8 goes to the previous warning", QStringLiteral("Vorherige Warn&ung"),
+        QKeySequence(QStringLiteral("Ctrl+Shift+F8")));
 }
 
 void ActionsTest::everyShortcutTriggersItsAction()
@@ -298,6 +307,39 @@ void ActionsTest::everyShortcutTriggersItsAction()
     // the window's commands.
     QTest::keySequence(QApplication::focusWidget(), keys);
     QTRY_COMPARE(triggered.count(), 1);
+}
+
+void ActionsTest::errorKeysMoveTheCaretOfTheCurrentTab()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.newTab();
+    Editor *editor = window.currentEditor();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("INFO a\nERROR b\nWARN c\nINFO d\n"));
+    editor->setCursorLineIndex(3, 0);
+    editor->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    const auto caretLine = [editor] {
+        int line = -1;
+        int index = -1;
+        editor->getCursorPosition(&line, &index);
+        return line;
+    };
+    QTest::keySequence(editor, QKeySequence(QStringLiteral("F8")));
+    QTRY_COMPARE(caretLine(), 1);
+    QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("Anfang")));
+    QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+F8")));
+    QTRY_COMPARE(caretLine(), 2);
+
+    // Without an error the caret stays and the status bar says why.
+    editor->setText(QStringLiteral("INFO a\nerrors=0\n"));
+    editor->setCursorLineIndex(1, 2);
+    QTest::keySequence(editor, QKeySequence(QStringLiteral("Shift+F8")));
+    QTRY_COMPARE(window.statusBar()->currentMessage(),
+                 QStringLiteral("Keine Zeile mit einem Fehler im Dokument"));
+    QCOMPARE(caretLine(), 1);
 }
 
 void ActionsTest::editingCommandsAreOneUndoStep_data()
@@ -398,7 +440,7 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
             "&Automatisch (nach Dateiendung) [x] | &Nur Text | - | C / C++ (auch Rust, &Go, Swift, Kotlin) | "
             "C&# | &Java | ")),
         qPrintable(languages));
-    QCOMPARE(menuAt(window, {"S&prache"})->actions().size(), 2 + 1 + 24);
+    QCOMPARE(menuAt(window, {"S&prache"})->actions().size(), 2 + 1 + 25);
 
     // The shared actions carry no icon in the menus; the toolbar shows them.
     QAction *save = windowAction(window, QStringLiteral("&Speichern"));

@@ -320,6 +320,7 @@ void EditingCommandsTest::commentsUseTheMarkersOfEachLanguage_data()
         {"yaml", {"  # x", "YAML has no block comment"}},
         {"props", {"  # x", "INI / Properties has no block comment"}},
         {"pascal", {"  // x", "  { x }"}},
+        {"log", {"Log has no comments", "Log has no block comment"}},
     };
     for (const Languages::LanguageDef &row : Languages::table()) {
         const QString id = QString::fromLatin1(row.id);

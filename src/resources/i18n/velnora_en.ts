@@ -103,6 +103,10 @@
         <source>Pascal</source>
         <translation>Pascal</translation>
     </message>
+    <message>
+        <source>Protokoll</source>
+        <translation>Log</translation>
+    </message>
 </context>
 <context>
     <name>velnora::CommandPalette</name>
@@ -360,6 +364,49 @@
     <message>
         <source>Die Suche in Protokollen kann nur UTF-8 und ANSI</source>
         <translation>Searching logs works in UTF-8 and ANSI only</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::HighlightRulesPage</name>
+    <message>
+        <source>Treffer dieser Muster werden in jedem Tab über den Farben der Sprache hervorgehoben. Farben: eine Rolle der Farbliste oder #rrggbb; sie werden bei Bedarf lesbar gemacht (Kontrast 4,5:1).</source>
+        <translation>Hits of these patterns are highlighted in every tab above the language&apos;s colours. Colours: a role of the colour list or #rrggbb; they are made readable where needed (contrast 4.5:1).</translation>
+    </message>
+    <message>
+        <source>Muster</source>
+        <translation>Pattern</translation>
+    </message>
+    <message>
+        <source>RegEx</source>
+        <translation>RegEx</translation>
+    </message>
+    <message>
+        <source>Groß/klein</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>Ganzes Wort</source>
+        <translation>Whole word</translation>
+    </message>
+    <message>
+        <source>Schrift</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Hintergrund</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>&amp;Neue Regel</source>
+        <translation>&amp;New rule</translation>
+    </message>
+    <message>
+        <source>Regel &amp;löschen</source>
+        <translation>&amp;Delete rule</translation>
+    </message>
+    <message>
+        <source>(keine)</source>
+        <translation>(none)</translation>
     </message>
 </context>
 <context>
@@ -1636,6 +1683,58 @@ Save in UTF-8 so that every character is kept?</translation>
     <message>
         <source>Nur Text (ohne Farben ab %1 MB)</source>
         <translation>Plain text (no colours from %1 MB)</translation>
+    </message>
+    <message>
+        <source>Springt zur nächsten Zeile mit einem Fehler (ERROR, FATAL, CRITICAL …)</source>
+        <translation>Goes to the next line with an error (ERROR, FATAL, CRITICAL …)</translation>
+    </message>
+    <message>
+        <source>Springt zur vorherigen Zeile mit einem Fehler</source>
+        <translation>Goes to the previous line with an error</translation>
+    </message>
+    <message>
+        <source>Springt zur nächsten Zeile mit einer Warnung (WARN, WARNING)</source>
+        <translation>Goes to the next line with a warning (WARN, WARNING)</translation>
+    </message>
+    <message>
+        <source>Springt zur vorherigen Zeile mit einer Warnung</source>
+        <translation>Goes to the previous line with a warning</translation>
+    </message>
+    <message>
+        <source>Keine Zeile mit einem Fehler im Dokument</source>
+        <translation>No line with an error in the document</translation>
+    </message>
+    <message>
+        <source>Keine Zeile mit einer Warnung im Dokument</source>
+        <translation>No line with a warning in the document</translation>
+    </message>
+    <message>
+        <source>Suche die nächste Zeile mit einem Fehler …</source>
+        <translation>Looking for the next line with an error …</translation>
+    </message>
+    <message>
+        <source>Suche die nächste Zeile mit einer Warnung …</source>
+        <translation>Looking for the next line with a warning …</translation>
+    </message>
+    <message>
+        <source>Nächster Fe&amp;hler</source>
+        <translation>Next &amp;error</translation>
+    </message>
+    <message>
+        <source>Vorheriger Fehle&amp;r</source>
+        <translation>Previous err&amp;or</translation>
+    </message>
+    <message>
+        <source>Nä&amp;chste Warnung</source>
+        <translation>Next &amp;warning</translation>
+    </message>
+    <message>
+        <source>Vorherige Warn&amp;ung</source>
+        <translation>&amp;Previous warning</translation>
+    </message>
+    <message>
+        <source>&amp;Hervorhebungen</source>
+        <translation>&amp;Highlighting</translation>
     </message>
 </context>
 <context>
