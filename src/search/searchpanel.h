@@ -26,7 +26,8 @@ class Editor;
 class FolderProgress;
 struct FolderFile;
 
-// One hit of a find-all: byte positions in the UTF-8 document of its editor or file.
+// One hit of a find-all: byte positions in the document's own UTF-8 text (without the cuts
+// of rows, which only the view holds), of its editor or of its file as it will open.
 struct SearchResult
 {
     QPointer<Editor> editor; // empty for hits in files that were not open
@@ -88,7 +89,8 @@ private:
     void buildWidgets();
     void chooseFolder();
     void goToResult(QTreeWidgetItem *item);
-    void selectMatch(Editor *editor, int start, int end);
+    // Selects [textStart, textEnd) of the document's own text where the view shows it.
+    void selectMatch(Editor *editor, qint64 textStart, qint64 textEnd);
     // The hit after (or before) from, wrapping around the document, selected; an empty hit
     // right at from is stepped over when asked.
     void findAndSelect(Editor *editor, const SearchPattern &pattern, bool forward, qsizetype from,

@@ -1,0 +1,166 @@
+// A folder hit holds a range of the file's own text; the file may open with its long lines
+// shown in rows, whose cuts the text does not hold, so the hit is placed among the rows only
+// when it is selected.
+
+#include "editor/editor.h"
+#include "editor/longlines.h"
+#include "folderfixture.h"
+#include "search/searchengine.h"
+#include "search/searchpanel.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+#include <vector>
+
+using namespace velnora;
+
+namespace {
+
+// A panel on the folder scope that opens the files of its hits as the main window does.
+struct Bench
+{
+    explicit Bench(const QString &root)
+    {
+        SearchPanel::Callbacks callbacks;
+        callbacks.currentEditor = [this] { return current; };
+        callbacks.allEditors = [this] {
+            QList<Editor *> list;
+            for (const auto &editor : editors)
+                list.append(editor.get());
+            return list;
+        };
+        callbacks.activateEditor = [this](Editor *editor) { current = editor; };
+        callbacks.findOpenEditor = [this](const QString &path) { return find(path); };
+        callbacks.openFile = [this](const QString &path) -> Editor * {
+            if (Editor *open = find(path))
+                return current = open;
+            auto editor = std::make_unique<Editor>();
+            if (!editor->loadFile(path))
+                return nullptr;
+            editors.push_back(std::move(editor));
+            return current = editors.back().get();
+        };
+        panel.setCallbacks(std::move(callbacks));
+        panel.findChild<QComboBox *>("scopeBox")->setCurrentIndex(SearchPanel::Folder);
+        panel.findChild<QLineEdit *>("folderField")->setText(QDir::toNativeSeparators(root));
+    }
+
+    Editor *find(const QString &path) const
+    {
+        for (const auto &editor : editors) {
+            if (QFileInfo(editor->filePath()) == QFileInfo(path))
+                return editor.get();
+        }
+        return nullptr;
+    }
+
+    QList<QTreeWidgetItem *> hitItems() const
+    {
+        QList<QTreeWidgetItem *> items;
+        const auto *tree = panel.findChild<QTreeWidget *>("resultsTree");
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
+                items.append(tree->topLevelItem(i)->child(j));
+        }
+        return items;
+    }
+
+    SearchPanel panel;
+    std::vector<std::unique_ptr<Editor>> editors;
+    Editor *current = nullptr;
+};
+
+QByteArray longLine(qsizetype length, const QList<qsizetype> &needles)
+{
+    QByteArray line(length, 'a');
+    for (qsizetype at : needles)
+        line.replace(at, 6, "needle");
+    return line;
+}
+
+QByteArray selectedText(Editor *editor)
+{
+    const long from = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long to = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    const auto *data =
+        reinterpret_cast<const char *>(editor->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return LongLines::strip(QByteArrayView(data + from, to - from), editor->cutRule());
+}
+
+} // namespace
+
+class FolderHitRowsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void hitSelectsItsMatchOnceTheFileOpens_data();
+    void hitSelectsItsMatchOnceTheFileOpens();
+};
+
+void FolderHitRowsTest::hitSelectsItsMatchOnceTheFileOpens_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("rows");
+    const qsizetype length = 33 * 1024;
+    const QByteArray first = longLine(length, {3000});
+    const QByteArray second = longLine(length, {700, 20000});
+    QTest::newRow("one long line, in rows") << "start\n" + first + "\nend needle\n" << true;
+    QTest::newRow("two long lines, in rows") << first + "\nneedle\n" + second + "\n" << true;
+    QTest::newRow("one long line among CR LF lines, in rows") << "start\r\n" + first + "\r\n" << true;
+    // Under CR line breaks a cut could not be told from a line break: no rows.
+    QTest::newRow("one long line, wrapped without rows") << "start\r" + first + "\rend needle\r" << false;
+    QTest::newRow("two long lines, wrapped without rows") << first + "\rneedle\r" + second + "\r" << false;
+    QTest::newRow("a short line") << "start\n" + longLine(5000, {3000}) + "\n" << false;
+    QTest::newRow("a long line after many-byte characters")
+        << QByteArray("gr\xC3\xBC\xC3\x9F \xE2\x82\xAC\n") + first + "\n"
+        << true;
+}
+
+// The hits are listed from the file on disk; each, activated, opens the file and selects
+// exactly its match there, among rows or not.
+void FolderHitRowsTest::hitSelectsItsMatchOnceTheFileOpens()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, rows);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("long.txt");
+    QVERIFY(folderfixture::writeFile(path, bytes));
+    QList<QPair<qint64, qint64>> expected;
+    SearchMatcher matcher(SearchPattern("needle", SearchOptions{}));
+    for (auto result = matcher.find(bytes, 0); result == SearchMatcher::Found;
+         result = matcher.findNext(bytes))
+        expected.append({matcher.start(), matcher.end()});
+
+    Bench bench(dir.path());
+    bench.panel.findChild<QLineEdit *>("searchField")->setText("needle");
+    bench.panel.findAll();
+    QVERIFY(bench.editors.empty());
+    const QList<QTreeWidgetItem *> items = bench.hitItems();
+    QCOMPARE(items.size(), expected.size());
+    for (int i = 0; i < items.size(); ++i) {
+        auto *tree = bench.panel.findChild<QTreeWidget *>("resultsTree");
+        Q_EMIT tree->itemActivated(items.at(i), 0);
+        Editor *editor = bench.current;
+        QVERIFY(editor);
+        QCOMPARE(editor->showsLongLinesInRows(), rows);
+        QCOMPARE(selectedText(editor), QByteArray("needle"));
+        const long from = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        const long to = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+        QCOMPARE(qMakePair(editor->textPosition(from), editor->textPosition(to)), expected.at(i));
+    }
+    QCOMPARE(bench.editors.size(), size_t(1));
+}
+
+QTEST_MAIN(FolderHitRowsTest)
+#include "tst_folderhitrows.moc"
