@@ -3,6 +3,7 @@
 #include "search/searchengine.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -122,10 +123,10 @@ private:
     void keepAlive();
     bool cancelled() const;
 
-    QSet<QString> openFilePaths() const;
-    Editor *openEditorFor(const FolderFile &file, const QSet<QString> &openPaths) const;
-    // Lists the hits a worker found in a file that is not open; returns its hits.
-    int addFileHits(const FolderFile &file, const QString &displayName, int *total);
+    // The tabs that show a file, by the file's canonical path.
+    QHash<QString, Editor *> openDocuments() const;
+    // Lists the hits a worker found in a file; document is its tab, when open.
+    void listFileHits(const FolderFile &file, Editor *document, const QString &displayName);
     void findInFiles();
     void replaceInFiles();
 

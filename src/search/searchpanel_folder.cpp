@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "platform/filenames.h"
 #include "search/filescan.h"
+#include "search/folderfind.h"
 #include "search/folderprogress.h"
 #include "search/foldersearch.h"
 #include "search/searchpanel.h"
@@ -44,7 +45,7 @@ private:
     FolderProgress **m_slot;
 };
 
-// How long the handler waits for the next file before it lets the window breathe.
+// How long the replacement waits for the next file before it lets the window breathe.
 constexpr int pollMs = 20;
 
 } // namespace
@@ -58,59 +59,39 @@ QList<QString> SearchPanel::collectFiles() const
                                   m_subfoldersBox->isChecked());
 }
 
-Editor *SearchPanel::openEditorFor(const FolderFile &file, const QSet<QString> &openPaths) const
+QHash<QString, Editor *> SearchPanel::openDocuments() const
 {
-    if (!m_callbacks.findOpenEditor)
-        return nullptr;
-    // Asking the main window costs a look at every tab; a file that no tab shows under its
-    // real path is not asked about.
-    if (m_callbacks.allEditors && (openPaths.isEmpty() || !openPaths.contains(file.canonicalPath)))
-        return nullptr;
-    return m_callbacks.findOpenEditor(file.path);
-}
-
-QSet<QString> SearchPanel::openFilePaths() const
-{
-    QSet<QString> paths;
+    QHash<QString, Editor *> documents;
     if (!m_callbacks.allEditors)
-        return paths;
-    for (const Editor *editor : m_callbacks.allEditors()) {
-        if (!editor->filePath().isEmpty())
-            paths.insert(canonicalFileName(editor->filePath()));
+        return documents;
+    for (Editor *editor : m_callbacks.allEditors()) {
+        if (editor->filePath().isEmpty())
+            continue;
+        const QString canonical = canonicalFileName(editor->filePath());
+        if (!canonical.isEmpty())
+            documents.insert(canonical, editor);
     }
-    paths.remove(QString());
-    return paths;
+    return documents;
 }
 
-int SearchPanel::addFileHits(const FolderFile &file, const QString &displayName, int *total)
+void SearchPanel::listFileHits(const FolderFile &file, Editor *document, const QString &displayName)
 {
-    if (file.hits == 0)
-        return 0;
-    QTreeWidgetItem *documentItem = nullptr;
+    if (file.listed.isEmpty())
+        return;
+    auto *documentItem = new QTreeWidgetItem;
     QList<QTreeWidgetItem *> lines;
-    qsizetype listed = 0;
     for (const FolderFile::Hit &hit : file.listed) {
-        if (*total >= maxHits)
-            break;
-        if (!documentItem)
-            documentItem = new QTreeWidgetItem;
-        m_results.append(SearchResult{nullptr, file.path, hit.start, hit.end});
+        m_results.append(SearchResult{document, file.path, hit.start, hit.end});
         auto *lineItem = new QTreeWidgetItem;
         lineItem->setText(
             0, QStringLiteral("%1:  %2").arg(QString::number(hit.line + 1).rightJustified(5), hit.preview));
         lineItem->setData(0, Qt::UserRole, int(m_results.size() - 1));
         lines.append(lineItem);
-        ++*total;
-        ++listed;
     }
-    *total += int(std::min<qsizetype>(file.hits - listed, INT_MAX - *total));
-    if (documentItem) {
-        documentItem->setText(0, QStringLiteral("%1  (%2)").arg(displayName, QString::number(file.hits)));
-        documentItem->addChildren(lines);
-        m_resultsTree->addTopLevelItem(documentItem);
-        documentItem->setExpanded(true);
-    }
-    return int(std::min<qsizetype>(file.hits, INT_MAX));
+    documentItem->setText(0, QStringLiteral("%1  (%2)").arg(displayName, QString::number(file.hits)));
+    documentItem->addChildren(lines);
+    m_resultsTree->addTopLevelItem(documentItem);
+    documentItem->setExpanded(true);
 }
 
 void SearchPanel::findInFiles()
@@ -135,67 +116,38 @@ void SearchPanel::findInFiles()
     job.subfolders = m_subfoldersBox->isChecked();
     job.pattern = *pattern;
     job.listLimit = maxHits;
-    const QSet<QString> openPaths = openFilePaths();
-    job.canonicalPaths = !openPaths.isEmpty();
+    // An open file is searched as its tab holds it, unsaved changes included; the workers
+    // get a copy, as the tab may change while they search.
+    const QHash<QString, Editor *> open = openDocuments();
+    QHash<QString, QPointer<Editor>> documents;
+    for (auto it = open.cbegin(); it != open.cend(); ++it) {
+        QByteArray copy;
+        const QByteArrayView text = it.value()->searchText(&copy);
+        job.openTexts.insert(it.key(), copy.constData() == text.data() ? copy : text.toByteArray());
+        documents.insert(it.key(), it.value());
+    }
+    job.canonicalPaths = !open.isEmpty();
 
     FolderProgress progress(this, tr("Suche in Dateien …"), tr("Abbrechen"), 0);
     ProgressSlot slot(&m_progress, &progress);
-    FolderSearch search(std::move(job));
     const QDir rootDir(root);
-    int total = 0;
-    int documents = 0;
-    int skipped = 0;
-    int index = 0;
-    bool counted = false;
-    bool limited = false;
-    bool tooCostly = false;
-    for (;;) {
-        if (progress.cancelled()) {
-            limited = true;
-            break;
-        }
-        FolderFile file;
-        const FolderSearch::Next next = search.next(&file, pollMs);
-        if (next == FolderSearch::Done)
-            break;
-        if (next == FolderSearch::Waiting) {
-            progress.keepAlive();
-            continue;
-        }
-        if (!counted && search.fileCount() >= 0) {
-            counted = true;
-            progress.setCount(search.fileCount());
-        }
-        progress.advance(++index);
-        const QString name = displayFileName(rootDir.relativeFilePath(file.path));
-        int found = 0;
-        if (Editor *open = openEditorFor(file, openPaths)) {
-            // An open file is searched as the tab holds it, unsaved changes included.
-            found = collectMatches(open, name, file.path, *pattern, &total);
-            tooCostly = found < 0;
-        } else if (file.state == FolderFile::Skipped) {
-            ++skipped;
-        } else if (file.state == FolderFile::TooCostly) {
-            tooCostly = true;
-        } else if (file.state == FolderFile::Stopped) {
-            limited = true;
-            break;
-        } else if (file.state == FolderFile::Searched) {
-            found = addFileHits(file, name, &total);
-        }
-        if (tooCostly)
-            break;
-        if (found > 0)
-            ++documents;
-        search.noteListed(std::min(total, int(maxHits)));
-    }
-    search.cancel();
+    FolderFind::Hooks hooks;
+    hooks.cancelled = [&progress] { return progress.cancelled(); };
+    hooks.advance = [&progress](int filesDone) { progress.advance(filesDone); };
+    hooks.waiting = [&progress] { progress.keepAlive(); };
+    hooks.counted = [&progress](int files) { progress.setCount(files); };
+    hooks.found = [&](const FolderFile &file) {
+        // A tab closed while the search ran leaves its hits to the file.
+        Editor *document = file.open ? documents.value(file.canonicalPath).data() : nullptr;
+        listFileHits(file, document, displayFileName(rootDir.relativeFilePath(file.path)));
+    };
+    const FolderFind::Outcome outcome = FolderFind::run(std::move(job), hooks);
     progress.finish();
-    if (tooCostly) {
+    if (outcome.tooCostly) {
         reportTooCostly();
         return;
     }
-    showSummary(total, documents, limited || total >= maxHits, skipped);
+    showSummary(outcome.hits, outcome.documents, outcome.limited, outcome.skipped);
 }
 
 void SearchPanel::replaceInFiles()
@@ -240,7 +192,12 @@ void SearchPanel::replaceInFiles()
     job.files = files;
     job.pattern = *pattern;
     job.replacement = replacement;
-    const QSet<QString> openPaths = openFilePaths();
+    // Open files are replaced in their tabs, as undo steps: the workers leave them alone.
+    QHash<QString, QPointer<Editor>> documents;
+    for (auto [canonical, editor] : openDocuments().asKeyValueRange()) {
+        job.openTexts.insert(canonical, QByteArray());
+        documents.insert(canonical, editor);
+    }
     FolderProgress progress(this, tr("Ersetze in Dateien …"), tr("Abbrechen"), count);
     ProgressSlot slot(&m_progress, &progress);
     FolderSearch search(std::move(job));
@@ -283,7 +240,11 @@ void SearchPanel::replaceInFiles()
                 continue;
             handled.insert(canonical);
         }
-        if (Editor *open = openEditorFor(file, openPaths)) {
+        if (file.state == FolderFile::Open) {
+            Editor *open = documents.value(canonical).data();
+            // A tab closed meanwhile may hold changes the file does not: neither is touched.
+            if (!open)
+                continue;
             const int k = replaceAllInEditor(open, *pattern, replacement);
             // A tab the replacement would make too large stays as it is, as a file too large does.
             if (k == replaceTooLarge) {

@@ -105,6 +105,8 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void hitSelectsItsMatchOnceTheFileOpens_data();
     void hitSelectsItsMatchOnceTheFileOpens();
+    void anOpenTabIsSearchedAsItHoldsIt_data();
+    void anOpenTabIsSearchedAsItHoldsIt();
 };
 
 void FolderHitRowsTest::hitSelectsItsMatchOnceTheFileOpens_data()
@@ -158,6 +160,57 @@ void FolderHitRowsTest::hitSelectsItsMatchOnceTheFileOpens()
         const long from = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
         const long to = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
         QCOMPARE(qMakePair(editor->textPosition(from), editor->textPosition(to)), expected.at(i));
+    }
+    QCOMPARE(bench.editors.size(), size_t(1));
+}
+
+void FolderHitRowsTest::anOpenTabIsSearchedAsItHoldsIt_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("rows");
+    const QByteArray line = longLine(33 * 1024, {3000});
+    QTest::newRow("in rows") << "start\n" + line + "\n" << true;
+    QTest::newRow("wrapped without rows") << "start\r" + line + "\r" << false;
+}
+
+// A file open in a tab with unsaved changes is listed once, from the tab, and its hits
+// select their matches in the tab.
+void FolderHitRowsTest::anOpenTabIsSearchedAsItHoldsIt()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, rows);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("long.txt");
+    QVERIFY(folderfixture::writeFile(path, bytes));
+    Bench bench(dir.path());
+    Editor *tab = nullptr;
+    {
+        auto editor = std::make_unique<Editor>();
+        QVERIFY(editor->loadFile(path));
+        tab = editor.get();
+        bench.editors.push_back(std::move(editor));
+    }
+    QCOMPARE(tab->showsLongLinesInRows(), rows);
+    // Unsaved: a hit before the one on disk and one far into the long line.
+    tab->replaceTextRange(20000, 20000, "needle");
+    tab->replaceTextRange(6, 6, "needle");
+    const QByteArray held = tab->utf8Text();
+    QCOMPARE(held.count("needle"), 3);
+
+    bench.panel.findChild<QLineEdit *>("searchField")->setText("needle");
+    bench.panel.findAll();
+    const QList<QTreeWidgetItem *> items = bench.hitItems();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(bench.panel.findChild<QTreeWidget *>("resultsTree")->topLevelItemCount(), 1);
+    qint64 from = 0;
+    for (QTreeWidgetItem *item : items) {
+        Q_EMIT bench.panel.findChild<QTreeWidget *>("resultsTree")->itemActivated(item, 0);
+        QCOMPARE(bench.current, tab);
+        QCOMPARE(selectedText(tab), QByteArray("needle"));
+        const qint64 start = tab->textPosition(tab->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+        QCOMPARE(start, qint64(held.indexOf("needle", from)));
+        from = start + 1;
     }
     QCOMPARE(bench.editors.size(), size_t(1));
 }
