@@ -5,8 +5,6 @@
 #include "search/folderprogress.h"
 #include "search/foldersearch.h"
 #include "search/searchpanel.h"
-#include "textfile/diskstamp.h"
-#include "textfile/safewrite.h"
 #include "ui/promptbox.h"
 
 #include <QCheckBox>
@@ -15,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QTreeWidget>
 
 namespace velnora {
@@ -45,8 +42,15 @@ private:
     FolderProgress **m_slot;
 };
 
-// How long the replacement waits for the next file before it lets the window breathe.
-constexpr int pollMs = 20;
+FolderHooks progressHooks(FolderProgress *progress)
+{
+    FolderHooks hooks;
+    hooks.cancelled = [progress] { return progress->cancelled(); };
+    hooks.advance = [progress](int filesDone) { return progress->advance(filesDone); };
+    hooks.waiting = [progress] { progress->keepAlive(); };
+    hooks.counted = [progress](int files) { progress->setCount(files); };
+    return hooks;
+}
 
 } // namespace
 
@@ -131,17 +135,12 @@ void SearchPanel::findInFiles()
     FolderProgress progress(this, tr("Suche in Dateien …"), tr("Abbrechen"), 0);
     ProgressSlot slot(&m_progress, &progress);
     const QDir rootDir(root);
-    FolderFind::Hooks hooks;
-    hooks.cancelled = [&progress] { return progress.cancelled(); };
-    hooks.advance = [&progress](int filesDone) { progress.advance(filesDone); };
-    hooks.waiting = [&progress] { progress.keepAlive(); };
-    hooks.counted = [&progress](int files) { progress.setCount(files); };
-    hooks.found = [&](const FolderFile &file) {
+    auto found = [&](const FolderFile &file) {
         // A tab closed while the search ran leaves its hits to the file.
         Editor *document = file.open ? documents.value(file.canonicalPath).data() : nullptr;
         listFileHits(file, document, displayFileName(rootDir.relativeFilePath(file.path)));
     };
-    const FolderFind::Outcome outcome = FolderFind::run(std::move(job), hooks);
+    const FolderFind::Outcome outcome = FolderFind::run(std::move(job), progressHooks(&progress), found);
     progress.finish();
     if (outcome.tooCostly) {
         reportTooCostly();
@@ -200,120 +199,37 @@ void SearchPanel::replaceInFiles()
     }
     FolderProgress progress(this, tr("Ersetze in Dateien …"), tr("Abbrechen"), count);
     ProgressSlot slot(&m_progress, &progress);
-    FolderSearch search(std::move(job));
-
-    int replacements = 0;
-    int written = 0;
-    int tabs = 0;
-    int unwritable = 0;
-    int skipped = 0;
-    bool tooCostly = false;
-    // A file reached twice (through a symbolic link, or open in a tab under another name)
-    // would get its replacements twice.
-    QSet<QString> handled;
-    // A symbolic link to a file outside the folder would let the replacement reach a file
-    // the user never chose (a downloaded tree linking to ~/.bashrc); such files are left alone.
-    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    auto insideRoot = [&canonicalRoot](const QString &canonicalPath) {
-        return !canonicalRoot.isEmpty() && !canonicalPath.isEmpty() &&
-               (canonicalPath.startsWith(canonicalRoot + QLatin1Char('/')) ||
-                (canonicalRoot.endsWith(QLatin1Char('/')) && canonicalPath.startsWith(canonicalRoot)));
+    auto replaceInTab = [&](const QString &canonicalPath) {
+        Editor *open = documents.value(canonicalPath).data();
+        // A tab closed meanwhile may hold changes the file does not: neither is touched.
+        if (!open)
+            return 0;
+        const int count = replaceAllInEditor(open, *pattern, replacement);
+        return count == replaceTooLarge ? FolderReplace::tabTooLarge
+                                        : (count < 0 ? FolderReplace::tabStopped : count);
     };
-    int index = 0;
-    for (;;) {
-        if (progress.cancelled())
-            break;
-        FolderFile file;
-        const FolderSearch::Next next = search.next(&file, pollMs);
-        if (next == FolderSearch::Done)
-            break;
-        if (next == FolderSearch::Waiting) {
-            progress.keepAlive();
-            continue;
-        }
-        if (!progress.advance(++index))
-            break;
-        const QString &path = file.path;
-        const QString &canonical = file.canonicalPath;
-        if (!canonical.isEmpty()) {
-            if (handled.contains(canonical))
-                continue;
-            handled.insert(canonical);
-        }
-        if (file.state == FolderFile::Open) {
-            Editor *open = documents.value(canonical).data();
-            // A tab closed meanwhile may hold changes the file does not: neither is touched.
-            if (!open)
-                continue;
-            const int k = replaceAllInEditor(open, *pattern, replacement);
-            // A tab the replacement would make too large stays as it is, as a file too large does.
-            if (k == replaceTooLarge) {
-                ++skipped;
-                continue;
-            }
-            if (k < 0) {
-                tooCostly = !progress.cancelled();
-                break;
-            }
-            if (k > 0) {
-                ++tabs;
-                replacements += k;
-            }
-            continue;
-        }
-        if (!insideRoot(canonical)) {
-            ++unwritable;
-            continue;
-        }
-        if (file.state == FolderFile::Skipped) {
-            ++skipped;
-            continue;
-        }
-        if (file.state == FolderFile::TooCostly) {
-            tooCostly = true;
-            break;
-        }
-        // A file whose replacement a cancel interrupted stays as it is.
-        if (file.state == FolderFile::Stopped || progress.cancelled())
-            break;
-        if (file.state != FolderFile::Searched || file.hits == 0)
-            continue;
-        if (file.unwritable) {
-            ++unwritable;
-            continue;
-        }
-        // Another program may have changed the file since it was read; its version wins.
-        if (!file.stamp.sameTimeAndSize(DiskStamp::ofFile(path))) {
-            ++unwritable;
-            continue;
-        }
-        if (SafeWrite::writeFile(path, file.newBytes)) {
-            ++written;
-            replacements += int(std::min<qsizetype>(file.hits, INT_MAX - replacements));
-        } else {
-            ++unwritable;
-        }
-    }
-    search.cancel();
+    const FolderReplace::Outcome outcome =
+        FolderReplace::run(std::move(job), root, progressHooks(&progress), replaceInTab);
     progress.finish();
     clearResults();
-    if (tooCostly) {
+    if (outcome.tooCostly) {
         reportTooCostly();
         return;
     }
-
     QString text;
-    if (replacements > 0 || unwritable > 0) {
+    if (outcome.replacements > 0 || outcome.unwritable > 0) {
         text = tr("%1: %2 auf der Platte, %3 (nicht gespeichert)")
-                   .arg(tr("%n Ersetzungen", nullptr, replacements), tr("%n Datei(en)", nullptr, written),
-                        tr("%n geöffnete Tab(s)", nullptr, tabs));
-        if (unwritable > 0)
-            text += tr(" – %n Datei(en) nicht schreibbar", nullptr, unwritable);
+                   .arg(tr("%n Ersetzungen", nullptr, outcome.replacements),
+                        tr("%n Datei(en)", nullptr, outcome.written),
+                        tr("%n geöffnete Tab(s)", nullptr, outcome.tabs));
+        if (outcome.unwritable > 0)
+            text += tr(" – %n Datei(en) nicht schreibbar", nullptr, outcome.unwritable);
     } else {
         text = tr("Nicht gefunden");
     }
-    if (skipped > 0)
-        text += QLatin1Char('\n') + tr("%n Datei(en) übersprungen (binär oder zu groß)", nullptr, skipped);
+    if (outcome.skipped > 0)
+        text += QLatin1Char('\n') +
+                tr("%n Datei(en) übersprungen (binär oder zu groß)", nullptr, outcome.skipped);
     m_summaryLabel->setText(text);
     Q_EMIT message(text);
 }
