@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -48,9 +47,9 @@ public:
     struct Callbacks
     {
         std::function<Editor *()> currentEditor;
+        // Every tab; a folder operation takes the files they show as the tabs hold them.
         std::function<QList<Editor *>()> allEditors;
         std::function<void(Editor *)> activateEditor;
-        std::function<Editor *(const QString &path)> findOpenEditor;
         // Opens the file (or activates its tab) and returns the then current editor.
         std::function<Editor *(const QString &path)> openFile;
     };

@@ -38,7 +38,6 @@ struct Bench
             return list;
         };
         callbacks.activateEditor = [this](Editor *editor) { current = editor; };
-        callbacks.findOpenEditor = [this](const QString &path) { return find(path); };
         callbacks.openFile = [this](const QString &path) -> Editor * {
             if (Editor *open = find(path))
                 return current = open;
