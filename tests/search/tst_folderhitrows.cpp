@@ -27,8 +27,11 @@ namespace {
 // A panel on the folder scope that opens the files of its hits as the main window does.
 struct Bench
 {
-    explicit Bench(const QString &root)
+    // The folder holds one file, long.txt, with these bytes.
+    explicit Bench(const QByteArray &bytes)
+        : path(folder.filePath("long.txt"))
     {
+        written = folder.isValid() && folderfixture::writeFile(path, bytes);
         SearchPanel::Callbacks callbacks;
         callbacks.currentEditor = [this] { return current; };
         callbacks.allEditors = [this] {
@@ -38,18 +41,31 @@ struct Bench
             return list;
         };
         callbacks.activateEditor = [this](Editor *editor) { current = editor; };
-        callbacks.openFile = [this](const QString &path) -> Editor * {
-            if (Editor *open = find(path))
-                return current = open;
-            auto editor = std::make_unique<Editor>();
-            if (!editor->loadFile(path))
-                return nullptr;
-            editors.push_back(std::move(editor));
-            return current = editors.back().get();
+        callbacks.openFile = [this](const QString &file) -> Editor * {
+            Editor *open = find(file);
+            return current = open ? open : openTab(file);
         };
         panel.setCallbacks(std::move(callbacks));
         panel.findChild<QComboBox *>("scopeBox")->setCurrentIndex(SearchPanel::Folder);
-        panel.findChild<QLineEdit *>("folderField")->setText(QDir::toNativeSeparators(root));
+        panel.findChild<QLineEdit *>("folderField")->setText(QDir::toNativeSeparators(folder.path()));
+    }
+
+    Editor *openTab(const QString &file)
+    {
+        auto editor = std::make_unique<Editor>();
+        if (!editor->loadFile(file))
+            return nullptr;
+        editors.push_back(std::move(editor));
+        return editors.back().get();
+    }
+    void findAll(const QString &search)
+    {
+        panel.findChild<QLineEdit *>("searchField")->setText(search);
+        panel.findAll();
+    }
+    void activate(QTreeWidgetItem *item)
+    {
+        Q_EMIT panel.findChild<QTreeWidget *>("resultsTree")->itemActivated(item, 0);
     }
 
     Editor *find(const QString &path) const
@@ -72,6 +88,9 @@ struct Bench
         return items;
     }
 
+    QTemporaryDir folder;
+    QString path;
+    bool written = false;
     SearchPanel panel;
     std::vector<std::unique_ptr<Editor>> editors;
     Editor *current = nullptr;
@@ -133,25 +152,20 @@ void FolderHitRowsTest::hitSelectsItsMatchOnceTheFileOpens()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, rows);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath("long.txt");
-    QVERIFY(folderfixture::writeFile(path, bytes));
+    Bench bench(bytes);
+    QVERIFY(bench.written);
     QList<QPair<qint64, qint64>> expected;
     SearchMatcher matcher(SearchPattern("needle", SearchOptions{}));
     for (auto result = matcher.find(bytes, 0); result == SearchMatcher::Found;
          result = matcher.findNext(bytes))
         expected.append({matcher.start(), matcher.end()});
 
-    Bench bench(dir.path());
-    bench.panel.findChild<QLineEdit *>("searchField")->setText("needle");
-    bench.panel.findAll();
+    bench.findAll("needle");
     QVERIFY(bench.editors.empty());
     const QList<QTreeWidgetItem *> items = bench.hitItems();
     QCOMPARE(items.size(), expected.size());
     for (int i = 0; i < items.size(); ++i) {
-        auto *tree = bench.panel.findChild<QTreeWidget *>("resultsTree");
-        Q_EMIT tree->itemActivated(items.at(i), 0);
+        bench.activate(items.at(i));
         Editor *editor = bench.current;
         QVERIFY(editor);
         QCOMPARE(editor->showsLongLinesInRows(), rows);
@@ -178,18 +192,10 @@ void FolderHitRowsTest::anOpenTabIsSearchedAsItHoldsIt()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, rows);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath("long.txt");
-    QVERIFY(folderfixture::writeFile(path, bytes));
-    Bench bench(dir.path());
-    Editor *tab = nullptr;
-    {
-        auto editor = std::make_unique<Editor>();
-        QVERIFY(editor->loadFile(path));
-        tab = editor.get();
-        bench.editors.push_back(std::move(editor));
-    }
+    Bench bench(bytes);
+    QVERIFY(bench.written);
+    Editor *tab = bench.openTab(bench.path);
+    QVERIFY(tab);
     QCOMPARE(tab->showsLongLinesInRows(), rows);
     // Unsaved: a hit before the one on disk and one far into the long line.
     tab->replaceTextRange(20000, 20000, "needle");
@@ -197,14 +203,15 @@ void FolderHitRowsTest::anOpenTabIsSearchedAsItHoldsIt()
     const QByteArray held = tab->utf8Text();
     QCOMPARE(held.count("needle"), 3);
 
-    bench.panel.findChild<QLineEdit *>("searchField")->setText("needle");
-    bench.panel.findAll();
+    bench.findAll("needle");
     const QList<QTreeWidgetItem *> items = bench.hitItems();
     QCOMPARE(items.size(), 3);
     QCOMPARE(bench.panel.findChild<QTreeWidget *>("resultsTree")->topLevelItemCount(), 1);
+    for (const SearchResult &result : bench.panel.results())
+        QCOMPARE(result.editor.data(), tab);
     qint64 from = 0;
     for (QTreeWidgetItem *item : items) {
-        Q_EMIT bench.panel.findChild<QTreeWidget *>("resultsTree")->itemActivated(item, 0);
+        bench.activate(item);
         QCOMPARE(bench.current, tab);
         QCOMPARE(selectedText(tab), QByteArray("needle"));
         const qint64 start = tab->textPosition(tab->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
