@@ -31,14 +31,15 @@ struct FolderFile;
 struct SearchResult
 {
     QPointer<Editor> editor; // empty for hits in files that were not open
-    QString path;            // empty for hits in open tabs
+    QString path;            // the file of a folder hit; empty for hits of the tab scopes
     int start = 0;
     int end = 0;
 };
 
 // The find-and-replace panel of the search dock. It knows documents only through the
-// callbacks the main window sets; every scope searches with the same engine on the UTF-8
-// bytes the editing component holds.
+// callbacks the main window sets; every scope searches with the same engine on the
+// document's own UTF-8 text, an open file's as its tab holds it. The folder operations run
+// in FolderFind and FolderReplace; the panel asks, lists and sums up.
 class SearchPanel : public QWidget
 {
     Q_OBJECT
