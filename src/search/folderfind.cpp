@@ -1,5 +1,6 @@
 #include "search/folderfind.h"
 
+#include "search/filescan.h"
 #include "textfile/diskstamp.h"
 #include "textfile/safewrite.h"
 
@@ -50,6 +51,7 @@ int addCapped(int sum, qsizetype more)
 } // namespace
 
 FolderFind::Outcome FolderFind::run(FolderSearch::Job job, const FolderHooks &hooks,
+                                    const std::function<void(FolderFile *file, int listLimit)> &searchInTab,
                                     const std::function<void(const FolderFile &file)> &found)
 {
     const int listLimit = job.listLimit;
@@ -57,6 +59,10 @@ FolderFind::Outcome FolderFind::run(FolderSearch::Job job, const FolderHooks &ho
     Outcome outcome;
     int listed = 0;
     const bool complete = eachFile(search, hooks, [&](FolderFile &file) {
+        if (file.state == FolderFile::Open) {
+            file.state = FolderFile::Searched;
+            searchInTab(&file, listLimit - listed);
+        }
         switch (file.state) {
         case FolderFile::Skipped:
             ++outcome.skipped;
@@ -98,11 +104,6 @@ FolderReplace::run(FolderSearch::Job job, const QString &root, const FolderHooks
     // A symbolic link to a file outside the folder would let the replacement reach a file
     // the user never chose (a downloaded tree linking to ~/.bashrc); such files are left alone.
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    auto insideRoot = [&canonicalRoot](const QString &canonicalPath) {
-        return !canonicalRoot.isEmpty() && !canonicalPath.isEmpty() &&
-               (canonicalPath.startsWith(canonicalRoot + QLatin1Char('/')) ||
-                (canonicalRoot.endsWith(QLatin1Char('/')) && canonicalPath.startsWith(canonicalRoot)));
-    };
     eachFile(search, hooks, [&](FolderFile &file) {
         const QString &canonical = file.canonicalPath;
         if (!canonical.isEmpty()) {
@@ -127,7 +128,7 @@ FolderReplace::run(FolderSearch::Job job, const QString &root, const FolderHooks
             }
             return true;
         }
-        if (!insideRoot(canonical)) {
+        if (!FileScan::liesBelow(canonical, canonicalRoot)) {
             ++outcome.unwritable;
             return true;
         }

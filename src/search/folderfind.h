@@ -36,8 +36,10 @@ public:
         bool tooCostly = false;
     };
 
-    // found gets each file with hits.
+    // searchInTab searches a file that came back Open (FolderSearch::findIn) with at most
+    // listLimit hits listed; found gets each file with hits.
     static Outcome run(FolderSearch::Job job, const FolderHooks &hooks,
+                       const std::function<void(FolderFile *file, int listLimit)> &searchInTab,
                        const std::function<void(const FolderFile &file)> &found);
 };
 

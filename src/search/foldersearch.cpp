@@ -50,7 +50,8 @@ void findHits(QByteArrayView text, const SearchPattern &pattern, int listLimit,
 FolderFile FolderSearch::process(const QString &path, const SearchPattern &pattern,
                                  const std::optional<Replacement> &replacement, int listLimit,
                                  bool canonicalPath, const std::function<bool()> &keepGoing,
-                                 QByteArray *buffer, const QHash<QString, QByteArray> &openTexts)
+                                 QByteArray *buffer,
+                                 const QHash<QString, std::optional<QByteArray>> &openTexts)
 {
     FolderFile file;
     file.path = path;
@@ -59,10 +60,10 @@ FolderFile FolderSearch::process(const QString &path, const SearchPattern &patte
     if (const auto open = openTexts.constFind(file.canonicalPath);
         open != openTexts.cend() && !file.canonicalPath.isEmpty()) {
         file.open = true;
-        if (replacement)
+        if (replacement || !open->has_value())
             file.state = FolderFile::Open;
         else
-            findHits(*open, pattern, listLimit, keepGoing, &file);
+            findHits(**open, pattern, listLimit, keepGoing, &file);
         return file;
     }
     if (fileStatus(path).size > FileScan::maxFileBytes) {
@@ -129,6 +130,12 @@ FolderFile FolderSearch::process(const QString &path, const SearchPattern &patte
     }
     file.newBytes = TextCodec::encode(changed, decoded.encoding, decoded.bom);
     return file;
+}
+
+void FolderSearch::findIn(QByteArrayView text, const SearchPattern &pattern, int listLimit,
+                          const std::function<bool()> &keepGoing, FolderFile *file)
+{
+    findHits(text, pattern, listLimit, keepGoing, file);
 }
 
 struct FolderSearch::Shared

@@ -31,7 +31,7 @@ struct FolderFile
         Unreadable, // could not be read: left out without a word
         TooCostly,  // the expression exhausted its bounds in this file
         Stopped,    // the operation was cancelled while this file was worked on
-        Open,       // replacing: open in a tab, left to the caller, which replaces in the tab
+        Open,       // open in a tab and left to the caller, which works on the tab (Job::openTexts)
     };
 
     QString path;
@@ -72,9 +72,9 @@ public:
         bool canonicalPaths = true;
         // The files open in tabs by canonical path, with their text as the tab holds it
         // (UTF-8, unsaved changes included, without the cuts of rows). Such a file is never
-        // read from disk: searching, its text is searched whatever its size; replacing, it
-        // comes back as Open and its text is not looked at (it may be empty).
-        QHash<QString, QByteArray> openTexts;
+        // read from disk: with its text it is searched on that text whatever its size;
+        // without (replacing always) it comes back as Open, for the caller to work on the tab.
+        QHash<QString, std::optional<QByteArray>> openTexts;
         int threads = 0; // 0: one per core
     };
 
@@ -99,7 +99,11 @@ public:
     static FolderFile process(const QString &path, const SearchPattern &pattern,
                               const std::optional<Replacement> &replacement, int listLimit,
                               bool canonicalPath = true, const std::function<bool()> &keepGoing = {},
-                              QByteArray *buffer = nullptr, const QHash<QString, QByteArray> &openTexts = {});
+                              QByteArray *buffer = nullptr,
+                              const QHash<QString, std::optional<QByteArray>> &openTexts = {});
+    // Counts the hits in text and lists the first listLimit of them, with their lines.
+    static void findIn(QByteArrayView text, const SearchPattern &pattern, int listLimit,
+                       const std::function<bool()> &keepGoing, FolderFile *file);
 
 private:
     struct Shared;

@@ -120,14 +120,20 @@ void SearchPanel::findInFiles()
     job.subfolders = m_subfoldersBox->isChecked();
     job.pattern = *pattern;
     job.listLimit = maxHits;
-    // An open file is searched as its tab holds it, unsaved changes included; the workers
-    // get a copy, as the tab may change while they search.
+    // An open file is searched as its tab holds it, unsaved changes included. The workers
+    // get a copy of the tabs in the folder, as a tab may change while they search; one
+    // elsewhere, reached through a link, is rare and may be large (a log in another
+    // folder): it is searched here once the walk reaches it, not copied.
     const QHash<QString, Editor *> open = openDocuments();
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
     QHash<QString, QPointer<Editor>> documents;
     for (auto it = open.cbegin(); it != open.cend(); ++it) {
-        QByteArray copy;
-        const QByteArrayView text = it.value()->searchText(&copy);
-        job.openTexts.insert(it.key(), copy.constData() == text.data() ? copy : text.toByteArray());
+        std::optional<QByteArray> &text = job.openTexts[it.key()];
+        if (FileScan::liesBelow(it.key(), canonicalRoot)) {
+            QByteArray copy;
+            const QByteArrayView held = it.value()->searchText(&copy);
+            text = copy.constData() == held.data() ? copy : held.toByteArray();
+        }
         documents.insert(it.key(), it.value());
     }
     job.canonicalPaths = !open.isEmpty();
@@ -140,7 +146,17 @@ void SearchPanel::findInFiles()
         Editor *document = file.open ? documents.value(file.canonicalPath).data() : nullptr;
         listFileHits(file, document, displayFileName(rootDir.relativeFilePath(file.path)));
     };
-    const FolderFind::Outcome outcome = FolderFind::run(std::move(job), progressHooks(&progress), found);
+    auto searchInTab = [&](FolderFile *file, int listLimit) {
+        Editor *document = documents.value(file->canonicalPath).data();
+        // A tab closed meanwhile: its file has no hits to show from the tab.
+        if (!document)
+            return;
+        // No events meanwhile: the tab's text must hold still under the search.
+        QByteArray copy;
+        FolderSearch::findIn(document->searchText(&copy), *pattern, listLimit, {}, file);
+    };
+    const FolderFind::Outcome outcome =
+        FolderFind::run(std::move(job), progressHooks(&progress), searchInTab, found);
     progress.finish();
     if (outcome.tooCostly) {
         reportTooCostly();
@@ -194,7 +210,7 @@ void SearchPanel::replaceInFiles()
     // Open files are replaced in their tabs, as undo steps: the workers leave them alone.
     QHash<QString, QPointer<Editor>> documents;
     for (auto [canonical, editor] : openDocuments().asKeyValueRange()) {
-        job.openTexts.insert(canonical, QByteArray());
+        job.openTexts.insert(canonical, std::nullopt);
         documents.insert(canonical, editor);
     }
     FolderProgress progress(this, tr("Ersetze in Dateien …"), tr("Abbrechen"), count);

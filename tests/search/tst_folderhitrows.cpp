@@ -27,11 +27,14 @@ namespace {
 // A panel on the folder scope that opens the files of its hits as the main window does.
 struct Bench
 {
-    // The folder holds one file, long.txt, with these bytes.
-    explicit Bench(const QByteArray &bytes)
+    // The folder holds one file, long.txt, with these bytes, or a link of that name to a
+    // file outside the folder.
+    explicit Bench(const QByteArray &bytes, bool throughLink = false)
         : path(folder.filePath("long.txt"))
     {
-        written = folder.isValid() && folderfixture::writeFile(path, bytes);
+        const QString target = throughLink ? elsewhere.filePath("target.txt") : path;
+        written = folder.isValid() && elsewhere.isValid() && folderfixture::writeFile(target, bytes) &&
+                  (!throughLink || QFile::link(target, path));
         SearchPanel::Callbacks callbacks;
         callbacks.currentEditor = [this] { return current; };
         callbacks.allEditors = [this] {
@@ -89,6 +92,7 @@ struct Bench
     }
 
     QTemporaryDir folder;
+    QTemporaryDir elsewhere;
     QString path;
     bool written = false;
     SearchPanel panel;
@@ -181,9 +185,12 @@ void FolderHitRowsTest::anOpenTabIsSearchedAsItHoldsIt_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("rows");
+    QTest::addColumn<bool>("throughLink");
     const QByteArray line = longLine(33 * 1024, {3000});
-    QTest::newRow("in rows") << "start\n" + line + "\n" << true;
-    QTest::newRow("wrapped without rows") << "start\r" + line + "\r" << false;
+    QTest::newRow("in rows") << "start\n" + line + "\n" << true << false;
+    QTest::newRow("wrapped without rows") << "start\r" + line + "\r" << false << false;
+    // Tabs outside the folder are not handed to the workers: the panel searches them.
+    QTest::newRow("in rows, outside the folder through a link") << "start\n" + line + "\n" << true << true;
 }
 
 // A file open in a tab with unsaved changes is listed once, from the tab, and its hits
@@ -192,7 +199,8 @@ void FolderHitRowsTest::anOpenTabIsSearchedAsItHoldsIt()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, rows);
-    Bench bench(bytes);
+    QFETCH(bool, throughLink);
+    Bench bench(bytes, throughLink);
     QVERIFY(bench.written);
     Editor *tab = bench.openTab(bench.path);
     QVERIFY(tab);

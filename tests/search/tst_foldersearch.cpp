@@ -39,6 +39,10 @@ void FolderSearchTest::openFilesAreTakenAsTheirTabsHoldThem_data()
     QTest::newRow("open: the hit is gone from the tab")
         << QByteArray("needle\n") << true << QByteArray("pin\n") << false << int(FolderFile::Searched) << 0
         << QByteArray();
+    // A tab outside the folder, reached through a link, is searched by the caller.
+    QTest::newRow("open, its text not handed over: left to the tab")
+        << QByteArray("needle\n") << true << QByteArray() << false << int(FolderFile::Open) << 0
+        << QByteArray();
     QTest::newRow("not open: the file on disk") << QByteArray("needle needle\n") << false << QByteArray()
                                                 << false << int(FolderFile::Searched) << 2 << QByteArray();
     QTest::newRow("replacing, open: left to the tab") << QByteArray("needle\n") << true << QByteArray()
@@ -70,8 +74,10 @@ void FolderSearchTest::openFilesAreTakenAsTheirTabsHoldThem()
     job.pattern = SearchPattern("needle", SearchOptions{});
     if (replacing)
         job.replacement = Replacement("pin", false, job.pattern);
+    // A null text stands for one not handed over.
     if (open)
-        job.openTexts.insert(canonicalFileName(path), inTab);
+        job.openTexts.insert(canonicalFileName(path),
+                             inTab.isNull() ? std::nullopt : std::optional<QByteArray>(inTab));
     FolderSearch search(std::move(job));
     QMap<QString, FolderFile> files;
     for (;;) {
@@ -89,7 +95,7 @@ void FolderSearchTest::openFilesAreTakenAsTheirTabsHoldThem()
     QCOMPARE(file.open, open);
     QCOMPARE(int(file.hits), hits);
     QCOMPARE(file.newBytes, newBytes);
-    if (!replacing) {
+    if (!replacing && file.state == FolderFile::Searched) {
         QCOMPARE(file.listed.size(), hits);
         for (const FolderFile::Hit &hit : file.listed)
             QCOMPARE((open ? inTab : onDisk).mid(hit.start, hit.end - hit.start), QByteArray("needle"));
