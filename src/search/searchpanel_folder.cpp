@@ -1,7 +1,7 @@
 #include "editor/editor.h"
 #include "platform/filenames.h"
 #include "search/filescan.h"
-#include "search/folderfind.h"
+#include "search/folderoperations.h"
 #include "search/folderprogress.h"
 #include "search/foldersearch.h"
 #include "search/searchpanel.h"

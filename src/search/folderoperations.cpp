@@ -1,4 +1,4 @@
-#include "search/folderfind.h"
+#include "search/folderoperations.h"
 
 #include "search/filescan.h"
 #include "textfile/diskstamp.h"
