@@ -66,7 +66,6 @@ void MainWindow::createDocks()
     callbacks.currentEditor = [this] { return currentEditor(); };
     callbacks.allEditors = [this] { return editors(); };
     callbacks.activateEditor = [this](Editor *editor) { m_tabs->setCurrentWidget(editor); };
-    callbacks.findOpenEditor = [this](const QString &path) { return findEditor(path); };
     callbacks.openFile = [this](const QString &path) { return openFile(path) ? currentEditor() : nullptr; };
     callbacks.findInOtherTab = [this](const SearchPattern &pattern, bool forward) {
         LogView *view = currentLogView();

@@ -168,4 +168,12 @@ bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, DiskStamp
     return true;
 }
 
+bool liesBelow(const QString &canonicalPath, const QString &canonicalFolder)
+{
+    if (canonicalPath.isEmpty() || canonicalFolder.isEmpty())
+        return false;
+    return canonicalPath.startsWith(canonicalFolder + QLatin1Char('/')) ||
+           (canonicalFolder.endsWith(QLatin1Char('/')) && canonicalPath.startsWith(canonicalFolder));
+}
+
 } // namespace velnora::FileScan

@@ -34,6 +34,10 @@ QStringList subfoldersOf(const QString &folder);
 
 bool looksBinary(QByteArrayView bytes);
 
+// Whether a canonical path names something below a canonical folder (false when either is
+// empty): what a walk reaches through a link to a file may lie elsewhere.
+bool liesBelow(const QString &canonicalPath, const QString &canonicalFolder);
+
 // Reads the whole file into bytes (whose allocation is reused) when it is at most maxBytes
 // long; false when it is larger, cannot be read, or grew past the limit while it was read.
 // The stamp is the open file's size and time, to notice a change by another program before

@@ -50,12 +50,22 @@ void findHits(QByteArrayView text, const SearchPattern &pattern, int listLimit,
 FolderFile FolderSearch::process(const QString &path, const SearchPattern &pattern,
                                  const std::optional<Replacement> &replacement, int listLimit,
                                  bool canonicalPath, const std::function<bool()> &keepGoing,
-                                 QByteArray *buffer)
+                                 QByteArray *buffer,
+                                 const QHash<QString, std::optional<QByteArray>> &openTexts)
 {
     FolderFile file;
     file.path = path;
-    if (canonicalPath)
+    if (canonicalPath || !openTexts.isEmpty())
         file.canonicalPath = canonicalFileName(path);
+    if (const auto open = openTexts.constFind(file.canonicalPath);
+        open != openTexts.cend() && !file.canonicalPath.isEmpty()) {
+        file.open = true;
+        if (replacement || !open->has_value())
+            file.state = FolderFile::Open;
+        else
+            findHits(**open, pattern, listLimit, keepGoing, &file);
+        return file;
+    }
     if (fileStatus(path).size > FileScan::maxFileBytes) {
         file.state = FolderFile::Skipped;
         return file;
@@ -120,6 +130,12 @@ FolderFile FolderSearch::process(const QString &path, const SearchPattern &patte
     }
     file.newBytes = TextCodec::encode(changed, decoded.encoding, decoded.bom);
     return file;
+}
+
+void FolderSearch::findIn(QByteArrayView text, const SearchPattern &pattern, int listLimit,
+                          const std::function<bool()> &keepGoing, FolderFile *file)
+{
+    findHits(text, pattern, listLimit, keepGoing, file);
 }
 
 struct FolderSearch::Shared
@@ -257,8 +273,8 @@ struct FolderSearch::Shared
             lock.unlock();
             // The files before this one will have listed at least what is listed now.
             const int room = std::max(0, job.listLimit - listed.load(std::memory_order_relaxed));
-            FolderFile file =
-                process(path, job.pattern, job.replacement, room, job.canonicalPaths, keepGoing, &buffer);
+            FolderFile file = process(path, job.pattern, job.replacement, room, job.canonicalPaths, keepGoing,
+                                      &buffer, job.openTexts);
             lock.lock();
             results[size_t(index)] = std::move(file);
             if (index == consumed)

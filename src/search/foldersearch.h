@@ -4,6 +4,7 @@
 #include "search/searchengine.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,11 +31,14 @@ struct FolderFile
         Unreadable, // could not be read: left out without a word
         TooCostly,  // the expression exhausted its bounds in this file
         Stopped,    // the operation was cancelled while this file was worked on
+        Open,       // open in a tab and left to the caller, which works on the tab (Job::openTexts)
     };
 
     QString path;
     QString canonicalPath; // empty unless asked for
     State state = Searched;
+    // Searched as its tab holds it (Job::openTexts), not as it is on disk.
+    bool open = false;
     qsizetype hits = 0;
     QList<Hit> listed; // the first hits, at most the listing limit
 
@@ -64,8 +68,13 @@ public:
         std::optional<Replacement> replacement;
         int listLimit = 20000;
         // Whether each file's canonical path is wanted (it costs a look at every folder
-        // on the way).
+        // on the way). Needed for openTexts.
         bool canonicalPaths = true;
+        // The files open in tabs by canonical path, with their text as the tab holds it
+        // (UTF-8, unsaved changes included, without the cuts of rows). Such a file is never
+        // read from disk: with its text it is searched on that text whatever its size;
+        // without (replacing always) it comes back as Open, for the caller to work on the tab.
+        QHash<QString, std::optional<QByteArray>> openTexts;
         int threads = 0; // 0: one per core
     };
 
@@ -86,11 +95,15 @@ public:
     void cancel();
 
     // What a worker does with one file; buffer, when given, holds the bytes read and keeps
-    // its allocation for the next file.
+    // its allocation for the next file; openTexts as in Job.
     static FolderFile process(const QString &path, const SearchPattern &pattern,
                               const std::optional<Replacement> &replacement, int listLimit,
                               bool canonicalPath = true, const std::function<bool()> &keepGoing = {},
-                              QByteArray *buffer = nullptr);
+                              QByteArray *buffer = nullptr,
+                              const QHash<QString, std::optional<QByteArray>> &openTexts = {});
+    // Counts the hits in text and lists the first listLimit of them, with their lines.
+    static void findIn(QByteArrayView text, const SearchPattern &pattern, int listLimit,
+                       const std::function<bool()> &keepGoing, FolderFile *file);
 
 private:
     struct Shared;

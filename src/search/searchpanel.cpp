@@ -300,18 +300,20 @@ void SearchPanel::findAndSelect(Editor *editor, const SearchPattern &pattern, bo
         Q_EMIT message(tr("Nicht gefunden"));
         return;
     }
-    selectMatch(editor, int(editor->componentPosition(matcher.start())),
-                int(editor->componentPosition(matcher.end(), matcher.end() > matcher.start())));
+    selectMatch(editor, matcher.start(), matcher.end());
     m_summaryLabel->clear();
     if (wrapped)
         Q_EMIT message(forward ? tr("Am Anfang des Dokuments fortgesetzt")
                                : tr("Am Ende des Dokuments fortgesetzt"));
 }
 
-void SearchPanel::selectMatch(Editor *editor, int start, int end)
+void SearchPanel::selectMatch(Editor *editor, qint64 textStart, qint64 textEnd)
 {
     if (m_callbacks.activateEditor)
         m_callbacks.activateEditor(editor);
+    // A hit that ends at a cut ends before it, where its last character is shown.
+    const long start = editor->componentPosition(textStart);
+    const long end = editor->componentPosition(textEnd, textEnd > textStart);
     const long line =
         send(editor, QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
     send(editor, QsciScintillaBase::SCI_ENSUREVISIBLEENFORCEPOLICY, static_cast<unsigned long>(line));
@@ -387,7 +389,7 @@ void SearchPanel::goToResult(QTreeWidgetItem *item)
         if (!editor)
             return;
     }
-    if (editor->componentLength() >= result.end) {
+    if (editor->textLength() >= result.end) {
         selectMatch(editor, result.start, result.end);
         editor->setFocus(Qt::OtherFocusReason);
     }
@@ -632,8 +634,8 @@ int SearchPanel::collectMatches(Editor *editor, const QString &displayName, cons
         SearchResult hit;
         hit.editor = editor;
         hit.path = path;
-        hit.start = int(editor->componentPosition(start));
-        hit.end = int(editor->componentPosition(matcher.end(), matcher.end() > start));
+        hit.start = start;
+        hit.end = int(matcher.end());
         m_results.append(hit);
 
         const int line = lineCursor.lineOf(start);

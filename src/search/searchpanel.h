@@ -3,9 +3,9 @@
 #include "search/searchengine.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -26,18 +26,20 @@ class Editor;
 class FolderProgress;
 struct FolderFile;
 
-// One hit of a find-all: byte positions in the UTF-8 document of its editor or file.
+// One hit of a find-all: byte positions in the document's own UTF-8 text (without the cuts
+// of rows, which only the view holds), of its editor or of its file as it will open.
 struct SearchResult
 {
     QPointer<Editor> editor; // empty for hits in files that were not open
-    QString path;            // empty for hits in open tabs
+    QString path;            // the file of a folder hit; empty for hits of the tab scopes
     int start = 0;
     int end = 0;
 };
 
 // The find-and-replace panel of the search dock. It knows documents only through the
-// callbacks the main window sets; every scope searches with the same engine on the UTF-8
-// bytes the editing component holds.
+// callbacks the main window sets; every scope searches with the same engine on the
+// document's own UTF-8 text, an open file's as its tab holds it. The folder operations run
+// in FolderFind and FolderReplace; the panel asks, lists and sums up.
 class SearchPanel : public QWidget
 {
     Q_OBJECT
@@ -46,9 +48,9 @@ public:
     struct Callbacks
     {
         std::function<Editor *()> currentEditor;
+        // Every tab; a folder operation takes the files they show as the tabs hold them.
         std::function<QList<Editor *>()> allEditors;
         std::function<void(Editor *)> activateEditor;
-        std::function<Editor *(const QString &path)> findOpenEditor;
         // Opens the file (or activates its tab) and returns the then current editor.
         std::function<Editor *(const QString &path)> openFile;
         // Hands find next/previous to a current tab that is no editor (a log tab, which
@@ -105,7 +107,8 @@ private:
     void buildWidgets();
     void chooseFolder();
     void goToResult(QTreeWidgetItem *item);
-    void selectMatch(Editor *editor, int start, int end);
+    // Selects [textStart, textEnd) of the document's own text where the view shows it.
+    void selectMatch(Editor *editor, qint64 textStart, qint64 textEnd);
     // The hit after (or before) from, wrapping around the document, selected; an empty hit
     // right at from is stepped over when asked.
     void findAndSelect(Editor *editor, const SearchPattern &pattern, bool forward, qsizetype from,
@@ -141,10 +144,10 @@ private:
     void keepAlive();
     bool cancelled() const;
 
-    QSet<QString> openFilePaths() const;
-    Editor *openEditorFor(const FolderFile &file, const QSet<QString> &openPaths) const;
-    // Lists the hits a worker found in a file that is not open; returns its hits.
-    int addFileHits(const FolderFile &file, const QString &displayName, int *total);
+    // The tabs that show a file, by the file's canonical path.
+    QHash<QString, Editor *> openDocuments() const;
+    // Lists the hits a worker found in a file; document is its tab, when open.
+    void listFileHits(const FolderFile &file, Editor *document, const QString &displayName);
     void findInFiles();
     void replaceInFiles();
 

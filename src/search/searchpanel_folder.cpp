@@ -1,11 +1,10 @@
 #include "editor/editor.h"
 #include "platform/filenames.h"
 #include "search/filescan.h"
+#include "search/folderoperations.h"
 #include "search/folderprogress.h"
 #include "search/foldersearch.h"
 #include "search/searchpanel.h"
-#include "textfile/diskstamp.h"
-#include "textfile/safewrite.h"
 #include "ui/promptbox.h"
 
 #include <QCheckBox>
@@ -14,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QTreeWidget>
 
 namespace velnora {
@@ -44,8 +42,15 @@ private:
     FolderProgress **m_slot;
 };
 
-// How long the handler waits for the next file before it lets the window breathe.
-constexpr int pollMs = 20;
+FolderHooks progressHooks(FolderProgress *progress)
+{
+    FolderHooks hooks;
+    hooks.cancelled = [progress] { return progress->cancelled(); };
+    hooks.advance = [progress](int filesDone) { return progress->advance(filesDone); };
+    hooks.waiting = [progress] { progress->keepAlive(); };
+    hooks.counted = [progress](int files) { progress->setCount(files); };
+    return hooks;
+}
 
 } // namespace
 
@@ -58,59 +63,39 @@ QList<QString> SearchPanel::collectFiles() const
                                   m_subfoldersBox->isChecked());
 }
 
-Editor *SearchPanel::openEditorFor(const FolderFile &file, const QSet<QString> &openPaths) const
+QHash<QString, Editor *> SearchPanel::openDocuments() const
 {
-    if (!m_callbacks.findOpenEditor)
-        return nullptr;
-    // Asking the main window costs a look at every tab; a file that no tab shows under its
-    // real path is not asked about.
-    if (m_callbacks.allEditors && (openPaths.isEmpty() || !openPaths.contains(file.canonicalPath)))
-        return nullptr;
-    return m_callbacks.findOpenEditor(file.path);
-}
-
-QSet<QString> SearchPanel::openFilePaths() const
-{
-    QSet<QString> paths;
+    QHash<QString, Editor *> documents;
     if (!m_callbacks.allEditors)
-        return paths;
-    for (const Editor *editor : m_callbacks.allEditors()) {
-        if (!editor->filePath().isEmpty())
-            paths.insert(canonicalFileName(editor->filePath()));
+        return documents;
+    for (Editor *editor : m_callbacks.allEditors()) {
+        if (editor->filePath().isEmpty())
+            continue;
+        const QString canonical = canonicalFileName(editor->filePath());
+        if (!canonical.isEmpty())
+            documents.insert(canonical, editor);
     }
-    paths.remove(QString());
-    return paths;
+    return documents;
 }
 
-int SearchPanel::addFileHits(const FolderFile &file, const QString &displayName, int *total)
+void SearchPanel::listFileHits(const FolderFile &file, Editor *document, const QString &displayName)
 {
-    if (file.hits == 0)
-        return 0;
-    QTreeWidgetItem *documentItem = nullptr;
+    if (file.listed.isEmpty())
+        return;
+    auto *documentItem = new QTreeWidgetItem;
     QList<QTreeWidgetItem *> lines;
-    qsizetype listed = 0;
     for (const FolderFile::Hit &hit : file.listed) {
-        if (*total >= maxHits)
-            break;
-        if (!documentItem)
-            documentItem = new QTreeWidgetItem;
-        m_results.append(SearchResult{nullptr, file.path, hit.start, hit.end});
+        m_results.append(SearchResult{document, file.path, hit.start, hit.end});
         auto *lineItem = new QTreeWidgetItem;
         lineItem->setText(
             0, QStringLiteral("%1:  %2").arg(QString::number(hit.line + 1).rightJustified(5), hit.preview));
         lineItem->setData(0, Qt::UserRole, int(m_results.size() - 1));
         lines.append(lineItem);
-        ++*total;
-        ++listed;
     }
-    *total += int(std::min<qsizetype>(file.hits - listed, INT_MAX - *total));
-    if (documentItem) {
-        documentItem->setText(0, QStringLiteral("%1  (%2)").arg(displayName, QString::number(file.hits)));
-        documentItem->addChildren(lines);
-        m_resultsTree->addTopLevelItem(documentItem);
-        documentItem->setExpanded(true);
-    }
-    return int(std::min<qsizetype>(file.hits, INT_MAX));
+    documentItem->setText(0, QStringLiteral("%1  (%2)").arg(displayName, QString::number(file.hits)));
+    documentItem->addChildren(lines);
+    m_resultsTree->addTopLevelItem(documentItem);
+    documentItem->setExpanded(true);
 }
 
 void SearchPanel::findInFiles()
@@ -135,67 +120,49 @@ void SearchPanel::findInFiles()
     job.subfolders = m_subfoldersBox->isChecked();
     job.pattern = *pattern;
     job.listLimit = maxHits;
-    const QSet<QString> openPaths = openFilePaths();
-    job.canonicalPaths = !openPaths.isEmpty();
+    // An open file is searched as its tab holds it, unsaved changes included. The workers
+    // get a copy of the tabs in the folder, as a tab may change while they search; one
+    // elsewhere, reached through a link, is rare and may be large (a log in another
+    // folder): it is searched here once the walk reaches it, not copied.
+    const QHash<QString, Editor *> open = openDocuments();
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    QHash<QString, QPointer<Editor>> documents;
+    for (auto it = open.cbegin(); it != open.cend(); ++it) {
+        std::optional<QByteArray> &text = job.openTexts[it.key()];
+        if (FileScan::liesBelow(it.key(), canonicalRoot)) {
+            QByteArray copy;
+            const QByteArrayView held = it.value()->searchText(&copy);
+            text = copy.constData() == held.data() ? copy : held.toByteArray();
+        }
+        documents.insert(it.key(), it.value());
+    }
+    job.canonicalPaths = !open.isEmpty();
 
     FolderProgress progress(this, tr("Suche in Dateien …"), tr("Abbrechen"), 0);
     ProgressSlot slot(&m_progress, &progress);
-    FolderSearch search(std::move(job));
     const QDir rootDir(root);
-    int total = 0;
-    int documents = 0;
-    int skipped = 0;
-    int index = 0;
-    bool counted = false;
-    bool limited = false;
-    bool tooCostly = false;
-    for (;;) {
-        if (progress.cancelled()) {
-            limited = true;
-            break;
-        }
-        FolderFile file;
-        const FolderSearch::Next next = search.next(&file, pollMs);
-        if (next == FolderSearch::Done)
-            break;
-        if (next == FolderSearch::Waiting) {
-            progress.keepAlive();
-            continue;
-        }
-        if (!counted && search.fileCount() >= 0) {
-            counted = true;
-            progress.setCount(search.fileCount());
-        }
-        progress.advance(++index);
-        const QString name = displayFileName(rootDir.relativeFilePath(file.path));
-        int found = 0;
-        if (Editor *open = openEditorFor(file, openPaths)) {
-            // An open file is searched as the tab holds it, unsaved changes included.
-            found = collectMatches(open, name, file.path, *pattern, &total);
-            tooCostly = found < 0;
-        } else if (file.state == FolderFile::Skipped) {
-            ++skipped;
-        } else if (file.state == FolderFile::TooCostly) {
-            tooCostly = true;
-        } else if (file.state == FolderFile::Stopped) {
-            limited = true;
-            break;
-        } else if (file.state == FolderFile::Searched) {
-            found = addFileHits(file, name, &total);
-        }
-        if (tooCostly)
-            break;
-        if (found > 0)
-            ++documents;
-        search.noteListed(std::min(total, int(maxHits)));
-    }
-    search.cancel();
+    auto found = [&](const FolderFile &file) {
+        // A tab closed while the search ran leaves its hits to the file.
+        Editor *document = file.open ? documents.value(file.canonicalPath).data() : nullptr;
+        listFileHits(file, document, displayFileName(rootDir.relativeFilePath(file.path)));
+    };
+    auto searchInTab = [&](FolderFile *file, int listLimit) {
+        Editor *document = documents.value(file->canonicalPath).data();
+        // A tab closed meanwhile: its file has no hits to show from the tab.
+        if (!document)
+            return;
+        // No events meanwhile: the tab's text must hold still under the search.
+        QByteArray copy;
+        FolderSearch::findIn(document->searchText(&copy), *pattern, listLimit, {}, file);
+    };
+    const FolderFind::Outcome outcome =
+        FolderFind::run(std::move(job), progressHooks(&progress), searchInTab, found);
     progress.finish();
-    if (tooCostly) {
+    if (outcome.tooCostly) {
         reportTooCostly();
         return;
     }
-    showSummary(total, documents, limited || total > maxHits, skipped);
+    showSummary(outcome.hits, outcome.documents, outcome.limited, outcome.skipped);
 }
 
 void SearchPanel::replaceInFiles()
@@ -233,119 +200,45 @@ void SearchPanel::replaceInFiles()
     job.files = files;
     job.pattern = *pattern;
     job.replacement = replacement;
-    const QSet<QString> openPaths = openFilePaths();
+    // Open files are replaced in their tabs, as undo steps: the workers leave them alone.
+    QHash<QString, QPointer<Editor>> documents;
+    for (auto [canonical, editor] : openDocuments().asKeyValueRange()) {
+        job.openTexts.insert(canonical, std::nullopt);
+        documents.insert(canonical, editor);
+    }
     FolderProgress progress(this, tr("Ersetze in Dateien …"), tr("Abbrechen"), count);
     ProgressSlot slot(&m_progress, &progress);
-    FolderSearch search(std::move(job));
-
-    int replacements = 0;
-    int written = 0;
-    int tabs = 0;
-    int unwritable = 0;
-    int skipped = 0;
-    bool tooCostly = false;
-    // A file reached twice (through a symbolic link, or open in a tab under another name)
-    // would get its replacements twice.
-    QSet<QString> handled;
-    // A symbolic link to a file outside the folder would let the replacement reach a file
-    // the user never chose (a downloaded tree linking to ~/.bashrc); such files are left alone.
-    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    auto insideRoot = [&canonicalRoot](const QString &canonicalPath) {
-        return !canonicalRoot.isEmpty() && !canonicalPath.isEmpty() &&
-               (canonicalPath.startsWith(canonicalRoot + QLatin1Char('/')) ||
-                (canonicalRoot.endsWith(QLatin1Char('/')) && canonicalPath.startsWith(canonicalRoot)));
+    auto replaceInTab = [&](const QString &canonicalPath) {
+        Editor *open = documents.value(canonicalPath).data();
+        // A tab closed meanwhile may hold changes the file does not: neither is touched.
+        if (!open)
+            return 0;
+        const int count = replaceAllInEditor(open, *pattern, replacement);
+        return count == replaceTooLarge ? FolderReplace::tabTooLarge
+                                        : (count < 0 ? FolderReplace::tabStopped : count);
     };
-    int index = 0;
-    for (;;) {
-        if (progress.cancelled())
-            break;
-        FolderFile file;
-        const FolderSearch::Next next = search.next(&file, pollMs);
-        if (next == FolderSearch::Done)
-            break;
-        if (next == FolderSearch::Waiting) {
-            progress.keepAlive();
-            continue;
-        }
-        if (!progress.advance(++index))
-            break;
-        const QString &path = file.path;
-        const QString &canonical = file.canonicalPath;
-        if (!canonical.isEmpty()) {
-            if (handled.contains(canonical))
-                continue;
-            handled.insert(canonical);
-        }
-        if (Editor *open = openEditorFor(file, openPaths)) {
-            const int k = replaceAllInEditor(open, *pattern, replacement);
-            // A tab the replacement would make too large stays as it is, as a file too large does.
-            if (k == replaceTooLarge) {
-                ++skipped;
-                continue;
-            }
-            if (k < 0) {
-                tooCostly = !progress.cancelled();
-                break;
-            }
-            if (k > 0) {
-                ++tabs;
-                replacements += k;
-            }
-            continue;
-        }
-        if (!insideRoot(canonical)) {
-            ++unwritable;
-            continue;
-        }
-        if (file.state == FolderFile::Skipped) {
-            ++skipped;
-            continue;
-        }
-        if (file.state == FolderFile::TooCostly) {
-            tooCostly = true;
-            break;
-        }
-        // A file whose replacement a cancel interrupted stays as it is.
-        if (file.state == FolderFile::Stopped || progress.cancelled())
-            break;
-        if (file.state != FolderFile::Searched || file.hits == 0)
-            continue;
-        if (file.unwritable) {
-            ++unwritable;
-            continue;
-        }
-        // Another program may have changed the file since it was read; its version wins.
-        if (!file.stamp.sameTimeAndSize(DiskStamp::ofFile(path))) {
-            ++unwritable;
-            continue;
-        }
-        if (SafeWrite::writeFile(path, file.newBytes)) {
-            ++written;
-            replacements += int(std::min<qsizetype>(file.hits, INT_MAX - replacements));
-        } else {
-            ++unwritable;
-        }
-    }
-    search.cancel();
+    const FolderReplace::Outcome outcome =
+        FolderReplace::run(std::move(job), root, progressHooks(&progress), replaceInTab);
     progress.finish();
     clearResults();
-    if (tooCostly) {
+    if (outcome.tooCostly) {
         reportTooCostly();
         return;
     }
-
     QString text;
-    if (replacements > 0 || unwritable > 0) {
+    if (outcome.replacements > 0 || outcome.unwritable > 0) {
         text = tr("%1: %2 auf der Platte, %3 (nicht gespeichert)")
-                   .arg(tr("%n Ersetzungen", nullptr, replacements), tr("%n Datei(en)", nullptr, written),
-                        tr("%n geöffnete Tab(s)", nullptr, tabs));
-        if (unwritable > 0)
-            text += tr(" – %n Datei(en) nicht schreibbar", nullptr, unwritable);
+                   .arg(tr("%n Ersetzungen", nullptr, outcome.replacements),
+                        tr("%n Datei(en)", nullptr, outcome.written),
+                        tr("%n geöffnete Tab(s)", nullptr, outcome.tabs));
+        if (outcome.unwritable > 0)
+            text += tr(" – %n Datei(en) nicht schreibbar", nullptr, outcome.unwritable);
     } else {
         text = tr("Nicht gefunden");
     }
-    if (skipped > 0)
-        text += QLatin1Char('\n') + tr("%n Datei(en) übersprungen (binär oder zu groß)", nullptr, skipped);
+    if (outcome.skipped > 0)
+        text += QLatin1Char('\n') +
+                tr("%n Datei(en) übersprungen (binär oder zu groß)", nullptr, outcome.skipped);
     m_summaryLabel->setText(text);
     Q_EMIT message(text);
 }

@@ -44,13 +44,6 @@ public:
             return list;
         };
         callbacks.activateEditor = [this](Editor *editor) { current = editor; };
-        callbacks.findOpenEditor = [this](const QString &path) -> Editor * {
-            for (const auto &editor : editors) {
-                if (QFileInfo(editor->filePath()) == QFileInfo(path))
-                    return editor.get();
-            }
-            return nullptr;
-        };
         callbacks.openFile = [this](const QString &path) -> Editor * {
             ++opened;
             for (const auto &editor : editors) {

@@ -127,9 +127,11 @@ void SearchRowsTest::searchWorksOnTheTrueText()
     const QStringList lines = treeLines(bench.tree());
     for (int i = 0; i < hits.size(); ++i) {
         const QByteArray expected = text.mid(hits[i].start, hits[i].end - hits[i].start);
-        QCOMPARE(
-            LongLines::strip(componentRange(editor, results[i].start, results[i].end), editor->cutRule()),
-            expected);
+        // A hit holds the range of the document's own text; shown, it covers the match.
+        QCOMPARE(text.mid(results[i].start, results[i].end - results[i].start), expected);
+        const long shownStart = editor->componentPosition(results[i].start);
+        const long shownEnd = editor->componentPosition(results[i].end, results[i].end > results[i].start);
+        QCOMPARE(LongLines::strip(componentRange(editor, shownStart, shownEnd), editor->cutRule()), expected);
         const int line = int(text.left(hits[i].start).count('\n')) + 1;
         QVERIFY2(lines.value(i + 1).trimmed().startsWith(QString::number(line) + QLatin1Char(':')),
                  qPrintable(lines.value(i + 1)));
