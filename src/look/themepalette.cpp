@@ -48,6 +48,7 @@ ThemePalette darkPalette()
     p.statusText = QColor(QRgb(0xf0fff8u));
     p.live = QColor(QRgb(0xa6f4c5u));
     p.caret = QColor(QRgb(0xffffffu));
+    p.focus = QColor(QRgb(0x7cb8ffu));
     p.darkSurface = true;
     return p;
 }
@@ -75,6 +76,7 @@ ThemePalette lightPalette()
     p.statusText = QColor(QRgb(0xf0fff8u));
     p.live = QColor(QRgb(0xa6f4c5u));
     p.caret = QColor(QRgb(0x000000u));
+    p.focus = QColor(QRgb(0x0a58cau));
     p.darkSurface = false;
     return p;
 }

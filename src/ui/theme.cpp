@@ -30,6 +30,7 @@ const std::pair<const char *, QColor ThemePalette::*> placeholders[] = {
     {"@MATCH@", &ThemePalette::match},
     {"@BG@", &ThemePalette::bg},
     {"@LIVE@", &ThemePalette::live},
+    {"@FOCUS@", &ThemePalette::focus},
 };
 
 } // namespace
@@ -53,6 +54,7 @@ QToolBar::separator { background: @INPUTBORDER@; width: 1px; margin: 4px 6px; }
 QToolButton { border: 0; border-radius: 4px; padding: 5px; background: transparent; }
 QToolButton:hover { background: @BORDER@; }
 QToolButton:checked { background: @MATCH@; }
+QToolButton:focus { border: 2px solid @FOCUS@; padding: 3px; }
 
 QTabWidget::pane { border: 0; }
 QTabBar { background: @CHROMEDARK@; qproperty-drawBase: 0; }
@@ -72,7 +74,7 @@ QStatusBar QLabel#liveLabel { color: @LIVE@; font-weight: bold; }
 QLineEdit { background: @INPUT@; color: @TEXT@; border: 1px solid @INPUTBORDER@; border-radius: 4px; padding: 3px 6px; }
 QAbstractSpinBox, QComboBox { color: @TEXT@; }
 QAbstractSpinBox QLineEdit, QComboBox QLineEdit { background: transparent; border: 0; padding: 0; }
-QLineEdit:focus { border-color: @ACCENT@; }
+QLineEdit:focus { border-color: @FOCUS@; }
 QComboBox QAbstractItemView { background: @CHROME@; color: @TEXT@; selection-background-color: @ACCENT@; selection-color: @ACCENTTEXT@; }
 
 QPushButton { background: @CHROME@; color: @TEXT@; border: 1px solid @INPUTBORDER@; border-radius: 4px; padding: 5px 12px; }

@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPalette>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyleOptionButton>
@@ -17,6 +20,7 @@
 #include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 #include <QXmlStreamReader>
 
@@ -46,9 +50,10 @@ ThemePalette distinctPalette()
 {
     ThemePalette p;
     int n = 1;
-    for (QColor *field : {&p.bg, &p.chrome, &p.chromeDark, &p.input, &p.inputBorder, &p.border, &p.text,
-                          &p.bright, &p.muted, &p.lineNumbers, &p.accent, &p.accentText, &p.currentLine,
-                          &p.selection, &p.match, &p.statusBg, &p.statusText, &p.live, &p.caret})
+    for (QColor *field :
+         {&p.bg,     &p.chrome,   &p.chromeDark,  &p.input,  &p.inputBorder, &p.border,      &p.text,
+          &p.bright, &p.muted,    &p.lineNumbers, &p.accent, &p.accentText,  &p.currentLine, &p.selection,
+          &p.match,  &p.statusBg, &p.statusText,  &p.live,   &p.caret,       &p.focus})
         *field = QColor(0x20, 0x30, 12 * n++);
     return p;
 }
@@ -83,6 +88,8 @@ private slots:
     void disabledMenuTextIsMutedAndWeaker();
     void flatChromeStandsOutWithoutStockColours_data();
     void flatChromeStandsOutWithoutStockColours();
+    void focusIsMarkedOnEveryControl_data();
+    void focusIsMarkedOnEveryControl();
     void themedIconIsDrawnInTheGivenColour();
     void themedIconOfAMissingNameIsNull();
     void everyIconFollowsTheDrawingConvention_data();
@@ -101,7 +108,7 @@ void ThemeTest::initTestCase()
 void ThemeTest::templateHasItsRulesInNineGroups()
 {
     const QString &sheet = styleSheetTemplate();
-    QCOMPARE(sheet.size(), 3104);
+    QCOMPARE(sheet.size(), 3166);
     QVERIFY(sheet.startsWith(QLatin1Char('\n')));
     QVERIFY(sheet.endsWith(QLatin1String("}\n")));
 
@@ -118,8 +125,8 @@ void ThemeTest::templateHasItsRulesInNineGroups()
             ++rules;
         }
     }
-    QCOMPARE(rules, 41);
-    QCOMPARE(rulesPerGroup, QList<int>({1, 8, 5, 5, 3, 4, 5, 4, 6}));
+    QCOMPARE(rules, 42);
+    QCOMPARE(rulesPerGroup, QList<int>({1, 8, 6, 5, 3, 4, 5, 4, 6}));
     QVERIFY(sheet.contains(QLatin1String("\nQPushButton#primary { background: @ACCENT@; color: @ACCENTTEXT@; "
                                          "border: 0; font-weight: 600; }\n")));
 }
@@ -446,6 +453,84 @@ void ThemeTest::flatChromeStandsOutWithoutStockColours()
         const QColor ink = strongest(inputs, area.adjusted(0, 1, -2, -1), p.input);
         QVERIFY2(near(ink, p.text), qPrintable(QString::fromLatin1(name) + ": " + ink.name()));
     }
+}
+
+void ThemeTest::focusIsMarkedOnEveryControl_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("control");
+    for (const bool dark : {true, false}) {
+        for (const char *control : {"button", "default button", "check box", "tab", "tool button",
+                                    "line edit", "combo box", "spin box"})
+            QTest::newRow(qPrintable(QString::fromLatin1(dark ? "dark " : "light ") + control))
+                << dark << QString::fromLatin1(control);
+    }
+}
+
+void ThemeTest::focusIsMarkedOnEveryControl()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, control);
+    const ThemePalette p = dark ? darkPalette() : lightPalette();
+    applyApplicationTheme(p, qApp);
+
+    // In a dialog a focused button becomes the default one, so the default look alone would
+    // not tell the focused button from the one Enter presses.
+    QDialog dialog;
+    auto *elsewhere = new QLineEdit(&dialog);
+    elsewhere->setGeometry(4, 4, 100, elsewhere->sizeHint().height());
+    QWidget *target = nullptr;
+    QPushButton *button = nullptr;
+    if (control.endsWith(QLatin1String("button")) && !control.startsWith(QLatin1String("tool"))) {
+        button = new QPushButton(QStringLiteral("Weitersuchen"), &dialog);
+        target = button;
+        if (control.startsWith(QLatin1String("default")))
+            button->setDefault(true);
+    } else if (control == QLatin1String("check box")) {
+        target = new QCheckBox(QStringLiteral("Ganzes Wort"), &dialog);
+    } else if (control == QLatin1String("tab")) {
+        auto *tabs = new QTabBar(&dialog);
+        tabs->addTab(QStringLiteral("Allgemein"));
+        tabs->addTab(QStringLiteral("Farben"));
+        tabs->setFocusPolicy(Qt::StrongFocus);
+        target = tabs;
+    } else if (control == QLatin1String("tool button")) {
+        auto *tool = new QToolButton(&dialog);
+        tool->setText(QStringLiteral("…"));
+        tool->setFocusPolicy(Qt::StrongFocus);
+        target = tool;
+    } else if (control == QLatin1String("line edit")) {
+        target = new QLineEdit(&dialog);
+    } else if (control == QLatin1String("combo box")) {
+        auto *combo = new QComboBox(&dialog);
+        combo->addItem(QStringLiteral("UTF-8"));
+        target = combo;
+    } else {
+        target = new QSpinBox(&dialog);
+    }
+    target->setGeometry(QRect(QPoint(20, 50), target->sizeHint()));
+    dialog.resize(240, 120);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(elsewhere->hasFocus());
+    // The look to stand out from: an unfocused button as the default one Enter presses.
+    if (button)
+        button->setDefault(true);
+    const QImage before = target->grab().toImage();
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    const QImage after = target->grab().toImage();
+    QCOMPARE(after.size(), before.size());
+
+    // The mark is where the focus changed a pixel most; it must stand out from what was there.
+    double strongest = 1.0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x)
+            strongest = qMax(strongest, contrastRatio(after.pixelColor(x, y), before.pixelColor(x, y)));
+    }
+    QVERIFY2(strongest >= 3.0, qPrintable(QStringLiteral("%1:1").arg(strongest, 0, 'f', 2)));
 }
 
 void ThemeTest::themedIconIsDrawnInTheGivenColour()
