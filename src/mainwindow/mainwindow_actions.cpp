@@ -23,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -165,10 +166,20 @@ void MainWindow::createActions()
     a.sidebar->setToolTip(tr("Seitenleiste ein-/ausblenden"));
     checkable(a.sidebar, m_sideDock && !m_sideDock->isHidden());
     connect(a.sidebar, &QAction::toggled, this, [this](bool checked) {
-        if (m_sideDock)
-            m_sideDock->setVisible(checked);
-        else
+        if (!m_sideDock) {
             setCheckedSilently(m_actions.sidebar, false);
+            return;
+        }
+        // The command is where a keyboard user reaches the sidebar, so the focus goes with it,
+        // where the arrow keys walk the files; hidden, it hands the focus back.
+        const bool focusInside = m_sideDock->isAncestorOf(QApplication::focusWidget());
+        m_sideDock->setVisible(checked);
+        if (checked) {
+            m_fileTree->setFocus(Qt::ShortcutFocusReason);
+        } else if (focusInside) {
+            if (Editor *editor = currentEditor())
+                editor->setFocus(Qt::ShortcutFocusReason);
+        }
     });
     if (QDockWidget *dock = m_sideDock) {
         // The dock also reports its hiding while the window is being destroyed, so the
@@ -339,6 +350,8 @@ void MainWindow::createMenus()
     file->addActions({a.closeTab, a.quit});
 
     QMenu *edit = bar->addMenu(tr("&Bearbeiten"));
+    connect(edit, &QMenu::aboutToShow, this, [this] { syncEditActions(currentEditor()); });
+    connect(edit, &QMenu::aboutToHide, this, [this] { syncEditActions(nullptr); });
     edit->addActions({a.undo, a.redo});
     edit->addSeparator();
     edit->addActions({a.cut, a.copy, a.paste, a.selectAll});
@@ -455,11 +468,7 @@ void MainWindow::showEditorContextMenu(Editor *editor, const QPoint &globalPos)
 {
     const Actions &a = m_actions;
     const bool selection = editor->hasSelectedText();
-    a.undo->setEnabled(editor->isUndoAvailable());
-    a.redo->setEnabled(editor->isRedoAvailable());
-    a.cut->setEnabled(selection);
-    a.copy->setEnabled(selection);
-    a.paste->setEnabled(editor->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0);
+    syncEditActions(editor);
 
     QMenu menu(this);
     menu.addActions({a.undo, a.redo});
@@ -476,10 +485,21 @@ void MainWindow::showEditorContextMenu(Editor *editor, const QPoint &globalPos)
     menu.addSeparator();
     menu.addActions({a.removeBlankLines, a.collapseBlankLines});
     menu.exec(globalPos);
+    syncEditActions(nullptr);
+}
 
-    // The menu bar, the toolbar and the shortcuts share these actions.
-    for (QAction *action : {a.undo, a.redo, a.cut, a.copy, a.paste})
-        action->setEnabled(true);
+void MainWindow::syncEditActions(Editor *editor)
+{
+    // The toolbar and the shortcuts share these actions, and the editor does not report every
+    // change of what can be undone or pasted: they follow it only while a menu shows them and
+    // are enabled again after it, a command with nothing to act on doing nothing.
+    const Actions &a = m_actions;
+    const bool selection = editor && editor->hasSelectedText();
+    a.undo->setEnabled(!editor || editor->isUndoAvailable());
+    a.redo->setEnabled(!editor || editor->isRedoAvailable());
+    a.cut->setEnabled(!editor || selection);
+    a.copy->setEnabled(!editor || selection);
+    a.paste->setEnabled(!editor || editor->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0);
 }
 
 void MainWindow::goToLine()
