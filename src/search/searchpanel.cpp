@@ -40,6 +40,8 @@ SearchPanel::SearchPanel(QWidget *parent)
     , m_resultLimit(Editor::maxDocumentBytes)
 {
     buildWidgets();
+    // A key that moves the focus to the panel lands where one types.
+    setFocusProxy(m_searchField);
 }
 
 SearchPanel::~SearchPanel() = default;
@@ -78,22 +80,24 @@ void SearchPanel::buildWidgets()
     m_patternField->setPlaceholderText(QStringLiteral("*.cpp;*.h"));
     m_patternField->setToolTip(tr("Dateimuster, getrennt durch ; oder Leerzeichen, z. B. *.cpp;*.h"));
     m_patternField->setFixedWidth(110);
-    m_subfoldersBox = new QCheckBox(tr("Unterordner"), m_folderRow);
+    m_subfoldersBox = new QCheckBox(tr("U&nterordner"), m_folderRow);
     m_subfoldersBox->setObjectName(QStringLiteral("subfoldersBox"));
     m_subfoldersBox->setChecked(true);
     folderLayout->addWidget(m_folderField, 1);
     folderLayout->addWidget(chooseButton);
-    folderLayout->addWidget(new QLabel(tr("Dateien:"), m_folderRow));
+    auto *patternLabel = new QLabel(tr("Da&teien:"), m_folderRow);
+    patternLabel->setBuddy(m_patternField);
+    folderLayout->addWidget(patternLabel);
     folderLayout->addWidget(m_patternField);
     folderLayout->addWidget(m_subfoldersBox);
     m_folderRow->setVisible(false);
 
     auto *optionRow = new QHBoxLayout;
-    m_matchCaseBox = new QCheckBox(tr("Groß-/Kleinschreibung"), this);
+    m_matchCaseBox = new QCheckBox(tr("Groß-/&Kleinschreibung"), this);
     m_matchCaseBox->setObjectName(QStringLiteral("matchCaseBox"));
-    m_wholeWordBox = new QCheckBox(tr("Ganzes Wort"), this);
+    m_wholeWordBox = new QCheckBox(tr("&Ganzes Wort"), this);
     m_wholeWordBox->setObjectName(QStringLiteral("wholeWordBox"));
-    m_regexBox = new QCheckBox(tr("RegEx"), this);
+    m_regexBox = new QCheckBox(tr("RegE&x"), this);
     m_regexBox->setObjectName(QStringLiteral("regexBox"));
     optionRow->addWidget(m_matchCaseBox);
     optionRow->addWidget(m_wholeWordBox);
@@ -101,14 +105,14 @@ void SearchPanel::buildWidgets()
     optionRow->addStretch();
 
     auto *buttonRow = new QHBoxLayout;
-    auto *findNextButton = new QPushButton(tr("Weitersuchen"), this);
+    auto *findNextButton = new QPushButton(tr("&Weitersuchen"), this);
     findNextButton->setObjectName(QStringLiteral("findNextButton"));
-    auto *replaceButton = new QPushButton(tr("Ersetzen"), this);
+    auto *replaceButton = new QPushButton(tr("Erset&zen"), this);
     replaceButton->setObjectName(QStringLiteral("replaceButton"));
-    auto *replaceAllButton = new QPushButton(tr("Alle ersetzen"), this);
+    auto *replaceAllButton = new QPushButton(tr("A&lle ersetzen"), this);
     // The style sheet gives the button of this name the accent colour.
     replaceAllButton->setObjectName(QStringLiteral("primary"));
-    auto *findAllButton = new QPushButton(tr("Alle suchen"), this);
+    auto *findAllButton = new QPushButton(tr("Alle su&chen"), this);
     findAllButton->setObjectName(QStringLiteral("findAllButton"));
     for (QPushButton *button : {findNextButton, replaceButton, replaceAllButton, findAllButton}) {
         button->setAutoDefault(false);
@@ -120,12 +124,15 @@ void SearchPanel::buildWidgets()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
-    grid->addWidget(new QLabel(tr("Suchen"), this), 0, 0);
-    grid->addWidget(m_searchField, 0, 1);
-    grid->addWidget(new QLabel(tr("Ersetzen"), this), 1, 0);
-    grid->addWidget(m_replaceField, 1, 1);
-    grid->addWidget(new QLabel(tr("Bereich"), this), 2, 0);
-    grid->addWidget(m_scopeBox, 2, 1);
+    // Keys of their own, apart from the menu bar's, which is in the same window.
+    const std::pair<QString, QWidget *> fieldLabels[] = {
+        {tr("S&uchen"), m_searchField}, {tr("E&rsetzen"), m_replaceField}, {tr("Bere&ich"), m_scopeBox}};
+    for (int row = 0; row < 3; ++row) {
+        auto *label = new QLabel(fieldLabels[row].first, this);
+        label->setBuddy(fieldLabels[row].second);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(fieldLabels[row].second, row, 1);
+    }
     grid->addWidget(m_folderRow, 3, 1);
     grid->addLayout(optionRow, 4, 1);
     grid->addLayout(buttonRow, 5, 1);
@@ -449,7 +456,7 @@ void SearchPanel::replaceAll()
         return;
     const Replacement replacement(m_replaceField->text().toUtf8(), regexChecked(), *pattern);
     const QList<Editor *> editors = editorsInScope();
-    FolderProgress progress(this, tr("Ersetze …"), tr("Abbrechen"), int(editors.size()));
+    FolderProgress progress(this, tr("Ersetze …"), tr("&Abbrechen"), int(editors.size()));
     m_progress = &progress;
     int sum = 0;
     int documents = 0;

@@ -138,7 +138,7 @@ void SearchPanel::findInFiles()
     const QSet<QString> openPaths = openFilePaths();
     job.canonicalPaths = !openPaths.isEmpty();
 
-    FolderProgress progress(this, tr("Suche in Dateien …"), tr("Abbrechen"), 0);
+    FolderProgress progress(this, tr("Suche in Dateien …"), tr("&Abbrechen"), 0);
     ProgressSlot slot(&m_progress, &progress);
     FolderSearch search(std::move(job));
     const QDir rootDir(root);
@@ -241,7 +241,7 @@ void SearchPanel::replaceInFiles()
     job.pattern = *pattern;
     job.replacement = replacement;
     const QSet<QString> openPaths = openFilePaths();
-    FolderProgress progress(this, tr("Ersetze in Dateien …"), tr("Abbrechen"), count);
+    FolderProgress progress(this, tr("Ersetze in Dateien …"), tr("&Abbrechen"), count);
     ProgressSlot slot(&m_progress, &progress);
     FolderSearch search(std::move(job));
 

@@ -236,14 +236,6 @@ Save as UTF-8 so that all characters are kept?</translation>
         <translation>Save as &amp;UTF-8</translation>
     </message>
     <message>
-        <source>Trotzdem &amp;ANSI</source>
-        <translation>Save as &amp;ANSI anyway</translation>
-    </message>
-    <message>
-        <source>A&amp;bbrechen</source>
-        <translation>&amp;Cancel</translation>
-    </message>
-    <message>
         <source>Speichern fehlgeschlagen</source>
         <translation>Saving failed</translation>
     </message>
@@ -688,10 +680,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>The session could not be read and is now in “%1”</translation>
     </message>
     <message>
-        <source>Abbrechen</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
         <source>„%1“ wird neu geladen …</source>
         <translation>Reloading “%1” …</translation>
     </message>
@@ -929,10 +917,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>&amp;Überschreiben</source>
         <translation>&amp;Overwrite</translation>
-    </message>
-    <message>
-        <source>Abbre&amp;chen</source>
-        <translation>&amp;Cancel</translation>
     </message>
     <message>
         <source>Die Datei enthält Bytes, die in %1 nicht darstellbar sind; sie werden beim Speichern ersetzt.</source>
@@ -1214,6 +1198,10 @@ Replace the link by this tab’s text? “%2” stays unchanged.</translation>
         <source>In die andere Datei &amp;schreiben</source>
         <translation>&amp;Write to the other file</translation>
     </message>
+    <message>
+        <source>Trotzdem A&amp;NSI</source>
+        <translation>Save as &amp;ANSI anyway</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
@@ -1258,10 +1246,6 @@ Replace the link by this tab’s text? “%2” stays unchanged.</translation>
     <message>
         <source>Suche in Dateien …</source>
         <translation>Searching in files …</translation>
-    </message>
-    <message>
-        <source>Abbrechen</source>
-        <translation>Cancel</translation>
     </message>
     <message>
         <source>Keine passenden Dateien gefunden</source>
@@ -1337,50 +1321,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Dateimuster, getrennt durch ; oder Leerzeichen, z. B. *.cpp;*.h</source>
         <translation>File patterns separated by ; or spaces, e.g. *.cpp;*.h</translation>
-    </message>
-    <message>
-        <source>Unterordner</source>
-        <translation>Subfolders</translation>
-    </message>
-    <message>
-        <source>Dateien:</source>
-        <translation>Files:</translation>
-    </message>
-    <message>
-        <source>Groß-/Kleinschreibung</source>
-        <translation>Match case</translation>
-    </message>
-    <message>
-        <source>Ganzes Wort</source>
-        <translation>Whole word</translation>
-    </message>
-    <message>
-        <source>RegEx</source>
-        <translation>RegEx</translation>
-    </message>
-    <message>
-        <source>Weitersuchen</source>
-        <translation>Find next</translation>
-    </message>
-    <message>
-        <source>Ersetzen</source>
-        <translation>Replace</translation>
-    </message>
-    <message>
-        <source>Alle ersetzen</source>
-        <translation>Replace all</translation>
-    </message>
-    <message>
-        <source>Alle suchen</source>
-        <translation>Find all</translation>
-    </message>
-    <message>
-        <source>Suchen</source>
-        <translation>Find</translation>
-    </message>
-    <message>
-        <source>Bereich</source>
-        <translation>Scope</translation>
     </message>
     <message>
         <source>Am Anfang des Dokuments fortgesetzt</source>
@@ -1466,6 +1406,54 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Nicht ersetzt: das Ergebnis wäre zu groß für ein Dokument (höchstens %1 MB)</source>
         <translation>Not replaced: the result would be too large for a document (at most %1 MB)</translation>
+    </message>
+    <message>
+        <source>U&amp;nterordner</source>
+        <translation>S&amp;ubfolders</translation>
+    </message>
+    <message>
+        <source>Da&amp;teien:</source>
+        <translation>F&amp;iles:</translation>
+    </message>
+    <message>
+        <source>Groß-/&amp;Kleinschreibung</source>
+        <translation>&amp;Match case</translation>
+    </message>
+    <message>
+        <source>&amp;Ganzes Wort</source>
+        <translation>&amp;Whole word</translation>
+    </message>
+    <message>
+        <source>RegE&amp;x</source>
+        <translation>Re&amp;gEx</translation>
+    </message>
+    <message>
+        <source>&amp;Weitersuchen</source>
+        <translation>Find ne&amp;xt</translation>
+    </message>
+    <message>
+        <source>Erset&amp;zen</source>
+        <translation>Re&amp;place</translation>
+    </message>
+    <message>
+        <source>A&amp;lle ersetzen</source>
+        <translation>Replace &amp;all</translation>
+    </message>
+    <message>
+        <source>Alle su&amp;chen</source>
+        <translation>Fin&amp;d all</translation>
+    </message>
+    <message>
+        <source>S&amp;uchen</source>
+        <translation>Fi&amp;nd</translation>
+    </message>
+    <message>
+        <source>E&amp;rsetzen</source>
+        <translation>&amp;Replace</translation>
+    </message>
+    <message>
+        <source>Bere&amp;ich</source>
+        <translation>Sc&amp;ope</translation>
     </message>
 </context>
 <context>
@@ -1921,20 +1909,20 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>&amp;Close</translation>
     </message>
     <message>
-        <source>Bereich:</source>
-        <translation>Block:</translation>
-    </message>
-    <message>
-        <source>Codepunkt:</source>
-        <translation>Code point:</translation>
-    </message>
-    <message>
         <source>Zeichen auswählen (Doppelklick fügt es ein).</source>
         <translation>Select a character (double-click inserts it).</translation>
     </message>
     <message>
         <source>Das ist kein gültiger Unicode-Codepunkt.</source>
         <translation>That is not a valid Unicode code point.</translation>
+    </message>
+    <message>
+        <source>&amp;Bereich:</source>
+        <translation>&amp;Block:</translation>
+    </message>
+    <message>
+        <source>&amp;Codepunkt:</source>
+        <translation>Code &amp;point:</translation>
     </message>
 </context>
 <context>
