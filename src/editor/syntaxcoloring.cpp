@@ -150,8 +150,8 @@ ThemePalette editorPalette(const ThemePalette &theme, const ColorProfile &profil
         p.border = mix(p.bg, p.text, 0.20f);
         p.currentLine = mix(p.bg, p.text, 0.06f);
         p.lineNumbers = mix(p.bg, p.text, 0.50f);
-        p.selection = QColor(p.darkSurface ? "#35507a" : "#b7d4f5");
-        p.match = QColor(p.darkSurface ? "#2f5d4a" : "#bfe8d3");
+        p.selection = QColor(p.darkSurface ? "#52739f" : "#6793d2");
+        p.match = QColor(p.darkSurface ? "#44805f" : "#58997a");
         p.caret = QColor(p.darkSurface ? "#ffffff" : "#000000");
     }
 
@@ -222,7 +222,8 @@ void styleLexer(Editor *editor)
             QColor color = lexer->color(style);
             if (p.darkSurface)
                 color = lightenForDarkSurface(color);
-            color = readableOn(color, p.bg);
+            // The caret line is paper too, a shade away from the page.
+            color = readableOn(readableOn(color, p.bg), p.currentLine);
             const QString role = roleForStyle(description);
             if (role == QLatin1String("text")) {
                 color = p.text;

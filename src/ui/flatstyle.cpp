@@ -154,6 +154,11 @@ void FlatStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
                               : Qt::NoPen);
         painter->setBrush(m_palette.input);
         painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        // Two pixels wide when focused, as the line edits: one would hardly tell from the border.
+        if (frame && enabled && (option->state & State_HasFocus)) {
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(option->rect).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+        }
     };
     if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
         combo && control == CC_ComboBox) {

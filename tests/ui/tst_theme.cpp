@@ -1,3 +1,4 @@
+#include "look/colorprofile.h"
 #include "platform/titlebar.h"
 #include "ui/theme.h"
 
@@ -84,6 +85,10 @@ private slots:
     void switchingBackReproducesTheFirstStyleSheet();
     void interfaceTextsAreReadable_data();
     void interfaceTextsAreReadable();
+    void statesAndIndicatorsStandOut_data();
+    void statesAndIndicatorsStandOut();
+    void placeholderIsDrawnReadable_data();
+    void placeholderIsDrawnReadable();
     void disabledMenuTextIsMutedAndWeaker_data();
     void disabledMenuTextIsMutedAndWeaker();
     void flatChromeStandsOutWithoutStockColours_data();
@@ -108,7 +113,7 @@ void ThemeTest::initTestCase()
 void ThemeTest::templateHasItsRulesInNineGroups()
 {
     const QString &sheet = styleSheetTemplate();
-    QCOMPARE(sheet.size(), 3166);
+    QCOMPARE(sheet.size(), 3220);
     QVERIFY(sheet.startsWith(QLatin1Char('\n')));
     QVERIFY(sheet.endsWith(QLatin1String("}\n")));
 
@@ -149,7 +154,8 @@ void ThemeTest::everyPlaceholderTakesItsOwnField()
         rule(sheet, "QMenu::item:selected"),
         QString("QMenu::item:selected { background: %1; color: %2; }").arg(c(p.accent), c(p.accentText)));
     QCOMPARE(rule(sheet, "QToolButton:checked"),
-             QString("QToolButton:checked { background: %1; }").arg(c(p.match)));
+             QString("QToolButton:checked { background: %1; border: 1px solid %2; padding: 4px; }")
+                 .arg(c(p.chromeDark), c(p.accent)));
     QCOMPARE(
         rule(sheet, "QTabBar::tab"),
         QString("QTabBar::tab { background: %1; color: %2; padding: 8px 14px; border-right: 1px solid %3; "
@@ -161,15 +167,15 @@ void ThemeTest::everyPlaceholderTakesItsOwnField()
     QCOMPARE(rule(sheet, "QStatusBar"),
              QString("QStatusBar { background: %1; color: %2; }").arg(c(p.statusBg), c(p.statusText)));
     QCOMPARE(rule(sheet, "QLineEdit"),
-             QString("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 4px; "
+             QString("QLineEdit { background: %1; border: 1px solid %2; border-radius: 4px; "
                      "padding: 3px 6px; }")
-                 .arg(c(p.input), c(p.text), c(p.inputBorder)));
+                 .arg(c(p.input), c(p.inputBorder)));
     QCOMPARE(
         rule(sheet, "QTreeView, QTreeWidget"),
         QString("QTreeView, QTreeWidget { background: %1; color: %2; border: 0; }").arg(c(p.bg), c(p.text)));
 
     // Fields the style sheet has no placeholder for never reach it.
-    for (const QColor &unused : {p.lineNumbers, p.currentLine, p.selection, p.caret})
+    for (const QColor &unused : {p.lineNumbers, p.currentLine, p.selection, p.match, p.caret})
         QVERIFY2(!sheet.contains(unused.name()), qPrintable(unused.name()));
 }
 
@@ -187,14 +193,13 @@ void ThemeTest::builtInPalettesFillTheRules_data()
         << "QTabBar { background: #16181b; qproperty-drawBase: 0; }";
     QTest::newRow("dark menus use the chrome")
         << true << "QMenu"
-        << "QMenu { background: #23262b; color: #d4d7dc; border: 1px solid #3a3f47; }";
+        << "QMenu { background: #23262b; color: #d4d7dc; border: 1px solid #737b87; }";
     QTest::newRow("dark selected tab takes the document background and an accent line")
         << true << "QTabBar::tab:selected"
         << "QTabBar::tab:selected { background: #1b1d21; color: #ffffff; border-bottom: 2px solid #3ecf8e; }";
-    QTest::newRow("light inputs are white")
-        << false << "QLineEdit"
-        << "QLineEdit { background: #ffffff; color: #1e2124; border: 1px solid #b9bec5; "
-           "border-radius: 4px; padding: 3px 6px; }";
+    QTest::newRow("light inputs are white") << false << "QLineEdit"
+                                            << "QLineEdit { background: #ffffff; border: 1px solid #80868f; "
+                                               "border-radius: 4px; padding: 3px 6px; }";
     QTest::newRow("light primary button has white text")
         << false << "QPushButton#primary"
         << "QPushButton#primary { background: #0d8059; color: #ffffff; border: 0; font-weight: 600; }";
@@ -292,10 +297,24 @@ void ThemeTest::interfaceTextsAreReadable_data()
             {"placeholder", p.muted, p.input},
             {"tree", p.text, p.bg},
             {"line numbers", p.lineNumbers, p.bg},
+            // The editor draws selected text and a matched bracket in one colour of its own.
+            {"selected text", p.bright, p.selection},
+            {"matched bracket", p.bright, p.match},
         };
         for (const auto &[where, text, background] : pairs)
             QTest::newRow(qPrintable(theme + where))
                 << dark << QString::fromLatin1(where) << text << background;
+        // The colour profile's syntax colours on every paper text is drawn on; selected text
+        // takes the colour above.
+        const ColorProfile profile = dark ? ColorProfile::darkTemplate() : ColorProfile::lightTemplate();
+        for (const char *role : {"text", "comment", "keyword", "string", "number", "preprocessor", "type",
+                                 "function", "operator"}) {
+            for (const char *paper : {"background", "currentLine"}) {
+                const QString where = QStringLiteral("syntax %1 on %2").arg(role, paper);
+                QTest::newRow(qPrintable(theme + where))
+                    << dark << where << QColor(profile.color(role)) << QColor(profile.color(paper));
+            }
+        }
     }
 }
 
@@ -307,6 +326,77 @@ void ThemeTest::interfaceTextsAreReadable()
     QVERIFY2(ratio >= 4.5,
              qPrintable(
                  QStringLiteral("%1 on %2: %3:1").arg(text.name(), background.name()).arg(ratio, 0, 'f', 2)));
+}
+
+void ThemeTest::statesAndIndicatorsStandOut_data()
+{
+    QTest::addColumn<QColor>("mark");
+    QTest::addColumn<QColor>("background");
+
+    for (const bool dark : {true, false}) {
+        const ThemePalette p = dark ? darkPalette() : lightPalette();
+        const ColorProfile profile = dark ? ColorProfile::darkTemplate() : ColorProfile::lightTemplate();
+        const QString theme = dark ? QStringLiteral("dark ") : QStringLiteral("light ");
+        const std::tuple<const char *, QColor, QColor> pairs[] = {
+            {"checked toolbar toggle's frame", p.accent, p.chrome},
+            {"selection on the page", p.selection, p.bg},
+            {"bracket match on the page", p.match, p.bg},
+            {"profile selection on the page", QColor(profile.color("selection")),
+             QColor(profile.color("background"))},
+            {"profile bracket match on the page", QColor(profile.color("match")),
+             QColor(profile.color("background"))},
+            {"input border on the window", p.inputBorder, p.chrome},
+            {"input border around the field", p.inputBorder, p.input},
+            {"scroll bar handle on its groove", p.inputBorder, p.chrome},
+            {"focus mark on the window", p.focus, p.chrome},
+            {"focus mark in a field", p.focus, p.input},
+            {"check box edge", p.lineNumbers, p.chrome},
+        };
+        for (const auto &[where, mark, background] : pairs)
+            QTest::newRow(qPrintable(theme + where)) << mark << background;
+    }
+}
+
+void ThemeTest::statesAndIndicatorsStandOut()
+{
+    QFETCH(QColor, mark);
+    QFETCH(QColor, background);
+    const double ratio = contrastRatio(mark, background);
+    QVERIFY2(ratio >= 3.0,
+             qPrintable(
+                 QStringLiteral("%1 on %2: %3:1").arg(mark.name(), background.name()).arg(ratio, 0, 'f', 2)));
+}
+
+void ThemeTest::placeholderIsDrawnReadable_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark") << true;
+    QTest::newRow("light") << false;
+}
+
+void ThemeTest::placeholderIsDrawnReadable()
+{
+    QFETCH(bool, dark);
+    const ThemePalette p = dark ? darkPalette() : lightPalette();
+    applyApplicationTheme(p, qApp);
+    QLineEdit field;
+    // Letters this big have stems wider than the edge smoothing.
+    QFont big = field.font();
+    big.setPixelSize(48);
+    field.setFont(big);
+    field.setPlaceholderText(QStringLiteral("HHHH"));
+    field.resize(300, 80);
+    const QImage image = field.grab().toImage();
+    const QColor paper = image.pixelColor(image.width() / 2, 4);
+    QColor ink = paper;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 8; x < image.width() - 8; ++x)
+            if (contrastRatio(image.pixelColor(x, y), paper) > contrastRatio(ink, paper))
+                ink = image.pixelColor(x, y);
+    const double ratio = contrastRatio(ink, paper);
+    QVERIFY2(
+        ratio >= 4.5,
+        qPrintable(QStringLiteral("%1 on %2: %3:1").arg(ink.name(), paper.name()).arg(ratio, 0, 'f', 2)));
 }
 
 void ThemeTest::disabledMenuTextIsMutedAndWeaker_data()
