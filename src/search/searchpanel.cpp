@@ -2,6 +2,7 @@
 
 #include "editor/editor.h"
 #include "search/folderprogress.h"
+#include "search/resultrows.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -110,14 +111,16 @@ void SearchPanel::buildWidgets()
     auto *replaceButton = new QPushButton(tr("Erset&zen"), this);
     replaceButton->setObjectName(QStringLiteral("replaceButton"));
     auto *replaceAllButton = new QPushButton(tr("A&lle ersetzen"), this);
-    // The style sheet gives the button of this name the accent colour.
-    replaceAllButton->setObjectName(QStringLiteral("primary"));
+    replaceAllButton->setObjectName(QStringLiteral("replaceAllButton"));
     auto *findAllButton = new QPushButton(tr("Alle su&chen"), this);
     findAllButton->setObjectName(QStringLiteral("findAllButton"));
     for (QPushButton *button : {findNextButton, replaceButton, replaceAllButton, findAllButton}) {
         button->setAutoDefault(false);
         buttonRow->addWidget(button);
     }
+    // The emphasised button is the one Enter in the search field presses, never one that
+    // changes text.
+    findNextButton->setDefault(true);
     buttonRow->addStretch();
 
     auto *grid = new QGridLayout;
@@ -149,6 +152,7 @@ void SearchPanel::buildWidgets()
     m_resultsTree->setRootIsDecorated(true);
     m_resultsTree->setUniformRowHeights(true);
     m_resultsTree->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_resultsTree->setItemDelegate(new ResultRowDelegate(m_resultsTree));
     auto *rightColumn = new QVBoxLayout;
     rightColumn->setContentsMargins(0, 0, 0, 0);
     rightColumn->addWidget(m_summaryLabel);
@@ -531,7 +535,24 @@ int SearchPanel::collectMatches(Editor *editor, const QString &displayName, cons
     QTreeWidgetItem *documentItem = nullptr;
     QList<QTreeWidgetItem *> lines;
     int lastLine = -1;
-    QString lastPreview;
+    QTreeWidgetItem *lineItem = nullptr;
+    int previewOffset = 0;
+    // Where the line starts, its leading blanks (the preview leaves them out), and how far
+    // characters were counted: hits come in order, so each line is counted once.
+    qsizetype lineStart = 0;
+    int leadUnits = 0;
+    qsizetype countedTo = 0;
+    int countedPoints = 0;
+    int countedUnits = 0;
+    const auto countTo = [&](qsizetype pos) {
+        for (; countedTo < pos; ++countedTo) {
+            const auto byte = uchar(text.at(countedTo));
+            if ((byte & 0xC0) == 0x80)
+                continue;
+            ++countedPoints;
+            countedUnits += byte >= 0xF0 ? 2 : 1;
+        }
+    };
     int count = 0;
     SearchMatcher matcher(pattern);
     SearchMatcher::Result result = matcher.find(text, 0);
@@ -552,13 +573,33 @@ int SearchPanel::collectMatches(Editor *editor, const QString &displayName, cons
         const int line = lineCursor.lineOf(start);
         if (line != lastLine) {
             lastLine = line;
-            lastPreview = SearchText::linePreview(lineCursor.currentLine(), previewCharacters);
+            const QByteArrayView lineText = lineCursor.currentLine();
+            lineStart = lineText.data() - text.data();
+            leadUnits = 0;
+            while (leadUnits < lineText.size() &&
+                   (lineText.at(leadUnits) == ' ' || lineText.at(leadUnits) == '\t'))
+                ++leadUnits;
+            countedTo = lineStart;
+            countedPoints = 0;
+            countedUnits = 0;
+            countTo(start);
+            lineItem =
+                ResultRows::makeRow(line, countedPoints + 1,
+                                    SearchText::linePreview(lineText, previewCharacters), &previewOffset);
+            // A click on the line goes to its first hit.
+            lineItem->setData(0, Qt::UserRole, int(m_results.size() - 1));
+            lines.append(lineItem);
         }
-        auto *lineItem = new QTreeWidgetItem;
-        lineItem->setText(
-            0, QStringLiteral("%1:  %2").arg(QString::number(line + 1).rightJustified(5), lastPreview));
-        lineItem->setData(0, Qt::UserRole, int(m_results.size() - 1));
-        lines.append(lineItem);
+        countTo(start);
+        const int hitStartUnits = countedUnits;
+        const int hitStartPoints = countedPoints;
+        const qsizetype hitEnd =
+            std::min<qsizetype>(matcher.end(), lineStart + lineCursor.currentLine().size());
+        if (hitStartPoints - leadUnits < previewCharacters) {
+            countTo(std::max<qsizetype>(hitEnd, start));
+            ResultRows::addMark(lineItem, previewOffset + hitStartUnits - leadUnits,
+                                std::max(countedUnits - hitStartUnits, 1));
+        }
     }
     if (documentItem) {
         documentItem->setText(0, QStringLiteral("%1  (%2)").arg(displayName, QString::number(count)));
