@@ -188,6 +188,12 @@ void applyEditorColors(Editor *editor)
     editor->setIndentationGuidesBackgroundColor(p.bg);
     editor->setIndentationGuidesForegroundColor(p.border);
     editor->setWhitespaceForegroundColor(p.lineNumbers);
+    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, searchHitIndicator,
+                          long(QsciScintillaBase::INDIC_STRAIGHTBOX));
+    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, searchHitIndicator, p.match);
+    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, searchHitIndicator, long(0));
+    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETOUTLINEALPHA, searchHitIndicator, long(255));
+    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, searchHitIndicator, long(1));
     editor->setMarkerBackgroundColor(p.accent, Editor::bookmarkMarker);
     editor->setMarkerForegroundColor(p.accent, Editor::bookmarkMarker);
     editor->setPaper(p.bg);

@@ -1,6 +1,7 @@
 #include "search/searchpanel.h"
 
 #include "editor/editor.h"
+#include "editor/syntaxcoloring.h"
 #include "search/folderprogress.h"
 #include "search/resultrows.h"
 
@@ -169,6 +170,10 @@ void SearchPanel::buildWidgets()
             [this](int index) { m_folderRow->setVisible(index == Folder); });
     connect(chooseButton, &QToolButton::clicked, this, &SearchPanel::chooseFolder);
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] { findNext(true); });
+    // Marks of an older search would point at text that is no longer looked for.
+    connect(m_searchField, &QLineEdit::textChanged, this, &SearchPanel::clearHitMarks);
+    for (QCheckBox *box : {m_matchCaseBox, m_wholeWordBox, m_regexBox})
+        connect(box, &QCheckBox::toggled, this, &SearchPanel::clearHitMarks);
     connect(m_replaceField, &QLineEdit::returnPressed, this, &SearchPanel::replaceOne);
     connect(findNextButton, &QPushButton::clicked, this, [this] { findNext(true); });
     connect(replaceButton, &QPushButton::clicked, this, &SearchPanel::replaceOne);
@@ -262,11 +267,46 @@ void SearchPanel::findNext(bool forward)
     const qsizetype selectionStart =
         editor->textPosition(send(editor, QsciScintillaBase::SCI_GETSELECTIONSTART));
     const qsizetype selectionEnd = editor->textPosition(send(editor, QsciScintillaBase::SCI_GETSELECTIONEND));
+    markHits(editor, *pattern);
     // An empty hit at the caret is the one just found: the search moves on by a character.
     if (forward)
         findAndSelect(editor, *pattern, true, selectionEnd, selectionStart == selectionEnd);
     else
         findAndSelect(editor, *pattern, false, selectionStart, false);
+}
+
+void SearchPanel::markHits(Editor *editor, const SearchPattern &pattern)
+{
+    const QByteArray search = searchBytes() + '\0' + char('0' + m_matchCaseBox->isChecked()) +
+                              char('0' + m_wholeWordBox->isChecked()) + char('0' + m_regexBox->isChecked());
+    if (m_markedEditor == editor && m_markedSearch == search)
+        return;
+    clearHitMarks();
+    m_markedEditor = editor;
+    m_markedSearch = search;
+    QByteArray copy;
+    const QByteArrayView text = editor->searchText(&copy);
+    send(editor, QsciScintillaBase::SCI_SETINDICATORCURRENT, searchHitIndicator);
+    SearchMatcher matcher(pattern);
+    int marked = 0;
+    for (SearchMatcher::Result result = matcher.find(text, 0);
+         result == SearchMatcher::Found && marked < maxHits; result = matcher.findNext(text), ++marked) {
+        const long start = editor->componentPosition(matcher.start());
+        const long end = editor->componentPosition(matcher.end(), matcher.end() > matcher.start());
+        if (end > start)
+            send(editor, QsciScintillaBase::SCI_INDICATORFILLRANGE, start, end - start);
+    }
+}
+
+void SearchPanel::clearHitMarks()
+{
+    if (Editor *editor = m_markedEditor.data()) {
+        send(editor, QsciScintillaBase::SCI_SETINDICATORCURRENT, searchHitIndicator);
+        send(editor, QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0,
+             send(editor, QsciScintillaBase::SCI_GETLENGTH));
+    }
+    m_markedEditor.clear();
+    m_markedSearch.clear();
 }
 
 void SearchPanel::findAndSelect(Editor *editor, const SearchPattern &pattern, bool forward, qsizetype from,
@@ -444,6 +484,8 @@ void SearchPanel::findAll()
         if (found > 0)
             ++documents;
     }
+    if (Editor *current = m_callbacks.currentEditor ? m_callbacks.currentEditor() : nullptr)
+        markHits(current, *pattern);
     showSummary(total, documents, total >= maxHits);
 }
 

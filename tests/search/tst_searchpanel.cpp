@@ -1,4 +1,7 @@
 #include "editor/editor.h"
+#include "editor/syntaxcoloring.h"
+#include "look/colorprofile.h"
+#include "look/themepalette.h"
 #include "panelfixture.h"
 #include "search/searchpanel.h"
 
@@ -40,6 +43,8 @@ private Q_SLOTS:
     void findAllListsHitsWithLineNumbersAndPreviews_data();
     void findAllListsHitsWithLineNumbersAndPreviews();
     void findAllStepsOverEmptyHits();
+    void everyHitOfTheSearchIsMarkedInTheEditor_data();
+    void everyHitOfTheSearchIsMarkedInTheEditor();
     void findAllFindsHitsAcrossSearchPieces_data();
     void findAllFindsHitsAcrossSearchPieces();
     void findAllStopsAtTheHitLimit_data();
@@ -277,6 +282,58 @@ void SearchPanelTest::findAllListsHitsWithLineNumbersAndPreviews()
     QCOMPARE(messages.at(0).at(0).toString(), summary);
     if (!expectedLines.isEmpty())
         QVERIFY(bench.tree()->topLevelItem(0)->isExpanded());
+}
+
+namespace {
+
+// The ranges of the component's text the search indicator covers.
+QList<QPair<long, long>> markedRanges(Editor *editor)
+{
+    QList<QPair<long, long>> ranges;
+    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    for (long pos = 0; pos < length;) {
+        const long end = editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, searchHitIndicator, pos);
+        if (editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, searchHitIndicator, pos))
+            ranges.append({pos, end});
+        if (end <= pos)
+            break;
+        pos = end;
+    }
+    return ranges;
+}
+
+} // namespace
+
+void SearchPanelTest::everyHitOfTheSearchIsMarkedInTheEditor_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark") << true;
+    QTest::newRow("light") << false;
+}
+
+void SearchPanelTest::everyHitOfTheSearchIsMarkedInTheEditor()
+{
+    QFETCH(bool, dark);
+    Bench bench;
+    Editor *editor = bench.addEditor("ab x ab\nxab");
+    const ThemePalette palette = dark ? darkPalette() : lightPalette();
+    editor->setAppearance(palette, editor->font(), ColorProfile());
+    // An outline in the match colour, which stands out from the page in both themes.
+    QCOMPARE(QColor(QRgb(editor->SendScintilla(QsciScintillaBase::SCI_INDICGETFORE, searchHitIndicator))),
+             QColor(palette.match.blue(), palette.match.green(), palette.match.red()));
+    QVERIFY(contrastRatio(palette.match, palette.bg) >= 3.0);
+
+    bench.setSearch("ab");
+    bench.panel.findNext(true);
+    const QList<QPair<long, long>> all{{0, 2}, {5, 7}, {9, 11}};
+    QCOMPARE(markedRanges(editor), all);
+    // Stepping on keeps the marks; a changed search takes them away, and its own come.
+    bench.panel.findNext(true);
+    QCOMPARE(markedRanges(editor), all);
+    bench.setSearch("x");
+    QCOMPARE(markedRanges(editor), (QList<QPair<long, long>>{}));
+    bench.panel.findAll();
+    QCOMPARE(markedRanges(editor), (QList<QPair<long, long>>{{3, 4}, {8, 9}}));
 }
 
 void SearchPanelTest::findAllStepsOverEmptyHits()
