@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -511,8 +512,11 @@ void MainWindow::goToLine()
     int index = 0;
     editor->cursorLineIndex(&line, &index);
     bool ok = false;
-    const int target = QInputDialog::getInt(this, tr("Gehe zu Zeile"), tr("Zeile:"), line + 1, 1,
-                                            qMax(editor->lineCount(), 1), 1, &ok);
+    const int lastLine = qMax(editor->lineCount(), 1);
+    // The range in the label: the spin box alone would silently stop at the last line.
+    const int target = QInputDialog::getInt(this, tr("Gehe zu Zeile"),
+                                            tr("Zeile (1 bis %1):").arg(QLocale().toString(lastLine)),
+                                            line + 1, 1, lastLine, 1, &ok);
     // The dialog ran its own event loop; the tab may have been closed meanwhile.
     if (!ok || editor != currentEditor())
         return;

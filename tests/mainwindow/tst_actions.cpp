@@ -790,9 +790,11 @@ void ActionsTest::goToLineOffersTheDocumentsLines()
     Editor *editor = window.currentEditor();
 
     int minimum = -1, maximum = -1, value = -1;
+    QString label;
     testsupport::onNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<QInputDialog *>(modal);
         QVERIFY(dialog);
+        label = dialog->labelText();
         minimum = dialog->intMinimum();
         maximum = dialog->intMaximum();
         value = dialog->intValue();
@@ -810,12 +812,15 @@ void ActionsTest::goToLineOffersTheDocumentsLines()
         QVERIFY(dialog);
         maximum = dialog->intMaximum();
         value = dialog->intValue();
+        label = dialog->labelText();
         dialog->setIntValue(4);
         dialog->accept();
     });
     goTo->trigger();
     QCOMPARE(maximum, 5);
     QCOMPARE(value, 2);
+    // The dialog says which lines there are.
+    QCOMPARE(label, QStringLiteral("Zeile (1 bis 5):"));
     int line = -1, index = -1;
     editor->getCursorPosition(&line, &index);
     QCOMPARE(line, 3);

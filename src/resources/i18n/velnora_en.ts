@@ -628,10 +628,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>Go to line</translation>
     </message>
     <message>
-        <source>Zeile:</source>
-        <translation>Line:</translation>
-    </message>
-    <message>
         <source>Über Velnora</source>
         <translation>About Velnora</translation>
     </message>
@@ -1201,6 +1197,10 @@ Replace the link by this tab’s text? “%2” stays unchanged.</translation>
     <message>
         <source>Trotzdem A&amp;NSI</source>
         <translation>Save as &amp;ANSI anyway</translation>
+    </message>
+    <message>
+        <source>Zeile (1 bis %1):</source>
+        <translation>Line (1 to %1):</translation>
     </message>
 </context>
 <context>
