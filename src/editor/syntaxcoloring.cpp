@@ -110,6 +110,18 @@ QColor readableOn(const QColor &color, const QColor &paper)
     return moved;
 }
 
+// Patches read as every tool shows them, whatever colours their lexer brings: added lines
+// green, removed ones red. Invalid for every other style.
+QColor patchColor(const QString &description, bool darkSurface)
+{
+    const QString lower = description.toLower();
+    if (lower.contains(QLatin1String("added")))
+        return QColor(darkSurface ? "#7ee787" : "#1a7f37");
+    if (lower.contains(QLatin1String("removed")) || lower.contains(QLatin1String("deleted")))
+        return QColor(darkSurface ? "#ff8f87" : "#c4222d");
+    return {};
+}
+
 QFont styleFont(QFont font, const QFont &editorFont)
 {
     font.setFamily(editorFont.family());
@@ -225,9 +237,12 @@ void styleLexer(Editor *editor)
                 continue;
             lexer->setFont(styleFont(lexer->font(style), font), style);
 
-            QColor color = lexer->color(style);
-            if (p.darkSurface)
-                color = lightenForDarkSurface(color);
+            QColor color = patchColor(description, p.darkSurface);
+            if (!color.isValid()) {
+                color = lexer->color(style);
+                if (p.darkSurface)
+                    color = lightenForDarkSurface(color);
+            }
             // The caret line is paper too, a shade away from the page.
             color = readableOn(readableOn(color, p.bg), p.currentLine);
             const QString role = roleForStyle(description);

@@ -86,6 +86,8 @@ private slots:
     void unmappedColoursAreLightenedOnADarkSurface();
     void markupAndPatchStylesFollowTheProfile_data();
     void markupAndPatchStylesFollowTheProfile();
+    void patchesAreGreenAndRed_data();
+    void patchesAreGreenAndRed();
     void everyStyleReadsOnItsPaper_data();
     void everyStyleReadsOnItsPaper();
     void plainTextTakesPaperColourAndFont_data();
@@ -488,6 +490,37 @@ void SyntaxColoringTest::markupAndPatchStylesFollowTheProfile()
     QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, style), QColor(distinctSyntaxProfile().color(role)));
 }
 
+void SyntaxColoringTest::patchesAreGreenAndRed_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("lowestHue");
+    QTest::addColumn<int>("highestHue");
+    for (const bool dark : {true, false}) {
+        const QString theme = dark ? QStringLiteral("dark: ") : QStringLiteral("light: ");
+        QTest::newRow(qPrintable(theme + "an added line is green")) << dark << 6 << 90 << 160;
+        // Red wraps around the hue circle.
+        QTest::newRow(qPrintable(theme + "a removed line is red")) << dark << 5 << -15 << 15;
+    }
+}
+
+void SyntaxColoringTest::patchesAreGreenAndRed()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, style);
+    QFETCH(int, lowestHue);
+    QFETCH(int, highestHue);
+    Editor editor;
+    editor.setLanguageOverride(QStringLiteral("diff"));
+    editor.setAppearance(dark ? darkPalette() : lightPalette(), editorTestFont(), ColorProfile());
+    const QColor color = styleColor(editor, Sci::SCI_STYLEGETFORE, style);
+    int hue = color.hslHue();
+    if (hue > 180)
+        hue -= 360;
+    QVERIFY2(hue >= lowestHue && hue <= highestHue && color.hslSaturation() > 80,
+             qPrintable(color.name() + ' ' + editor.lexer()->description(style)));
+}
+
 void SyntaxColoringTest::everyStyleReadsOnItsPaper_data()
 {
     QTest::addColumn<QString>("id");
@@ -525,9 +558,13 @@ void SyntaxColoringTest::everyStyleReadsOnItsPaper()
                                       .arg(description, fore.name(), back.name())
                                       .arg(ratio, 0, 'f', 2));
         }
-        // Mending the contrast keeps the colour recognisable: its hue stays.
+        // Mending the contrast keeps the colour recognisable: its hue stays. Patch lines take
+        // the green and red of every tool instead.
+        const bool patchLine = description.contains(QLatin1String("added"), Qt::CaseInsensitive) ||
+                               description.contains(QLatin1String("removed"), Qt::CaseInsensitive) ||
+                               description.contains(QLatin1String("deleted"), Qt::CaseInsensitive);
         const QColor original = pristine->color(style);
-        if (original.hslSaturationF() > 0.2 && fore.hslSaturationF() > 0.2 &&
+        if (!patchLine && original.hslSaturationF() > 0.2 && fore.hslSaturationF() > 0.2 &&
             velnora::roleForStyle(description) != QLatin1String("text")) {
             const int shift = qAbs(fore.hslHue() - original.hslHue());
             QVERIFY2(shift <= 4 || shift >= 356,
