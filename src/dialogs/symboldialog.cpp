@@ -157,10 +157,14 @@ SymbolDialog::SymbolDialog(QWidget *parent)
     closeButton->setObjectName(QStringLiteral("closeButton"));
 
     auto *blockRow = new QHBoxLayout;
-    blockRow->addWidget(new QLabel(tr("Bereich:"), this));
+    auto *blockLabel = new QLabel(tr("&Bereich:"), this);
+    blockLabel->setBuddy(m_blockCombo);
+    auto *codePointLabel = new QLabel(tr("&Codepunkt:"), this);
+    codePointLabel->setBuddy(m_codePointField);
+    blockRow->addWidget(blockLabel);
     blockRow->addWidget(m_blockCombo, 1);
     blockRow->addSpacing(12);
-    blockRow->addWidget(new QLabel(tr("Codepunkt:"), this));
+    blockRow->addWidget(codePointLabel);
     blockRow->addWidget(m_codePointField);
 
     auto *previewRow = new QHBoxLayout;

@@ -115,6 +115,18 @@ QColor readableOn(const QColor &color, const QColor &paper)
     return moved;
 }
 
+// Patches read as every tool shows them, whatever colours their lexer brings: added lines
+// green, removed ones red. Invalid for every other style.
+QColor patchColor(const QString &description, bool darkSurface)
+{
+    const QString lower = description.toLower();
+    if (lower.contains(QLatin1String("added")))
+        return QColor(darkSurface ? "#7ee787" : "#1a7f37");
+    if (lower.contains(QLatin1String("removed")) || lower.contains(QLatin1String("deleted")))
+        return QColor(darkSurface ? "#ff8f87" : "#c4222d");
+    return {};
+}
+
 QFont styleFont(QFont font, const QFont &editorFont)
 {
     font.setFamily(editorFont.family());
@@ -160,8 +172,8 @@ ThemePalette editorPalette(const ThemePalette &theme, const ColorProfile &profil
         p.border = mix(p.bg, p.text, 0.20f);
         p.currentLine = mix(p.bg, p.text, 0.06f);
         p.lineNumbers = mix(p.bg, p.text, 0.50f);
-        p.selection = QColor(p.darkSurface ? "#35507a" : "#b7d4f5");
-        p.match = QColor(p.darkSurface ? "#2f5d4a" : "#bfe8d3");
+        p.selection = QColor(p.darkSurface ? "#52739f" : "#6793d2");
+        p.match = QColor(p.darkSurface ? "#44805f" : "#58997a");
         p.caret = QColor(p.darkSurface ? "#ffffff" : "#000000");
     }
 
@@ -198,6 +210,12 @@ void applyEditorColors(Editor *editor)
     editor->setIndentationGuidesBackgroundColor(p.bg);
     editor->setIndentationGuidesForegroundColor(p.border);
     editor->setWhitespaceForegroundColor(p.lineNumbers);
+    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, searchHitIndicator,
+                          long(QsciScintillaBase::INDIC_STRAIGHTBOX));
+    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, searchHitIndicator, p.match);
+    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, searchHitIndicator, long(0));
+    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETOUTLINEALPHA, searchHitIndicator, long(255));
+    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, searchHitIndicator, long(1));
     editor->setMarkerBackgroundColor(p.accent, Editor::bookmarkMarker);
     editor->setMarkerForegroundColor(p.accent, Editor::bookmarkMarker);
     editor->setPaper(p.bg);
@@ -229,10 +247,14 @@ void styleLexer(Editor *editor)
                 continue;
             lexer->setFont(styleFont(lexer->font(style), font), style);
 
-            QColor color = lexer->color(style);
-            if (p.darkSurface)
-                color = lightenForDarkSurface(color);
-            color = readableOn(color, p.bg);
+            QColor color = patchColor(description, p.darkSurface);
+            if (!color.isValid()) {
+                color = lexer->color(style);
+                if (p.darkSurface)
+                    color = lightenForDarkSurface(color);
+            }
+            // The caret line is paper too, a shade away from the page.
+            color = readableOn(readableOn(color, p.bg), p.currentLine);
             const QString role = roleForStyle(description);
             if (role == QLatin1String("text")) {
                 color = p.text;

@@ -9,6 +9,10 @@ namespace velnora {
 
 class Editor;
 
+// The indicator that marks every hit of the current search: an outline in the match colour,
+// so it shows on both themes and leaves the text's own colours on their paper.
+constexpr int searchHitIndicator = 8;
+
 // The colour role of a lexer style, found from the words of its description;
 // empty when the style keeps the lexer's own colour.
 QString roleForStyle(const QString &description);

@@ -33,7 +33,7 @@ ThemePalette darkPalette()
     p.chrome = QColor(QRgb(0x23262bu));
     p.chromeDark = QColor(QRgb(0x16181bu));
     p.input = QColor(QRgb(0x14161au));
-    p.inputBorder = QColor(QRgb(0x3a3f47u));
+    p.inputBorder = QColor(QRgb(0x737b87u));
     p.border = QColor(QRgb(0x2c3036u));
     p.text = QColor(QRgb(0xd4d7dcu));
     p.bright = QColor(QRgb(0xffffffu));
@@ -42,12 +42,13 @@ ThemePalette darkPalette()
     p.accent = QColor(QRgb(0x3ecf8eu));
     p.accentText = QColor(QRgb(0x0b2a1fu));
     p.currentLine = QColor(QRgb(0x252930u));
-    p.selection = QColor(QRgb(0x35507au));
-    p.match = QColor(QRgb(0x2f5d4au));
+    p.selection = QColor(QRgb(0x52739fu));
+    p.match = QColor(QRgb(0x44805fu));
     p.statusBg = QColor(QRgb(0x14604au));
     p.statusText = QColor(QRgb(0xf0fff8u));
     p.live = QColor(QRgb(0xa6f4c5u));
     p.caret = QColor(QRgb(0xffffffu));
+    p.focus = QColor(QRgb(0x7cb8ffu));
     p.darkSurface = true;
     return p;
 }
@@ -60,7 +61,7 @@ ThemePalette lightPalette()
     p.chrome = QColor(QRgb(0xf0f1f3u));
     p.chromeDark = QColor(QRgb(0xe4e6e9u));
     p.input = QColor(QRgb(0xffffffu));
-    p.inputBorder = QColor(QRgb(0xb9bec5u));
+    p.inputBorder = QColor(QRgb(0x80868fu));
     p.border = QColor(QRgb(0xd0d4d9u));
     p.text = QColor(QRgb(0x1e2124u));
     p.bright = QColor(QRgb(0x000000u));
@@ -69,12 +70,13 @@ ThemePalette lightPalette()
     p.accent = QColor(QRgb(0x0d8059u));
     p.accentText = QColor(QRgb(0xffffffu));
     p.currentLine = QColor(QRgb(0xeef3f8u));
-    p.selection = QColor(QRgb(0xb7d4f5u));
-    p.match = QColor(QRgb(0xbfe8d3u));
+    p.selection = QColor(QRgb(0x6793d2u));
+    p.match = QColor(QRgb(0x58997au));
     p.statusBg = QColor(QRgb(0x14604au));
     p.statusText = QColor(QRgb(0xf0fff8u));
     p.live = QColor(QRgb(0xa6f4c5u));
     p.caret = QColor(QRgb(0x000000u));
+    p.focus = QColor(QRgb(0x0a58cau));
     p.darkSurface = false;
     return p;
 }

@@ -28,6 +28,9 @@ struct ThemePalette
     QColor statusText;
     QColor live;
     QColor caret;
+    // The keyboard focus mark: apart from the accent, which marks the default button, and
+    // drawn with an inner line of the input colour so it shows on the accent too.
+    QColor focus;
     bool darkSurface = true;
 
     bool operator==(const ThemePalette &other) const = default;

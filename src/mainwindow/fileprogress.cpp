@@ -60,7 +60,7 @@ void FileProgress::createDialog()
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowTitle(QStringLiteral("Velnora"));
     dialog->setLabelText(m_labelText);
-    dialog->setCancelButtonText(QCoreApplication::translate("velnora::MainWindow", "Abbrechen"));
+    dialog->setCancelButtonText(QCoreApplication::translate("velnora::MainWindow", "&Abbrechen"));
     dialog->setRange(0, barMaximum);
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);

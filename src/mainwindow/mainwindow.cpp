@@ -52,6 +52,7 @@ MainWindow::MainWindow(const QString &dataDir, QWidget *parent)
     createDocks();
     createActions();
     createMenus();
+    createPaneKeys();
     createToolbar();
     createStatusBar();
     recolorToolbarIcons();

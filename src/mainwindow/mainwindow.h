@@ -176,6 +176,9 @@ public:
     // Docks and search (mainwindow_docks.cpp)
     void setSidebarRoot(const QString &folder);
     void chooseSidebarFolder();
+    // Moves the keyboard focus to the next shown pane (sidebar, editor, search panel) or,
+    // with a negative step, to the previous one.
+    void focusPane(int step);
     void showSearch(bool replace, bool allTabs);
     // "&Weitersuchen" and "&Vorheriger Treffer": the search panel's find in the current tab.
     void findNext(bool forward);
@@ -274,6 +277,9 @@ private:
     // Construction steps, in the order the constructor runs them.
     void createTabWidget();
     void createDocks();
+    void createPaneKeys();
+    // Undo, redo, cut, copy and paste as the editor allows them, or all enabled without one.
+    void syncEditActions(Editor *editor);
     void createActions();
     void createMenus();
     void createToolbar();

@@ -17,6 +17,7 @@
 #include <QDropEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -25,6 +26,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -178,10 +180,20 @@ void MainWindow::createActions()
     a.sidebar->setToolTip(tr("Seitenleiste ein-/ausblenden"));
     checkable(a.sidebar, m_sideDock && !m_sideDock->isHidden());
     connect(a.sidebar, &QAction::toggled, this, [this](bool checked) {
-        if (m_sideDock)
-            m_sideDock->setVisible(checked);
-        else
+        if (!m_sideDock) {
             setCheckedSilently(m_actions.sidebar, false);
+            return;
+        }
+        // The command is where a keyboard user reaches the sidebar, so the focus goes with it,
+        // where the arrow keys walk the files; hidden, it hands the focus back.
+        const bool focusInside = m_sideDock->isAncestorOf(QApplication::focusWidget());
+        m_sideDock->setVisible(checked);
+        if (checked) {
+            m_fileTree->setFocus(Qt::ShortcutFocusReason);
+        } else if (focusInside) {
+            if (Editor *editor = currentEditor())
+                editor->setFocus(Qt::ShortcutFocusReason);
+        }
     });
     if (QDockWidget *dock = m_sideDock) {
         // The dock also reports its hiding while the window is being destroyed, so the
@@ -368,6 +380,8 @@ void MainWindow::createMenus()
     file->addActions({a.closeTab, a.quit});
 
     QMenu *edit = bar->addMenu(tr("&Bearbeiten"));
+    connect(edit, &QMenu::aboutToShow, this, [this] { syncEditActions(currentEditor()); });
+    connect(edit, &QMenu::aboutToHide, this, [this] { syncEditActions(nullptr); });
     edit->addActions({a.undo, a.redo});
     edit->addSeparator();
     edit->addActions({a.cut, a.copy, a.paste, a.selectAll});
@@ -502,11 +516,7 @@ void MainWindow::showEditorContextMenu(Editor *editor, const QPoint &globalPos)
 {
     const Actions &a = m_actions;
     const bool selection = editor->hasSelectedText();
-    a.undo->setEnabled(editor->isUndoAvailable());
-    a.redo->setEnabled(editor->isRedoAvailable());
-    a.cut->setEnabled(selection);
-    a.copy->setEnabled(selection);
-    a.paste->setEnabled(editor->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0);
+    syncEditActions(editor);
 
     QMenu menu(this);
     menu.addActions({a.undo, a.redo});
@@ -523,10 +533,21 @@ void MainWindow::showEditorContextMenu(Editor *editor, const QPoint &globalPos)
     menu.addSeparator();
     menu.addActions({a.removeBlankLines, a.collapseBlankLines});
     menu.exec(globalPos);
+    syncEditActions(nullptr);
+}
 
-    // The menu bar, the toolbar and the shortcuts share these actions.
-    for (QAction *action : {a.undo, a.redo, a.cut, a.copy, a.paste})
-        action->setEnabled(true);
+void MainWindow::syncEditActions(Editor *editor)
+{
+    // The toolbar and the shortcuts share these actions, and the editor does not report every
+    // change of what can be undone or pasted: they follow it only while a menu shows them and
+    // are enabled again after it, a command with nothing to act on doing nothing.
+    const Actions &a = m_actions;
+    const bool selection = editor && editor->hasSelectedText();
+    a.undo->setEnabled(!editor || editor->isUndoAvailable());
+    a.redo->setEnabled(!editor || editor->isRedoAvailable());
+    a.cut->setEnabled(!editor || selection);
+    a.copy->setEnabled(!editor || selection);
+    a.paste->setEnabled(!editor || editor->SendScintilla(QsciScintillaBase::SCI_CANPASTE) != 0);
 }
 
 void MainWindow::goToLine()
@@ -542,8 +563,11 @@ void MainWindow::goToLine()
     int index = 0;
     editor->cursorLineIndex(&line, &index);
     bool ok = false;
-    const int target = QInputDialog::getInt(this, tr("Gehe zu Zeile"), tr("Zeile:"), line + 1, 1,
-                                            qMax(editor->lineCount(), 1), 1, &ok);
+    const int lastLine = qMax(editor->lineCount(), 1);
+    // The range in the label: the spin box alone would silently stop at the last line.
+    const int target = QInputDialog::getInt(this, tr("Gehe zu Zeile"),
+                                            tr("Zeile (1 bis %1):").arg(QLocale().toString(lastLine)),
+                                            line + 1, 1, lastLine, 1, &ok);
     // The dialog ran its own event loop; the tab may have been closed meanwhile.
     if (!ok || editor != currentEditor())
         return;

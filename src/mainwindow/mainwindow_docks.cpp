@@ -3,6 +3,8 @@
 #include "mainwindow/mainwindow.h"
 #include "search/searchpanel.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -115,6 +117,51 @@ void MainWindow::chooseSidebarFolder()
         return;
     setSidebarRoot(folder);
     m_sideDock->show();
+}
+
+void MainWindow::createPaneKeys()
+{
+    // F6 as in most programs with panes; not a menu command, so not among the customisable keys.
+    const std::pair<QKeySequence, int> steps[] = {{QKeySequence(Qt::Key_F6), 1},
+                                                  {QKeySequence(Qt::SHIFT | Qt::Key_F6), -1}};
+    for (const auto &[keys, step] : steps) {
+        auto *action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, step = step] { focusPane(step); });
+        addAction(action);
+    }
+    // Escape leaves the sidebar for the text, as it leaves the search panel.
+    auto *back = new QAction(m_sideDock);
+    back->setShortcut(QKeySequence(Qt::Key_Escape));
+    back->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(back, &QAction::triggered, this, [this] {
+        if (Editor *editor = currentEditor())
+            editor->setFocus(Qt::ShortcutFocusReason);
+    });
+    m_sideDock->addAction(back);
+}
+
+void MainWindow::focusPane(int step)
+{
+    QList<QWidget *> panes;
+    if (m_sideDock->isVisible())
+        panes.append(m_fileTree);
+    if (Editor *editor = currentEditor())
+        panes.append(editor);
+    if (m_searchDock->isVisible())
+        panes.append(m_searchPanel);
+    if (panes.isEmpty())
+        return;
+    const QWidget *focus = QApplication::focusWidget();
+    qsizetype current = -1;
+    for (qsizetype i = 0; i < panes.size(); ++i) {
+        if (focus && (focus == panes.at(i) || panes.at(i)->isAncestorOf(focus)))
+            current = i;
+    }
+    const qsizetype count = panes.size();
+    const qsizetype next = current < 0 ? 0 : ((current + step) % count + count) % count;
+    panes.at(next)->setFocus(Qt::ShortcutFocusReason);
 }
 
 void MainWindow::showSearch(bool replace, bool allTabs)

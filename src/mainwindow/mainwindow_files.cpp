@@ -263,8 +263,8 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
             this);
         QPushButton *utf8 = box.addButton(tr("In &UTF-8 speichern"), QMessageBox::AcceptRole);
         QPushButton *ansi =
-            box.addButton(tr("Trotzdem &%1").arg(editor->encodingName()), QMessageBox::DestructiveRole);
-        QPushButton *cancel = box.addButton(tr("A&bbrechen"), QMessageBox::RejectRole);
+            box.addButton(tr("&Trotzdem %1").arg(editor->encodingName()), QMessageBox::DestructiveRole);
+        QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
         box.setDefaultButton(utf8);
         box.setEscapeButton(cancel);
         box.exec();
@@ -288,7 +288,7 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
                 .arg(editor->encodingName()),
             this);
         QPushButton *anyway = box.addButton(tr("Trotzdem &speichern"), QMessageBox::DestructiveRole);
-        QPushButton *cancel = box.addButton(tr("Abbre&chen"), QMessageBox::RejectRole);
+        QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
         box.setDefaultButton(cancel);
         box.setEscapeButton(cancel);
         box.exec();
@@ -350,7 +350,7 @@ MainWindow::ChangedFileAnswer MainWindow::askOverwriteChange(Editor *editor)
         this);
     QPushButton *overwrite = box.addButton(tr("&Überschreiben"), QMessageBox::DestructiveRole);
     QPushButton *reload = box.addButton(tr("&Neu laden"), QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(tr("Abbre&chen"), QMessageBox::RejectRole);
+    QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     execHoldingChecks(box);
@@ -374,7 +374,7 @@ bool MainWindow::askAboutLinkInPlace(Editor *editor, const QString &linkTarget, 
                   this);
     QPushButton *replace = box.addButton(tr("Verknüpfung &ersetzen"), QMessageBox::AcceptRole);
     QPushButton *follow = box.addButton(tr("In die andere Datei &schreiben"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box.addButton(tr("Abbre&chen"), QMessageBox::RejectRole);
+    QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
     box.setDefaultButton(replace);
     box.setEscapeButton(cancel);
     execHoldingChecks(box);

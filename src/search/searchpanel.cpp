@@ -1,8 +1,10 @@
 #include "search/searchpanel.h"
 
 #include "editor/editor.h"
+#include "editor/syntaxcoloring.h"
 #include "search/folderprogress.h"
 #include "ui/promptbox.h"
+#include "search/resultrows.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -41,6 +43,8 @@ SearchPanel::SearchPanel(QWidget *parent)
     , m_resultLimit(Editor::maxDocumentBytes)
 {
     buildWidgets();
+    // A key that moves the focus to the panel lands where one types.
+    setFocusProxy(m_searchField);
 }
 
 SearchPanel::~SearchPanel() = default;
@@ -79,22 +83,24 @@ void SearchPanel::buildWidgets()
     m_patternField->setPlaceholderText(QStringLiteral("*.cpp;*.h"));
     m_patternField->setToolTip(tr("Dateimuster, getrennt durch ; oder Leerzeichen, z. B. *.cpp;*.h"));
     m_patternField->setFixedWidth(110);
-    m_subfoldersBox = new QCheckBox(tr("Unterordner"), m_folderRow);
+    m_subfoldersBox = new QCheckBox(tr("U&nterordner"), m_folderRow);
     m_subfoldersBox->setObjectName(QStringLiteral("subfoldersBox"));
     m_subfoldersBox->setChecked(true);
     folderLayout->addWidget(m_folderField, 1);
     folderLayout->addWidget(chooseButton);
-    folderLayout->addWidget(new QLabel(tr("Dateien:"), m_folderRow));
+    auto *patternLabel = new QLabel(tr("Da&teien:"), m_folderRow);
+    patternLabel->setBuddy(m_patternField);
+    folderLayout->addWidget(patternLabel);
     folderLayout->addWidget(m_patternField);
     folderLayout->addWidget(m_subfoldersBox);
     m_folderRow->setVisible(false);
 
     auto *optionRow = new QHBoxLayout;
-    m_matchCaseBox = new QCheckBox(tr("Groß-/Kleinschreibung"), this);
+    m_matchCaseBox = new QCheckBox(tr("Groß-/&Kleinschreibung"), this);
     m_matchCaseBox->setObjectName(QStringLiteral("matchCaseBox"));
-    m_wholeWordBox = new QCheckBox(tr("Ganzes Wort"), this);
+    m_wholeWordBox = new QCheckBox(tr("&Ganzes Wort"), this);
     m_wholeWordBox->setObjectName(QStringLiteral("wholeWordBox"));
-    m_regexBox = new QCheckBox(tr("RegEx"), this);
+    m_regexBox = new QCheckBox(tr("RegE&x"), this);
     m_regexBox->setObjectName(QStringLiteral("regexBox"));
     optionRow->addWidget(m_matchCaseBox);
     optionRow->addWidget(m_wholeWordBox);
@@ -102,31 +108,36 @@ void SearchPanel::buildWidgets()
     optionRow->addStretch();
 
     auto *buttonRow = new QHBoxLayout;
-    auto *findNextButton = new QPushButton(tr("Weitersuchen"), this);
+    auto *findNextButton = new QPushButton(tr("&Weitersuchen"), this);
     findNextButton->setObjectName(QStringLiteral("findNextButton"));
-    auto *replaceButton = new QPushButton(tr("Ersetzen"), this);
+    auto *replaceButton = new QPushButton(tr("Erset&zen"), this);
     replaceButton->setObjectName(QStringLiteral("replaceButton"));
-    auto *replaceAllButton = new QPushButton(tr("Alle ersetzen"), this);
-    // The style sheet gives the button of this name the accent colour.
-    replaceAllButton->setObjectName(QStringLiteral("primary"));
-    auto *findAllButton = new QPushButton(tr("Alle suchen"), this);
+    auto *replaceAllButton = new QPushButton(tr("A&lle ersetzen"), this);
+    replaceAllButton->setObjectName(QStringLiteral("replaceAllButton"));
+    auto *findAllButton = new QPushButton(tr("Alle su&chen"), this);
     findAllButton->setObjectName(QStringLiteral("findAllButton"));
     for (QPushButton *button : {findNextButton, replaceButton, replaceAllButton, findAllButton}) {
         button->setAutoDefault(false);
         buttonRow->addWidget(button);
     }
+    // The emphasised button is the one Enter in the search field presses, never one that
+    // changes text.
+    findNextButton->setDefault(true);
     buttonRow->addStretch();
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
-    grid->addWidget(new QLabel(tr("Suchen"), this), 0, 0);
-    grid->addWidget(m_searchField, 0, 1);
-    grid->addWidget(new QLabel(tr("Ersetzen"), this), 1, 0);
-    grid->addWidget(m_replaceField, 1, 1);
-    grid->addWidget(new QLabel(tr("Bereich"), this), 2, 0);
-    grid->addWidget(m_scopeBox, 2, 1);
+    // Keys of their own, apart from the menu bar's, which is in the same window.
+    const std::pair<QString, QWidget *> fieldLabels[] = {
+        {tr("S&uchen"), m_searchField}, {tr("E&rsetzen"), m_replaceField}, {tr("Bere&ich"), m_scopeBox}};
+    for (int row = 0; row < 3; ++row) {
+        auto *label = new QLabel(fieldLabels[row].first, this);
+        label->setBuddy(fieldLabels[row].second);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(fieldLabels[row].second, row, 1);
+    }
     grid->addWidget(m_folderRow, 3, 1);
     grid->addLayout(optionRow, 4, 1);
     grid->addLayout(buttonRow, 5, 1);
@@ -143,6 +154,7 @@ void SearchPanel::buildWidgets()
     m_resultsTree->setRootIsDecorated(true);
     m_resultsTree->setUniformRowHeights(true);
     m_resultsTree->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_resultsTree->setItemDelegate(new ResultRowDelegate(m_resultsTree));
     auto *rightColumn = new QVBoxLayout;
     rightColumn->setContentsMargins(0, 0, 0, 0);
     rightColumn->addWidget(m_summaryLabel);
@@ -159,6 +171,10 @@ void SearchPanel::buildWidgets()
             [this](int index) { m_folderRow->setVisible(index == Folder); });
     connect(chooseButton, &QToolButton::clicked, this, &SearchPanel::chooseFolder);
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] { findNext(true); });
+    // Marks of an older search would point at text that is no longer looked for.
+    connect(m_searchField, &QLineEdit::textChanged, this, &SearchPanel::clearHitMarks);
+    for (QCheckBox *box : {m_matchCaseBox, m_wholeWordBox, m_regexBox})
+        connect(box, &QCheckBox::toggled, this, &SearchPanel::clearHitMarks);
     connect(m_replaceField, &QLineEdit::returnPressed, this, &SearchPanel::replaceOne);
     connect(findNextButton, &QPushButton::clicked, this, [this] { findNext(true); });
     connect(replaceButton, &QPushButton::clicked, this, &SearchPanel::replaceOne);
@@ -260,11 +276,46 @@ void SearchPanel::findNext(bool forward)
     const qsizetype selectionStart =
         editor->textPosition(send(editor, QsciScintillaBase::SCI_GETSELECTIONSTART));
     const qsizetype selectionEnd = editor->textPosition(send(editor, QsciScintillaBase::SCI_GETSELECTIONEND));
+    markHits(editor, *pattern);
     // An empty hit at the caret is the one just found: the search moves on by a character.
     if (forward)
         findAndSelect(editor, *pattern, true, selectionEnd, selectionStart == selectionEnd);
     else
         findAndSelect(editor, *pattern, false, selectionStart, false);
+}
+
+void SearchPanel::markHits(Editor *editor, const SearchPattern &pattern)
+{
+    const QByteArray search = searchBytes() + '\0' + char('0' + m_matchCaseBox->isChecked()) +
+                              char('0' + m_wholeWordBox->isChecked()) + char('0' + m_regexBox->isChecked());
+    if (m_markedEditor == editor && m_markedSearch == search)
+        return;
+    clearHitMarks();
+    m_markedEditor = editor;
+    m_markedSearch = search;
+    QByteArray copy;
+    const QByteArrayView text = editor->searchText(&copy);
+    send(editor, QsciScintillaBase::SCI_SETINDICATORCURRENT, searchHitIndicator);
+    SearchMatcher matcher(pattern);
+    int marked = 0;
+    for (SearchMatcher::Result result = matcher.find(text, 0);
+         result == SearchMatcher::Found && marked < maxHits; result = matcher.findNext(text), ++marked) {
+        const long start = editor->componentPosition(matcher.start());
+        const long end = editor->componentPosition(matcher.end(), matcher.end() > matcher.start());
+        if (end > start)
+            send(editor, QsciScintillaBase::SCI_INDICATORFILLRANGE, start, end - start);
+    }
+}
+
+void SearchPanel::clearHitMarks()
+{
+    if (Editor *editor = m_markedEditor.data()) {
+        send(editor, QsciScintillaBase::SCI_SETINDICATORCURRENT, searchHitIndicator);
+        send(editor, QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0,
+             send(editor, QsciScintillaBase::SCI_GETLENGTH));
+    }
+    m_markedEditor.clear();
+    m_markedSearch.clear();
 }
 
 void SearchPanel::findAndSelect(Editor *editor, const SearchPattern &pattern, bool forward, qsizetype from,
@@ -506,6 +557,8 @@ void SearchPanel::findAll()
             return;
         }
     }
+    if (Editor *current = m_callbacks.currentEditor ? m_callbacks.currentEditor() : nullptr)
+        markHits(current, *pattern);
     showSummary(total, documents, total > maxHits);
 }
 
@@ -524,7 +577,7 @@ void SearchPanel::replaceAll()
     const QList<Editor *> editors = editorsInScope();
     if (editors.size() > 1 && !confirmReplaceInTabs(int(editors.size())))
         return;
-    FolderProgress progress(this, tr("Ersetze …"), tr("Abbrechen"), int(editors.size()));
+    FolderProgress progress(this, tr("Ersetze …"), tr("&Abbrechen"), int(editors.size()));
     m_progress = &progress;
     int sum = 0;
     int documents = 0;
@@ -620,7 +673,24 @@ int SearchPanel::collectMatches(Editor *editor, const QString &displayName, cons
     QTreeWidgetItem *documentItem = nullptr;
     QList<QTreeWidgetItem *> lines;
     int lastLine = -1;
-    QString lastPreview;
+    QTreeWidgetItem *lineItem = nullptr;
+    int previewOffset = 0;
+    // Where the line starts, its leading blanks (the preview leaves them out), and how far
+    // characters were counted: hits come in order, so each line is counted once.
+    qsizetype lineStart = 0;
+    int leadUnits = 0;
+    qsizetype countedTo = 0;
+    int countedPoints = 0;
+    int countedUnits = 0;
+    const auto countTo = [&](qsizetype pos) {
+        for (; countedTo < pos; ++countedTo) {
+            const auto byte = uchar(text.at(countedTo));
+            if ((byte & 0xC0) == 0x80)
+                continue;
+            ++countedPoints;
+            countedUnits += byte >= 0xF0 ? 2 : 1;
+        }
+    };
     int count = 0;
     SearchMatcher matcher(pattern);
     SearchMatcher::Result result = matcher.find(text, 0);
@@ -641,13 +711,33 @@ int SearchPanel::collectMatches(Editor *editor, const QString &displayName, cons
         const int line = lineCursor.lineOf(start);
         if (line != lastLine) {
             lastLine = line;
-            lastPreview = SearchText::linePreview(lineCursor.currentLine(), previewCharacters);
+            const QByteArrayView lineText = lineCursor.currentLine();
+            lineStart = lineText.data() - text.data();
+            leadUnits = 0;
+            while (leadUnits < lineText.size() &&
+                   (lineText.at(leadUnits) == ' ' || lineText.at(leadUnits) == '\t'))
+                ++leadUnits;
+            countedTo = lineStart;
+            countedPoints = 0;
+            countedUnits = 0;
+            countTo(start);
+            lineItem =
+                ResultRows::makeRow(line, countedPoints + 1,
+                                    SearchText::linePreview(lineText, previewCharacters), &previewOffset);
+            // A click on the line goes to its first hit.
+            lineItem->setData(0, Qt::UserRole, int(m_results.size() - 1));
+            lines.append(lineItem);
         }
-        auto *lineItem = new QTreeWidgetItem;
-        lineItem->setText(
-            0, QStringLiteral("%1:  %2").arg(QString::number(line + 1).rightJustified(5), lastPreview));
-        lineItem->setData(0, Qt::UserRole, int(m_results.size() - 1));
-        lines.append(lineItem);
+        countTo(start);
+        const int hitStartUnits = countedUnits;
+        const int hitStartPoints = countedPoints;
+        const qsizetype hitEnd =
+            std::min<qsizetype>(matcher.end(), lineStart + lineCursor.currentLine().size());
+        if (hitStartPoints - leadUnits < previewCharacters) {
+            countTo(std::max<qsizetype>(hitEnd, start));
+            ResultRows::addMark(lineItem, previewOffset + hitStartUnits - leadUnits,
+                                std::max(countedUnits - hitStartUnits, 1));
+        }
     }
     if (documentItem) {
         documentItem->setText(0, QStringLiteral("%1  (%2)").arg(displayName, QString::number(count)));

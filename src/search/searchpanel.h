@@ -141,6 +141,10 @@ private:
     // With skipped files, a second line says how many.
     void showSummary(int total, int documents, bool limited, int skipped = 0);
     void clearResults();
+    // Marks every hit in the editor with the search indicator (the first maxHits of them);
+    // the marks move with edits, so the same search in the same editor is not marked again.
+    void markHits(Editor *editor, const SearchPattern &pattern);
+    void clearHitMarks();
     void keepAlive();
     bool cancelled() const;
 
@@ -177,6 +181,8 @@ private:
     QTreeWidget *m_resultsTree = nullptr;
     QLabel *m_summaryLabel = nullptr;
 
+    QPointer<Editor> m_markedEditor;
+    QByteArray m_markedSearch;
     QList<SearchResult> m_results;
     // Set while a folder operation runs.
     FolderProgress *m_progress = nullptr;

@@ -138,7 +138,7 @@ void SearchPanel::findInFiles()
     }
     job.canonicalPaths = !open.isEmpty();
 
-    FolderProgress progress(this, tr("Suche in Dateien …"), tr("Abbrechen"), 0);
+    FolderProgress progress(this, tr("Suche in Dateien …"), tr("&Abbrechen"), 0);
     ProgressSlot slot(&m_progress, &progress);
     const QDir rootDir(root);
     auto found = [&](const FolderFile &file) {
@@ -206,7 +206,7 @@ void SearchPanel::replaceInFiles()
         job.openTexts.insert(canonical, std::nullopt);
         documents.insert(canonical, editor);
     }
-    FolderProgress progress(this, tr("Ersetze in Dateien …"), tr("Abbrechen"), count);
+    FolderProgress progress(this, tr("Ersetze in Dateien …"), tr("&Abbrechen"), count);
     ProgressSlot slot(&m_progress, &progress);
     auto replaceInTab = [&](const QString &canonicalPath) {
         Editor *open = documents.value(canonicalPath).data();

@@ -37,6 +37,24 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
     const bool hover = option->state & State_MouseOver;
     const bool enabled = option->state & State_Enabled;
     switch (element) {
+    case PE_FrameFocusRect: {
+        // A ring in the focus colour with an inner line of the input colour: one of the two
+        // stands out on the window, on a plain button and on the accent of the default one.
+        // A button is ringed along its own edge, where its border is.
+        QRectF ring = option->rect;
+        if (widget && widget->inherits("QAbstractButton") && !widget->inherits("QCheckBox") &&
+            !widget->inherits("QRadioButton"))
+            ring = QRectF(widget->rect());
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(m_palette.focus, 2));
+        painter->drawRect(ring.adjusted(1, 1, -1, -1));
+        painter->setPen(QPen(m_palette.input, 1));
+        painter->drawRect(ring.adjusted(2.5, 2.5, -2.5, -2.5));
+        painter->restore();
+        return;
+    }
     case PE_IndicatorTabClose: {
         // Quiet until pointed at, whichever tab is current: no red square on the current tab.
         painter->save();
@@ -130,12 +148,17 @@ void FlatStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     // on flat buttons: one rounded field like the line edits, its buttons marked by chevrons alone.
     const auto drawField = [&](bool frame) {
         const bool enabled = option->state & State_Enabled;
-        painter->setPen(frame ? QPen(enabled && (option->state & State_HasFocus) ? m_palette.accent
+        painter->setPen(frame ? QPen(enabled && (option->state & State_HasFocus) ? m_palette.focus
                                                                                  : m_palette.inputBorder,
                                      1)
                               : Qt::NoPen);
         painter->setBrush(m_palette.input);
         painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        // Two pixels wide when focused, as the line edits: one would hardly tell from the border.
+        if (frame && enabled && (option->state & State_HasFocus)) {
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(option->rect).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+        }
     };
     if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
         combo && control == CC_ComboBox) {

@@ -27,13 +27,15 @@ const std::pair<const char *, QColor ThemePalette::*> placeholders[] = {
     {"@BRIGHT@", &ThemePalette::bright},
     {"@MUTED@", &ThemePalette::muted},
     {"@ACCENT@", &ThemePalette::accent},
-    {"@MATCH@", &ThemePalette::match},
     {"@BG@", &ThemePalette::bg},
     {"@LIVE@", &ThemePalette::live},
+    {"@FOCUS@", &ThemePalette::focus},
 };
 
 } // namespace
 
+// Line edits take their text colour from the palette: a colour set here would draw the
+// placeholder too, at half strength, too faint to read.
 const QString &styleSheetTemplate()
 {
     static const QString text = QStringLiteral(R"(
@@ -52,7 +54,8 @@ QToolBar { background: @CHROME@; border: 0; border-bottom: 1px solid @BORDER@; s
 QToolBar::separator { background: @INPUTBORDER@; width: 1px; margin: 4px 6px; }
 QToolButton { border: 0; border-radius: 4px; padding: 5px; background: transparent; }
 QToolButton:hover { background: @BORDER@; }
-QToolButton:checked { background: @MATCH@; }
+QToolButton:checked { background: @CHROMEDARK@; border: 1px solid @ACCENT@; padding: 4px; }
+QToolButton:focus { border: 2px solid @FOCUS@; padding: 3px; }
 
 QTabWidget::pane { border: 0; }
 QTabBar { background: @CHROMEDARK@; qproperty-drawBase: 0; }
@@ -69,10 +72,10 @@ QStatusBar::item { border: 0; }
 QStatusBar QLabel { color: @STATUSTEXT@; padding: 0 6px; }
 QStatusBar QLabel#liveLabel { color: @LIVE@; font-weight: bold; }
 
-QLineEdit { background: @INPUT@; color: @TEXT@; border: 1px solid @INPUTBORDER@; border-radius: 4px; padding: 3px 6px; }
+QLineEdit { background: @INPUT@; border: 1px solid @INPUTBORDER@; border-radius: 4px; padding: 3px 6px; }
 QAbstractSpinBox, QComboBox { color: @TEXT@; }
 QAbstractSpinBox QLineEdit, QComboBox QLineEdit { background: transparent; border: 0; padding: 0; }
-QLineEdit:focus { border-color: @ACCENT@; }
+QLineEdit:focus { border: 2px solid @FOCUS@; padding: 2px 5px; }
 QComboBox QAbstractItemView { background: @CHROME@; color: @TEXT@; selection-background-color: @ACCENT@; selection-color: @ACCENTTEXT@; }
 
 QPushButton { background: @CHROME@; color: @TEXT@; border: 1px solid @INPUTBORDER@; border-radius: 4px; padding: 5px 12px; }

@@ -87,6 +87,8 @@ private slots:
     void unmappedColoursAreLightenedOnADarkSurface();
     void markupAndPatchStylesFollowTheProfile_data();
     void markupAndPatchStylesFollowTheProfile();
+    void patchesAreGreenAndRed_data();
+    void patchesAreGreenAndRed();
     void everyStyleReadsOnItsPaper_data();
     void everyStyleReadsOnItsPaper();
     void logLevelsReadAndStayApart_data();
@@ -216,15 +218,15 @@ void SyntaxColoringTest::editorPalette_data()
         << true << true << QStringList{"background=#ffffff"}
         << QStringList{"bg=#ffffff",        "darkSurface=false",   "chrome=#fbfbfb",
                        "border=#f6f7f8",    "currentLine=#fcfdfd", "lineNumbers=#eaebed",
-                       "selection=#b7d4f5", "match=#bfe8d3",       "caret=#000000"};
+                       "selection=#6793d2", "match=#58997a",       "caret=#000000"};
     QTest::newRow("background and text blend with each other")
         << false << true << QStringList{"background=#000000", "text=#ffffff"}
         << QStringList{"bg=#000000",     "text=#ffffff",        "darkSurface=true",    "chrome=#1a1a1a",
-                       "border=#333333", "currentLine=#0f0f0f", "lineNumbers=#808080", "selection=#35507a",
-                       "match=#2f5d4a",  "caret=#ffffff"};
+                       "border=#333333", "currentLine=#0f0f0f", "lineNumbers=#808080", "selection=#52739f",
+                       "match=#44805f",  "caret=#ffffff"};
     QTest::newRow("a chosen chrome role wins over the derived one")
         << true << true << QStringList{"background=#ffffff", "selection=#123456", "caret=#654321"}
-        << QStringList{"selection=#123456", "caret=#654321", "match=#bfe8d3"};
+        << QStringList{"selection=#123456", "caret=#654321", "match=#58997a"};
     QTest::newRow("chrome roles without a background keep the surface")
         << true << true << QStringList{"lineNumbers=#010203", "currentLine=#040506", "match=#070809"}
         << QStringList{"lineNumbers=#010203", "currentLine=#040506", "match=#070809",
@@ -403,8 +405,9 @@ void SyntaxColoringTest::everyLexerGetsFontPaperAndRoleColours()
         } else if (!role.isEmpty()) {
             ++mapped;
             QVERIFY2(color == QColor(profile.color(role)), qPrintable(context + " " + color.name()));
-        } else if (!dark && contrastRatio(pristine->color(style), p.bg) >= 4.6) {
-            // A lexer colour that already reads on the paper is kept exactly.
+        } else if (!dark && contrastRatio(pristine->color(style), p.bg) >= 4.6 &&
+                   contrastRatio(pristine->color(style), p.currentLine) >= 4.6) {
+            // A lexer colour that already reads on the page and the caret line is kept exactly.
             QVERIFY2(color.rgb() == pristine->color(style).rgb(), qPrintable(context));
         }
     }
@@ -490,6 +493,37 @@ void SyntaxColoringTest::markupAndPatchStylesFollowTheProfile()
     QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, style), QColor(distinctSyntaxProfile().color(role)));
 }
 
+void SyntaxColoringTest::patchesAreGreenAndRed_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("lowestHue");
+    QTest::addColumn<int>("highestHue");
+    for (const bool dark : {true, false}) {
+        const QString theme = dark ? QStringLiteral("dark: ") : QStringLiteral("light: ");
+        QTest::newRow(qPrintable(theme + "an added line is green")) << dark << 6 << 90 << 160;
+        // Red wraps around the hue circle.
+        QTest::newRow(qPrintable(theme + "a removed line is red")) << dark << 5 << -15 << 15;
+    }
+}
+
+void SyntaxColoringTest::patchesAreGreenAndRed()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, style);
+    QFETCH(int, lowestHue);
+    QFETCH(int, highestHue);
+    Editor editor;
+    editor.setLanguageOverride(QStringLiteral("diff"));
+    editor.setAppearance(dark ? darkPalette() : lightPalette(), editorTestFont(), ColorProfile());
+    const QColor color = styleColor(editor, Sci::SCI_STYLEGETFORE, style);
+    int hue = color.hslHue();
+    if (hue > 180)
+        hue -= 360;
+    QVERIFY2(hue >= lowestHue && hue <= highestHue && color.hslSaturation() > 80,
+             qPrintable(color.name() + ' ' + editor.lexer()->description(style)));
+}
+
 void SyntaxColoringTest::everyStyleReadsOnItsPaper_data()
 {
     QTest::addColumn<QString>("id");
@@ -518,16 +552,22 @@ void SyntaxColoringTest::everyStyleReadsOnItsPaper()
         if (description.isEmpty())
             continue;
         const QColor fore = styleColor(editor, Sci::SCI_STYLEGETFORE, style);
-        const QColor back = styleColor(editor, Sci::SCI_STYLEGETBACK, style);
-        const double ratio = contrastRatio(fore, back);
-        if (ratio < 4.5)
-            unreadable.append(QStringLiteral("%1 %2 (%3 on %4, %5:1)")
-                                  .arg(style)
-                                  .arg(description, fore.name(), back.name())
-                                  .arg(ratio, 0, 'f', 2));
-        // Mending the contrast keeps the colour recognisable: its hue stays.
+        // The caret line is drawn under the text as well; selected text has a colour of its own.
+        for (const QColor &back : {styleColor(editor, Sci::SCI_STYLEGETBACK, style), p.currentLine}) {
+            const double ratio = contrastRatio(fore, back);
+            if (ratio < 4.5)
+                unreadable.append(QStringLiteral("%1 %2 (%3 on %4, %5:1)")
+                                      .arg(style)
+                                      .arg(description, fore.name(), back.name())
+                                      .arg(ratio, 0, 'f', 2));
+        }
+        // Mending the contrast keeps the colour recognisable: its hue stays. Patch lines take
+        // the green and red of every tool instead.
+        const bool patchLine = description.contains(QLatin1String("added"), Qt::CaseInsensitive) ||
+                               description.contains(QLatin1String("removed"), Qt::CaseInsensitive) ||
+                               description.contains(QLatin1String("deleted"), Qt::CaseInsensitive);
         const QColor original = pristine->color(style);
-        if (original.hslSaturationF() > 0.2 && fore.hslSaturationF() > 0.2 &&
+        if (!patchLine && original.hslSaturationF() > 0.2 && fore.hslSaturationF() > 0.2 &&
             velnora::roleForStyle(description) != QLatin1String("text")) {
             const int shift = qAbs(fore.hslHue() - original.hslHue());
             QVERIFY2(shift <= 4 || shift >= 356,

@@ -202,14 +202,14 @@ void ColorProfileTest::templates_data()
                                  << "#252930"
                                  << "#eef3f8";
     QTest::newRow("selection") << "selection"
-                               << "#35507a"
-                               << "#b7d4f5";
+                               << "#52739f"
+                               << "#6793d2";
     QTest::newRow("caret") << "caret"
                            << "#ffffff"
                            << "#000000";
     QTest::newRow("match") << "match"
-                           << "#2f5d4a"
-                           << "#bfe8d3";
+                           << "#44805f"
+                           << "#58997a";
     QTest::newRow("comment") << "comment"
                              << "#7fa86a"
                              << "#4f7a2c";

@@ -196,6 +196,9 @@ private Q_SLOTS:
     void tabCyclingWraps();
     void switchingToALiveTabChecksLiveWithoutRestartingIt();
     void sidebarActionFollowsTheDock();
+    void keyboardMovesBetweenThePanes();
+    void editMenuFollowsTheEditor_data();
+    void editMenuFollowsTheEditor();
     void goToLineOffersTheDocumentsLines();
     void contextMenuLeavesTheEditActionsEnabled();
     void droppedFolderAndFilesOpenAfterTheDrop();
@@ -794,6 +797,101 @@ void ActionsTest::sidebarActionFollowsTheDock()
     QVERIFY(!dock->isHidden());
 }
 
+void ActionsTest::keyboardMovesBetweenThePanes()
+{
+    MainWindow window(m_dataDir->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *tree = window.findChild<QWidget *>(QStringLiteral("fileTree"));
+    QWidget *searchField = window.findChild<QWidget *>(QStringLiteral("searchField"));
+    Editor *editor = window.currentEditor();
+    QVERIFY(tree && searchField && editor);
+    editor->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    const auto press = [](const QKeySequence &keys) {
+        QTest::keySequence(QApplication::focusWidget(), keys);
+    };
+
+    // Showing the sidebar by its key puts the focus in it; hiding it gives the focus back.
+    press(QKeySequence(QStringLiteral("Ctrl+B")));
+    QTRY_COMPARE(QApplication::focusWidget(), tree);
+    press(QKeySequence(QStringLiteral("Ctrl+B")));
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    press(QKeySequence(QStringLiteral("Ctrl+B")));
+    QTRY_COMPARE(QApplication::focusWidget(), tree);
+
+    // With only the sidebar and the editor shown, F6 goes back and forth between them.
+    press(QKeySequence(Qt::Key_F6));
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    press(QKeySequence(Qt::Key_F6));
+    QTRY_COMPARE(QApplication::focusWidget(), tree);
+
+    press(QKeySequence::Find);
+    QTRY_COMPARE(QApplication::focusWidget(), searchField);
+    const std::pair<QKeySequence, QWidget *> walk[] = {
+        {QKeySequence(Qt::Key_F6), tree},
+        {QKeySequence(Qt::Key_F6), editor},
+        {QKeySequence(Qt::Key_F6), searchField},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F6), editor},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F6), tree},
+        {QKeySequence(Qt::Key_Escape), editor},
+    };
+    for (const auto &[keys, expected] : walk) {
+        const QString from = QApplication::focusWidget()->objectName();
+        press(keys);
+        QTRY_VERIFY2(QApplication::focusWidget() == expected,
+                     qPrintable(keys.toString() + " from " + from + " went to " +
+                                QApplication::focusWidget()->objectName()));
+    }
+}
+
+void ActionsTest::editMenuFollowsTheEditor_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("select");
+    QTest::addColumn<bool>("undoFirst");
+    QTest::addColumn<QList<bool>>("enabled"); // undo, redo, cut, copy
+
+    QTest::newRow("empty tab") << "" << false << false << QList<bool>{false, false, false, false};
+    QTest::newRow("typed, nothing selected")
+        << "abc" << false << false << QList<bool>{true, false, false, false};
+    QTest::newRow("typed and selected") << "abc" << true << false << QList<bool>{true, false, true, true};
+    QTest::newRow("typed and undone") << "abc" << false << true << QList<bool>{false, true, false, false};
+}
+
+void ActionsTest::editMenuFollowsTheEditor()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, select);
+    QFETCH(bool, undoFirst);
+    QFETCH(QList<bool>, enabled);
+    MainWindow window(m_dataDir->path());
+    Editor *editor = window.currentEditor();
+    if (!typed.isEmpty())
+        QTest::keyClicks(editor, typed);
+    if (undoFirst)
+        editor->undo();
+    if (select)
+        editor->selectAll(true);
+    QMenu *edit = menuAt(window, {"&Bearbeiten"});
+    QVERIFY(edit);
+    QList<QAction *> actions;
+    for (const char *name : {"&Rückgängig", "&Wiederholen", "&Ausschneiden", "&Kopieren"})
+        actions.append(windowAction(window, QString::fromUtf8(name)));
+
+    const auto states = [&actions] {
+        QList<bool> list;
+        for (const QAction *action : std::as_const(actions))
+            list.append(action->isEnabled());
+        return list;
+    };
+    Q_EMIT edit->aboutToShow();
+    QCOMPARE(states(), enabled);
+    // Closed, the menu leaves the keys and the toolbar working.
+    Q_EMIT edit->aboutToHide();
+    QCOMPARE(states(), QList<bool>({true, true, true, true}));
+}
+
 void ActionsTest::goToLineOffersTheDocumentsLines()
 {
     MainWindow window(m_dataDir->path());
@@ -802,9 +900,11 @@ void ActionsTest::goToLineOffersTheDocumentsLines()
     Editor *editor = window.currentEditor();
 
     int minimum = -1, maximum = -1, value = -1;
+    QString label;
     testsupport::onNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<QInputDialog *>(modal);
         QVERIFY(dialog);
+        label = dialog->labelText();
         minimum = dialog->intMinimum();
         maximum = dialog->intMaximum();
         value = dialog->intValue();
@@ -822,12 +922,15 @@ void ActionsTest::goToLineOffersTheDocumentsLines()
         QVERIFY(dialog);
         maximum = dialog->intMaximum();
         value = dialog->intValue();
+        label = dialog->labelText();
         dialog->setIntValue(4);
         dialog->accept();
     });
     goTo->trigger();
     QCOMPARE(maximum, 5);
     QCOMPARE(value, 2);
+    // The dialog says which lines there are.
+    QCOMPARE(label, QStringLiteral("Zeile (1 bis 5):"));
     int line = -1, index = -1;
     editor->getCursorPosition(&line, &index);
     QCOMPARE(line, 3);

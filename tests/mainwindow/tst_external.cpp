@@ -525,10 +525,10 @@ void TestExternal::saveAsksAboutAChangeItHasNotSeen_data()
     QTest::newRow("overwrite writes the tab's text") << false << QStringLiteral("ü") << mine << mine;
     QTest::newRow("reload asks about the unsaved text, then takes the file")
         << false << QStringLiteral("nn") << theirs << theirs;
-    QTest::newRow("cancel leaves both as they are") << false << QStringLiteral("c") << theirs << mine;
+    QTest::newRow("cancel leaves both as they are") << false << QStringLiteral("a") << theirs << mine;
     // The modification time set back as well: only the bytes tell.
     QTest::newRow("a rewrite that keeps size and time is seen too")
-        << true << QStringLiteral("c") << theirs << mine;
+        << true << QStringLiteral("a") << theirs << mine;
 }
 
 void TestExternal::saveAsksAboutAChangeItHasNotSeen()
@@ -573,8 +573,8 @@ void TestExternal::saveAsksAboutAChangeItHasNotSeen()
     const Prompt asked = boxes.seen().at(0);
     QCOMPARE(asked.text,
              QStringLiteral("„shared.txt“ wurde seit dem Laden von einem anderen Programm geändert."));
-    QCOMPARE(asked.defaultButton, QStringLiteral("Abbre&chen"));
-    QCOMPARE(asked.escapeButton, QStringLiteral("Abbre&chen"));
+    QCOMPARE(asked.defaultButton, QStringLiteral("&Abbrechen"));
+    QCOMPARE(asked.escapeButton, QStringLiteral("&Abbrechen"));
     QCOMPARE(boxes.seen().size(), keys.size());
     QCOMPARE(QString::fromUtf8(testsupport::readBytes(path)), expectedFile);
     QCOMPARE(textOf(editor), expectedTab);
@@ -582,7 +582,7 @@ void TestExternal::saveAsksAboutAChangeItHasNotSeen()
 
     // What the answer settled is not asked again: neither coming back to the window nor the
     // next save asks.
-    if (keys != QStringLiteral("c")) {
+    if (keys != QStringLiteral("a")) {
         const int asked = int(boxes.seen().size());
         checked.clear();
         returnTo(window);
@@ -605,7 +605,7 @@ void TestExternal::failedReloadKeepsTheUnseenVersionUnknown()
     auto *mark = window.findChild<QLabel *>(QStringLiteral("liveLabel"));
     QVERIFY(mark);
     BoxAnswerer boxes(&window, QStringLiteral("\x1b"
-                                              "cn"));
+                                              "an"));
 
     // A file too large to open (sparse, so it costs no disk) makes the reload fail.
     {

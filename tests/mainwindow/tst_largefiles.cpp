@@ -700,7 +700,7 @@ void TestLargeFiles::opensALargeFileUnderAProgressDialog()
     QVERIFY(watch.ran());
     QCOMPARE(label, QStringLiteral("„big.log“ wird geöffnet …"));
     QCOMPARE(modality, Qt::WindowModal);
-    QCOMPARE(cancelText, QStringLiteral("Abbrechen"));
+    QCOMPARE(cancelText, QStringLiteral("&Abbrechen"));
     // The bar moved on while the bytes were read and while they went in.
     QVERIFY2(values.size() > 20, qPrintable(QString::number(values.size())));
     QVERIFY(std::is_sorted(values.cbegin(), values.cend()));

@@ -43,7 +43,7 @@ void TestLinkInPlace::saveAsksBeforeWritingThroughANewLink_data()
                                                   << "own path";
     QTest::newRow("a new link, written through on request") << false << "s"
                                                             << "other file";
-    QTest::newRow("a new link, save cancelled") << false << "c"
+    QTest::newRow("a new link, save cancelled") << false << "a"
                                                 << "nothing";
     QTest::newRow("a file opened through its link") << true << ""
                                                     << "other file";

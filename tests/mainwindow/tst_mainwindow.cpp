@@ -440,13 +440,13 @@ void MainWindowTest::ansiPromptCanSwitchToUtf8()
     testsupport::typeText(editor, QStringLiteral("\u2192"));
 
     QString question;
-    testsupport::answerNextBox(&question, QLatin1Char('a')); // "Trotzdem &ANSI"
+    testsupport::answerNextBox(&question, QLatin1Char('n')); // "Trotzdem A&NSI"
     QVERIFY(window.saveEditor(editor, false));
     QVERIFY(question.contains(QStringLiteral("„\u2192“")));
     QCOMPARE(readAll(path), QByteArray("caf\xE9\n?"));
 
     testsupport::typeText(editor, QStringLiteral("\u2192"));
-    testsupport::answerNextBox(nullptr, QLatin1Char('b')); // "A&bbrechen"
+    testsupport::answerNextBox(nullptr, QLatin1Char('a')); // "&Abbrechen"
     QVERIFY(!window.saveEditor(editor, false));
     QCOMPARE(readAll(path), QByteArray("caf\xE9\n?"));
 
@@ -467,7 +467,7 @@ void MainWindowTest::bytesTheEncodingCannotCarryAreWarnedAbout()
     Editor *editor = window.currentEditor();
 
     QString question;
-    testsupport::answerNextBox(&question, QLatin1Char('c')); // "Abbre&chen"
+    testsupport::answerNextBox(&question, QLatin1Char('a')); // "&Abbrechen"
     QVERIFY(!window.saveEditor(editor, false));
     QCOMPARE(question,
              QStringLiteral("Die Datei enthält Bytes, die in UTF-16LE nicht darstellbar sind; sie werden "

@@ -4,6 +4,7 @@
 // helpers to read what it did.
 
 #include "editor/editor.h"
+#include "search/resultrows.h"
 #include "search/searchpanel.h"
 
 #include <Qsci/qsciscintillabase.h>
@@ -117,6 +118,25 @@ inline QStringList treeLines(QTreeWidget *tree)
         lines.append(document->text(0));
         for (int j = 0; j < document->childCount(); ++j)
             lines.append(document->child(j)->text(0));
+    }
+    return lines;
+}
+
+// The tree's rows as treeLines gives them, with the marked hits of a line in brackets.
+inline QStringList markedLines(QTreeWidget *tree)
+{
+    QStringList lines;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *document = tree->topLevelItem(i);
+        lines.append(document->text(0));
+        for (int j = 0; j < document->childCount(); ++j) {
+            QTreeWidgetItem *row = document->child(j);
+            QString text = row->text(0);
+            const auto marks = velnora::ResultRows::marksOf(row);
+            for (auto it = marks.crbegin(); it != marks.crend(); ++it)
+                text.insert(it->first + it->second, u']').insert(it->first, u'[');
+            lines.append(text);
+        }
     }
     return lines;
 }

@@ -81,14 +81,14 @@ public:
     QString summary() { return child<QLabel>("summaryLabel")->text(); }
     QTreeWidget *tree() { return child<QTreeWidget>("resultsTree"); }
 
-    // Hits per document line of the results tree, by display name.
+    // The hits each document line of the results tree counts, by display name.
     QMap<QString, int> listedHits()
     {
         QMap<QString, int> hits;
         for (int i = 0; i < tree()->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *item = tree()->topLevelItem(i);
-            const QString text = item->text(0);
-            hits.insert(text.left(text.lastIndexOf(QLatin1String("  ("))), item->childCount());
+            const QString text = tree()->topLevelItem(i)->text(0);
+            const qsizetype open = text.lastIndexOf(QLatin1String("  ("));
+            hits.insert(text.left(open), text.mid(open + 3).chopped(1).toInt());
         }
         return hits;
     }
@@ -97,7 +97,7 @@ public:
     void replaceAnswering(QChar key, QString *question = nullptr)
     {
         testsupport::answerNextBox(question, key);
-        child<QPushButton>("primary")->click();
+        child<QPushButton>("replaceAllButton")->click();
     }
 
     SearchPanel panel;

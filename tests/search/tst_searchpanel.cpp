@@ -1,4 +1,7 @@
 #include "editor/editor.h"
+#include "editor/syntaxcoloring.h"
+#include "look/colorprofile.h"
+#include "look/themepalette.h"
 #include "panelfixture.h"
 #include "search/searchpanel.h"
 #include "testsupport.h"
@@ -41,6 +44,8 @@ private Q_SLOTS:
     void findAllListsHitsWithLineNumbersAndPreviews_data();
     void findAllListsHitsWithLineNumbersAndPreviews();
     void findAllStepsOverEmptyHits();
+    void everyHitOfTheSearchIsMarkedInTheEditor_data();
+    void everyHitOfTheSearchIsMarkedInTheEditor();
     void findAllFindsHitsAcrossSearchPieces_data();
     void findAllFindsHitsAcrossSearchPieces();
     void findAllStopsAtTheHitLimit_data();
@@ -229,29 +234,34 @@ void SearchPanelTest::findAllListsHitsWithLineNumbersAndPreviews_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<QStringList>("expectedLines");
 
-    QTest::newRow("banana has three hits on line one")
+    // Each line once, with the line and the column of its first hit; the hits in brackets.
+    QTest::newRow("banana has three hits on line one, listed once")
         << "banana"
-        << "a" << QStringList{"Unbenannt 1  (3)", "    1:  banana", "    1:  banana", "    1:  banana"};
+        << "a" << QStringList{"Unbenannt 1  (3)", "    1:2    b[a]n[a]n[a]"};
+    QTest::newRow("hits on two lines, the column counted from the line's start")
+        << "ab\n\tcab ab"
+        << "ab" << QStringList{"Unbenannt 1  (3)", "    1:1    [ab]", "    2:3    c[ab] [ab]"};
     QString seven;
     for (int i = 1; i <= 7; ++i)
         seven += QStringLiteral("line %1\n").arg(i);
     QTest::newRow("line seven is padded to five characters")
-        << seven << "line 7" << QStringList{"Unbenannt 1  (1)", "    7:  line 7"};
+        << seven << "line 7" << QStringList{"Unbenannt 1  (1)", "    7:1    [line 7]"};
     QString many = QString("x\n").repeated(123455) + "hit";
     QTest::newRow("a six-digit line number is not padded")
-        << many << "hit" << QStringList{"Unbenannt 1  (1)", "123456:  hit"};
-    QTest::newRow("the preview is trimmed") << "\t  first hit \t\r\nsecond"
-                                            << "hit" << QStringList{"Unbenannt 1  (1)", "    1:  first hit"};
+        << many << "hit" << QStringList{"Unbenannt 1  (1)", "123456:1    [hit]"};
+    QTest::newRow("the preview is trimmed")
+        << "\t  first hit \t\r\nsecond"
+        << "hit" << QStringList{"Unbenannt 1  (1)", "    1:10   first [hit]"};
     const QString longLine = "   " + QString("é").repeated(199) + "hit" + QString(5000, 'z');
-    QTest::newRow("a long line is cut at 200 characters")
+    QTest::newRow("a long line is cut at 200 characters, columns count characters")
         << longLine << "hit"
-        << QStringList{"Unbenannt 1  (1)", "    1:  " + QString("é").repeated(199) + "h…"};
+        << QStringList{"Unbenannt 1  (1)", "    1:203  " + QString("é").repeated(199) + "[h…]"};
     const QString exact = QString(197, 'y') + "hit   ";
     QTest::newRow("a line of exactly 200 characters is not cut")
-        << exact << "hit" << QStringList{"Unbenannt 1  (1)", "    1:  " + QString(197, 'y') + "hit"};
+        << exact << "hit" << QStringList{"Unbenannt 1  (1)", "    1:198  " + QString(197, 'y') + "[hit]"};
     const QString spaced = "hit" + QString(9000, ' ') + "\nnext";
     QTest::newRow("trailing white space of a long line is trimmed")
-        << spaced << "hit" << QStringList{"Unbenannt 1  (1)", "    1:  hit"};
+        << spaced << "hit" << QStringList{"Unbenannt 1  (1)", "    1:1    [hit]"};
     QTest::newRow("nothing found lists nothing") << "abc"
                                                  << "q" << QStringList{};
 }
@@ -267,16 +277,68 @@ void SearchPanelTest::findAllListsHitsWithLineNumbersAndPreviews()
     bench.setSearch(search);
     QSignalSpy messages(&bench.panel, &SearchPanel::message);
     bench.click("findAllButton");
-    QCOMPARE(treeLines(bench.tree()), expectedLines);
+    QCOMPARE(markedLines(bench.tree()), expectedLines);
     const QString summary =
         expectedLines.isEmpty()
             ? QStringLiteral("Nicht gefunden")
-            : QStringLiteral("%1 Treffer in 1 Dokument(en)").arg(expectedLines.size() - 1);
+            : QStringLiteral("%1 Treffer in 1 Dokument(en)").arg(expectedLines.join(QString()).count(u'['));
     QCOMPARE(bench.summary(), summary);
     QCOMPARE(messages.count(), 1);
     QCOMPARE(messages.at(0).at(0).toString(), summary);
     if (!expectedLines.isEmpty())
         QVERIFY(bench.tree()->topLevelItem(0)->isExpanded());
+}
+
+namespace {
+
+// The ranges of the component's text the search indicator covers.
+QList<QPair<long, long>> markedRanges(Editor *editor)
+{
+    QList<QPair<long, long>> ranges;
+    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    for (long pos = 0; pos < length;) {
+        const long end = editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, searchHitIndicator, pos);
+        if (editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, searchHitIndicator, pos))
+            ranges.append({pos, end});
+        if (end <= pos)
+            break;
+        pos = end;
+    }
+    return ranges;
+}
+
+} // namespace
+
+void SearchPanelTest::everyHitOfTheSearchIsMarkedInTheEditor_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark") << true;
+    QTest::newRow("light") << false;
+}
+
+void SearchPanelTest::everyHitOfTheSearchIsMarkedInTheEditor()
+{
+    QFETCH(bool, dark);
+    Bench bench;
+    Editor *editor = bench.addEditor("ab x ab\nxab");
+    const ThemePalette palette = dark ? darkPalette() : lightPalette();
+    editor->setAppearance(palette, editor->font(), ColorProfile());
+    // An outline in the match colour, which stands out from the page in both themes.
+    QCOMPARE(QColor(QRgb(editor->SendScintilla(QsciScintillaBase::SCI_INDICGETFORE, searchHitIndicator))),
+             QColor(palette.match.blue(), palette.match.green(), palette.match.red()));
+    QVERIFY(contrastRatio(palette.match, palette.bg) >= 3.0);
+
+    bench.setSearch("ab");
+    bench.panel.findNext(true);
+    const QList<QPair<long, long>> all{{0, 2}, {5, 7}, {9, 11}};
+    QCOMPARE(markedRanges(editor), all);
+    // Stepping on keeps the marks; a changed search takes them away, and its own come.
+    bench.panel.findNext(true);
+    QCOMPARE(markedRanges(editor), all);
+    bench.setSearch("x");
+    QCOMPARE(markedRanges(editor), (QList<QPair<long, long>>{}));
+    bench.panel.findAll();
+    QCOMPARE(markedRanges(editor), (QList<QPair<long, long>>{{3, 4}, {8, 9}}));
 }
 
 void SearchPanelTest::findAllStepsOverEmptyHits()
@@ -364,7 +426,8 @@ void SearchPanelTest::findAllStopsAtTheHitLimit()
     bench.setSearch("a");
     bench.panel.findAll();
     QCOMPARE(bench.panel.results().size(), listed);
-    QCOMPARE(bench.tree()->topLevelItem(0)->childCount(), listed);
+    // Two hits a line, each line listed once.
+    QCOMPARE(bench.tree()->topLevelItem(0)->childCount(), (listed + 1) / 2);
     // The tree is limited, the count is not.
     QCOMPARE(bench.summary(), QStringLiteral("%1 Treffer in 1 Dokument(en)%2")
                                   .arg(hits)
@@ -382,14 +445,13 @@ void SearchPanelTest::findAllCoversTheScope()
 
     bench.setScope(SearchPanel::CurrentTab);
     bench.panel.findAll();
-    QCOMPARE(treeLines(bench.tree()),
-             (QStringList{"Unbenannt 2  (2)", "    1:  two x x", "    1:  two x x"}));
+    QCOMPARE(treeLines(bench.tree()), (QStringList{"Unbenannt 2  (2)", "    1:5    two x x"}));
     QCOMPARE(bench.summary(), QString("2 Treffer in 1 Dokument(en)"));
 
     bench.setScope(SearchPanel::AllTabs);
     bench.panel.findAll();
-    QCOMPARE(treeLines(bench.tree()), (QStringList{"Unbenannt 1  (1)", "    1:  x one", "Unbenannt 2  (2)",
-                                                   "    1:  two x x", "    1:  two x x"}));
+    QCOMPARE(treeLines(bench.tree()),
+             (QStringList{"Unbenannt 1  (1)", "    1:1    x one", "Unbenannt 2  (2)", "    1:5    two x x"}));
     QCOMPARE(bench.summary(), QString("3 Treffer in 2 Dokument(en)"));
 
     // An empty search text clears the list and the summary.
@@ -425,7 +487,7 @@ void SearchPanelTest::replaceAllMakesOneUndoStepPerTabAndSkipsLiveTabs()
     QSignalSpy messages(&bench.panel, &SearchPanel::message);
 
     testsupport::answerNextBox(nullptr, QLatin1Char('e'));
-    bench.click("primary");
+    bench.click("replaceAllButton");
 
     QCOMPARE(text(first), QString("dog\ndog\ncondog\n"));
     QCOMPARE(text(live), QString("cat and cat\n"));
@@ -477,7 +539,7 @@ void SearchPanelTest::replaceAllOverSeveralTabsAsksFirst()
             QTest::keyClick(box, answer.toLatin1());
         }
     });
-    bench.click("primary");
+    bench.click("replaceAllButton");
     delete watch;
 
     QCOMPARE(asked, !expectedQuestion.isEmpty());

@@ -100,7 +100,7 @@ void SearchPanelStepsTest::anInvalidExpressionIsRefusedBeforeAnySearch_data()
     QTest::newRow("find next") << "findNextButton";
     QTest::newRow("replace") << "replaceButton";
     QTest::newRow("find all") << "findAllButton";
-    QTest::newRow("replace all") << "primary";
+    QTest::newRow("replace all") << "replaceAllButton";
 }
 
 void SearchPanelStepsTest::anInvalidExpressionIsRefusedBeforeAnySearch()

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 using namespace velnora;
 using namespace panelfixture;
 
@@ -133,8 +135,10 @@ void SearchRowsTest::searchWorksOnTheTrueText()
         const long shownEnd = editor->componentPosition(results[i].end, results[i].end > results[i].start);
         QCOMPARE(LongLines::strip(componentRange(editor, shownStart, shownEnd), editor->cutRule()), expected);
         const int line = int(text.left(hits[i].start).count('\n')) + 1;
-        QVERIFY2(lines.value(i + 1).trimmed().startsWith(QString::number(line) + QLatin1Char(':')),
-                 qPrintable(lines.value(i + 1)));
+        const QString place = QString::number(line) + QLatin1Char(':');
+        QVERIFY2(std::any_of(lines.cbegin() + 1, lines.cend(),
+                             [&place](const QString &row) { return row.trimmed().startsWith(place); }),
+                 qPrintable(place));
     }
 
     select(editor, 0, 0);

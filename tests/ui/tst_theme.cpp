@@ -1,3 +1,4 @@
+#include "look/colorprofile.h"
 #include "platform/titlebar.h"
 #include "ui/theme.h"
 #include "xvfb.h"
@@ -5,13 +6,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPalette>
 #include <QPixmap>
 #include <QProcess>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyleOptionButton>
@@ -19,6 +23,7 @@
 #include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 #include <QXmlStreamReader>
 
@@ -48,9 +53,10 @@ ThemePalette distinctPalette()
 {
     ThemePalette p;
     int n = 1;
-    for (QColor *field : {&p.bg, &p.chrome, &p.chromeDark, &p.input, &p.inputBorder, &p.border, &p.text,
-                          &p.bright, &p.muted, &p.lineNumbers, &p.accent, &p.accentText, &p.currentLine,
-                          &p.selection, &p.match, &p.statusBg, &p.statusText, &p.live, &p.caret})
+    for (QColor *field :
+         {&p.bg,     &p.chrome,   &p.chromeDark,  &p.input,  &p.inputBorder, &p.border,      &p.text,
+          &p.bright, &p.muted,    &p.lineNumbers, &p.accent, &p.accentText,  &p.currentLine, &p.selection,
+          &p.match,  &p.statusBg, &p.statusText,  &p.live,   &p.caret,       &p.focus})
         *field = QColor(0x20, 0x30, 12 * n++);
     return p;
 }
@@ -81,10 +87,16 @@ private slots:
     void switchingBackReproducesTheFirstStyleSheet();
     void interfaceTextsAreReadable_data();
     void interfaceTextsAreReadable();
+    void statesAndIndicatorsStandOut_data();
+    void statesAndIndicatorsStandOut();
+    void placeholderIsDrawnReadable_data();
+    void placeholderIsDrawnReadable();
     void disabledMenuTextIsMutedAndWeaker_data();
     void disabledMenuTextIsMutedAndWeaker();
     void flatChromeStandsOutWithoutStockColours_data();
     void flatChromeStandsOutWithoutStockColours();
+    void focusIsMarkedOnEveryControl_data();
+    void focusIsMarkedOnEveryControl();
     void themedIconIsDrawnInTheGivenColour();
     void themedIconOfAMissingNameIsNull();
     void everyIconFollowsTheDrawingConvention_data();
@@ -103,7 +115,7 @@ void ThemeTest::initTestCase()
 void ThemeTest::templateHasItsRulesInNineGroups()
 {
     const QString &sheet = styleSheetTemplate();
-    QCOMPARE(sheet.size(), 3104);
+    QCOMPARE(sheet.size(), 3220);
     QVERIFY(sheet.startsWith(QLatin1Char('\n')));
     QVERIFY(sheet.endsWith(QLatin1String("}\n")));
 
@@ -120,8 +132,8 @@ void ThemeTest::templateHasItsRulesInNineGroups()
             ++rules;
         }
     }
-    QCOMPARE(rules, 41);
-    QCOMPARE(rulesPerGroup, QList<int>({1, 8, 5, 5, 3, 4, 5, 4, 6}));
+    QCOMPARE(rules, 42);
+    QCOMPARE(rulesPerGroup, QList<int>({1, 8, 6, 5, 3, 4, 5, 4, 6}));
     QVERIFY(sheet.contains(QLatin1String("\nQPushButton#primary { background: @ACCENT@; color: @ACCENTTEXT@; "
                                          "border: 0; font-weight: 600; }\n")));
 }
@@ -144,7 +156,8 @@ void ThemeTest::everyPlaceholderTakesItsOwnField()
         rule(sheet, "QMenu::item:selected"),
         QString("QMenu::item:selected { background: %1; color: %2; }").arg(c(p.accent), c(p.accentText)));
     QCOMPARE(rule(sheet, "QToolButton:checked"),
-             QString("QToolButton:checked { background: %1; }").arg(c(p.match)));
+             QString("QToolButton:checked { background: %1; border: 1px solid %2; padding: 4px; }")
+                 .arg(c(p.chromeDark), c(p.accent)));
     QCOMPARE(
         rule(sheet, "QTabBar::tab"),
         QString("QTabBar::tab { background: %1; color: %2; padding: 8px 14px; border-right: 1px solid %3; "
@@ -156,15 +169,15 @@ void ThemeTest::everyPlaceholderTakesItsOwnField()
     QCOMPARE(rule(sheet, "QStatusBar"),
              QString("QStatusBar { background: %1; color: %2; }").arg(c(p.statusBg), c(p.statusText)));
     QCOMPARE(rule(sheet, "QLineEdit"),
-             QString("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 4px; "
+             QString("QLineEdit { background: %1; border: 1px solid %2; border-radius: 4px; "
                      "padding: 3px 6px; }")
-                 .arg(c(p.input), c(p.text), c(p.inputBorder)));
+                 .arg(c(p.input), c(p.inputBorder)));
     QCOMPARE(
         rule(sheet, "QTreeView, QTreeWidget"),
         QString("QTreeView, QTreeWidget { background: %1; color: %2; border: 0; }").arg(c(p.bg), c(p.text)));
 
     // Fields the style sheet has no placeholder for never reach it.
-    for (const QColor &unused : {p.lineNumbers, p.currentLine, p.selection, p.caret})
+    for (const QColor &unused : {p.lineNumbers, p.currentLine, p.selection, p.match, p.caret})
         QVERIFY2(!sheet.contains(unused.name()), qPrintable(unused.name()));
 }
 
@@ -182,14 +195,13 @@ void ThemeTest::builtInPalettesFillTheRules_data()
         << "QTabBar { background: #16181b; qproperty-drawBase: 0; }";
     QTest::newRow("dark menus use the chrome")
         << true << "QMenu"
-        << "QMenu { background: #23262b; color: #d4d7dc; border: 1px solid #3a3f47; }";
+        << "QMenu { background: #23262b; color: #d4d7dc; border: 1px solid #737b87; }";
     QTest::newRow("dark selected tab takes the document background and an accent line")
         << true << "QTabBar::tab:selected"
         << "QTabBar::tab:selected { background: #1b1d21; color: #ffffff; border-bottom: 2px solid #3ecf8e; }";
-    QTest::newRow("light inputs are white")
-        << false << "QLineEdit"
-        << "QLineEdit { background: #ffffff; color: #1e2124; border: 1px solid #b9bec5; "
-           "border-radius: 4px; padding: 3px 6px; }";
+    QTest::newRow("light inputs are white") << false << "QLineEdit"
+                                            << "QLineEdit { background: #ffffff; border: 1px solid #80868f; "
+                                               "border-radius: 4px; padding: 3px 6px; }";
     QTest::newRow("light primary button has white text")
         << false << "QPushButton#primary"
         << "QPushButton#primary { background: #0d8059; color: #ffffff; border: 0; font-weight: 600; }";
@@ -287,10 +299,24 @@ void ThemeTest::interfaceTextsAreReadable_data()
             {"placeholder", p.muted, p.input},
             {"tree", p.text, p.bg},
             {"line numbers", p.lineNumbers, p.bg},
+            // The editor draws selected text and a matched bracket in one colour of its own.
+            {"selected text", p.bright, p.selection},
+            {"matched bracket", p.bright, p.match},
         };
         for (const auto &[where, text, background] : pairs)
             QTest::newRow(qPrintable(theme + where))
                 << dark << QString::fromLatin1(where) << text << background;
+        // The colour profile's syntax colours on every paper text is drawn on; selected text
+        // takes the colour above.
+        const ColorProfile profile = dark ? ColorProfile::darkTemplate() : ColorProfile::lightTemplate();
+        for (const char *role : {"text", "comment", "keyword", "string", "number", "preprocessor", "type",
+                                 "function", "operator"}) {
+            for (const char *paper : {"background", "currentLine"}) {
+                const QString where = QStringLiteral("syntax %1 on %2").arg(role, paper);
+                QTest::newRow(qPrintable(theme + where))
+                    << dark << where << QColor(profile.color(role)) << QColor(profile.color(paper));
+            }
+        }
     }
 }
 
@@ -302,6 +328,77 @@ void ThemeTest::interfaceTextsAreReadable()
     QVERIFY2(ratio >= 4.5,
              qPrintable(
                  QStringLiteral("%1 on %2: %3:1").arg(text.name(), background.name()).arg(ratio, 0, 'f', 2)));
+}
+
+void ThemeTest::statesAndIndicatorsStandOut_data()
+{
+    QTest::addColumn<QColor>("mark");
+    QTest::addColumn<QColor>("background");
+
+    for (const bool dark : {true, false}) {
+        const ThemePalette p = dark ? darkPalette() : lightPalette();
+        const ColorProfile profile = dark ? ColorProfile::darkTemplate() : ColorProfile::lightTemplate();
+        const QString theme = dark ? QStringLiteral("dark ") : QStringLiteral("light ");
+        const std::tuple<const char *, QColor, QColor> pairs[] = {
+            {"checked toolbar toggle's frame", p.accent, p.chrome},
+            {"selection on the page", p.selection, p.bg},
+            {"bracket match on the page", p.match, p.bg},
+            {"profile selection on the page", QColor(profile.color("selection")),
+             QColor(profile.color("background"))},
+            {"profile bracket match on the page", QColor(profile.color("match")),
+             QColor(profile.color("background"))},
+            {"input border on the window", p.inputBorder, p.chrome},
+            {"input border around the field", p.inputBorder, p.input},
+            {"scroll bar handle on its groove", p.inputBorder, p.chrome},
+            {"focus mark on the window", p.focus, p.chrome},
+            {"focus mark in a field", p.focus, p.input},
+            {"check box edge", p.lineNumbers, p.chrome},
+        };
+        for (const auto &[where, mark, background] : pairs)
+            QTest::newRow(qPrintable(theme + where)) << mark << background;
+    }
+}
+
+void ThemeTest::statesAndIndicatorsStandOut()
+{
+    QFETCH(QColor, mark);
+    QFETCH(QColor, background);
+    const double ratio = contrastRatio(mark, background);
+    QVERIFY2(ratio >= 3.0,
+             qPrintable(
+                 QStringLiteral("%1 on %2: %3:1").arg(mark.name(), background.name()).arg(ratio, 0, 'f', 2)));
+}
+
+void ThemeTest::placeholderIsDrawnReadable_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark") << true;
+    QTest::newRow("light") << false;
+}
+
+void ThemeTest::placeholderIsDrawnReadable()
+{
+    QFETCH(bool, dark);
+    const ThemePalette p = dark ? darkPalette() : lightPalette();
+    applyApplicationTheme(p, qApp);
+    QLineEdit field;
+    // Letters this big have stems wider than the edge smoothing.
+    QFont big = field.font();
+    big.setPixelSize(48);
+    field.setFont(big);
+    field.setPlaceholderText(QStringLiteral("HHHH"));
+    field.resize(300, 80);
+    const QImage image = field.grab().toImage();
+    const QColor paper = image.pixelColor(image.width() / 2, 4);
+    QColor ink = paper;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 8; x < image.width() - 8; ++x)
+            if (contrastRatio(image.pixelColor(x, y), paper) > contrastRatio(ink, paper))
+                ink = image.pixelColor(x, y);
+    const double ratio = contrastRatio(ink, paper);
+    QVERIFY2(
+        ratio >= 4.5,
+        qPrintable(QStringLiteral("%1 on %2: %3:1").arg(ink.name(), paper.name()).arg(ratio, 0, 'f', 2)));
 }
 
 void ThemeTest::disabledMenuTextIsMutedAndWeaker_data()
@@ -448,6 +545,84 @@ void ThemeTest::flatChromeStandsOutWithoutStockColours()
         const QColor ink = strongest(inputs, area.adjusted(0, 1, -2, -1), p.input);
         QVERIFY2(near(ink, p.text), qPrintable(QString::fromLatin1(name) + ": " + ink.name()));
     }
+}
+
+void ThemeTest::focusIsMarkedOnEveryControl_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("control");
+    for (const bool dark : {true, false}) {
+        for (const char *control : {"button", "default button", "check box", "tab", "tool button",
+                                    "line edit", "combo box", "spin box"})
+            QTest::newRow(qPrintable(QString::fromLatin1(dark ? "dark " : "light ") + control))
+                << dark << QString::fromLatin1(control);
+    }
+}
+
+void ThemeTest::focusIsMarkedOnEveryControl()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, control);
+    const ThemePalette p = dark ? darkPalette() : lightPalette();
+    applyApplicationTheme(p, qApp);
+
+    // In a dialog a focused button becomes the default one, so the default look alone would
+    // not tell the focused button from the one Enter presses.
+    QDialog dialog;
+    auto *elsewhere = new QLineEdit(&dialog);
+    elsewhere->setGeometry(4, 4, 100, elsewhere->sizeHint().height());
+    QWidget *target = nullptr;
+    QPushButton *button = nullptr;
+    if (control.endsWith(QLatin1String("button")) && !control.startsWith(QLatin1String("tool"))) {
+        button = new QPushButton(QStringLiteral("Weitersuchen"), &dialog);
+        target = button;
+        if (control.startsWith(QLatin1String("default")))
+            button->setDefault(true);
+    } else if (control == QLatin1String("check box")) {
+        target = new QCheckBox(QStringLiteral("Ganzes Wort"), &dialog);
+    } else if (control == QLatin1String("tab")) {
+        auto *tabs = new QTabBar(&dialog);
+        tabs->addTab(QStringLiteral("Allgemein"));
+        tabs->addTab(QStringLiteral("Farben"));
+        tabs->setFocusPolicy(Qt::StrongFocus);
+        target = tabs;
+    } else if (control == QLatin1String("tool button")) {
+        auto *tool = new QToolButton(&dialog);
+        tool->setText(QStringLiteral("…"));
+        tool->setFocusPolicy(Qt::StrongFocus);
+        target = tool;
+    } else if (control == QLatin1String("line edit")) {
+        target = new QLineEdit(&dialog);
+    } else if (control == QLatin1String("combo box")) {
+        auto *combo = new QComboBox(&dialog);
+        combo->addItem(QStringLiteral("UTF-8"));
+        target = combo;
+    } else {
+        target = new QSpinBox(&dialog);
+    }
+    target->setGeometry(QRect(QPoint(20, 50), target->sizeHint()));
+    dialog.resize(240, 120);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(elsewhere->hasFocus());
+    // The look to stand out from: an unfocused button as the default one Enter presses.
+    if (button)
+        button->setDefault(true);
+    const QImage before = target->grab().toImage();
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    const QImage after = target->grab().toImage();
+    QCOMPARE(after.size(), before.size());
+
+    // The mark is where the focus changed a pixel most; it must stand out from what was there.
+    double strongest = 1.0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x)
+            strongest = qMax(strongest, contrastRatio(after.pixelColor(x, y), before.pixelColor(x, y)));
+    }
+    QVERIFY2(strongest >= 3.0, qPrintable(QStringLiteral("%1:1").arg(strongest, 0, 'f', 2)));
 }
 
 void ThemeTest::themedIconIsDrawnInTheGivenColour()

@@ -238,6 +238,56 @@
     </message>
 </context>
 <context>
+    <name>velnora::HighlightRulesPage</name>
+    <message>
+        <source>Treffer dieser Muster werden in jedem Tab über den Farben der Sprache hervorgehoben. Farben: eine Rolle der Farbliste oder #rrggbb; sie werden bei Bedarf lesbar gemacht (Kontrast 4,5:1).</source>
+        <translation>Hits of these patterns are highlighted in every tab above the language&apos;s colours. Colours: a role of the colour list or #rrggbb; they are made readable where needed (contrast 4.5:1).</translation>
+    </message>
+    <message>
+        <source>Muster</source>
+        <translation>Pattern</translation>
+    </message>
+    <message>
+        <source>RegEx</source>
+        <translation>RegEx</translation>
+    </message>
+    <message>
+        <source>Groß/klein</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>Ganzes Wort</source>
+        <translation>Whole word</translation>
+    </message>
+    <message>
+        <source>Schrift</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Hintergrund</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>&amp;Neue Regel</source>
+        <translation>&amp;New rule</translation>
+    </message>
+    <message>
+        <source>Regel &amp;löschen</source>
+        <translation>&amp;Delete rule</translation>
+    </message>
+    <message>
+        <source>(keine)</source>
+        <translation>(none)</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::InPlaceBackups</name>
+    <message>
+        <source>Die Datei hält danach nicht die Bytes der Sicherung.</source>
+        <translation>The file does not hold the bytes of the backup afterwards.</translation>
+    </message>
+</context>
+<context>
     <name>velnora::LegacyEncodings</name>
     <message>
         <source>Westeuropäisch</source>
@@ -301,13 +351,6 @@
     </message>
 </context>
 <context>
-    <name>velnora::InPlaceBackups</name>
-    <message>
-        <source>Die Datei hält danach nicht die Bytes der Sicherung.</source>
-        <translation>The file does not hold the bytes of the backup afterwards.</translation>
-    </message>
-</context>
-<context>
     <name>velnora::LogView</name>
     <message>
         <source>Zeilen werden gezählt … %1 %</source>
@@ -364,49 +407,6 @@
     <message>
         <source>Die Suche in Protokollen kann nur UTF-8 und ANSI</source>
         <translation>Searching logs works in UTF-8 and ANSI only</translation>
-    </message>
-</context>
-<context>
-    <name>velnora::HighlightRulesPage</name>
-    <message>
-        <source>Treffer dieser Muster werden in jedem Tab über den Farben der Sprache hervorgehoben. Farben: eine Rolle der Farbliste oder #rrggbb; sie werden bei Bedarf lesbar gemacht (Kontrast 4,5:1).</source>
-        <translation>Hits of these patterns are highlighted in every tab above the language&apos;s colours. Colours: a role of the colour list or #rrggbb; they are made readable where needed (contrast 4.5:1).</translation>
-    </message>
-    <message>
-        <source>Muster</source>
-        <translation>Pattern</translation>
-    </message>
-    <message>
-        <source>RegEx</source>
-        <translation>RegEx</translation>
-    </message>
-    <message>
-        <source>Groß/klein</source>
-        <translation>Match case</translation>
-    </message>
-    <message>
-        <source>Ganzes Wort</source>
-        <translation>Whole word</translation>
-    </message>
-    <message>
-        <source>Schrift</source>
-        <translation>Text</translation>
-    </message>
-    <message>
-        <source>Hintergrund</source>
-        <translation>Background</translation>
-    </message>
-    <message>
-        <source>&amp;Neue Regel</source>
-        <translation>&amp;New rule</translation>
-    </message>
-    <message>
-        <source>Regel &amp;löschen</source>
-        <translation>&amp;Delete rule</translation>
-    </message>
-    <message>
-        <source>(keine)</source>
-        <translation>(none)</translation>
     </message>
 </context>
 <context>
@@ -494,10 +494,6 @@
     <message>
         <source>In &amp;UTF-8 speichern</source>
         <translation>Save as &amp;UTF-8</translation>
-    </message>
-    <message>
-        <source>A&amp;bbrechen</source>
-        <translation>&amp;Cancel</translation>
     </message>
     <message>
         <source>Speichern fehlgeschlagen</source>
@@ -892,10 +888,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>Go to line</translation>
     </message>
     <message>
-        <source>Zeile:</source>
-        <translation>Line:</translation>
-    </message>
-    <message>
         <source>Über Velnora</source>
         <translation>About Velnora</translation>
     </message>
@@ -942,10 +934,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>Die Sitzung war nicht lesbar und liegt jetzt in „%1“</source>
         <translation>The session could not be read and is now in “%1”</translation>
-    </message>
-    <message>
-        <source>Abbrechen</source>
-        <translation>Cancel</translation>
     </message>
     <message>
         <source>„%1“ wird neu geladen …</source>
@@ -1185,10 +1173,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>&amp;Überschreiben</source>
         <translation>&amp;Overwrite</translation>
-    </message>
-    <message>
-        <source>Abbre&amp;chen</source>
-        <translation>&amp;Cancel</translation>
     </message>
     <message>
         <source>Die Datei enthält Bytes, die in %1 nicht darstellbar sind; sie werden beim Speichern ersetzt.</source>
@@ -1479,10 +1463,6 @@ In UTF-8 speichern, damit alle Zeichen erhalten bleiben?</source>
 Save in UTF-8 so that every character is kept?</translation>
     </message>
     <message>
-        <source>Trotzdem &amp;%1</source>
-        <translation>&amp;%1 anyway</translation>
-    </message>
-    <message>
         <source>Kodierung – klicken, um neu zu laden oder die Kodierung zu ändern</source>
         <translation>Encoding – click to reload or to change the encoding</translation>
     </message>
@@ -1736,6 +1716,14 @@ Save in UTF-8 so that every character is kept?</translation>
         <source>&amp;Hervorhebungen</source>
         <translation>&amp;Highlighting</translation>
     </message>
+    <message>
+        <source>Zeile (1 bis %1):</source>
+        <translation>Line (1 to %1):</translation>
+    </message>
+    <message>
+        <source>&amp;Trotzdem %1</source>
+        <translation>%1 &amp;anyway</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
@@ -1780,10 +1768,6 @@ Save in UTF-8 so that every character is kept?</translation>
     <message>
         <source>Suche in Dateien …</source>
         <translation>Searching in files …</translation>
-    </message>
-    <message>
-        <source>Abbrechen</source>
-        <translation>Cancel</translation>
     </message>
     <message>
         <source>Keine passenden Dateien gefunden</source>
@@ -1859,50 +1843,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Dateimuster, getrennt durch ; oder Leerzeichen, z. B. *.cpp;*.h</source>
         <translation>File patterns separated by ; or spaces, e.g. *.cpp;*.h</translation>
-    </message>
-    <message>
-        <source>Unterordner</source>
-        <translation>Subfolders</translation>
-    </message>
-    <message>
-        <source>Dateien:</source>
-        <translation>Files:</translation>
-    </message>
-    <message>
-        <source>Groß-/Kleinschreibung</source>
-        <translation>Match case</translation>
-    </message>
-    <message>
-        <source>Ganzes Wort</source>
-        <translation>Whole word</translation>
-    </message>
-    <message>
-        <source>RegEx</source>
-        <translation>RegEx</translation>
-    </message>
-    <message>
-        <source>Weitersuchen</source>
-        <translation>Find next</translation>
-    </message>
-    <message>
-        <source>Ersetzen</source>
-        <translation>Replace</translation>
-    </message>
-    <message>
-        <source>Alle ersetzen</source>
-        <translation>Replace all</translation>
-    </message>
-    <message>
-        <source>Alle suchen</source>
-        <translation>Find all</translation>
-    </message>
-    <message>
-        <source>Suchen</source>
-        <translation>Find</translation>
-    </message>
-    <message>
-        <source>Bereich</source>
-        <translation>Scope</translation>
     </message>
     <message>
         <source>Am Anfang des Dokuments fortgesetzt</source>
@@ -2009,6 +1949,54 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
 
 Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>U&amp;nterordner</source>
+        <translation>S&amp;ubfolders</translation>
+    </message>
+    <message>
+        <source>Da&amp;teien:</source>
+        <translation>F&amp;iles:</translation>
+    </message>
+    <message>
+        <source>Groß-/&amp;Kleinschreibung</source>
+        <translation>&amp;Match case</translation>
+    </message>
+    <message>
+        <source>&amp;Ganzes Wort</source>
+        <translation>&amp;Whole word</translation>
+    </message>
+    <message>
+        <source>RegE&amp;x</source>
+        <translation>Re&amp;gEx</translation>
+    </message>
+    <message>
+        <source>&amp;Weitersuchen</source>
+        <translation>Find ne&amp;xt</translation>
+    </message>
+    <message>
+        <source>Erset&amp;zen</source>
+        <translation>Re&amp;place</translation>
+    </message>
+    <message>
+        <source>A&amp;lle ersetzen</source>
+        <translation>Replace &amp;all</translation>
+    </message>
+    <message>
+        <source>Alle su&amp;chen</source>
+        <translation>Fin&amp;d all</translation>
+    </message>
+    <message>
+        <source>S&amp;uchen</source>
+        <translation>Fi&amp;nd</translation>
+    </message>
+    <message>
+        <source>E&amp;rsetzen</source>
+        <translation>&amp;Replace</translation>
+    </message>
+    <message>
+        <source>Bere&amp;ich</source>
+        <translation>Sc&amp;ope</translation>
     </message>
 </context>
 <context>
@@ -2496,20 +2484,20 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>&amp;Close</translation>
     </message>
     <message>
-        <source>Bereich:</source>
-        <translation>Block:</translation>
-    </message>
-    <message>
-        <source>Codepunkt:</source>
-        <translation>Code point:</translation>
-    </message>
-    <message>
         <source>Zeichen auswählen (Doppelklick fügt es ein).</source>
         <translation>Select a character (double-click inserts it).</translation>
     </message>
     <message>
         <source>Das ist kein gültiger Unicode-Codepunkt.</source>
         <translation>That is not a valid Unicode code point.</translation>
+    </message>
+    <message>
+        <source>&amp;Bereich:</source>
+        <translation>&amp;Block:</translation>
+    </message>
+    <message>
+        <source>&amp;Codepunkt:</source>
+        <translation>Code &amp;point:</translation>
     </message>
 </context>
 <context>
