@@ -10,7 +10,11 @@ namespace velnora {
 // marked in the preview. A mark is a range of the row's text, kept in the item's data.
 namespace ResultRows {
 
+// The roles a result row keeps its data in: the index of its hit among the editors' results,
+// the marks of its hits, and the index of a hit another kind of tab (a log) listed.
+constexpr int resultRole = Qt::UserRole;
 constexpr int marksRole = Qt::UserRole + 1;
+constexpr int otherHitRole = Qt::UserRole + 2;
 
 // A row for a line (zero-based) whose first hit is at the given column (one-based); the
 // preview begins at the returned offset of the row's text.

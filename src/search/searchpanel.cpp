@@ -3,8 +3,8 @@
 #include "editor/editor.h"
 #include "editor/syntaxcoloring.h"
 #include "search/folderprogress.h"
-#include "ui/promptbox.h"
 #include "search/resultrows.h"
+#include "ui/promptbox.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -418,14 +418,14 @@ void SearchPanel::goToResult(QTreeWidgetItem *item)
 {
     if (!item)
         return;
-    const QVariant other = item->data(0, Qt::UserRole + 1);
+    const QVariant other = item->data(0, ResultRows::otherHitRole);
     if (other.isValid()) {
         const int index = other.toInt();
         if (index >= 0 && index < m_otherHits.size() && m_otherHits.at(index).show)
             m_otherHits.at(index).show();
         return;
     }
-    const QVariant data = item->data(0, Qt::UserRole);
+    const QVariant data = item->data(0, ResultRows::resultRole);
     if (!data.isValid())
         return;
     const int index = data.toInt();
@@ -500,7 +500,7 @@ void SearchPanel::addOtherHits(const QList<OtherHit> &hits)
         auto *lineItem = new QTreeWidgetItem;
         lineItem->setText(0, QStringLiteral("%1:  %2").arg(QString::number(hit.line + 1).rightJustified(5),
                                                            hit.preview.left(previewCharacters)));
-        lineItem->setData(0, Qt::UserRole + 1, int(m_otherHits.size()));
+        lineItem->setData(0, ResultRows::otherHitRole, int(m_otherHits.size()));
         m_otherHits.append(hit);
         lines.append(lineItem);
     }
@@ -725,7 +725,7 @@ int SearchPanel::collectMatches(Editor *editor, const QString &displayName, cons
                 ResultRows::makeRow(line, countedPoints + 1,
                                     SearchText::linePreview(lineText, previewCharacters), &previewOffset);
             // A click on the line goes to its first hit.
-            lineItem->setData(0, Qt::UserRole, int(m_results.size() - 1));
+            lineItem->setData(0, ResultRows::resultRole, int(m_results.size() - 1));
             lines.append(lineItem);
         }
         countTo(start);

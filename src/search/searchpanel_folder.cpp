@@ -4,6 +4,7 @@
 #include "search/folderoperations.h"
 #include "search/folderprogress.h"
 #include "search/foldersearch.h"
+#include "search/resultrows.h"
 #include "search/searchpanel.h"
 #include "ui/promptbox.h"
 
@@ -89,7 +90,7 @@ void SearchPanel::listFileHits(const FolderFile &file, Editor *document, const Q
         auto *lineItem = new QTreeWidgetItem;
         lineItem->setText(
             0, QStringLiteral("%1:  %2").arg(QString::number(hit.line + 1).rightJustified(5), hit.preview));
-        lineItem->setData(0, Qt::UserRole, int(m_results.size() - 1));
+        lineItem->setData(0, ResultRows::resultRole, int(m_results.size() - 1));
         lines.append(lineItem);
     }
     documentItem->setText(0, QStringLiteral("%1  (%2)").arg(displayName, QString::number(file.hits)));

@@ -440,7 +440,7 @@ void MainWindowTest::ansiPromptCanSwitchToUtf8()
     testsupport::typeText(editor, QStringLiteral("\u2192"));
 
     QString question;
-    testsupport::answerNextBox(&question, QLatin1Char('n')); // "Trotzdem A&NSI"
+    testsupport::answerNextBox(&question, QLatin1Char('t')); // "&Trotzdem ANSI"
     QVERIFY(window.saveEditor(editor, false));
     QVERIFY(question.contains(QStringLiteral("„\u2192“")));
     QCOMPARE(readAll(path), QByteArray("caf\xE9\n?"));

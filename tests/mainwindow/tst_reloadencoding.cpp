@@ -277,7 +277,7 @@ void ReloadEncodingTest::aCharacterTheEncodingCannotCarryWarns()
     testsupport::typeText(editor, QStringLiteral("Ж"));
 
     QString question;
-    testsupport::answerNextBox(&question, QLatin1Char('b')); // "A&bbrechen"
+    testsupport::answerNextBox(&question, QLatin1Char('a')); // "&Abbrechen"
     QVERIFY(!window.saveEditor(editor, false));
     QVERIFY2(question.contains(QStringLiteral("„Ж“")) && question.contains(QStringLiteral("ISO-8859-2")),
              qPrintable(question));
@@ -301,7 +301,7 @@ void ReloadEncodingTest::bytesKeptAsTheyAreWarnBeforeAnotherEncoding()
     editor->setEncoding(TextCodec::Utf16LE, true);
 
     QString question;
-    testsupport::answerNextBox(&question, QLatin1Char('b')); // "A&bbrechen"
+    testsupport::answerNextBox(&question, QLatin1Char('a')); // "&Abbrechen"
     QVERIFY(!window.saveEditor(editor, false));
     QVERIFY2(question.contains(QStringLiteral("UTF-16LE")), qPrintable(question));
     QFile file(path);
