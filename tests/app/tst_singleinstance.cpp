@@ -489,6 +489,8 @@ void SingleInstanceTest::serverAnswersEveryCompleteLine()
     for (const QByteArray &chunk : chunks) {
         client.socket.write(chunk);
         client.socket.flush();
+        // A pause between the pieces, so that they reach the server as separate reads; there
+        // is no event on the server's side to wait for.
         QTest::qWait(chunks.size() > 4 ? 1 : 20);
     }
     QTRY_COMPARE(opened.count(), 1);
@@ -496,6 +498,7 @@ void SingleInstanceTest::serverAnswersEveryCompleteLine()
     QTRY_COMPARE(client.reply, QByteArray("OK\n"));
     QTRY_COMPARE(client.socket.state(), QLocalSocket::UnconnectedState);
     QTRY_COMPARE(primary.pendingConnectionCount(), 0);
+    // A second request would come as a signal that does not happen: give it a moment to.
     QTest::qWait(50);
     QCOMPARE(opened.count(), 1);
 }
@@ -515,6 +518,7 @@ void SingleInstanceTest::requestOfAClientThatGaveUpIsDropped()
     client.socket.abort();
 
     QTRY_COMPARE(primary.pendingConnectionCount(), 0);
+    // The dropped request would show as a signal that must not come: give it a moment to.
     QTest::qWait(100);
     QCOMPARE(opened.count(), 0);
 
@@ -552,6 +556,7 @@ void SingleInstanceTest::incompleteRequestsLeaveNothingBehind()
             client.socket.flush();
         }
         QTRY_COMPARE(primary.pendingConnectionCount(), qsizetype(buffersWhileConnected));
+        // A request read from the unfinished bytes would be a signal that must not come.
         QTest::qWait(100);
         QCOMPARE(opened.count(), 0);
         QVERIFY(client.reply.isEmpty());
@@ -953,6 +958,7 @@ void SingleInstanceTest::serverServesOnlyItsOwnUser()
     const int result =
         exchangeFromChild(address, InstanceProtocol::encodeRequest({QStringLiteral("/planted")}), uid);
     QCOMPARE(result, childResult);
+    // A refused peer's request must not arrive late either: give it a moment to.
     QTest::qWait(50);
     QCOMPARE(opened.count(), requests);
     QTRY_COMPARE(primary.pendingConnectionCount(), 0);

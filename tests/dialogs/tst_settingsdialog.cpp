@@ -452,6 +452,8 @@ void SettingsDialogTest::previewShowsTheWholeSampleAtTheMinimumSize()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.resize(dialog.minimumSizeHint());
+    // The preview lays itself out again through posted events and the component's idle
+    // work, which signal nothing.
     QTest::qWait(50);
 
     using Sci = QsciScintillaBase;

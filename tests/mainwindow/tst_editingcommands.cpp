@@ -556,6 +556,7 @@ void EditingCommandsTest::paletteFiltersAndRunsEnabledCommands()
     QTest::keyClicks(filter, QStringLiteral("reverse order"));
     QCOMPARE(palette->shownPaths().value(0), QStringLiteral("Edit › Lines › Reverse order"));
     QTest::keyClick(filter, Qt::Key_Return);
+    // The disabled command must not run, not even queued: give it a moment to.
     QTest::qWait(20);
     QCOMPARE(editor->text(), QStringLiteral("a\nb\n"));
     QTest::keyClick(filter, Qt::Key_Escape);

@@ -427,7 +427,9 @@ void TestLiveWindow::stoppingBringsInTheTailThroughTheExternalCheck()
     Editor *editor = openLive(window, m_log);
     QVERIFY(editor);
 
-    // Whatever check opening set off has passed and skipped the live tab.
+    // Whatever check opening set off has passed and skipped the live tab. A check may or may
+    // not follow the opening (a watcher signal for the file just written), and nothing says
+    // that none will come, so the wait outlasts the check's delay of 300 ms.
     QTest::qWait(700);
     QCOMPARE(editor->utf8Text(), numberedLines(20));
     // Stopped before the event loop hears of the write, the tab has not polled since.
@@ -656,6 +658,7 @@ void TestLiveWindow::untitledTabCannotGoLive()
     QCOMPARE(labelText(window, "liveLabel"), QString());
     if (QAction *live = liveAction(window))
         QVERIFY(!live->isChecked());
+    // A question would be a box that must not open: give it a moment to.
     QTest::qWait(100);
     QVERIFY(boxes.texts().isEmpty());
 }

@@ -544,6 +544,8 @@ void MainWindowTest::binaryStartsAndQuitsCleanly()
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(VELNORA_BINARY), {QStringLiteral("--new-instance"), path});
     QVERIFY(process.waitForStarted());
+    // Nothing tells from outside that a --new-instance window is up; it must still be running
+    // after a while.
     QVERIFY2(!process.waitForFinished(1500), "the editor ended on its own");
     // A termination request (logout, shutdown) closes the window like the user would.
     process.terminate();

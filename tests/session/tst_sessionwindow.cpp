@@ -270,6 +270,8 @@ private slots:
         const QDateTime aTime = modifiedAt(bufferA);
         const QDateTime bTime = modifiedAt(bufferB);
         const QDateTime sessionTime = modifiedAt(SessionStore::sessionFilePath(sessionDir));
+        // A file written again must show a later modification time than the file system's
+        // resolution allows within the same moment.
         QTest::qWait(50);
         QTest::keyClicks(a, QStringLiteral("x"));
         QVERIFY(window.takeSnapshot());
@@ -279,6 +281,7 @@ private slots:
 
         // Nothing changed: only the session file is written.
         const QDateTime aTime2 = modifiedAt(bufferA);
+        // As above: a write now would show a later time.
         QTest::qWait(50);
         QVERIFY(window.takeSnapshot());
         QCOMPARE(modifiedAt(bufferA), aTime2);
