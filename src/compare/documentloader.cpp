@@ -4,11 +4,11 @@
 
 #include <cstddef>
 
-namespace velnora {
-
-// The component's loader interface (ILoader), whose header the Qt binding does not install. Its
-// three methods are part of the component's stable interface; it is released, never deleted.
-class DocumentLoader::Loader
+// The component's loader interface, whose header the Qt binding does not install: declared
+// exactly as the component declares it (in the global namespace, with these three methods of
+// its stable interface), so that calls through it reach the component's own class. It is
+// released, never deleted.
+class ILoader
 {
 public:
     virtual int Release() = 0;
@@ -16,14 +16,16 @@ public:
     virtual void *ConvertToDocument() = 0;
 
 protected:
-    ~Loader() = default;
+    ~ILoader() = default;
 };
+
+namespace velnora {
 
 DocumentLoader::DocumentLoader(QsciScintillaBase *view, qsizetype bytes)
 {
     const long handle =
         view->SendScintilla(QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(bytes), 0L);
-    m_loader = reinterpret_cast<Loader *>(handle);
+    m_loader = reinterpret_cast<ILoader *>(handle);
     m_failed = m_loader == nullptr;
 }
 

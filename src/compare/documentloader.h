@@ -4,6 +4,10 @@
 
 class QsciScintillaBase;
 
+// The component's loader interface; declared, as the component declares it, in the global
+// namespace.
+class ILoader;
+
 namespace velnora {
 
 // Fills a component document on a worker thread through the component's own loader
@@ -23,8 +27,7 @@ public:
     bool showIn(QsciScintillaBase *view);
 
 private:
-    class Loader;
-    Loader *m_loader = nullptr;
+    ::ILoader *m_loader = nullptr;
     bool m_failed = false;
 };
 
