@@ -234,9 +234,14 @@ private slots:
         QVERIFY2(snapshotTimes.size() >= 3, qPrintable(QStringLiteral("%1 snapshots in %2 ms of typing")
                                                            .arg(snapshotTimes.size())
                                                            .arg(typing.elapsed())));
-        for (qsizetype i = 1; i < snapshotTimes.size(); ++i)
-            QVERIFY2(snapshotTimes.at(i) - snapshotTimes.at(i - 1) >= snapshotDelayMs - 50,
-                     "two snapshots came closer together than the delay");
+        // A throttle starts a snapshot at most once a delay, so the third cannot land before
+        // two delays of typing, one if a snapshot was already due when the typing began. The
+        // moments the writes land say less: a slow write followed by a quick one lands two
+        // snapshots close together, so only the total is held to a bound.
+        QVERIFY2(snapshotTimes.constLast() >= snapshotDelayMs,
+                 qPrintable(QStringLiteral("three snapshots within %1 ms of typing: one per key, not "
+                                           "one per delay")
+                                .arg(snapshotTimes.constLast())));
 
         // The last keystroke still reaches the session once typing stops.
         QString text;
