@@ -51,7 +51,8 @@ private slots:
         int layouts = 0;
         QPrintPreviewWidget preview(&printer);
         connect(&preview, &QPrintPreviewWidget::paintRequested, this, [&](QPrinter *) {
-            pages = printer.print(&editor, job);
+            printer.preview(&editor, job);
+            pages = printer.pagesCounted();
             ++layouts;
         });
         preview.resize(800, 1000);

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QStatusBar>
 
 namespace velnora {
@@ -80,8 +81,12 @@ void MainWindow::previewPrint()
     target.setPrintRange(QPrinter::AllPages);
     QPrintPreviewDialog dialog(&target, this);
     dialog.setWindowTitle(tr("Druckvorschau"));
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [&target, editor, job](QPrinter *) { target.print(editor, job); });
+    auto *pages = dialog.findChild<QPrintPreviewWidget *>();
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&target, editor, job, pages](QPrinter *) {
+        // A wrapped line can make the quick page count wrong; the next layout knows the count.
+        if (!target.preview(editor, job) && pages)
+            QMetaObject::invokeMethod(pages, &QPrintPreviewWidget::updatePreview, Qt::QueuedConnection);
+    });
     dialog.resize(size() * 0.9);
     dialog.exec();
 }

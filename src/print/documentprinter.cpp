@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace velnora {
 
@@ -110,10 +111,10 @@ void DocumentPrinter::formatPage(QPainter &painter, bool drawing, QRect &area, i
     area.setTop(area.top() + headerHeight);
 }
 
-int DocumentPrinter::print(QsciScintillaBase *view, const PrintJob &job)
+bool DocumentPrinter::range(QsciScintillaBase *view, const PrintJob &job, long &from, long &to)
 {
-    long from = 0;
-    long to = view->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    from = 0;
+    to = view->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     if (job.selectionOnly) {
         const long start = view->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
         const long end = view->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
@@ -122,45 +123,112 @@ int DocumentPrinter::print(QsciScintillaBase *view, const PrintJob &job)
             to = end;
         }
     }
-    if (from >= to)
-        return 0;
+    return from < to;
+}
 
-    m_title = job.title;
-    const PrintSettings settings(view, job);
-    view->SendScintilla(QsciScintillaBase::SCI_SETPRINTMAGNIFICATION, magnification());
-    QPainter painter;
-    if (!painter.begin(this))
-        return 0;
+int DocumentPrinter::countPages(QPainter &painter, QsciScintillaBase *view, long from, long to)
+{
     const QRect page(0, 0, width(), height());
-
-    // The header names the number of pages, so they are counted before the first is drawn.
-    m_pageCount = 0;
-    for (long position = from; position < to; ++m_pageCount) {
+    int pages = 0;
+    for (long position = from; position < to; ++pages) {
         QRect area = page;
-        formatPage(painter, false, area, m_pageCount + 1);
+        formatPage(painter, false, area, pages + 1);
         const long next =
             view->SendScintilla(QsciScintillaBase::SCI_FORMATRANGE, false, &painter, area, position, to);
         if (next <= position)
             break;
         position = next;
     }
+    return pages;
+}
 
+int DocumentPrinter::reckonPages(QPainter &painter, QsciScintillaBase *view, long from, long to)
+{
+    QRect area(0, 0, width(), height());
+    formatPage(painter, false, area, 1);
+    const long firstPageEnd =
+        view->SendScintilla(QsciScintillaBase::SCI_FORMATRANGE, false, &painter, area, from, to);
+    if (firstPageEnd >= to)
+        return 1;
+    const auto lineAt = [view](long position) {
+        return view->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
+    };
+    const long linesPerPage = lineAt(firstPageEnd) - lineAt(from);
+    if (linesPerPage <= 0)
+        return 0;
+    const long lastLine = lineAt(to);
+    const bool endsInsideLine = view->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine) < to;
+    const long lines = lastLine - lineAt(from) + (endsInsideLine ? 1 : 0);
+    return int((lines + linesPerPage - 1) / linesPerPage);
+}
+
+int DocumentPrinter::drawPages(QPainter &painter, QsciScintillaBase *view, long from, long to)
+{
+    const QRect page(0, 0, width(), height());
     const int firstPage = std::max(1, fromPage());
-    const int lastPage = toPage() > 0 ? std::min(toPage(), m_pageCount) : m_pageCount;
+    const int lastPage = toPage() > 0 ? toPage() : std::numeric_limits<int>::max();
     bool pageStarted = false;
     long position = from;
-    for (int pageNumber = 1; pageNumber <= lastPage && position < to; ++pageNumber) {
+    int pageNumber = 0;
+    while (pageNumber < lastPage && position < to) {
+        ++pageNumber;
         const bool drawing = pageNumber >= firstPage;
         if (drawing && pageStarted && !newPage())
             break;
         QRect area = page;
         formatPage(painter, drawing, area, pageNumber);
-        position =
+        const long next =
             view->SendScintilla(QsciScintillaBase::SCI_FORMATRANGE, drawing, &painter, area, position, to);
         pageStarted = pageStarted || drawing;
+        if (next <= position)
+            break;
+        position = next;
     }
+    return pageNumber;
+}
+
+int DocumentPrinter::print(QsciScintillaBase *view, const PrintJob &job)
+{
+    long from = 0;
+    long to = 0;
+    if (!range(view, job, from, to))
+        return 0;
+    m_title = job.title;
+    const PrintSettings settings(view, job);
+    view->SendScintilla(QsciScintillaBase::SCI_SETPRINTMAGNIFICATION, magnification());
+    QPainter painter;
+    if (!painter.begin(this))
+        return 0;
+    // The header names the number of pages, so they are counted before the first is drawn.
+    m_pageCount = countPages(painter, view, from, to);
+    drawPages(painter, view, from, to);
     painter.end();
     return m_pageCount;
+}
+
+bool DocumentPrinter::preview(QsciScintillaBase *view, const PrintJob &job)
+{
+    long from = 0;
+    long to = 0;
+    if (!range(view, job, from, to))
+        return true;
+    m_title = job.title;
+    const PrintSettings settings(view, job);
+    view->SendScintilla(QsciScintillaBase::SCI_SETPRINTMAGNIFICATION, magnification());
+    QPainter painter;
+    if (!painter.begin(this))
+        return true;
+    // A preview records every page before it shows one, so a counting pass would double the wait
+    // for the first page. With no line wrapped every page holds as many lines as the first; a
+    // wrapped line makes that count wrong, and then the drawing's own count is the one to show.
+    const PreviewLayout layout{view, from, to, job.lineNumbers, pageLayout(), magnification()};
+    const bool learned = m_learnedLayout && *m_learnedLayout == layout;
+    m_pageCount = learned ? m_learnedPageCount : reckonPages(painter, view, from, to);
+    const int drawn = drawPages(painter, view, from, to);
+    painter.end();
+    m_learnedLayout = layout;
+    m_learnedPageCount = drawn;
+    return drawn == m_pageCount || (toPage() > 0 && drawn == toPage());
 }
 
 } // namespace velnora

@@ -34,6 +34,8 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void pdfHoldsTextAndPages_data();
     void pdfHoldsTextAndPages();
+    void previewCountsThePagesAPrintDoes_data();
+    void previewCountsThePagesAPrintDoes();
 };
 
 void PrintingTest::pdfHoldsTextAndPages_data()
@@ -105,6 +107,71 @@ void PrintingTest::pdfHoldsTextAndPages()
     // The screen's margins are back as they were.
     QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINTYPEN, 0),
              long(QsciScintillaBase::SC_MARGIN_NUMBER));
+}
+
+void PrintingTest::previewCountsThePagesAPrintDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<bool>("reckonedRight");
+
+    QString plain;
+    for (int line = 1; line <= 400; ++line)
+        plain += QStringLiteral("\tline %1 of the text\n").arg(line);
+    QTest::newRow("short lines, final line break") << plain << false << true;
+    QTest::newRow("short lines, no final line break") << plain.chopped(1) << false << true;
+    QTest::newRow("one line") << QStringLiteral("just this") << false << true;
+    QTest::newRow("selection in the middle") << plain << true << true;
+    // A wrapped line takes more room than a page's first lines tell, so the first layout may name
+    // the wrong count: the second must name the right one.
+    QTest::newRow("a wide line wrapped") << sampleText() << false << false;
+}
+
+void PrintingTest::previewCountsThePagesAPrintDoes()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, selection);
+    QFETCH(bool, reckonedRight);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Editor editor;
+    editor.setText(text);
+    if (selection)
+        editor.setSelection(37, 3, 321, 2);
+    PrintJob job;
+    job.title = QStringLiteral("count.txt");
+    job.selectionOnly = selection;
+
+    const auto pdfPrinter = [&dir](DocumentPrinter &printer, const QString &name) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(name));
+    };
+    DocumentPrinter counted;
+    pdfPrinter(counted, QStringLiteral("counted.pdf"));
+    const int pages = counted.print(&editor, job);
+    QVERIFY(pages >= 1);
+
+    DocumentPrinter previewed;
+    pdfPrinter(previewed, QStringLiteral("first.pdf"));
+    const bool firstRight = previewed.preview(&editor, job);
+    if (reckonedRight)
+        QVERIFY(firstRight);
+    if (!firstRight) {
+        pdfPrinter(previewed, QStringLiteral("second.pdf"));
+        QVERIFY(previewed.preview(&editor, job));
+    }
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return;
+    QProcess process;
+    process.start(pdftotext,
+                  {dir.filePath(firstRight ? QStringLiteral("first.pdf") : QStringLiteral("second.pdf")),
+                   QStringLiteral("-")});
+    QVERIFY(process.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(process.readAllStandardOutput());
+    QCOMPARE(printed.count(QStringLiteral(" von %1").arg(pages)), pages);
 }
 
 QTEST_MAIN(PrintingTest)
