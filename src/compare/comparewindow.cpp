@@ -6,6 +6,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -249,6 +250,8 @@ QsciScintilla *CompareWindow::createView(const ThemePalette &palette, const QFon
 
 void CompareWindow::startComparing()
 {
+    if (m_presentTimer)
+        m_presentTimer->stop();
     if (m_thread) {
         m_control->cancel = true;
         m_thread->wait();
@@ -332,37 +335,95 @@ void CompareWindow::present()
         m_progressTimer->stop();
     m_progress->hide();
     m_comparison = std::move(m_pending->comparison);
-    for (Side side : {Left, Right}) {
+    for (Side side : {Left, Right})
         m_lines[side] = std::move(m_pending->lines[side]);
-        // Should the component refuse its loader, the text goes in the plain way.
-        if (!m_pending->documents[side]->showIn(m_views[side]))
-            setViewText(m_views[side], m_sides[side].text);
-    }
-    m_pending.reset();
-
-    markLines();
-    const QStringList notes = storageNotes();
-    m_notesLabel->setText(notes.join(QStringLiteral(" · ")));
-    m_notesLabel->setVisible(!notes.isEmpty());
     m_current = -1;
-    m_summaryLabel->setText(summary());
-    if (!m_comparison.hunks.empty())
-        goToChange(0);
-    updateActions();
-    emit compared();
+    m_presenting = Presenting{};
+    if (presentSome())
+        return;
+    if (!m_presentTimer) {
+        m_presentTimer = new QTimer(this);
+        m_presentTimer->setInterval(0);
+        connect(m_presentTimer, &QTimer::timeout, this, [this] {
+            if (presentSome())
+                m_presentTimer->stop();
+        });
+    }
+    m_presentTimer->start();
 }
 
-void CompareWindow::markLines()
+bool CompareWindow::presentSome()
+{
+    // A million lines a side take the component tens of milliseconds to show and mark: the work
+    // goes in steps of a few milliseconds, so the window answers meanwhile, the shown change first.
+    // The window repaints in the turn after a text is shown, so each text gets a turn of its own.
+    constexpr qint64 sliceMs = 3;
+    QElapsedTimer slice;
+    slice.start();
+    while (slice.elapsed() < sliceMs) {
+        switch (m_presenting.step) {
+        case Presenting::ShowLeft:
+        case Presenting::ShowRight: {
+            const Side side = m_presenting.step == Presenting::ShowLeft ? Left : Right;
+            // Should the component refuse its loader, the text goes in the plain way.
+            if (!m_pending->documents[side]->showIn(m_views[side]))
+                setViewText(m_views[side], m_sides[side].text);
+            if (side == Right)
+                m_pending.reset();
+            break;
+        }
+        case Presenting::Summarise: {
+            clearMarks();
+            const QStringList notes = storageNotes();
+            m_notesLabel->setText(notes.join(QStringLiteral(" · ")));
+            m_notesLabel->setVisible(!notes.isEmpty());
+            m_summaryLabel->setText(summary());
+            if (!m_comparison.hunks.empty())
+                goToChange(0);
+            updateActions();
+            break;
+        }
+        case Presenting::Mark:
+            if (!markSomeLines(slice, sliceMs))
+                return false;
+            emit compared();
+            return true;
+        }
+        m_presenting.step = Presenting::Step(m_presenting.step + 1);
+        if (m_sides[Left].text.size() + m_sides[Right].text.size() >= progressBytes)
+            return false;
+    }
+    return false;
+}
+
+void CompareWindow::clearMarks()
 {
     const DiffColors colors = diffColors(m_palette);
     for (Side side : {Left, Right}) {
         QsciScintilla *view = m_views[side];
         view->markerDeleteAll();
-        const int lineMarker = side == Left ? RemovedLine : AddedLine;
-        const int symbol = side == Left ? RemovedSymbol : AddedSymbol;
-        const QColor mark = side == Left ? colors.addedMark : colors.removedMark;
-        view->setMarkerBackgroundColor(mark, MissingRule);
-        for (const diff::Hunk &hunk : m_comparison.hunks) {
+        view->setMarkerBackgroundColor(side == Left ? colors.addedMark : colors.removedMark, MissingRule);
+        send(view, QsciScintillaBase::SCI_SETINDICATORCURRENT, wordIndicator);
+        send(view, QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0,
+             send(view, QsciScintillaBase::SCI_GETLENGTH));
+        const QColor word = side == Left ? colors.removedWord : colors.addedWord;
+        send(view, QsciScintillaBase::SCI_INDICSETFORE, wordIndicator,
+             long(word.red() | (word.green() << 8) | (word.blue() << 16)));
+    }
+}
+
+bool CompareWindow::markSomeLines(const QElapsedTimer &slice, qint64 sliceMs)
+{
+    constexpr std::size_t checkEvery = 16;
+    const std::vector<diff::Hunk> &hunks = m_comparison.hunks;
+    for (std::size_t done = 0; m_presenting.hunks < hunks.size(); ++m_presenting.hunks, ++done) {
+        if (done % checkEvery == checkEvery - 1 && slice.elapsed() >= sliceMs)
+            return false;
+        const diff::Hunk &hunk = hunks[m_presenting.hunks];
+        for (Side side : {Left, Right}) {
+            QsciScintilla *view = m_views[side];
+            const int lineMarker = side == Left ? RemovedLine : AddedLine;
+            const int symbol = side == Left ? RemovedSymbol : AddedSymbol;
             const qsizetype start = side == Left ? hunk.leftStart : hunk.rightStart;
             const qsizetype count = side == Left ? hunk.leftCount : hunk.rightCount;
             const qsizetype otherCount = side == Left ? hunk.rightCount : hunk.leftCount;
@@ -374,17 +435,21 @@ void CompareWindow::markLines()
             if (count == 0)
                 view->markerAdd(int(std::max<qsizetype>(0, start - 1)), MissingRule);
         }
+    }
+    for (Side side : {Left, Right}) {
+        QsciScintilla *view = m_views[side];
         send(view, QsciScintillaBase::SCI_SETINDICATORCURRENT, wordIndicator);
-        send(view, QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0,
-             send(view, QsciScintillaBase::SCI_GETLENGTH));
-        const QColor word = side == Left ? colors.removedWord : colors.addedWord;
-        send(view, QsciScintillaBase::SCI_INDICSETFORE, wordIndicator,
-             long(word.red() | (word.green() << 8) | (word.blue() << 16)));
         const std::vector<diff::ByteRange> &words =
             side == Left ? m_comparison.leftWords : m_comparison.rightWords;
-        for (const diff::ByteRange &range : words)
+        for (std::size_t done = 0; m_presenting.words[side] < words.size();
+             ++m_presenting.words[side], ++done) {
+            if (done % checkEvery == checkEvery - 1 && slice.elapsed() >= sliceMs)
+                return false;
+            const diff::ByteRange &range = words[m_presenting.words[side]];
             send(view, QsciScintillaBase::SCI_INDICATORFILLRANGE, range.from, range.to - range.from);
+        }
     }
+    return true;
 }
 
 QString CompareWindow::summary() const

@@ -13,6 +13,7 @@ class QAction;
 class QLabel;
 class QProgressBar;
 class QThread;
+class QElapsedTimer;
 class QTimer;
 class QsciScintilla;
 
@@ -61,7 +62,7 @@ public:
     void compareAgain();
 
 signals:
-    // A comparison has finished and is shown.
+    // A comparison has finished and is shown with every change marked.
     void compared();
 
 private:
@@ -70,7 +71,12 @@ private:
     void startComparing();
     void showComparison();
     void present();
-    void markLines();
+    // Takes the next steps of showing a comparison for a few milliseconds; true once it is
+    // shown with every change marked.
+    bool presentSome();
+    void clearMarks();
+    // Marks the next changes until the slice is spent; true once every change is marked.
+    bool markSomeLines(const QElapsedTimer &slice, qint64 sliceMs);
     void syncScroll(Side from);
     void updateActions();
     bool editable(Side side) const;
@@ -96,6 +102,15 @@ private:
     };
     std::shared_ptr<Pending> m_pending;
     QTimer *m_progressTimer = nullptr;
+    // How far the showing of a finished comparison has come.
+    struct Presenting
+    {
+        enum Step { ShowLeft, ShowRight, Summarise, Mark } step = ShowLeft;
+        std::size_t hunks = 0;
+        std::size_t words[2] = {0, 0};
+    };
+    Presenting m_presenting;
+    QTimer *m_presentTimer = nullptr;
 
     QLabel *m_summaryLabel = nullptr;
     QLabel *m_notesLabel = nullptr;
