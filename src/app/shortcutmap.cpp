@@ -43,16 +43,16 @@ Result resolve(const QList<Command> &commands, const QHash<QString, QString> &st
     // Every round takes back at least one stored entry, so this ends.
     for (bool clash = true; clash;) {
         clash = false;
-        QHash<QKeySequence, QList<qsizetype>> holders;
+        QHash<QPair<QString, QKeySequence>, QList<qsizetype>> holders;
         for (qsizetype i = 0; i < commands.size(); ++i) {
             for (const QKeySequence &keys : keysOf(i)) {
                 if (!keys.isEmpty())
-                    holders[keys].append(i);
+                    holders[{commands.at(i).scope, keys}].append(i);
             }
         }
         for (qsizetype i = 0; i < commands.size() && !clash; ++i) {
             for (const QKeySequence &keys : keysOf(i)) {
-                const QList<qsizetype> holding = holders.value(keys);
+                const QList<qsizetype> holding = holders.value({commands.at(i).scope, keys});
                 if (keys.isEmpty() || holding.size() < 2)
                     continue;
                 QList<qsizetype> byDefault;

@@ -16,6 +16,8 @@ struct Command
 {
     QString id;
     QList<QKeySequence> defaults;
+    // The window the command acts in: commands of different windows may share keys.
+    QString scope;
 };
 
 struct Refusal
@@ -38,9 +40,9 @@ struct Result
 // when the text does not name keys.
 bool parse(const QString &text, QKeySequence *keys);
 
-// stored maps a command's id to its stored text; ids no command has are left alone. Where a
-// command's default and another's stored entry clash the default wins; of two stored entries
-// the command listed first wins.
+// stored maps a command's id to its stored text; keys clash only within one scope; ids no command has are
+// left alone. Where a command's default and another's stored entry clash the default wins; of two stored
+// entries the command listed first wins.
 Result resolve(const QList<Command> &commands, const QHash<QString, QString> &stored);
 
 } // namespace velnora::ShortcutMap

@@ -171,23 +171,24 @@ diff::CompareSide CompareWindow::sideOf(const Editor *editor)
 
 void CompareWindow::createActions()
 {
+    const QList<Command> table = commands();
     QMenu *menu = menuBar()->addMenu(tr("&Vergleich"));
-    m_next = menu->addAction(tr("&Nächste Änderung"), this, &CompareWindow::nextChange);
-    m_next->setShortcut(QKeySequence(QStringLiteral("Alt+Down")));
-    m_previous = menu->addAction(tr("&Vorherige Änderung"), this, &CompareWindow::previousChange);
-    m_previous->setShortcut(QKeySequence(QStringLiteral("Alt+Up")));
+    const auto add = [&](int index, auto slot) {
+        QAction *action = menu->addAction(table.at(index).name, this, slot);
+        action->setShortcut(table.at(index).defaultKeys);
+        m_commandActions.insert(QString::fromLatin1(table.at(index).id), action);
+        return action;
+    };
+    m_next = add(0, &CompareWindow::nextChange);
+    m_previous = add(1, &CompareWindow::previousChange);
     menu->addSeparator();
-    m_takeRight =
-        menu->addAction(tr("Änderung nach &rechts übernehmen"), this, [this] { takeOverInto(Right); });
-    m_takeRight->setShortcut(QKeySequence(QStringLiteral("Alt+Right")));
-    m_takeLeft = menu->addAction(tr("Änderung nach &links übernehmen"), this, [this] { takeOverInto(Left); });
-    m_takeLeft->setShortcut(QKeySequence(QStringLiteral("Alt+Left")));
+    m_takeRight = add(2, [this] { takeOverInto(Right); });
+    m_takeLeft = add(3, [this] { takeOverInto(Left); });
     menu->addSeparator();
     m_ignoreBlanks = menu->addAction(tr("Leerzeichen am Zeilenende &übergehen"));
     m_ignoreBlanks->setCheckable(true);
     connect(m_ignoreBlanks, &QAction::toggled, this, &CompareWindow::setIgnoreTrailingBlanks);
-    m_again = menu->addAction(tr("Neu ver&gleichen"), this, &CompareWindow::compareAgain);
-    m_again->setShortcut(QKeySequence::Refresh);
+    m_again = add(4, &CompareWindow::compareAgain);
     menu->addSeparator();
     QAction *close = menu->addAction(tr("&Schließen"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);
@@ -195,10 +196,40 @@ void CompareWindow::createActions()
     QToolBar *toolbar = addToolBar(tr("Vergleich"));
     toolbar->setObjectName(QStringLiteral("compareToolbar"));
     toolbar->addActions({m_previous, m_next, m_takeLeft, m_takeRight, m_again});
-    for (QAction *action : {m_previous, m_next, m_takeLeft, m_takeRight, m_again})
-        action->setToolTip(QStringLiteral("%1 (%2)").arg(
-            action->text().remove(QLatin1Char('&')), action->shortcut().toString(QKeySequence::NativeText)));
+    refreshToolTips();
     updateActions();
+}
+
+QList<CompareWindow::Command> CompareWindow::commands()
+{
+    return {
+        {"compare.nextChange", tr("&Nächste Änderung"), QKeySequence(QStringLiteral("Alt+Down"))},
+        {"compare.previousChange", tr("&Vorherige Änderung"), QKeySequence(QStringLiteral("Alt+Up"))},
+        {"compare.takeRight", tr("Änderung nach &rechts übernehmen"),
+         QKeySequence(QStringLiteral("Alt+Right"))},
+        {"compare.takeLeft", tr("Änderung nach &links übernehmen"), QKeySequence(QStringLiteral("Alt+Left"))},
+        {"compare.again", tr("Neu ver&gleichen"), QKeySequence(QKeySequence::Refresh)},
+    };
+}
+
+void CompareWindow::setCommandKeys(const QHash<QString, QList<QKeySequence>> &keys)
+{
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        if (QAction *action = m_commandActions.value(it.key()))
+            action->setShortcuts(it.value());
+    }
+    refreshToolTips();
+}
+
+void CompareWindow::refreshToolTips()
+{
+    for (QAction *action : std::as_const(m_commandActions)) {
+        const QString name = QString(action->text()).remove(QLatin1Char('&'));
+        action->setToolTip(
+            action->shortcut().isEmpty()
+                ? name
+                : QStringLiteral("%1 (%2)").arg(name, action->shortcut().toString(QKeySequence::NativeText)));
+    }
 }
 
 QsciScintilla *CompareWindow::createView(const ThemePalette &palette, const QFont &font)

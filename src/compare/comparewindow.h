@@ -4,6 +4,8 @@
 #include "diff/textcompare.h"
 #include "look/themepalette.h"
 
+#include <QHash>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -41,6 +43,18 @@ public:
 
     static diff::CompareSide sideOf(const Editor *editor);
 
+    // A command of the window whose keys the shortcuts page can change. The ids are stored in
+    // settings.ini: never rename one.
+    struct Command
+    {
+        const char *id;
+        QString name;
+        QKeySequence defaultKeys;
+    };
+    static QList<Command> commands();
+    // Gives the commands the keys by id; a command missing from keys keeps its own.
+    void setCommandKeys(const QHash<QString, QList<QKeySequence>> &keys);
+
     // True while the worker compares.
     bool isComparing() const;
     const diff::Comparison &comparison() const { return m_comparison; }
@@ -67,6 +81,7 @@ signals:
 
 private:
     void createActions();
+    void refreshToolTips();
     QsciScintilla *createView(const ThemePalette &palette, const QFont &font);
     void startComparing();
     void showComparison();
@@ -115,6 +130,7 @@ private:
     QLabel *m_summaryLabel = nullptr;
     QLabel *m_notesLabel = nullptr;
     QProgressBar *m_progress = nullptr;
+    QHash<QString, QAction *> m_commandActions;
     QAction *m_next = nullptr;
     QAction *m_previous = nullptr;
     QAction *m_takeLeft = nullptr;

@@ -130,7 +130,8 @@ bool ShortcutsPage::assign(int row, const QKeySequence &keys, QString *conflict)
         return false;
     if (!keys.isEmpty()) {
         for (int other = 0; other < m_rows.size(); ++other) {
-            if (other != row && m_rows.at(other).keys == keys) {
+            if (other != row && m_rows.at(other).keys == keys &&
+                m_rows.at(other).scope == m_rows.at(row).scope) {
                 if (conflict)
                     *conflict = m_rows.at(other).name;
                 m_message->setText(tr("„%2“ hat schon „%1“ – das Tastenkürzel bleibt, wie es war")

@@ -29,6 +29,8 @@ public:
         QString name; // the command's menu path
         QKeySequence defaultKeys;
         QKeySequence keys;
+        // Rows of different scopes (windows) may share keys.
+        QString scope = {};
     };
 
     explicit ShortcutsPage(const QList<Row> &rows, QWidget *parent = nullptr);

@@ -524,6 +524,8 @@ private:
     std::shared_ptr<DocumentPrinter> m_printer;
     CommandPalette *m_commandPalette = nullptr;
     QHash<QString, QList<QKeySequence>> m_defaultShortcuts;
+    // The compare windows' commands by id, with the keys the settings give them.
+    QHash<QString, QList<QKeySequence>> m_compareShortcuts;
     // What each command's tool tip says before its keys.
     QHash<QAction *, QString> m_toolTipTexts;
     // Reads the tabs into their word indexes a few milliseconds at a time while the window is idle.

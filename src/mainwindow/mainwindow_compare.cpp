@@ -81,6 +81,7 @@ void MainWindow::showComparison(Editor *editor, const diff::CompareSide &other, 
     auto *window = new CompareWindow(CompareWindow::sideOf(editor), editor, other, otherEditor,
                                      m_textAreaPalette, m_editorFont, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setCommandKeys(m_compareShortcuts);
     window->show();
     window->activateWindow();
 }

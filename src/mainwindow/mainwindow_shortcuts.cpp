@@ -1,4 +1,5 @@
 #include "app/shortcutmap.h"
+#include "compare/comparewindow.h"
 #include "dialogs/settingsdialog.h"
 #include "dialogs/shortcutspage.h"
 #include "editor/editor.h"
@@ -14,6 +15,13 @@ namespace velnora {
 namespace {
 
 const QString shortcutsGroup = QStringLiteral("shortcuts");
+// The compare window's commands may share keys with the main window's.
+const QString compareScope = QStringLiteral("compare");
+
+QString compareCommandPath(const QString &plainName)
+{
+    return MainWindow::tr("Vergleich") + QStringLiteral(" › ") + plainName;
+}
 constexpr int refusedShortcutsMessageMs = 15000;
 
 } // namespace
@@ -138,33 +146,45 @@ void MainWindow::refreshShortcutToolTips()
 void MainWindow::applyCustomShortcuts()
 {
     const QList<QPair<QString, QAction *>> actions = shortcutActions();
+    const QList<CompareWindow::Command> compareCommands = CompareWindow::commands();
     QList<ShortcutMap::Command> commands;
     QHash<QString, QString> stored;
-    QHash<QString, QAction *> actionById;
-    m_settings.beginGroup(shortcutsGroup);
+    QHash<QString, QString> nameById;
     for (const auto &[id, action] : actions) {
         commands.append({id, m_defaultShortcuts.value(id)});
-        actionById.insert(id, action);
-        if (m_settings.contains(id))
-            stored.insert(id, m_settings.value(id).toString());
+        nameById.insert(id, plainMenuText(action->text()));
+    }
+    for (const CompareWindow::Command &command : compareCommands) {
+        const QString id = QString::fromLatin1(command.id);
+        commands.append({id, {command.defaultKeys}, compareScope});
+        nameById.insert(id, compareCommandPath(plainMenuText(command.name)));
+    }
+    m_settings.beginGroup(shortcutsGroup);
+    for (const ShortcutMap::Command &command : std::as_const(commands)) {
+        if (m_settings.contains(command.id))
+            stored.insert(command.id, m_settings.value(command.id).toString());
     }
     m_settings.endGroup();
     const ShortcutMap::Result resolved = ShortcutMap::resolve(commands, stored);
     for (qsizetype i = 0; i < actions.size(); ++i)
         actions.at(i).second->setShortcuts(resolved.keys.at(i));
+    m_compareShortcuts.clear();
+    for (qsizetype i = actions.size(); i < commands.size(); ++i)
+        m_compareShortcuts.insert(commands.at(i).id, resolved.keys.at(i));
+    for (CompareWindow *window : findChildren<CompareWindow *>(Qt::FindDirectChildrenOnly))
+        window->setCommandKeys(m_compareShortcuts);
     refreshShortcutToolTips();
     if (resolved.refused.isEmpty())
         return;
     QStringList reasons;
     for (const ShortcutMap::Refusal &refusal : resolved.refused) {
-        const QString name = plainMenuText(actionById.value(refusal.id)->text());
+        const QString name = nameById.value(refusal.id);
         if (refusal.holder.isEmpty()) {
             reasons.append(tr("„%1“: „%2“ ist kein Tastenkürzel").arg(name, refusal.stored));
         } else {
             const QString keys = QKeySequence::fromString(refusal.stored, QKeySequence::PortableText)
                                      .toString(QKeySequence::NativeText);
-            reasons.append(tr("„%1“: %2 hat schon „%3“")
-                               .arg(name, keys, plainMenuText(actionById.value(refusal.holder)->text())));
+            reasons.append(tr("„%1“: %2 hat schon „%3“").arg(name, keys, nameById.value(refusal.holder)));
         }
     }
     statusBar()->showMessage(tr("Tastenkürzel aus settings.ini nicht übernommen, es gilt der Standard – %1")
@@ -182,6 +202,11 @@ QWidget *MainWindow::createShortcutsPage(QWidget *parent)
         const QList<QKeySequence> defaults = m_defaultShortcuts.value(id);
         rows.append(
             {id, paths.value(action, plainMenuText(action->text())), defaults.value(0), action->shortcut()});
+    }
+    for (const CompareWindow::Command &command : CompareWindow::commands()) {
+        const QString id = QString::fromLatin1(command.id);
+        rows.append({id, compareCommandPath(plainMenuText(command.name)), command.defaultKeys,
+                     m_compareShortcuts.value(id, {command.defaultKeys}).value(0), compareScope});
     }
     return new ShortcutsPage(rows, parent);
 }

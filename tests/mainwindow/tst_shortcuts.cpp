@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "compare/comparewindow.h"
 #include "dialogs/settingsdialog.h"
 #include "dialogs/shortcutspage.h"
 #include "editor/editor.h"
@@ -14,6 +15,7 @@
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void changedShortcutsAreStoredAppliedAndReadAgain();
     void storedEntriesThePageWouldRefuseKeepTheDefault_data();
     void storedEntriesThePageWouldRefuseKeepTheDefault();
+    void compareWindowKeysAreOnThePageInAScopeOfTheirOwn();
     void componentKeysNeverActBehindThePage_data();
     void componentKeysNeverActBehindThePage();
 
@@ -290,6 +293,63 @@ void ShortcutsTest::storedEntriesThePageWouldRefuseKeepTheDefault()
         QVERIFY2(message.contains(name), qPrintable(message));
     if (named.isEmpty())
         QVERIFY2(!message.contains(QStringLiteral("settings.ini")), qPrintable(message));
+}
+
+void ShortcutsTest::compareWindowKeysAreOnThePageInAScopeOfTheirOwn()
+{
+    {
+        MainWindow window(m_dataDir->path());
+        testsupport::onNextModal([](QWidget *modal) {
+            auto *dialog = qobject_cast<SettingsDialog *>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            auto *page = dialog->findChild<ShortcutsPage *>();
+            const int previous = rowOf(*page, QStringLiteral("compare.previousChange"));
+            QVERIFY(previous >= 0);
+            QCOMPARE(page->rows().at(previous).name, QStringLiteral("Compare › Previous change"));
+            QCOMPARE(page->rows().at(previous).keys, QKeySequence(QStringLiteral("Alt+Up")));
+            // The main window's "move lines up" has Alt+Up too: another window, no clash.
+            QVERIFY(rowOf(*page, QStringLiteral("moveLinesUp")) >= 0);
+            // Within the compare window keys stay one command's.
+            QString holder;
+            QVERIFY(!page->assign(previous, QKeySequence(QStringLiteral("Alt+Down")), &holder));
+            QCOMPARE(holder, QStringLiteral("Compare › Next change"));
+            // A key of the main window's is free for the compare window.
+            QVERIFY(page->assign(previous, QKeySequence(QStringLiteral("Ctrl+Alt+Up"))));
+            dialog->accept();
+        });
+        window.openSettings();
+    }
+    QSettings stored(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("shortcuts/compare.previousChange")).toString(),
+             QStringLiteral("Ctrl+Alt+Up"));
+
+    MainWindow window(m_dataDir->path());
+    window.show();
+    window.newTab();
+    window.newTab();
+    // The main window keeps its own keys beside it.
+    QVERIFY(actionWithShortcut(window, QKeySequence(QStringLiteral("Ctrl+Alt+Up"))));
+    QMenu *compareMenu = nullptr;
+    for (QMenu *menu : window.findChildren<QMenu *>()) {
+        if (menu->title() == QStringLiteral("Co&mpare with"))
+            compareMenu = menu;
+    }
+    QVERIFY(compareMenu);
+    emit compareMenu->aboutToShow();
+    QAction *otherTab = compareMenu->actions().constLast();
+    QVERIFY(otherTab->isEnabled());
+    otherTab->trigger();
+    auto *compare = window.findChild<CompareWindow *>();
+    QVERIFY(compare);
+    QStringList previousKeys;
+    for (QAction *action : compare->findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("&Previous change"))
+            previousKeys.append(action->shortcut().toString(QKeySequence::PortableText));
+    }
+    QCOMPARE(previousKeys, QStringList{QStringLiteral("Ctrl+Alt+Up")});
 }
 
 void ShortcutsTest::componentKeysNeverActBehindThePage_data()

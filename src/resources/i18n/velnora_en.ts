@@ -1724,6 +1724,10 @@ Save in UTF-8 so that every character is kept?</translation>
         <source>&amp;Trotzdem %1</source>
         <translation>%1 &amp;anyway</translation>
     </message>
+    <message>
+        <source>Vergleich</source>
+        <translation>Compare</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
