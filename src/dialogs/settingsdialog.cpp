@@ -230,7 +230,7 @@ QWidget *SettingsDialog::buildEditingPage()
     m_tabWidthSpin->setObjectName(QStringLiteral("tabWidthSpin"));
     m_tabWidthSpin->setRange(1, 16);
     form->addRow(tr("Tab&ulatorbreite"), m_tabWidthSpin);
-    m_useSpacesCheck = addCheckRow(form, tr("Beim Tabulator &Leerzeichen einfügen"), "useSpacesCheck", false);
+    m_useSpacesCheck = addCheckRow(form, tr("Mit der Tabulatortaste &Leerzeichen einfügen"), "useSpacesCheck", false);
     m_autoIndentCheck = addCheckRow(form, tr("&Automatisch einrücken"), "autoIndentCheck", false);
     m_autoCompleteCheck =
         addCheckRow(form, tr("Wörter beim Tippen &vervollständigen"), "autoCompleteCheck", false,

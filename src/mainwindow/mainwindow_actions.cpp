@@ -217,7 +217,7 @@ void MainWindow::createActions()
     checkable(a.wordWrap, m_appSettings.wrap);
     connect(a.wordWrap, &QAction::toggled, this,
             [this](bool checked) { applySettingToggle(&AppSettings::wrap, checked); });
-    a.whitespace = makeAction(tr("Leerzeichen und &Tabs anzeigen"));
+    a.whitespace = makeAction(tr("Leerzeichen und &Tabulatoren anzeigen"));
     checkable(a.whitespace, m_appSettings.whitespace);
     connect(a.whitespace, &QAction::toggled, this,
             [this](bool checked) { applySettingToggle(&AppSettings::whitespace, checked); });

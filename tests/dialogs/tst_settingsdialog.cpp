@@ -642,7 +642,7 @@ void SettingsDialogTest::okSetsTheTogglesWithoutRunningThemAndRebuildsTheRecentM
     };
     const QList<Toggle> toggles = {{action(QStringLiteral("&Dunkles Design")), false},
                                    {action(QStringLiteral("&Zeilenumbruch")), true},
-                                   {action(QStringLiteral("Leerzeichen und &Tabs anzeigen")), true},
+                                   {action(QStringLiteral("Leerzeichen und &Tabulatoren anzeigen")), true},
                                    {action(QStringLiteral("Zeilennu&mmern anzeigen")), false},
                                    {action(QStringLiteral("&Auto-Scroll im Live-Modus")), false}};
     QMenu *recent = nullptr;

@@ -493,7 +493,7 @@ void ActionsTest::eachCommandIsInItsMenu_data()
     row(view, "Be&fehlspalette …");
     row(view, "&Dunkles Design", true);
     row(view, "&Zeilenumbruch");
-    row(view, "Leerzeichen und &Tabs anzeigen");
+    row(view, "Leerzeichen und &Tabulatoren anzeigen");
     row(view, "Zeilennu&mmern anzeigen", true);
     row(view, "&Live-Modus (wie tail -f)");
     row(view, "&Auto-Scroll im Live-Modus", true);
@@ -1083,7 +1083,7 @@ void ActionsTest::settingTogglesAreSavedAtOnce()
     QCOMPARE(editors.size(), 2);
 
     windowAction(window, QStringLiteral("&Zeilenumbruch"))->trigger();
-    windowAction(window, QStringLiteral("Leerzeichen und &Tabs anzeigen"))->trigger();
+    windowAction(window, QStringLiteral("Leerzeichen und &Tabulatoren anzeigen"))->trigger();
     windowAction(window, QStringLiteral("Zeilennu&mmern anzeigen"))->trigger();
     windowAction(window, QStringLiteral("&Auto-Scroll im Live-Modus"))->trigger();
     for (Editor *editor : editors) {

@@ -36,7 +36,7 @@ const QList<QPair<QString, QString>> &itemTexts()
         {"live", "&Live-Modus (wie tail -f)"},
         {"autoscroll", "&Auto-Scroll im Live-Modus"},
         {"wrap", "&Zeilenumbruch"},
-        {"whitespace", "Leerzeichen und &Tabs anzeigen"},
+        {"whitespace", "Leerzeichen und &Tabulatoren anzeigen"},
         {"linenumbers", "Zeilennu&mmern anzeigen"},
         {"moon", "&Dunkles Design"},
         {"zoomin", "Schrift ver&größern"},
@@ -272,7 +272,7 @@ void ToolbarTest::customisationMenuListsAllItemsWithCheckMarks()
                  "# Symbolleiste anpassen | Seitenleiste | - | Neu | Öffnen [x] | Speichern | - | "
                  "Rückgängig | Wiederholen | - | Ausschneiden | Kopieren | Einfügen | - | Suchen | "
                  "In allen Tabs ersetzen | - | Symbol einfügen [x] | Live-Modus (wie tail -f) | "
-                 "Auto-Scroll im Live-Modus | - | Zeilenumbruch | Leerzeichen und Tabs anzeigen | "
+                 "Auto-Scroll im Live-Modus | - | Zeilenumbruch | Leerzeichen und Tabulatoren anzeigen | "
                  "Zeilennummern anzeigen | Dunkles Design | - | Schrift vergrößern | Schrift verkleinern | "
                  "Schriftgröße zurücksetzen | - | Einstellungen | - | &Standard wiederherstellen"));
 }

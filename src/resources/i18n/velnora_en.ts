@@ -1064,7 +1064,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Entfernt Leerzeichen und Tabulatoren am Ende der Zeilen, %1</source>
-        <translation>Removes spaces and tabs at the end of the lines, %1</translation>
+        <translation>Removes spaces and tab characters at the end of the lines, %1</translation>
     </message>
     <message>
         <source>Kehrt die Reihenfolge der Zeilen um, %1</source>
@@ -1273,10 +1273,6 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>Zeilenumbrüche &amp;durch Leerzeichen ersetzen</source>
         <translation>Replace line breaks with &amp;spaces</translation>
-    </message>
-    <message>
-        <source>Leerzeichen und &amp;Tabs anzeigen</source>
-        <translation>Show whitespace and &amp;tabs</translation>
     </message>
     <message>
         <source>Zeilennu&amp;mmern anzeigen</source>
@@ -1498,7 +1494,7 @@ Save in UTF-8 so that every character is kept?</translation>
     </message>
     <message>
         <source>&amp;Tabulatoren</source>
-        <translation>&amp;Tabs</translation>
+        <translation>&amp;Tab characters</translation>
     </message>
     <message>
         <source>&amp;Leerzeichen</source>
@@ -1514,15 +1510,15 @@ Save in UTF-8 so that every character is kept?</translation>
     </message>
     <message>
         <source>Tabulatoren in Leerzeichen &amp;umwandeln</source>
-        <translation>&amp;Convert tabs to spaces</translation>
+        <translation>&amp;Convert tab characters to spaces</translation>
     </message>
     <message>
         <source>Leerzeichen in Tabulatoren u&amp;mwandeln</source>
-        <translation>C&amp;onvert spaces to tabs</translation>
+        <translation>C&amp;onvert spaces to tab characters</translation>
     </message>
     <message>
         <source>Tabulator: %1</source>
-        <translation>Tab: %1</translation>
+        <translation>Tab characters: %1</translation>
     </message>
     <message>
         <source>Leerzeichen: %1</source>
@@ -1723,6 +1719,10 @@ Save in UTF-8 so that every character is kept?</translation>
     <message>
         <source>&amp;Trotzdem %1</source>
         <translation>%1 &amp;anyway</translation>
+    </message>
+    <message>
+        <source>Leerzeichen und &amp;Tabulatoren anzeigen</source>
+        <translation>Show spaces and &amp;tab characters</translation>
     </message>
 </context>
 <context>
@@ -2179,7 +2179,7 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     </message>
     <message>
         <source>&amp;Leerzeichen und Tabulatoren anzeigen</source>
-        <translation>Show sp&amp;aces and tabs</translation>
+        <translation>Show sp&amp;aces and tab characters</translation>
     </message>
     <message>
         <source>&amp;Einrückungslinien anzeigen</source>
@@ -2208,10 +2208,6 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     <message>
         <source>&amp;Importieren …</source>
         <translation>&amp;Import …</translation>
-    </message>
-    <message>
-        <source>Beim Tabulator &amp;Leerzeichen einfügen</source>
-        <translation>Insert &amp;spaces when pressing Tab</translation>
     </message>
     <message>
         <source>&amp;Automatisch einrücken</source>
@@ -2304,6 +2300,10 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     <message>
         <source>Dateien über dieser Größe als Pr&amp;otokoll öffnen</source>
         <translation>Open files over this si&amp;ze as logs</translation>
+    </message>
+    <message>
+        <source>Mit der Tabulatortaste &amp;Leerzeichen einfügen</source>
+        <translation>Insert &amp;spaces with the Tab key</translation>
     </message>
 </context>
 <context>
