@@ -366,7 +366,7 @@ void MainWindow::updateStatus()
     m_eolLabel->setText(TextCodec::eolName(editor->eolMode()));
     m_languageLabel->setText(editor->coloursOffForSize()
                                  ? tr("Nur Text (ohne Farben ab %1 MB)").arg(LongLines::plainTextFrom >> 20)
-                                 : Languages::displayName(editor->languageId()));
+                                 : Languages::shortName(editor->languageId()));
     if (editor->isLive()) {
         m_liveLabel->setText(editor->autoScroll() ? tr("● LIVE") : tr("● LIVE (Auto-Scroll aus)"));
     } else if (editor->outOfStep()) {

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void tabAndWindowTitlesShowMarkersAndLiteralAmpersands();
     void statusShowsFormatPositionAndCodePoint_data();
     void statusShowsFormatPositionAndCodePoint();
+    void statusNamesTheLanguageShortlyAndTheMenuInFull();
     void openingAFileReplacesTheEmptyStartTab();
     void openingTheSameFileAgainOnlySwitchesTabs();
     void openFailureShowsTheErrorAndKeepsTheStartTab();
@@ -201,6 +204,22 @@ void MainWindowTest::statusShowsFormatPositionAndCodePoint()
     QCOMPARE(labelText(window, "encodingLabel"), encoding);
     QCOMPARE(labelText(window, "eolLabel"), eol);
     QCOMPARE(labelText(window, "languageLabel"), QStringLiteral("Nur Text"));
+}
+
+void MainWindowTest::statusNamesTheLanguageShortlyAndTheMenuInFull()
+{
+    const QString path = file(QStringLiteral("main.cpp"));
+    writeAll(path, "int main() {}\n");
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    QCOMPARE(labelText(window, "languageLabel"), QStringLiteral("C / C++"));
+    QStringList checked;
+    for (QAction *menu : window.menuBar()->actions())
+        if (menu->text() == QStringLiteral("S&yntax"))
+            for (QAction *entry : menu->menu()->actions())
+                if (entry->isChecked())
+                    checked << entry->text();
+    QCOMPARE(checked, QStringList{QStringLiteral("C / C++ (auch Rust, Go, Swift, Kotlin)")});
 }
 
 void MainWindowTest::openingAFileReplacesTheEmptyStartTab()
