@@ -115,8 +115,8 @@ QWidget *SettingsDialog::buildAppearancePage()
     // Each language is named in itself, so it can be found whatever the interface shows.
     m_languageCombo->addItem(QStringLiteral("Deutsch"), QStringLiteral("de"));
     m_languageCombo->addItem(QStringLiteral("English"), QStringLiteral("en"));
-    m_languageCombo->setToolTip(tr("Die Sprache wird nach einem Neustart von Velnora geändert."));
-    form->addRow(QStringLiteral("&Sprache / Language"), m_languageCombo);
+    m_languageCombo->setToolTip(tr("Die Oberflächensprache wird nach einem Neustart von Velnora geändert."));
+    form->addRow(QStringLiteral("Oberflächen&sprache / Interface language"), m_languageCombo);
 
     m_themeCombo = new QComboBox(page);
     m_themeCombo->setObjectName(QStringLiteral("themeCombo"));

@@ -477,7 +477,7 @@ void MainWindow::createMenus()
     document->addSeparator();
     document->addActions({a.formatJson, a.formatXml});
 
-    QMenu *language = bar->addMenu(tr("S&prache"));
+    QMenu *language = bar->addMenu(tr("S&yntax"));
     const QList<QAction *> languageActions = m_languageGroup->actions();
     for (qsizetype i = 0; i < languageActions.size(); ++i) {
         // The two fixed choices (automatic, plain text) stand apart from the languages.

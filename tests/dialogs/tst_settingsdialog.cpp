@@ -745,10 +745,11 @@ void SettingsDialogTest::restartPromptOnlyWhenTheResolvedLanguageChanges()
         QVERIFY2(title.isEmpty(), qPrintable(title));
         return;
     }
-    QCOMPARE(title, QStringLiteral("Sprache ändern"));
+    QCOMPARE(title, QStringLiteral("Oberflächensprache ändern"));
     QCOMPARE(text,
-             QStringLiteral("Die neue Sprache wird nach einem Neustart von Velnora wirksam.\n\nJetzt neu "
-                            "starten? Alle geöffneten Tabs bleiben erhalten, auch ungespeicherte."));
+             QStringLiteral(
+                 "Die neue Oberflächensprache wird nach einem Neustart von Velnora wirksam.\n\nJetzt neu "
+                 "starten? Alle geöffneten Tabs bleiben erhalten, auch ungespeicherte."));
     QCOMPARE(defaultButton, QStringLiteral("&Jetzt neu starten"));
     QCOMPARE(buttons.size(), 2);
     QVERIFY(buttons.contains(QStringLiteral("&Später")));

@@ -405,7 +405,7 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
     const QList<QAction *> menus = window.menuBar()->actions();
     for (const QAction *menu : menus)
         titles.append(menu->text());
-    QCOMPARE(titles, QStringList({"&Datei", "&Bearbeiten", "&Suchen", "&Ansicht", "D&okument", "S&prache",
+    QCOMPARE(titles, QStringList({"&Datei", "&Bearbeiten", "&Suchen", "&Ansicht", "D&okument", "S&yntax",
                                   "&Einstellungen", "&Hilfe"}));
 
     // Every menu, submenus too, holds entries with a text, separated once between groups, as it
@@ -437,13 +437,13 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
                 pending.append(action->menu());
         }
     }
-    const QString languages = describe(menuAt(window, {"S&prache"}));
+    const QString languages = describe(menuAt(window, {"S&yntax"}));
     QVERIFY2(
         languages.startsWith(QStringLiteral(
             "&Automatisch (nach Dateiendung) [x] | &Nur Text | - | C / C++ (auch Rust, &Go, Swift, Kotlin) | "
             "C&# | &Java | ")),
         qPrintable(languages));
-    QCOMPARE(menuAt(window, {"S&prache"})->actions().size(), 2 + 1 + 25);
+    QCOMPARE(menuAt(window, {"S&yntax"})->actions().size(), 2 + 1 + 25);
 
     // The shared actions carry no icon in the menus; the toolbar shows them.
     QAction *save = windowAction(window, QStringLiteral("&Speichern"));
@@ -647,7 +647,7 @@ void ActionsTest::documentMenusFollowTheCurrentTab()
     QVERIFY(window.openFile(utf8));
     QMenu *encodings = menuAt(window, {"D&okument", "&Kodierung beim Speichern"});
     QMenu *eols = menuAt(window, {"D&okument", "&Zeilenenden"});
-    QMenu *languages = menuAt(window, {"S&prache"});
+    QMenu *languages = menuAt(window, {"S&yntax"});
     QVERIFY(encodings && eols && languages);
 
     // The Python file was detected as Python, but its override is empty: automatic.
@@ -708,10 +708,10 @@ void ActionsTest::documentMenusChangeTheCurrentDocument()
     QCOMPARE(editor->text(), QStringLiteral("a\r\nb\r\n"));
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("eolLabel"))->text(), QStringLiteral("CRLF"));
 
-    menuItem(menuAt(window, {"S&prache"}), QStringLiteral("JSON"))->trigger();
+    menuItem(menuAt(window, {"S&yntax"}), QStringLiteral("JSON"))->trigger();
     QCOMPARE(editor->languageOverride(), QStringLiteral("json"));
     QCOMPARE(editor->languageId(), QStringLiteral("json"));
-    menuItem(menuAt(window, {"S&prache"}), QStringLiteral("Automatisch (nach Dateiendung)"))->trigger();
+    menuItem(menuAt(window, {"S&yntax"}), QStringLiteral("Automatisch (nach Dateiendung)"))->trigger();
     QCOMPARE(editor->languageOverride(), QString());
 }
 

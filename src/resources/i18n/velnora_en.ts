@@ -107,6 +107,10 @@
         <source>Protokoll</source>
         <translation>Log</translation>
     </message>
+    <message>
+        <source>C / C++</source>
+        <translation>C / C++</translation>
+    </message>
 </context>
 <context>
     <name>velnora::CommandPalette</name>
@@ -240,10 +244,6 @@
 <context>
     <name>velnora::HighlightRulesPage</name>
     <message>
-        <source>Treffer dieser Muster werden in jedem Tab über den Farben der Sprache hervorgehoben. Farben: eine Rolle der Farbliste oder #rrggbb; sie werden bei Bedarf lesbar gemacht (Kontrast 4,5:1).</source>
-        <translation>Hits of these patterns are highlighted in every tab above the language&apos;s colours. Colours: a role of the colour list or #rrggbb; they are made readable where needed (contrast 4.5:1).</translation>
-    </message>
-    <message>
         <source>Muster</source>
         <translation>Pattern</translation>
     </message>
@@ -278,6 +278,10 @@
     <message>
         <source>(keine)</source>
         <translation>(none)</translation>
+    </message>
+    <message>
+        <source>Treffer dieser Muster werden in jedem Tab über den Syntaxfarben hervorgehoben. Farben: eine Rolle der Farbliste oder #rrggbb; sie werden bei Bedarf lesbar gemacht (Kontrast 4,5:1).</source>
+        <translation>Hits of these patterns are highlighted in every tab above the syntax colours. Colours: a role of the colour list or #rrggbb; they are made readable where needed (contrast 4.5:1).</translation>
     </message>
 </context>
 <context>
@@ -537,18 +541,6 @@
             <numerusform>Session saved – %n tab with unsaved changes</numerusform>
             <numerusform>Session saved – %n tabs with unsaved changes</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>Sprache ändern</source>
-        <translation>Change language</translation>
-    </message>
-    <message>
-        <source>Die neue Sprache wird nach einem Neustart von Velnora wirksam.
-
-Jetzt neu starten? Alle geöffneten Tabs bleiben erhalten, auch ungespeicherte.</source>
-        <translation>The new language takes effect after Velnora restarts.
-
-Restart now? All open tabs are kept, including unsaved ones.</translation>
     </message>
     <message>
         <source>&amp;Jetzt neu starten</source>
@@ -870,10 +862,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>&amp;Zeilenenden</source>
         <translation>&amp;Line endings</translation>
-    </message>
-    <message>
-        <source>S&amp;prache</source>
-        <translation>&amp;Language</translation>
     </message>
     <message>
         <source>&amp;Einstellungen</source>
@@ -1724,6 +1712,22 @@ Save in UTF-8 so that every character is kept?</translation>
         <source>Leerzeichen und &amp;Tabulatoren anzeigen</source>
         <translation>Show spaces and &amp;tab characters</translation>
     </message>
+    <message>
+        <source>S&amp;yntax</source>
+        <translation>S&amp;yntax</translation>
+    </message>
+    <message>
+        <source>Oberflächensprache ändern</source>
+        <translation>Change interface language</translation>
+    </message>
+    <message>
+        <source>Die neue Oberflächensprache wird nach einem Neustart von Velnora wirksam.
+
+Jetzt neu starten? Alle geöffneten Tabs bleiben erhalten, auch ungespeicherte.</source>
+        <translation>The new interface language takes effect after Velnora restarts.
+
+Restart now? All open tabs are kept, including unsaved ones.</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
@@ -2070,10 +2074,6 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>Automatic (system language)</translation>
     </message>
     <message>
-        <source>Die Sprache wird nach einem Neustart von Velnora geändert.</source>
-        <translation>The language changes after Velnora is restarted.</translation>
-    </message>
-    <message>
         <source>Dunkel</source>
         <translation>Dark</translation>
     </message>
@@ -2304,6 +2304,10 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     <message>
         <source>Mit der Tabulatortaste &amp;Leerzeichen einfügen</source>
         <translation>Insert &amp;spaces with the Tab key</translation>
+    </message>
+    <message>
+        <source>Die Oberflächensprache wird nach einem Neustart von Velnora geändert.</source>
+        <translation>The interface language changes after Velnora is restarted.</translation>
     </message>
 </context>
 <context>
