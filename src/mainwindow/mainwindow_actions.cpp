@@ -151,14 +151,14 @@ void MainWindow::createActions()
     a.collapseBlankLines->setToolTip(tr("Reduziert mehrere aufeinanderfolgende Leerzeilen (z. B. auf eine); "
                                         "in der Markierung, ohne Markierung im ganzen Dokument"));
     connect(a.collapseBlankLines, &QAction::triggered, this, &MainWindow::collapseBlankLines);
-    a.removeLineBreaks = makeAction(tr("&Zeilenumbrüche entfernen"));
-    a.removeLineBreaks->setToolTip(tr("Entfernt alle Zeilenumbrüche im markierten Text"));
+    a.removeLineBreaks = makeAction(tr("&Zeilenenden entfernen"));
+    a.removeLineBreaks->setToolTip(tr("Entfernt alle Zeilenenden im markierten Text"));
     connect(a.removeLineBreaks, &QAction::triggered, this, [this] { removeLineBreaks(false); });
     a.formatJson = makeAction(tr("Als &JSON formatieren"));
     connect(a.formatJson, &QAction::triggered, this, [this] { formatDocument(false); });
     a.formatXml = makeAction(tr("Als &XML formatieren"));
     connect(a.formatXml, &QAction::triggered, this, [this] { formatDocument(true); });
-    a.lineBreaksToSpaces = makeAction(tr("Zeilenumbrüche &durch Leerzeichen ersetzen"));
+    a.lineBreaksToSpaces = makeAction(tr("Zeilenenden &durch Leerzeichen ersetzen"));
     a.lineBreaksToSpaces->setToolTip(tr("Verbindet die markierten Zeilen mit je einem Leerzeichen"));
     connect(a.lineBreaksToSpaces, &QAction::triggered, this, [this] { removeLineBreaks(true); });
 
@@ -392,7 +392,7 @@ void MainWindow::createMenus()
     edit->addSeparator();
     edit->addActions({a.insertSymbol, a.convertCodePoint});
     edit->addSeparator();
-    QMenu *blankLines = edit->addMenu(tr("Leerzeilen und &Umbrüche"));
+    QMenu *blankLines = edit->addMenu(tr("Leerzeilen &und Zeilenenden"));
     blankLines->setToolTipsVisible(true);
     blankLines->addActions({a.removeBlankLines, a.collapseBlankLines});
     blankLines->addSeparator();

@@ -78,7 +78,7 @@ void MainWindow::removeLineBreaks(bool withSpaces)
         return;
     if (!editor->hasSelectedRanges()) {
         statusBar()->showMessage(
-            tr("Bitte zuerst den Text markieren, dessen Zeilenumbrüche entfernt werden sollen"),
+            tr("Bitte zuerst den Text markieren, dessen Zeilenenden entfernt werden sollen"),
             toolMessageMs);
         return;
     }
@@ -97,8 +97,8 @@ void MainWindow::removeLineBreaks(bool withSpaces)
             tr("Sehr lange Zeile – der Zeilenumbruch ist für dieses Dokument eingeschaltet"), toolMessageMs);
         return;
     }
-    statusBar()->showMessage(removed > 0 ? tr("%n Zeilenumbruch/-umbrüche entfernt", nullptr, removed)
-                                         : tr("Keine Zeilenumbrüche in der Markierung"),
+    statusBar()->showMessage(removed > 0 ? tr("%n Zeilenende(n) entfernt", nullptr, removed)
+                                         : tr("Keine Zeilenenden in der Markierung"),
                              toolMessageMs);
 }
 

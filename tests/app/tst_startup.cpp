@@ -338,10 +338,10 @@ void StartupTest::countedTextsTakeTheirForms_data()
                                      << "Session saved – 1 tab with unsaved changes";
     QTest::newRow("English two tabs")
         << "en" << window << session << 2 << "Session saved – 2 tabs with unsaved changes";
-    QTest::newRow("German zero line breaks are plural")
-        << "de" << window << "%n Zeilenumbruch/-umbrüche entfernt" << 0 << "0 Zeilenumbrüche entfernt";
-    QTest::newRow("German one line break")
-        << "de" << window << "%n Zeilenumbruch/-umbrüche entfernt" << 1 << "1 Zeilenumbruch entfernt";
+    QTest::newRow("German zero line endings are plural")
+        << "de" << window << "%n Zeilenende(n) entfernt" << 0 << "0 Zeilenenden entfernt";
+    QTest::newRow("German one line ending")
+        << "de" << window << "%n Zeilenende(n) entfernt" << 1 << "1 Zeilenende entfernt";
     QTest::newRow("German one document, in the dative")
         << "de" << search << "%n Dokument(en)" << 1 << "1 Dokument";
     QTest::newRow("German three documents, in the dative")

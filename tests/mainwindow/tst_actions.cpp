@@ -479,8 +479,8 @@ void ActionsTest::eachCommandIsInItsMenu_data()
     row(edit, "S&ymbol einfügen …");
     row({"&Bearbeiten", "&Zeilen"}, "&Natürlich sortieren (Zahlen nach Wert)");
     row({"&Bearbeiten", "&Zeilen"}, "&Doppelte Zeilen entfernen");
-    row({"&Bearbeiten", "Leerzeilen und &Umbrüche"}, "&Mehrfache Leerzeilen reduzieren …");
-    row({"&Bearbeiten", "Leerzeilen und &Umbrüche"}, "&Zeilenumbrüche entfernen");
+    row({"&Bearbeiten", "Leerzeilen &und Zeilenenden"}, "&Mehrfache Leerzeilen reduzieren …");
+    row({"&Bearbeiten", "Leerzeilen &und Zeilenenden"}, "&Zeilenenden entfernen");
     const QStringList search{"&Suchen"};
     row(search, "&Suchen …");
     row(search, "In &allen Tabs ersetzen …");
@@ -995,8 +995,8 @@ void ActionsTest::contextMenuLeavesTheEditActionsEnabled()
     enabled.clear();
     openMenu(&items, &enabled);
     QVERIFY2(items.contains(
-                 QStringLiteral("S&ymbol einfügen … | - | &Zeilenumbrüche entfernen | "
-                                "Zeilenumbrüche &durch Leerzeichen ersetzen | - | &Leerzeilen entfernen")),
+                 QStringLiteral("S&ymbol einfügen … | - | &Zeilenenden entfernen | "
+                                "Zeilenenden &durch Leerzeichen ersetzen | - | &Leerzeilen entfernen")),
              qPrintable(items));
     QCOMPARE(enabled.mid(2, 2), QList<bool>({true, true}));
     for (QAction *action : std::as_const(edits))

@@ -42,10 +42,10 @@
             </translation>
         </message>
         <message numerus="yes">
-            <source>%n Zeilenumbruch/-umbrüche entfernt</source>
+            <source>%n Zeilenende(n) entfernt</source>
             <translation>
-                <numerusform>%n Zeilenumbruch entfernt</numerusform>
-                <numerusform>%n Zeilenumbrüche entfernt</numerusform>
+                <numerusform>%n Zeilenende entfernt</numerusform>
+                <numerusform>%n Zeilenenden entfernt</numerusform>
             </translation>
         </message>
         <message numerus="yes">

@@ -669,21 +669,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>No blank lines to reduce</translation>
     </message>
     <message>
-        <source>Bitte zuerst den Text markieren, dessen Zeilenumbrüche entfernt werden sollen</source>
-        <translation>Please select the text whose line breaks should be removed first</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n Zeilenumbruch/-umbrüche entfernt</source>
-        <translation>
-            <numerusform>%n line break removed</numerusform>
-            <numerusform>%n line breaks removed</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Keine Zeilenumbrüche in der Markierung</source>
-        <translation>No line breaks in the selection</translation>
-    </message>
-    <message>
         <source>Kein Codepunkt vor dem Cursor – z. B. „U+2192“ oder „1F600“ eintippen und Alt+X drücken</source>
         <translation>No code point before the cursor – type e.g. “U+2192” or “1F600” and press Alt+X</translation>
     </message>
@@ -746,14 +731,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>Reduziert mehrere aufeinanderfolgende Leerzeilen (z. B. auf eine); in der Markierung, ohne Markierung im ganzen Dokument</source>
         <translation>Reduces several consecutive blank lines (e.g. to one); in the selection, or in the whole document if nothing is selected</translation>
-    </message>
-    <message>
-        <source>&amp;Zeilenumbrüche entfernen</source>
-        <translation>Remove &amp;line breaks</translation>
-    </message>
-    <message>
-        <source>Entfernt alle Zeilenumbrüche im markierten Text</source>
-        <translation>Removes all line breaks in the selected text</translation>
     </message>
     <message>
         <source>Verbindet die markierten Zeilen mit je einem Leerzeichen</source>
@@ -838,10 +815,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>&amp;Bearbeiten</source>
         <translation>&amp;Edit</translation>
-    </message>
-    <message>
-        <source>Leerzeilen und &amp;Umbrüche</source>
-        <translation>Blank line&amp;s and line breaks</translation>
     </message>
     <message>
         <source>&amp;Suchen</source>
@@ -1257,10 +1230,6 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>Tab s&amp;chließen</source>
         <translation>&amp;Close tab</translation>
-    </message>
-    <message>
-        <source>Zeilenumbrüche &amp;durch Leerzeichen ersetzen</source>
-        <translation>Replace line breaks with &amp;spaces</translation>
     </message>
     <message>
         <source>Zeilennu&amp;mmern anzeigen</source>
@@ -1727,6 +1696,37 @@ Jetzt neu starten? Alle geöffneten Tabs bleiben erhalten, auch ungespeicherte.<
         <translation>The new interface language takes effect after Velnora restarts.
 
 Restart now? All open tabs are kept, including unsaved ones.</translation>
+    </message>
+    <message>
+        <source>&amp;Zeilenenden entfernen</source>
+        <translation>Remove &amp;line endings</translation>
+    </message>
+    <message>
+        <source>Entfernt alle Zeilenenden im markierten Text</source>
+        <translation>Removes all line endings in the selected text</translation>
+    </message>
+    <message>
+        <source>Zeilenenden &amp;durch Leerzeichen ersetzen</source>
+        <translation>Replace line endings with &amp;spaces</translation>
+    </message>
+    <message>
+        <source>Bitte zuerst den Text markieren, dessen Zeilenenden entfernt werden sollen</source>
+        <translation>Please select the text whose line endings should be removed first</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Zeilenende(n) entfernt</source>
+        <translation>
+            <numerusform>%n line ending removed</numerusform>
+            <numerusform>%n line endings removed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Keine Zeilenenden in der Markierung</source>
+        <translation>No line endings in the selection</translation>
+    </message>
+    <message>
+        <source>Leerzeilen &amp;und Zeilenenden</source>
+        <translation>Blank line&amp;s and line endings</translation>
     </message>
 </context>
 <context>
