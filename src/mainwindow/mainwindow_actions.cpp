@@ -171,7 +171,7 @@ void MainWindow::createActions()
     connect(a.replaceInTabs, &QAction::triggered, this, [this] { showSearch(true, true); });
     a.findNext = makeAction(tr("&Weitersuchen"), QKeySequence(Qt::Key_F3));
     connect(a.findNext, &QAction::triggered, this, [this] { findNext(true); });
-    a.findPrevious = makeAction(tr("&Vorheriger Treffer"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    a.findPrevious = makeAction(tr("&Vorheriges suchen"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
     connect(a.findPrevious, &QAction::triggered, this, [this] { findNext(false); });
     a.goToLine = makeAction(tr("&Gehe zu Zeile …"), QKeySequence(QStringLiteral("Ctrl+G")));
     connect(a.goToLine, &QAction::triggered, this, &MainWindow::goToLine);

@@ -252,7 +252,7 @@ void ActionsTest::everyShortcutTriggersItsAction_data()
     row("Ctrl+Shift+H replaces in all tabs", QStringLiteral("In &allen Tabs ersetzen …"),
         QKeySequence(QStringLiteral("Ctrl+Shift+H")));
     row("F3 finds the next match", QStringLiteral("&Weitersuchen"), QKeySequence(Qt::Key_F3));
-    row("Shift+F3 finds the previous match", QStringLiteral("&Vorheriger Treffer"),
+    row("Shift+F3 finds the previous match", QStringLiteral("&Vorheriges suchen"),
         QKeySequence(Qt::SHIFT | Qt::Key_F3));
     row("Ctrl+G goes to a line", QStringLiteral("&Gehe zu Zeile …"), QKeySequence(QStringLiteral("Ctrl+G")));
     row("Ctrl+B toggles the sidebar", QStringLiteral("&Seitenleiste"),

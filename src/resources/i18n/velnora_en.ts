@@ -753,10 +753,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>Find &amp;next</translation>
     </message>
     <message>
-        <source>&amp;Vorheriger Treffer</source>
-        <translation>Pre&amp;vious match</translation>
-    </message>
-    <message>
         <source>&amp;Gehe zu Zeile …</source>
         <translation>&amp;Go to line …</translation>
     </message>
@@ -1727,6 +1723,10 @@ Restart now? All open tabs are kept, including unsaved ones.</translation>
     <message>
         <source>Leerzeilen &amp;und Zeilenenden</source>
         <translation>Blank line&amp;s and line endings</translation>
+    </message>
+    <message>
+        <source>&amp;Vorheriges suchen</source>
+        <translation>Find pre&amp;vious</translation>
     </message>
 </context>
 <context>
