@@ -260,7 +260,7 @@ bool MainWindow::closeTab(int index)
         m_tabs->setCurrentIndex(index);
         PromptBox box(QMessageBox::Question, tr("Ungespeicherte Änderungen"),
                       editor->isModified() || editor->filePath().isEmpty()
-                          ? tr("„%1“ wurde geändert. Änderungen speichern?").arg(editor->displayName())
+                          ? tr("„%1“ enthält ungespeicherte Änderungen. Speichern?").arg(editor->displayName())
                           : tr("„%1“ wurde außerhalb von Velnora gelöscht oder verschoben; nur dieser Tab "
                                "enthält den Text noch. Speichern?")
                                 .arg(editor->displayName()),

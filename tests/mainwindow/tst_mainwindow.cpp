@@ -128,7 +128,7 @@ void MainWindowTest::closePromptCancelKeepsTheTabAndDiscardCloses()
     QString question;
     testsupport::answerNextBox(&question, QLatin1Char('a')); // "&Abbrechen"
     QVERIFY(!window.closeTab(0));
-    QCOMPARE(question, QStringLiteral("„Unbenannt 1“ wurde geändert. Änderungen speichern?"));
+    QCOMPARE(question, QStringLiteral("„Unbenannt 1“ enthält ungespeicherte Änderungen. Speichern?"));
     QCOMPARE(window.currentEditor(), editor);
 
     testsupport::answerNextBox(nullptr, QLatin1Char('v')); // "&Verwerfen"

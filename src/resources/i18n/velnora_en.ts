@@ -424,10 +424,6 @@
         <translation>Unsaved changes</translation>
     </message>
     <message>
-        <source>„%1“ wurde geändert. Änderungen speichern?</source>
-        <translation>“%1” has been modified. Save changes?</translation>
-    </message>
-    <message>
         <source>&amp;Speichern</source>
         <translation>&amp;Save</translation>
     </message>
@@ -1727,6 +1723,10 @@ Restart now? All open tabs are kept, including unsaved ones.</translation>
     <message>
         <source>&amp;Vorheriges suchen</source>
         <translation>Find pre&amp;vious</translation>
+    </message>
+    <message>
+        <source>„%1“ enthält ungespeicherte Änderungen. Speichern?</source>
+        <translation>“%1” has unsaved changes. Save them?</translation>
     </message>
 </context>
 <context>
