@@ -252,18 +252,19 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     if (isSameFile(target, editor->filePath()))
         editor->applySaveRules();
 
+    const QString encodingLabel = TextCodec::encodingLabel(editor->encodingName(), false);
     const QString unencodable = editor->firstUnencodableCharacter();
     if (!unencodable.isEmpty()) {
         PromptBox box(
-            QMessageBox::Warning, tr("Zeichen nicht speicherbar"),
+            QMessageBox::Warning, tr("Nicht speicherbare Zeichen"),
             tr("Der Text enthält Zeichen wie „%1“, die in der Kodierung %2 nicht gespeichert werden "
                "können. Sie würden durch ein Ersatzzeichen ersetzt.\n\nIn UTF-8 speichern, damit alle "
                "Zeichen erhalten bleiben?")
-                .arg(unencodable, editor->encodingName()),
+                .arg(unencodable, encodingLabel),
             this);
         QPushButton *utf8 = box.addButton(tr("In &UTF-8 speichern"), QMessageBox::AcceptRole);
         QPushButton *ansi =
-            box.addButton(tr("&Trotzdem %1").arg(editor->encodingName()), QMessageBox::DestructiveRole);
+            box.addButton(tr("&Trotzdem als %1 speichern").arg(encodingLabel), QMessageBox::DestructiveRole);
         QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
         box.setDefaultButton(utf8);
         box.setEscapeButton(cancel);
@@ -282,10 +283,10 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     // The file held bytes its encoding cannot carry; the text has stand-ins for them.
     if (editor->holdsUnrepresentableBytes()) {
         PromptBox box(
-            QMessageBox::Warning, tr("Zeichen nicht speicherbar"),
+            QMessageBox::Warning, tr("Nicht darstellbare Bytes"),
             tr("Die Datei enthält Bytes, die in %1 nicht darstellbar sind; sie werden beim Speichern "
                "ersetzt.")
-                .arg(editor->encodingName()),
+                .arg(encodingLabel),
             this);
         QPushButton *anyway = box.addButton(tr("Trotzdem &speichern"), QMessageBox::DestructiveRole);
         QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);

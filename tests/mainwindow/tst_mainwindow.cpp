@@ -459,7 +459,7 @@ void MainWindowTest::ansiPromptCanSwitchToUtf8()
     testsupport::typeText(editor, QStringLiteral("\u2192"));
 
     QString question;
-    testsupport::answerNextBox(&question, QLatin1Char('t')); // "&Trotzdem ANSI"
+    testsupport::answerNextBox(&question, QLatin1Char('t')); // "&Trotzdem als ANSI speichern"
     QVERIFY(window.saveEditor(editor, false));
     QVERIFY(question.contains(QStringLiteral("„\u2192“")));
     QCOMPARE(readAll(path), QByteArray("caf\xE9\n?"));
@@ -489,7 +489,7 @@ void MainWindowTest::bytesTheEncodingCannotCarryAreWarnedAbout()
     testsupport::answerNextBox(&question, QLatin1Char('a')); // "&Abbrechen"
     QVERIFY(!window.saveEditor(editor, false));
     QCOMPARE(question,
-             QStringLiteral("Die Datei enthält Bytes, die in UTF-16LE nicht darstellbar sind; sie werden "
+             QStringLiteral("Die Datei enthält Bytes, die in UTF-16 LE nicht darstellbar sind; sie werden "
                             "beim Speichern ersetzt."));
     QCOMPARE(readAll(path), bytes);
 

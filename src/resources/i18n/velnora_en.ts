@@ -488,10 +488,6 @@
         <translation>Save as</translation>
     </message>
     <message>
-        <source>Zeichen nicht speicherbar</source>
-        <translation>Characters cannot be saved</translation>
-    </message>
-    <message>
         <source>In &amp;UTF-8 speichern</source>
         <translation>Save as &amp;UTF-8</translation>
     </message>
@@ -1666,10 +1662,6 @@ Save in UTF-8 so that every character is kept?</translation>
         <translation>Line (1 to %1):</translation>
     </message>
     <message>
-        <source>&amp;Trotzdem %1</source>
-        <translation>%1 &amp;anyway</translation>
-    </message>
-    <message>
         <source>Leerzeichen und &amp;Tabulatoren anzeigen</source>
         <translation>Show spaces and &amp;tab characters</translation>
     </message>
@@ -1727,6 +1719,18 @@ Restart now? All open tabs are kept, including unsaved ones.</translation>
     <message>
         <source>„%1“ enthält ungespeicherte Änderungen. Speichern?</source>
         <translation>“%1” has unsaved changes. Save them?</translation>
+    </message>
+    <message>
+        <source>Nicht speicherbare Zeichen</source>
+        <translation>Characters that cannot be saved</translation>
+    </message>
+    <message>
+        <source>&amp;Trotzdem als %1 speichern</source>
+        <translation>Save as %1 &amp;anyway</translation>
+    </message>
+    <message>
+        <source>Nicht darstellbare Bytes</source>
+        <translation>Bytes the encoding cannot represent</translation>
     </message>
 </context>
 <context>
