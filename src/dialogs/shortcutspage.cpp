@@ -44,7 +44,7 @@ ShortcutsPage::ShortcutsPage(const QList<Row> &rows, QWidget *parent)
     controls->addWidget(recorderLabel);
     m_recorder = new QKeySequenceEdit(this);
     recorderLabel->setBuddy(m_recorder);
-    m_recorder->setToolTip(tr("Die Tasten drücken, die der gewählte Befehl bekommen soll"));
+    m_recorder->setToolTip(tr("Drücken Sie das neue Tastenkürzel für den gewählten Befehl"));
     controls->addWidget(m_recorder, 1);
     auto *clear = new QPushButton(tr("&Entfernen"), this);
     auto *reset = new QPushButton(tr("&Zurücksetzen"), this);

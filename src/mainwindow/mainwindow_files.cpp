@@ -394,7 +394,7 @@ void MainWindow::reloadAfterAsking(Editor *editor)
     if (editor->isModified()) {
         PromptBox box(QMessageBox::Question, tr("Datei extern geändert"),
                       tr("„%1“ wurde außerhalb von Velnora geändert, und der Tab enthält ungespeicherte "
-                         "Änderungen.\n\nDie Datei neu laden? Deine ungespeicherten Änderungen gehen dabei "
+                         "Änderungen.\n\nDie Datei neu laden? Ihre ungespeicherten Änderungen gehen dabei "
                          "verloren.")
                           .arg(name),
                       this);

@@ -78,7 +78,7 @@ void MainWindow::removeLineBreaks(bool withSpaces)
         return;
     if (!editor->hasSelectedRanges()) {
         statusBar()->showMessage(
-            tr("Bitte zuerst den Text markieren, dessen Zeilenenden entfernt werden sollen"),
+            tr("Markieren Sie zuerst den Text, dessen Zeilenenden entfernt werden sollen"),
             toolMessageMs);
         return;
     }
@@ -187,7 +187,7 @@ void MainWindow::convertCodePointBeforeCursor()
         return;
     if (!editor->convertCodePointBeforeCursor())
         statusBar()->showMessage(
-            tr("Kein Codepunkt vor dem Cursor – z. B. „U+2192“ oder „1F600“ eintippen und Alt+X drücken"),
+            tr("Kein Codepunkt vor dem Cursor – tippen Sie z. B. „U+2192“ oder „1F600“ ein und drücken Sie Alt+X"),
             codePointMessageMs);
 }
 

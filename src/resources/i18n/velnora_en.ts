@@ -547,14 +547,6 @@
         <translation>“%1” was deleted or moved outside Velnora</translation>
     </message>
     <message>
-        <source>„%1“ wurde außerhalb von Velnora geändert, und der Tab enthält ungespeicherte Änderungen.
-
-Die Datei neu laden? Deine ungespeicherten Änderungen gehen dabei verloren.</source>
-        <translation>“%1” was changed outside Velnora, and the tab has unsaved changes.
-
-Reload the file? Your unsaved changes will be lost.</translation>
-    </message>
-    <message>
         <source>„%1“ wurde außerhalb von Velnora geändert.
 
 Die Datei neu laden?</source>
@@ -659,10 +651,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>Keine Leerzeilen zu reduzieren</source>
         <translation>No blank lines to reduce</translation>
-    </message>
-    <message>
-        <source>Kein Codepunkt vor dem Cursor – z. B. „U+2192“ oder „1F600“ eintippen und Alt+X drücken</source>
-        <translation>No code point before the cursor – type e.g. “U+2192” or “1F600” and press Alt+X</translation>
     </message>
     <message>
         <source>A&amp;lle speichern</source>
@@ -1142,14 +1130,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>Neu laden mit Kodierung</source>
         <translation>Reload with encoding</translation>
-    </message>
-    <message>
-        <source>„%1“ enthält ungespeicherte Änderungen.
-
-Die Datei als %2 neu laden? Deine ungespeicherten Änderungen gehen dabei verloren.</source>
-        <translation>“%1” has unsaved changes.
-
-Reload the file as %2? Your unsaved changes will be lost.</translation>
     </message>
     <message>
         <source>„%1“ wurde als %2 neu geladen</source>
@@ -1693,10 +1673,6 @@ Restart now? All open tabs are kept, including unsaved ones.</translation>
         <source>Zeilenenden &amp;durch Leerzeichen ersetzen</source>
         <translation>Replace line endings with &amp;spaces</translation>
     </message>
-    <message>
-        <source>Bitte zuerst den Text markieren, dessen Zeilenenden entfernt werden sollen</source>
-        <translation>Please select the text whose line endings should be removed first</translation>
-    </message>
     <message numerus="yes">
         <source>%n Zeilenende(n) entfernt</source>
         <translation>
@@ -1731,6 +1707,30 @@ Restart now? All open tabs are kept, including unsaved ones.</translation>
     <message>
         <source>Nicht darstellbare Bytes</source>
         <translation>Bytes the encoding cannot represent</translation>
+    </message>
+    <message>
+        <source>„%1“ wurde außerhalb von Velnora geändert, und der Tab enthält ungespeicherte Änderungen.
+
+Die Datei neu laden? Ihre ungespeicherten Änderungen gehen dabei verloren.</source>
+        <translation>“%1” was changed outside Velnora, and the tab has unsaved changes.
+
+Reload the file? Your unsaved changes will be lost.</translation>
+    </message>
+    <message>
+        <source>„%1“ enthält ungespeicherte Änderungen.
+
+Die Datei als %2 neu laden? Ihre ungespeicherten Änderungen gehen dabei verloren.</source>
+        <translation>“%1” has unsaved changes.
+
+Reload the file as %2? Your unsaved changes will be lost.</translation>
+    </message>
+    <message>
+        <source>Markieren Sie zuerst den Text, dessen Zeilenenden entfernt werden sollen</source>
+        <translation>Select the text whose line endings should be removed first</translation>
+    </message>
+    <message>
+        <source>Kein Codepunkt vor dem Cursor – tippen Sie z. B. „U+2192“ oder „1F600“ ein und drücken Sie Alt+X</source>
+        <translation>No code point before the cursor – type e.g. “U+2192” or “1F600” and press Alt+X</translation>
     </message>
 </context>
 <context>
@@ -2325,10 +2325,6 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>Shortcut</translation>
     </message>
     <message>
-        <source>Die Tasten drücken, die der gewählte Befehl bekommen soll</source>
-        <translation>Press the keys the chosen command should get</translation>
-    </message>
-    <message>
         <source>&amp;Entfernen</source>
         <translation>&amp;Clear</translation>
     </message>
@@ -2375,6 +2371,10 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     <message>
         <source>Neu zu&amp;weisen</source>
         <translation>Reass&amp;ign</translation>
+    </message>
+    <message>
+        <source>Drücken Sie das neue Tastenkürzel für den gewählten Befehl</source>
+        <translation>Press the new shortcut for the selected command</translation>
     </message>
 </context>
 <context>
