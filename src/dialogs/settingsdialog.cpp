@@ -282,7 +282,7 @@ QWidget *SettingsDialog::buildFilesPage()
     m_keepFormatCheck =
         addCheckRow(form, tr("Kodierung und Zeilenenden &geöffneter Dateien beim Speichern beibehalten"),
                     "keepFormatCheck", true,
-                    tr("Ausgeschaltet wird jede Datei beim Speichern in die Standardwerte umgewandelt."));
+                    tr("Ist dies ausgeschaltet, erhält jede Datei beim Speichern die Standard-Kodierung und die Standard-Zeilenenden."));
     m_saveAsAsksCheck = addCheckRow(
         form, tr("Bei „Speichern unter“ Kodierung und Zeilenenden &abfragen"), "saveAsAsksCheck", true,
         tr("Zeigt im Dialog zusätzlich die Auswahl von Kodierung und Zeilenenden (dafür wird der "

@@ -145,11 +145,11 @@ void MainWindow::createActions()
 
     a.removeBlankLines = makeAction(tr("&Leerzeilen entfernen"));
     a.removeBlankLines->setToolTip(
-        tr("Entfernt Leerzeilen in der Markierung, ohne Markierung im ganzen Dokument"));
+        tr("Entfernt Leerzeilen in der Markierung oder, wenn nichts markiert ist, im ganzen Dokument"));
     connect(a.removeBlankLines, &QAction::triggered, this, &MainWindow::removeBlankLines);
     a.collapseBlankLines = makeAction(tr("&Mehrfache Leerzeilen reduzieren …"));
     a.collapseBlankLines->setToolTip(tr("Reduziert mehrere aufeinanderfolgende Leerzeilen (z. B. auf eine); "
-                                        "in der Markierung, ohne Markierung im ganzen Dokument"));
+                                        "in der Markierung oder, wenn nichts markiert ist, im ganzen Dokument"));
     connect(a.collapseBlankLines, &QAction::triggered, this, &MainWindow::collapseBlankLines);
     a.removeLineBreaks = makeAction(tr("&Zeilenenden entfernen"));
     a.removeLineBreaks->setToolTip(tr("Entfernt alle Zeilenenden im markierten Text"));

@@ -577,7 +577,7 @@ void SearchPanel::replaceAll()
     const QList<Editor *> editors = editorsInScope();
     if (editors.size() > 1 && !confirmReplaceInTabs(int(editors.size())))
         return;
-    FolderProgress progress(this, tr("Ersetze …"), tr("&Abbrechen"), int(editors.size()));
+    FolderProgress progress(this, tr("Wird ersetzt …"), tr("&Abbrechen"), int(editors.size()));
     m_progress = &progress;
     int sum = 0;
     int documents = 0;

@@ -207,7 +207,7 @@ void SearchPanel::replaceInFiles()
         job.openTexts.insert(canonical, std::nullopt);
         documents.insert(canonical, editor);
     }
-    FolderProgress progress(this, tr("Ersetze in Dateien …"), tr("&Abbrechen"), count);
+    FolderProgress progress(this, tr("In Dateien wird ersetzt …"), tr("&Abbrechen"), count);
     ProgressSlot slot(&m_progress, &progress);
     auto replaceInTab = [&](const QString &canonicalPath) {
         Editor *open = documents.value(canonicalPath).data();

@@ -505,7 +505,7 @@ void ActionsTest::eachCommandIsInItsMenu_data()
     row({"D&okument", "&Kodierung beim Speichern"}, "&UTF-8", true);
     row({"D&okument", "&Kodierung beim Speichern"}, "UTF-16 &LE (mit BOM)");
     row({"D&okument", "&Kodierung beim Speichern"}, "&ANSI (Systemcodepage)");
-    row({"D&okument", "&Zeilenenden"}, "&Mac klassisch (CR)");
+    row({"D&okument", "&Zeilenenden"}, "&Klassisches Mac OS (CR)");
     row({"&Einstellungen"}, "&Einstellungen …");
     row({"&Einstellungen"}, "&Datenordner öffnen");
     row({"&Hilfe"}, "&Über Velnora");

@@ -139,11 +139,11 @@
     </message>
     <message>
         <source>Änderung nach &amp;rechts übernehmen</source>
-        <translation>Take change over to the &amp;right</translation>
+        <translation>Copy change to the &amp;right</translation>
     </message>
     <message>
         <source>Änderung nach &amp;links übernehmen</source>
-        <translation>Take change over to the &amp;left</translation>
+        <translation>Copy change to the &amp;left</translation>
     </message>
     <message>
         <source>Leerzeichen am Zeilenende &amp;übergehen</source>
@@ -160,10 +160,6 @@
     <message>
         <source>Vergleich</source>
         <translation>Compare</translation>
-    </message>
-    <message>
-        <source>Vergleiche …</source>
-        <translation>Comparing …</translation>
     </message>
     <message>
         <source>Keine Unterschiede in den Zeilen</source>
@@ -194,6 +190,10 @@
     <message>
         <source>Der Tab wurde seit dem Vergleich geändert; neu verglichen</source>
         <translation>The tab changed since the comparison; compared again</translation>
+    </message>
+    <message>
+        <source>Wird verglichen …</source>
+        <translation>Comparing…</translation>
     </message>
 </context>
 <context>
@@ -473,7 +473,7 @@
     </message>
     <message>
         <source>Öffnen fehlgeschlagen</source>
-        <translation>Opening failed</translation>
+        <translation>Could not open the file</translation>
     </message>
     <message>
         <source>Die Datei existiert nicht mehr:
@@ -493,7 +493,7 @@
     </message>
     <message>
         <source>Speichern fehlgeschlagen</source>
-        <translation>Saving failed</translation>
+        <translation>Could not save the file</translation>
     </message>
     <message>
         <source>Kodierung:</source>
@@ -576,7 +576,7 @@ Reload the file?</translation>
     </message>
     <message>
         <source>Neu laden fehlgeschlagen</source>
-        <translation>Reload failed</translation>
+        <translation>Could not reload the file</translation>
     </message>
     <message>
         <source>Live-Modus für „%1“ beendet</source>
@@ -703,14 +703,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>&amp;Leerzeilen entfernen</source>
         <translation>Remove &amp;blank lines</translation>
-    </message>
-    <message>
-        <source>Entfernt Leerzeilen in der Markierung, ohne Markierung im ganzen Dokument</source>
-        <translation>Removes blank lines in the selection, or in the whole document if nothing is selected</translation>
-    </message>
-    <message>
-        <source>Reduziert mehrere aufeinanderfolgende Leerzeilen (z. B. auf eine); in der Markierung, ohne Markierung im ganzen Dokument</source>
-        <translation>Reduces several consecutive blank lines (e.g. to one); in the selection, or in the whole document if nothing is selected</translation>
     </message>
     <message>
         <source>Verbindet die markierten Zeilen mit je einem Leerzeichen</source>
@@ -894,7 +886,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Öffnen fehlgeschlagen: „%1“ – %2</source>
-        <translation>Opening failed: “%1” – %2</translation>
+        <translation>Could not open “%1” – %2</translation>
     </message>
     <message>
         <source>Der Datenordner ist für andere Benutzer lesbar und ließ sich nicht schützen: %1</source>
@@ -956,10 +948,6 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>Moves the cursor&apos;s line or the selected lines down by one</translation>
     </message>
     <message>
-        <source>in den markierten Zeilen, ohne Markierung im ganzen Dokument</source>
-        <translation>in the selected lines, or in the whole document if nothing is selected</translation>
-    </message>
-    <message>
         <source>&amp;Aufsteigend sortieren</source>
         <translation>Sort &amp;ascending</translation>
     </message>
@@ -974,10 +962,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>Sortiert die Zeilen von Z nach A, %1</source>
         <translation>Sorts the lines from Z to A, %1</translation>
-    </message>
-    <message>
-        <source>Sortiert die Zeilen, ohne Groß- und Kleinbuchstaben zu unterscheiden, %1</source>
-        <translation>Sorts the lines without telling upper and lower case apart, %1</translation>
     </message>
     <message>
         <source>&amp;Natürlich sortieren (Zahlen nach Wert)</source>
@@ -1093,7 +1077,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>⚠ Nicht auf dem Stand der Datei</source>
-        <translation>⚠ Out of step with the file</translation>
+        <translation>⚠ Not up to date with the file</translation>
     </message>
     <message>
         <source>Die Datei wurde geändert, konnte aber nicht neu geladen werden.</source>
@@ -1341,7 +1325,7 @@ Write that content back into the file?</translation>
     </message>
     <message>
         <source>Zurückschreiben fehlgeschlagen</source>
-        <translation>Putting back failed</translation>
+        <translation>Could not write the backup back</translation>
     </message>
     <message>
         <source>%1
@@ -1610,14 +1594,6 @@ Save in UTF-8 so that every character is kept?</translation>
         <translation>No line with a warning in the document</translation>
     </message>
     <message>
-        <source>Suche die nächste Zeile mit einem Fehler …</source>
-        <translation>Looking for the next line with an error …</translation>
-    </message>
-    <message>
-        <source>Suche die nächste Zeile mit einer Warnung …</source>
-        <translation>Looking for the next line with a warning …</translation>
-    </message>
-    <message>
         <source>Nächster Fe&amp;hler</source>
         <translation>Next &amp;error</translation>
     </message>
@@ -1732,6 +1708,30 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>Kein Codepunkt vor dem Cursor – tippen Sie z. B. „U+2192“ oder „1F600“ ein und drücken Sie Alt+X</source>
         <translation>No code point before the cursor – type e.g. “U+2192” or “1F600” and press Alt+X</translation>
     </message>
+    <message>
+        <source>Entfernt Leerzeilen in der Markierung oder, wenn nichts markiert ist, im ganzen Dokument</source>
+        <translation>Removes blank lines in the selection, or in the whole document if nothing is selected</translation>
+    </message>
+    <message>
+        <source>Reduziert mehrere aufeinanderfolgende Leerzeilen (z. B. auf eine); in der Markierung oder, wenn nichts markiert ist, im ganzen Dokument</source>
+        <translation>Reduces several consecutive blank lines (e.g. to one); in the selection, or in the whole document if nothing is selected</translation>
+    </message>
+    <message>
+        <source>in den markierten Zeilen oder, wenn nichts markiert ist, im ganzen Dokument</source>
+        <translation>in the selected lines, or in the whole document if nothing is selected</translation>
+    </message>
+    <message>
+        <source>Sortiert die Zeilen unabhängig von Groß- und Kleinschreibung, %1</source>
+        <translation>Sorts the lines ignoring case, %1</translation>
+    </message>
+    <message>
+        <source>Die nächste Zeile mit einem Fehler wird gesucht …</source>
+        <translation>Looking for the next line with an error…</translation>
+    </message>
+    <message>
+        <source>Die nächste Zeile mit einer Warnung wird gesucht …</source>
+        <translation>Looking for the next line with a warning…</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
@@ -1813,10 +1813,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>&amp;Cancel</translation>
     </message>
     <message>
-        <source>Ersetze in Dateien …</source>
-        <translation>Replacing in files …</translation>
-    </message>
-    <message>
         <source>Nicht gefunden</source>
         <translation>Not found</translation>
     </message>
@@ -1871,10 +1867,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>Suche abgebrochen: der Ausdruck ist zu aufwendig</source>
         <translation>Search stopped: the expression is too costly</translation>
-    </message>
-    <message>
-        <source>Ersetze …</source>
-        <translation>Replacing …</translation>
     </message>
     <message>
         <source>%1: %2 auf der Platte, %3 (nicht gespeichert)</source>
@@ -2006,6 +1998,14 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <source>Bere&amp;ich</source>
         <translation>Sc&amp;ope</translation>
     </message>
+    <message>
+        <source>Wird ersetzt …</source>
+        <translation>Replacing…</translation>
+    </message>
+    <message>
+        <source>In Dateien wird ersetzt …</source>
+        <translation>Replacing in files…</translation>
+    </message>
 </context>
 <context>
     <name>velnora::SettingsDialog</name>
@@ -2118,10 +2118,6 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>Platform default</translation>
     </message>
     <message>
-        <source>Ausgeschaltet wird jede Datei beim Speichern in die Standardwerte umgewandelt.</source>
-        <translation>When switched off, every file is converted to the default values when saving.</translation>
-    </message>
-    <message>
         <source>Zeigt im Dialog zusätzlich die Auswahl von Kodierung und Zeilenenden (dafür wird der Qt-Dateidialog statt des Systemdialogs verwendet).</source>
         <translation>Adds encoding and line ending choices to the dialog (uses Qt&apos;s file dialog instead of the system dialog).</translation>
     </message>
@@ -2151,7 +2147,7 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     </message>
     <message>
         <source>Export fehlgeschlagen</source>
-        <translation>Export failed</translation>
+        <translation>Could not export</translation>
     </message>
     <message>
         <source>Die Datei konnte nicht geschrieben werden.</source>
@@ -2163,7 +2159,7 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     </message>
     <message>
         <source>Import fehlgeschlagen</source>
-        <translation>Import failed</translation>
+        <translation>Could not import</translation>
     </message>
     <message>
         <source>Die Datei enthält kein gültiges Farbprofil.</source>
@@ -2295,11 +2291,11 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     </message>
     <message>
         <source>Live-Tab als Protokoll &amp;weiterverfolgen ab</source>
-        <translation>Go on follo&amp;wing a live tab as a log from</translation>
+        <translation>Keep follo&amp;wing a live tab as a log from</translation>
     </message>
     <message>
         <source>Wächst der Text eines Live-Tabs darüber, folgt ein Protokoll-Tab an seiner Stelle der Datei weiter.</source>
-        <translation>When a live tab&apos;s text grows past this, a log tab goes on following the file in its place.</translation>
+        <translation>When a live tab’s text grows past this, a log tab takes its place and keeps following the file.</translation>
     </message>
     <message>
         <source>Dateien über dieser Größe als Pr&amp;otokoll öffnen</source>
@@ -2312,6 +2308,10 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     <message>
         <source>Die Oberflächensprache wird nach einem Neustart von Velnora geändert.</source>
         <translation>The interface language changes after Velnora is restarted.</translation>
+    </message>
+    <message>
+        <source>Ist dies ausgeschaltet, erhält jede Datei beim Speichern die Standard-Kodierung und die Standard-Zeilenenden.</source>
+        <translation>When this is off, every file is saved in the default encoding and line endings.</translation>
     </message>
 </context>
 <context>
@@ -2333,16 +2333,12 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>&amp;Reset</translation>
     </message>
     <message>
-        <source>Nimmt dem gewählten Befehl sein Tastenkürzel</source>
-        <translation>Takes the shortcut away from the chosen command</translation>
-    </message>
-    <message>
         <source>Gibt dem gewählten Befehl sein ursprüngliches Tastenkürzel zurück</source>
-        <translation>Gives the chosen command its original shortcut back</translation>
+        <translation>Restores the selected command’s default shortcut</translation>
     </message>
     <message>
         <source>Gibt allen Befehlen ihre ursprünglichen Tastenkürzel zurück</source>
-        <translation>Gives every command its original shortcut back</translation>
+        <translation>Restores the default shortcuts of all commands</translation>
     </message>
     <message>
         <source>„%2“ hat schon „%1“ – das Tastenkürzel bleibt, wie es war</source>
@@ -2361,10 +2357,6 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>Reset &amp;all</translation>
     </message>
     <message>
-        <source>Nimmt das Tastenkürzel dem Befehl, der es hat, und gibt es dem gewählten Befehl</source>
-        <translation>Takes the shortcut from the command that has it and gives it to the chosen command</translation>
-    </message>
-    <message>
         <source>„%1“ hat jetzt kein Tastenkürzel mehr</source>
         <translation>“%1” has no shortcut now</translation>
     </message>
@@ -2375,6 +2367,14 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     <message>
         <source>Drücken Sie das neue Tastenkürzel für den gewählten Befehl</source>
         <translation>Press the new shortcut for the selected command</translation>
+    </message>
+    <message>
+        <source>Entfernt das Tastenkürzel des gewählten Befehls</source>
+        <translation>Removes the selected command’s shortcut</translation>
+    </message>
+    <message>
+        <source>Nimmt das Tastenkürzel dem Befehl, der es hat, und weist es dem gewählten Befehl zu</source>
+        <translation>Moves the shortcut from the command that has it to the selected command</translation>
     </message>
 </context>
 <context>
@@ -2547,8 +2547,8 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>Unix (LF)</translation>
     </message>
     <message>
-        <source>Mac klassisch (CR)</source>
-        <translation>Classic Mac (CR)</translation>
+        <source>Klassisches Mac OS (CR)</source>
+        <translation>Classic Mac OS (CR)</translation>
     </message>
 </context>
 <context>
