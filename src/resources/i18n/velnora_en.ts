@@ -116,7 +116,7 @@
     <name>velnora::CommandPalette</name>
     <message>
         <source>Befehl suchen …</source>
-        <translation>Find a command …</translation>
+        <translation>Find a command…</translation>
     </message>
 </context>
 <context>
@@ -358,7 +358,7 @@
     <name>velnora::LogView</name>
     <message>
         <source>Zeilen werden gezählt … %1 %</source>
-        <translation>Counting lines … %1 %</translation>
+        <translation>Counting lines… %1 %</translation>
     </message>
     <message>
         <source>Zeile %1 von %2</source>
@@ -390,7 +390,7 @@
     </message>
     <message>
         <source>Suche … %1 %</source>
-        <translation>Searching … %1 %</translation>
+        <translation>Searching… %1 %</translation>
     </message>
     <message>
         <source>Am Anfang des Dokuments fortgesetzt</source>
@@ -453,11 +453,11 @@
     </message>
     <message>
         <source>&amp;Öffnen …</source>
-        <translation>&amp;Open …</translation>
+        <translation>&amp;Open…</translation>
     </message>
     <message>
         <source>Speichern &amp;unter …</source>
-        <translation>Save &amp;as …</translation>
+        <translation>Save &amp;as…</translation>
     </message>
     <message>
         <source>&amp;Beenden</source>
@@ -568,7 +568,7 @@ Reload the file?</translation>
     </message>
     <message>
         <source>Nicht &amp;laden</source>
-        <translation>Do&amp;n&apos;t reload</translation>
+        <translation>Do&amp;n’t reload</translation>
     </message>
     <message>
         <source>„%1“ wurde neu geladen</source>
@@ -658,7 +658,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>&amp;Ordner in Seitenleiste öffnen …</source>
-        <translation>Open &amp;folder in sidebar …</translation>
+        <translation>Open &amp;folder in sidebar…</translation>
     </message>
     <message>
         <source>&amp;Rückgängig</source>
@@ -694,7 +694,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>S&amp;ymbol einfügen …</source>
-        <translation>Insert s&amp;ymbol …</translation>
+        <translation>Insert s&amp;ymbol…</translation>
     </message>
     <message>
         <source>&amp;Codepunkt vor dem Cursor umwandeln</source>
@@ -710,15 +710,15 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>&amp;Suchen …</source>
-        <translation>&amp;Find …</translation>
+        <translation>&amp;Find…</translation>
     </message>
     <message>
         <source>&amp;Ersetzen …</source>
-        <translation>&amp;Replace …</translation>
+        <translation>&amp;Replace…</translation>
     </message>
     <message>
         <source>In &amp;allen Tabs ersetzen …</source>
-        <translation>Replace in &amp;all tabs …</translation>
+        <translation>Replace in &amp;all tabs…</translation>
     </message>
     <message>
         <source>&amp;Weitersuchen</source>
@@ -726,7 +726,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>&amp;Gehe zu Zeile …</source>
-        <translation>&amp;Go to line …</translation>
+        <translation>&amp;Go to line…</translation>
     </message>
     <message>
         <source>&amp;Seitenleiste</source>
@@ -766,7 +766,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>&amp;Einstellungen …</source>
-        <translation>&amp;Settings …</translation>
+        <translation>&amp;Settings…</translation>
     </message>
     <message>
         <source>&amp;Datenordner öffnen</source>
@@ -866,15 +866,15 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>„%1“ wird neu geladen …</source>
-        <translation>Reloading “%1” …</translation>
+        <translation>Reloading “%1”…</translation>
     </message>
     <message>
         <source>„%1“ wird geöffnet …</source>
-        <translation>Opening “%1” …</translation>
+        <translation>Opening “%1”…</translation>
     </message>
     <message>
         <source>„%1“ wird gespeichert …</source>
-        <translation>Saving “%1” …</translation>
+        <translation>Saving “%1”…</translation>
     </message>
     <message>
         <source>Live-Modus für „%1“ beendet – die Datei ist zu groß für den Editor oder enthält eine zu lange Zeile; der Tab zeigt nur ihren Anfang</source>
@@ -937,7 +937,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Verschiebt die Zeile des Cursors oder die markierten Zeilen um eine nach oben</source>
-        <translation>Moves the cursor&apos;s line or the selected lines up by one</translation>
+        <translation>Moves the cursor’s line or the selected lines up by one</translation>
     </message>
     <message>
         <source>Zeilen nach &amp;unten verschieben</source>
@@ -945,7 +945,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Verschiebt die Zeile des Cursors oder die markierten Zeilen um eine nach unten</source>
-        <translation>Moves the cursor&apos;s line or the selected lines down by one</translation>
+        <translation>Moves the cursor’s line or the selected lines down by one</translation>
     </message>
     <message>
         <source>&amp;Aufsteigend sortieren</source>
@@ -1105,7 +1105,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Be&amp;fehlspalette …</source>
-        <translation>&amp;Command palette …</translation>
+        <translation>&amp;Command palette…</translation>
     </message>
     <message>
         <source>&amp;Neu laden mit Kodierung</source>
@@ -1213,7 +1213,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Unicode-Symbol einfügen: Pfeile, Mathematik, Emoji, Griechisch …</source>
-        <translation>Insert a Unicode symbol: arrows, math, emoji, Greek …</translation>
+        <translation>Insert a Unicode symbol: arrows, math, emoji, Greek…</translation>
     </message>
     <message>
         <source>Wandelt z. B. „U+2192“ oder „1F600“ vor dem Cursor in das Zeichen um</source>
@@ -1237,7 +1237,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Kommentiert die Zeile des Cursors oder die markierten Zeilen aus oder wieder ein</source>
-        <translation>Comments out the cursor&apos;s line or the selected lines, or uncomments them</translation>
+        <translation>Comments out the cursor’s line or the selected lines, or uncomments them</translation>
     </message>
     <message>
         <source>Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg</source>
@@ -1245,7 +1245,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Setzt oder entfernt ein Lesezeichen in der Zeile des Cursors</source>
-        <translation>Sets or removes a bookmark on the cursor&apos;s line</translation>
+        <translation>Sets or removes a bookmark on the cursor’s line</translation>
     </message>
     <message>
         <source>Springt zur Klammer, die zu der am Cursor gehört</source>
@@ -1265,7 +1265,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>&amp;Mehrfache Leerzeilen reduzieren …</source>
-        <translation>Reduce &amp;multiple blank lines …</translation>
+        <translation>Reduce &amp;multiple blank lines…</translation>
     </message>
     <message>
         <source>Das XML ist zu tief verschachtelt, um es einzurücken</source>
@@ -1467,7 +1467,7 @@ Save in UTF-8 so that every character is kept?</translation>
     </message>
     <message>
         <source>Als &amp;Protokoll öffnen …</source>
-        <translation>Open as Lo&amp;g …</translation>
+        <translation>Open as Lo&amp;g…</translation>
     </message>
     <message>
         <source>Zeigt eine Datei jeder Größe schreibgeschützt, ohne sie zu laden</source>
@@ -1483,15 +1483,15 @@ Save in UTF-8 so that every character is kept?</translation>
     </message>
     <message>
         <source>&amp;Drucken …</source>
-        <translation>&amp;Print …</translation>
+        <translation>&amp;Print…</translation>
     </message>
     <message>
         <source>Druck&amp;vorschau …</source>
-        <translation>Print pre&amp;view …</translation>
+        <translation>Print pre&amp;view…</translation>
     </message>
     <message>
         <source>Als PDF e&amp;xportieren …</source>
-        <translation>E&amp;xport as PDF …</translation>
+        <translation>E&amp;xport as PDF…</translation>
     </message>
     <message>
         <source>Drucken</source>
@@ -1535,7 +1535,7 @@ Save in UTF-8 so that every character is kept?</translation>
     </message>
     <message>
         <source>&amp;Datei …</source>
-        <translation>a &amp;file …</translation>
+        <translation>a &amp;file…</translation>
     </message>
     <message>
         <source>Vergleichen mit Datei</source>
@@ -1571,7 +1571,7 @@ Save in UTF-8 so that every character is kept?</translation>
     </message>
     <message>
         <source>Springt zur nächsten Zeile mit einem Fehler (ERROR, FATAL, CRITICAL …)</source>
-        <translation>Goes to the next line with an error (ERROR, FATAL, CRITICAL …)</translation>
+        <translation>Goes to the next line with an error (ERROR, FATAL, CRITICAL…)</translation>
     </message>
     <message>
         <source>Springt zur vorherigen Zeile mit einem Fehler</source>
@@ -1775,7 +1775,7 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     </message>
     <message>
         <source>Suche in Dateien …</source>
-        <translation>Searching in files …</translation>
+        <translation>Searching in files…</translation>
     </message>
     <message>
         <source>Keine passenden Dateien gefunden</source>
@@ -1931,7 +1931,7 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     </message>
     <message>
         <source>Suche …</source>
-        <translation>Searching …</translation>
+        <translation>Searching…</translation>
     </message>
     <message>
         <source>In allen Tabs ersetzen</source>
@@ -2119,7 +2119,7 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     </message>
     <message>
         <source>Zeigt im Dialog zusätzlich die Auswahl von Kodierung und Zeilenenden (dafür wird der Qt-Dateidialog statt des Systemdialogs verwendet).</source>
-        <translation>Adds encoding and line ending choices to the dialog (uses Qt&apos;s file dialog instead of the system dialog).</translation>
+        <translation>Adds encoding and line ending choices to the dialog (uses Qt’s file dialog instead of the system dialog).</translation>
     </message>
     <message>
         <source>So oft prüft der Live-Modus (wie tail -f), ob die Datei gewachsen ist.</source>
@@ -2203,11 +2203,11 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     </message>
     <message>
         <source>E&amp;xportieren …</source>
-        <translation>E&amp;xport …</translation>
+        <translation>E&amp;xport…</translation>
     </message>
     <message>
         <source>&amp;Importieren …</source>
-        <translation>&amp;Import …</translation>
+        <translation>&amp;Import…</translation>
     </message>
     <message>
         <source>&amp;Automatisch einrücken</source>
