@@ -3,7 +3,9 @@
 #include "platform/filenames.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -71,6 +73,10 @@ private slots:
     void otherLanguagesLeaveTheProgramGerman();
     void qtCatalogueIsSearchedBesideTheProgram();
     void countedTextsTakeTheirForms_data();
+    void interfaceLocaleKeepsTheSystemRegionOfItsLanguage_data();
+    void interfaceLocaleKeepsTheSystemRegionOfItsLanguage();
+    void numbersAndDatesFollowTheInterfaceLanguage_data();
+    void numbersAndDatesFollowTheInterfaceLanguage();
     void countedTextsTakeTheirForms();
 
 private:
@@ -107,6 +113,7 @@ void StartupTest::cleanup()
     else
         qunsetenv(dataDirVariable);
     QDir::setCurrent(m_savedCurrentDir);
+    QLocale::setDefault(QLocale::system());
 }
 
 void StartupTest::applicationIdentity()
@@ -258,6 +265,67 @@ void StartupTest::commandLine()
     const CommandLine parsed = parseCommandLine(arguments);
     QCOMPARE(parsed.paths, paths);
     QCOMPARE(parsed.newInstance, newInstance);
+}
+
+void StartupTest::interfaceLocaleKeepsTheSystemRegionOfItsLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("German beside an American system") << "de"
+                                                      << "en_US"
+                                                      << "de_DE";
+    QTest::newRow("English beside a German system") << "en"
+                                                    << "de_DE"
+                                                    << "en_US";
+    QTest::newRow("German keeps Austria") << "de"
+                                          << "de_AT"
+                                          << "de_AT";
+    QTest::newRow("English keeps Britain") << "en"
+                                           << "en_GB"
+                                           << "en_GB";
+    QTest::newRow("German beside a French system") << "de"
+                                                   << "fr_FR"
+                                                   << "de_DE";
+}
+
+void StartupTest::interfaceLocaleKeepsTheSystemRegionOfItsLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, system);
+    QFETCH(QString, locale);
+    QCOMPARE(interfaceLocale(language, QLocale(system)).name(), locale);
+}
+
+void StartupTest::numbersAndDatesFollowTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("seconds");
+    QTest::addColumn<QString>("month");
+    QTest::newRow("German") << "de"
+                            << "1,5 s"
+                            << "Januar";
+    QTest::newRow("English") << "en"
+                             << "1.5 s"
+                             << "January";
+}
+
+void StartupTest::numbersAndDatesFollowTheInterfaceLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, seconds);
+    QFETCH(QString, month);
+    // The other language first, so the result cannot come from the machine's own locale.
+    installTranslators(*qApp, language == QLatin1String("en") ? QStringLiteral("de") : QStringLiteral("en"));
+    installTranslators(*qApp, language);
+
+    QDoubleSpinBox spin;
+    spin.setDecimals(1);
+    spin.setSuffix(QStringLiteral(" s"));
+    spin.setValue(1.5);
+    QCOMPARE(spin.text(), seconds);
+    QVERIFY2(QLocale().toString(QDate(2027, 1, 3), QLocale::LongFormat).contains(month),
+             qPrintable(QLocale().toString(QDate(2027, 1, 3), QLocale::LongFormat)));
 }
 
 void StartupTest::englishInstallsTheProgramCatalogueOnly()
