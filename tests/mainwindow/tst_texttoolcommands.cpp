@@ -270,7 +270,7 @@ void TextToolCommandsTest::removingLineBreaksNeedsASelection()
         window.statusBar()->clearMessage();
         window.removeLineBreaks(withSpaces);
         QCOMPARE(statusText(window),
-                 QStringLiteral("Please select the text whose line breaks should be removed first"));
+                 QStringLiteral("Select the text whose line endings should be removed first"));
         verifyUntouched(editor, text);
     }
 }

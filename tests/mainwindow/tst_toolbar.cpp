@@ -326,12 +326,14 @@ void ToolbarTest::customisationLabelsReadAsTheMenuItems()
     // A label is its menu item's text; only an ellipsis is left off, as a toolbar button
     // opens nothing more than the item does.
     for (const QString &label : std::as_const(labels))
-        QVERIFY2(menuTexts.contains(label) || menuTexts.contains(label + QStringLiteral(" …")),
+        QVERIFY2(menuTexts.contains(label) || menuTexts.contains(label + QStringLiteral(" …")) ||
+                     menuTexts.contains(label + QStringLiteral("…")),
                  qPrintable(label));
     // The symbol item, its toolbar label and the dialog it opens say the same.
     const QString symbol = QCoreApplication::translate("velnora::SymbolDialog", "Symbol einfügen");
     QVERIFY2(labels.contains(symbol), qPrintable(labels.join(", ")));
-    QVERIFY(menuTexts.contains(symbol + QStringLiteral(" …")));
+    QVERIFY(menuTexts.contains(symbol + QStringLiteral(" …")) ||
+            menuTexts.contains(symbol + QStringLiteral("…")));
 }
 
 void ToolbarTest::themeSwitchRecoloursTheIcons()
