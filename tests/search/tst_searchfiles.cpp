@@ -585,7 +585,7 @@ void SearchFilesTest::aCostlyOrInvalidExpressionChangesNoFile_data()
                             << "Suche abgebrochen: der Ausdruck ist zu aufwendig";
     QTest::newRow("invalid")
         << "a["
-        << "Ungültiger regulärer Ausdruck: missing terminating ] for character class (Zeichen 2)";
+        << "Ungültiger regulärer Ausdruck: die schließende eckige Klammer „]“ fehlt (Zeichen 2)";
 }
 
 void SearchFilesTest::aCostlyOrInvalidExpressionChangesNoFile()

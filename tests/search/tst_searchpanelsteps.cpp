@@ -113,7 +113,7 @@ void SearchPanelStepsTest::anInvalidExpressionIsRefusedBeforeAnySearch()
     QSignalSpy messages(&bench.panel, &SearchPanel::message);
     bench.click(button.toLatin1().constData());
     const QString expected = QStringLiteral(
-        "Ungültiger regulärer Ausdruck: missing terminating ] for character class (Zeichen 2)");
+        "Ungültiger regulärer Ausdruck: die schließende eckige Klammer „]“ fehlt (Zeichen 2)");
     QCOMPARE(bench.summary(), expected);
     QCOMPARE(messages.count(), 1);
     QCOMPARE(messages.at(0).at(0).toString(), expected);

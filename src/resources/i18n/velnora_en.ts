@@ -1734,6 +1734,109 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     </message>
 </context>
 <context>
+    <name>velnora::PatternErrors</name>
+    <message>
+        <source>\ am Ende des Musters</source>
+        <translation>\ at the end of the pattern</translation>
+    </message>
+    <message>
+        <source>unbekanntes Zeichen nach \</source>
+        <translation>unknown character after \</translation>
+    </message>
+    <message>
+        <source>die Zahlen in { } stehen in falscher Reihenfolge</source>
+        <translation>the numbers in { } are out of order</translation>
+    </message>
+    <message>
+        <source>die Zahl in { } ist zu groß</source>
+        <translation>the number in { } is too large</translation>
+    </message>
+    <message>
+        <source>die schließende eckige Klammer „]“ fehlt</source>
+        <translation>the closing square bracket “]” is missing</translation>
+    </message>
+    <message>
+        <source>dieses Zeichen nach \ ist in [ ] nicht erlaubt</source>
+        <translation>this character after \ is not allowed in [ ]</translation>
+    </message>
+    <message>
+        <source>der Bereich in [ ] steht in falscher Reihenfolge</source>
+        <translation>the range in [ ] is out of order</translation>
+    </message>
+    <message>
+        <source>ungültiger Bereich in [ ]</source>
+        <translation>invalid range in [ ]</translation>
+    </message>
+    <message>
+        <source>vor der Wiederholung steht nichts, das sich wiederholen lässt</source>
+        <translation>there is nothing to repeat before the repetition</translation>
+    </message>
+    <message>
+        <source>unbekanntes Zeichen nach „(?“</source>
+        <translation>unknown character after “(?”</translation>
+    </message>
+    <message>
+        <source>die schließende Klammer „)“ fehlt</source>
+        <translation>the closing parenthesis “)” is missing</translation>
+    </message>
+    <message>
+        <source>zur Klammer „)“ fehlt die öffnende</source>
+        <translation>the parenthesis “)” has no opening one</translation>
+    </message>
+    <message>
+        <source>Verweis auf eine Gruppe, die es nicht gibt</source>
+        <translation>reference to a group that does not exist</translation>
+    </message>
+    <message>
+        <source>dem Kommentar „(?#“ fehlt die schließende Klammer</source>
+        <translation>the comment “(?#” has no closing parenthesis</translation>
+    </message>
+    <message>
+        <source>eine Rückschau „(?&lt;=“ oder „(?&lt;!“ braucht eine feste Länge</source>
+        <translation>a lookbehind “(?&lt;=” or “(?&lt;!” needs a fixed length</translation>
+    </message>
+    <message>
+        <source>unbekannte POSIX-Klasse</source>
+        <translation>unknown POSIX class</translation>
+    </message>
+    <message>
+        <source>der Zeichenwert ist zu groß</source>
+        <translation>the character value is too large</translation>
+    </message>
+    <message>
+        <source>der Name der Gruppe ist nicht abgeschlossen</source>
+        <translation>the group’s name is not terminated</translation>
+    </message>
+    <message>
+        <source>zwei Gruppen tragen denselben Namen</source>
+        <translation>two groups have the same name</translation>
+    </message>
+    <message>
+        <source>unbekannte Unicode-Eigenschaft nach \p oder \P</source>
+        <translation>unknown Unicode property after \p or \P</translation>
+    </message>
+    <message>
+        <source>fehlerhafte Unicode-Eigenschaft nach \p oder \P</source>
+        <translation>malformed Unicode property after \p or \P</translation>
+    </message>
+    <message>
+        <source>nach \o oder \x fehlen die Ziffern</source>
+        <translation>the digits after \o or \x are missing</translation>
+    </message>
+    <message>
+        <source>die Klammern sind zu tief verschachtelt</source>
+        <translation>the parentheses are nested too deeply</translation>
+    </message>
+    <message>
+        <source>das Muster ist zu groß</source>
+        <translation>the pattern is too large</translation>
+    </message>
+    <message>
+        <source>das Muster ist zu verwickelt</source>
+        <translation>the pattern is too complicated</translation>
+    </message>
+</context>
+<context>
     <name>velnora::RegularFile</name>
     <message>
         <source>keine reguläre Datei</source>
