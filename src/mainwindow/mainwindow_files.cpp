@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -33,6 +34,27 @@ QString lastDirKey()
 QString failureText(const QString &path, const QString &error)
 {
     return QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(displayFileName(path)), error);
+}
+
+// What a path holds before and after a save, so that a failed save's box says only what is
+// true: a write that failed late in place may have changed the file even when it restored it.
+struct SavedPathState
+{
+    bool exists = false;
+    qint64 size = -1;
+    QDateTime modified;
+    bool operator==(const SavedPathState &other) const
+    {
+        return exists == other.exists && size == other.size && modified == other.modified;
+    }
+};
+
+SavedPathState savedPathState(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {true, info.size(), info.lastModified()};
 }
 
 // The file dialogs know names only as Qt reads them: a name with bytes that are not UTF-8
@@ -300,6 +322,7 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     QString error;
     bool saved = false;
     bool stopped = false;
+    const SavedPathState before = savedPathState(target);
     {
         FileProgress progress(
             this, tr("„%1“ wird gespeichert …").arg(displayFileName(QFileInfo(target).fileName())),
@@ -312,8 +335,16 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
         return false;
     if (!saved) {
         // A stopped save has left the file as it was and the tab modified.
-        if (!stopped)
-            QMessageBox::warning(this, tr("Speichern fehlgeschlagen"), failureText(target, error));
+        if (!stopped) {
+            QString text = failureText(target, error) + QStringLiteral("\n\n");
+            if (savedPathState(target) == before)
+                text += before.exists
+                            ? tr("Die Datei auf dem Datenträger ist unverändert; der Tab behält seinen Text.")
+                            : tr("Es wurde keine Datei angelegt; der Tab behält seinen Text.");
+            else
+                text += tr("Der Tab behält seinen Text.");
+            QMessageBox::warning(this, tr("Speichern fehlgeschlagen"), text);
+        }
         return false;
     }
     // The bytes are in place; a folder that could not be synced only leaves their survival of

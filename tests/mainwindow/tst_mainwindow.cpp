@@ -418,6 +418,9 @@ void MainWindowTest::failedSaveKeepsTheOldFileAndTheModifiedTab()
     QVERIFY(!window.saveEditor(editor, false));
     QCOMPARE(title, QStringLiteral("Speichern fehlgeschlagen"));
     QVERIFY2(text.startsWith(QDir::toNativeSeparators(path) + QStringLiteral("\n\n")), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral(
+                 "\n\nDie Datei auf dem Datenträger ist unverändert; der Tab behält seinen Text.")),
+             qPrintable(text));
     QCOMPARE(readAll(path), QByteArray("original\n"));
     QVERIFY(editor->isModified());
     QCOMPARE(editor->filePath(), path);

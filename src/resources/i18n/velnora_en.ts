@@ -1732,6 +1732,18 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>Die nächste Zeile mit einer Warnung wird gesucht …</source>
         <translation>Looking for the next line with a warning…</translation>
     </message>
+    <message>
+        <source>Die Datei auf dem Datenträger ist unverändert; der Tab behält seinen Text.</source>
+        <translation>The file on disk is unchanged; the tab keeps its text.</translation>
+    </message>
+    <message>
+        <source>Es wurde keine Datei angelegt; der Tab behält seinen Text.</source>
+        <translation>No file was created; the tab keeps its text.</translation>
+    </message>
+    <message>
+        <source>Der Tab behält seinen Text.</source>
+        <translation>The tab keeps its text.</translation>
+    </message>
 </context>
 <context>
     <name>velnora::PatternErrors</name>
