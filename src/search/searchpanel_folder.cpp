@@ -163,7 +163,7 @@ void SearchPanel::findInFiles()
         reportTooCostly();
         return;
     }
-    showSummary(outcome.hits, outcome.documents, outcome.limited, outcome.skipped);
+    showSummary(outcome.hits, outcome.documents, outcome.limited, outcome.skipped, true);
 }
 
 void SearchPanel::replaceInFiles()

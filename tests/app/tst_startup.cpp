@@ -410,11 +410,11 @@ void StartupTest::countedTextsTakeTheirForms_data()
         << "de" << window << "%n Zeilenende(n) entfernt" << 0 << "0 Zeilenenden entfernt";
     QTest::newRow("German one line ending")
         << "de" << window << "%n Zeilenende(n) entfernt" << 1 << "1 Zeilenende entfernt";
-    QTest::newRow("German one document, in the dative")
-        << "de" << search << "%n Dokument(en)" << 1 << "1 Dokument";
-    QTest::newRow("German three documents, in the dative")
-        << "de" << search << "%n Dokument(en)" << 3 << "3 Dokumenten";
-    QTest::newRow("English one document") << "en" << search << "%n Dokument(en)" << 1 << "1 document";
+    QTest::newRow("German one file, in the dative") << "de" << search << "%n Datei(en)" << 1 << "1 Datei";
+    QTest::newRow("German three files, in the dative")
+        << "de" << search << "%n Datei(en)" << 3 << "3 Dateien";
+    QTest::newRow("German three tabs") << "de" << search << "%n Tab(s)" << 3 << "3 Tabs";
+    QTest::newRow("English one tab") << "en" << search << "%n Tab(s)" << 1 << "1 tab";
     QTest::newRow("German one open tab")
         << "de" << search << "%n geöffnete Tab(s)" << 1 << "1 geöffneter Tab";
     QTest::newRow("German one replacement") << "de" << search << "%n Ersetzungen" << 1 << "1 Ersetzung";

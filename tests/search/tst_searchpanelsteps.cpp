@@ -151,14 +151,14 @@ void SearchPanelStepsTest::ignoringCaseFoldsUnicodeLetters()
     bench.addEditor("Über ÜBER über straße STRASSE STRAẞE");
     bench.setSearch("über");
     bench.panel.findAll();
-    QCOMPARE(bench.summary(), QString("3 Treffer in 1 Dokument(en)"));
+    QCOMPARE(bench.summary(), QString("3 Treffer in 1 Tab(s)"));
     bench.setSearch("straße");
     bench.panel.findAll();
     // PCRE2 folds one character to one: ß meets ẞ, not SS.
-    QCOMPARE(bench.summary(), QString("2 Treffer in 1 Dokument(en)"));
+    QCOMPARE(bench.summary(), QString("2 Treffer in 1 Tab(s)"));
     bench.setSearch("ÜBER", MatchCase);
     bench.panel.findAll();
-    QCOMPARE(bench.summary(), QString("1 Treffer in 1 Dokument(en)"));
+    QCOMPARE(bench.summary(), QString("1 Treffer in 1 Tab(s)"));
 }
 
 void SearchPanelStepsTest::replaceAllReplacesMillionsOfHitsAsOneStep()
@@ -169,7 +169,7 @@ void SearchPanelStepsTest::replaceAllReplacesMillionsOfHitsAsOneStep()
     bench.setScope(SearchPanel::CurrentTab);
     bench.setSearch(";", Plain, ",");
     bench.panel.replaceAll();
-    QCOMPARE(bench.summary(), QString("1210000 Ersetzungen in 1 Dokument(en)"));
+    QCOMPARE(bench.summary(), QString("1210000 Ersetzungen in 1 Tab(s)"));
     const QByteArray bytes = editor->utf8Text();
     QVERIFY(!bytes.contains(';'));
     QCOMPARE(bytes.count(','), 1210000);

@@ -154,10 +154,10 @@ Dateien auf der Platte werden direkt geändert und lassen sich nicht rückgängi
             </translation>
         </message>
         <message numerus="yes">
-            <source>%n Dokument(en)</source>
+            <source>%n Tab(s)</source>
             <translation>
-                <numerusform>%n Dokument</numerusform>
-                <numerusform>%n Dokumenten</numerusform>
+                <numerusform>%n Tab</numerusform>
+                <numerusform>%n Tabs</numerusform>
             </translation>
         </message>
         <message numerus="yes">

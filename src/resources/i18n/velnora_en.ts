@@ -2020,13 +2020,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>%1 in %2</translation>
     </message>
     <message numerus="yes">
-        <source>%n Dokument(en)</source>
-        <translation>
-            <numerusform>%n document</numerusform>
-            <numerusform>%n documents</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n Treffer</source>
         <translation>
             <numerusform>%n match</numerusform>
@@ -2120,6 +2113,13 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     <message>
         <source>In Dateien wird ersetzt …</source>
         <translation>Replacing in files…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Tab(s)</source>
+        <translation>
+            <numerusform>%n tab</numerusform>
+            <numerusform>%n tabs</numerusform>
+        </translation>
     </message>
 </context>
 <context>
