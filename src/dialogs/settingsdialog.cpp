@@ -71,8 +71,12 @@ SettingsDialog::SettingsDialog(const AppSettings &settings, const QString &defau
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
-            &SettingsDialog::restoreDefaults);
+    QPushButton *restore = buttons->button(QDialogButtonBox::RestoreDefaults);
+    connect(restore, &QPushButton::clicked, this, &SettingsDialog::restoreDefaults);
+    // The button restores the dialog's own pages; a page added later (shortcuts, highlight
+    // rules) has a reset of its own, and two such buttons on one page would read as one.
+    connect(tabs, &QTabWidget::currentChanged, restore,
+            [restore, ownPages = tabs->count()](int index) { restore->setVisible(index < ownPages); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
@@ -230,7 +234,8 @@ QWidget *SettingsDialog::buildEditingPage()
     m_tabWidthSpin->setObjectName(QStringLiteral("tabWidthSpin"));
     m_tabWidthSpin->setRange(1, 16);
     form->addRow(tr("Tab&ulatorbreite"), m_tabWidthSpin);
-    m_useSpacesCheck = addCheckRow(form, tr("Mit der Tabulatortaste &Leerzeichen einfügen"), "useSpacesCheck", false);
+    m_useSpacesCheck =
+        addCheckRow(form, tr("Mit der Tabulatortaste &Leerzeichen einfügen"), "useSpacesCheck", false);
     m_autoIndentCheck = addCheckRow(form, tr("&Automatisch einrücken"), "autoIndentCheck", false);
     m_autoCompleteCheck =
         addCheckRow(form, tr("Wörter beim Tippen &vervollständigen"), "autoCompleteCheck", false,
@@ -282,7 +287,8 @@ QWidget *SettingsDialog::buildFilesPage()
     m_keepFormatCheck =
         addCheckRow(form, tr("Kodierung und Zeilenenden &geöffneter Dateien beim Speichern beibehalten"),
                     "keepFormatCheck", true,
-                    tr("Ist dies ausgeschaltet, erhält jede Datei beim Speichern die Standard-Kodierung und die Standard-Zeilenenden."));
+                    tr("Ist dies ausgeschaltet, erhält jede Datei beim Speichern die Standard-Kodierung und "
+                       "die Standard-Zeilenenden."));
     m_saveAsAsksCheck = addCheckRow(
         form, tr("Bei „Speichern unter“ Kodierung und Zeilenenden &abfragen"), "saveAsAsksCheck", true,
         tr("Zeigt im Dialog zusätzlich die Auswahl von Kodierung und Zeilenenden (dafür wird der "

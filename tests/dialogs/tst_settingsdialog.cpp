@@ -130,6 +130,7 @@ private slots:
     void secondsBecomeMilliseconds_data();
     void secondsBecomeMilliseconds();
     void recentCountFollowsItsCheckBox();
+    void restoreDefaultsShowsOnlyOnThePagesItRestores();
     void restoreDefaultsResetsEveryControl();
     void colourChoiceSwitchesTheProfileOn_data();
     void colourChoiceSwitchesTheProfileOn();
@@ -254,6 +255,21 @@ void SettingsDialogTest::secondsBecomeMilliseconds()
     const AppSettings collected = dialog.collectSettings();
     QCOMPARE(collected.snapshotDelayMs, snapshotDelayMs);
     QCOMPARE(collected.liveIntervalMs, liveIntervalMs);
+}
+
+void SettingsDialogTest::restoreDefaultsShowsOnlyOnThePagesItRestores()
+{
+    SettingsDialog dialog(AppSettings(), QStringLiteral("Monospace"));
+    dialog.addPage(new QWidget, QStringLiteral("Tastenkürzel"));
+    dialog.show();
+    auto *tabs = dialog.findChild<QTabWidget *>(QStringLiteral("settingsTabs"));
+    QPushButton *restore = restoreDefaultsButton(&dialog);
+    for (int index = 0; index < tabs->count(); ++index) {
+        tabs->setCurrentIndex(index);
+        QCOMPARE(restore->isVisible(), index < tabs->count() - 1);
+    }
+    tabs->setCurrentIndex(0);
+    QVERIFY(restore->isVisible());
 }
 
 void SettingsDialogTest::recentCountFollowsItsCheckBox()
