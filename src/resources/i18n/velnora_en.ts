@@ -287,8 +287,8 @@
 <context>
     <name>velnora::InPlaceBackups</name>
     <message>
-        <source>Die Datei hält danach nicht die Bytes der Sicherung.</source>
-        <translation>The file does not hold the bytes of the backup afterwards.</translation>
+        <source>Danach stehen nicht die Bytes der Sicherung in der Datei.</source>
+        <translation>Afterwards the file does not hold the backup’s bytes.</translation>
     </message>
 </context>
 <context>
@@ -1285,7 +1285,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Tastenkürzel aus settings.ini nicht übernommen, es gilt der Standard – %1</source>
-        <translation>Shortcuts from settings.ini not applied, the default stays – %1</translation>
+        <translation>Shortcuts from settings.ini were not applied; the defaults stay – %1</translation>
     </message>
     <message>
         <source>Ein gesicherter Tab war größer, als ein Dokument sein kann, und liegt jetzt in „%1“</source>
@@ -1309,7 +1309,7 @@ Write that content back into the file?</translation>
     </message>
     <message>
         <source>&amp;Zurückschreiben</source>
-        <translation>&amp;Put back</translation>
+        <translation>&amp;Restore</translation>
     </message>
     <message>
         <source>Datei so &amp;lassen</source>
@@ -1325,7 +1325,7 @@ Write that content back into the file?</translation>
     </message>
     <message>
         <source>Zurückschreiben fehlgeschlagen</source>
-        <translation>Could not write the backup back</translation>
+        <translation>Could not restore the file</translation>
     </message>
     <message>
         <source>%1
