@@ -7,6 +7,7 @@ that were added to the code but never to the catalogue show up as unfinished.
 The German catalogue holds the counted texts only, since German is the source.
 """
 import argparse
+import re
 import shutil
 import subprocess
 import sys
@@ -35,6 +36,32 @@ def unfinished_messages(ts_path):
                     problems.append((name, source, "missing plural form"))
             elif not (translation.text or ""):
                 problems.append((name, source, "empty translation"))
+    return problems
+
+
+# German sets a space before the ellipsis ("Ö&ffnen …"), English none ("&Open…"); English
+# apostrophes are curly like its quotes; the German interface says "Sie", as Qt's own dialogs do.
+INFORMAL_GERMAN = re.compile(r"\b(du|dich|dir|dein|deine|deiner|deinen|deinem|deines)\b", re.IGNORECASE)
+
+
+def wording_problems(path):
+    problems = []
+    for context in ET.parse(path).getroot().iter("context"):
+        name = context.findtext("name", default="")
+        for message in context.iter("message"):
+            source = message.findtext("source", default="")
+            translation = message.find("translation")
+            english = [f.text or "" for f in translation.iter("numerusform")] if translation is not None else []
+            if translation is not None and not english:
+                english = [translation.text or ""]
+            if re.search(r"\S…", source):
+                problems.append((name, source, "German ellipsis without a space before it"))
+            if INFORMAL_GERMAN.search(source):
+                problems.append((name, source, "German addresses the user as du"))
+            if any(" …" in text for text in english):
+                problems.append((name, source, "English ellipsis after a space"))
+            if any("'" in text for text in english):
+                problems.append((name, source, "English straight apostrophe"))
     return problems
 
 
@@ -83,14 +110,14 @@ def main():
         if result.returncode != 0:
             print(result.stdout, result.stderr, sep="\n", file=sys.stderr)
             return 1
-        problems = unfinished_messages(copy)
+        problems = unfinished_messages(copy) + wording_problems(copy)
         if args.numerus_ts:
             problems += numerus_problems(copy, args.numerus_ts)
 
     for context, source, why in problems:
         print(f"{why}: [{context}] {source!r}")
     if problems:
-        print(f"{len(problems)} text(s) lack a finished translation; run scripts/i18n.py to add "
+        print(f"{len(problems)} text(s) lack a finished or well-formed translation; run scripts/i18n.py to add "
               f"the English ones and add counted texts to the German catalogue by hand.", file=sys.stderr)
         return 1
     print("catalogue complete")

@@ -27,8 +27,19 @@ QString resolveDataDir()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
+QLocale interfaceLocale(const QString &language, const QLocale &system)
+{
+    const QLocale::Language wanted = language == QLatin1String("en") ? QLocale::English : QLocale::German;
+    if (system.language() == wanted)
+        return system;
+    return wanted == QLocale::English ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                      : QLocale(QLocale::German, QLocale::Germany);
+}
+
 void installTranslators(QApplication &application, const QString &language)
 {
+    // Before any widget exists: spin boxes, file dialogs and QLocale() take the default.
+    QLocale::setDefault(interfaceLocale(language, QLocale::system()));
     auto *translator = new QTranslator(&application);
     if (language == QLatin1String("en")) {
         if (translator->load(QStringLiteral(":/i18n/velnora_en.qm")))

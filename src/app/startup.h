@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +13,13 @@ namespace velnora {
 QString resolveDataDir();
 
 // Installs the program catalogue for "en", or otherwise the program's German plural forms
-// and Qt's own German texts.
+// and Qt's own German texts; numbers and dates then follow that language too.
 void installTranslators(QApplication &application, const QString &language);
+
+// The locale numbers and dates are shown in beside texts in language ("en" or German): the
+// system's own where it speaks that language (so de_AT or en_GB keep their region), else
+// Germany's or the United States'.
+QLocale interfaceLocale(const QString &language, const QLocale &system);
 
 struct CommandLine
 {

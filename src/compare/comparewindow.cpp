@@ -322,7 +322,7 @@ void CompareWindow::startComparing()
         },
         this);
     connect(m_thread, &QThread::finished, this, &CompareWindow::showComparison);
-    m_summaryLabel->setText(tr("Vergleiche …"));
+    m_summaryLabel->setText(tr("Wird verglichen …"));
 
     updateActions();
     if (left.size() + right.size() >= progressBytes) {

@@ -40,7 +40,7 @@ HighlightRulesPage::HighlightRulesPage(const QList<HighlightRule> &rules, QWidge
     : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
-    auto *hint = new QLabel(tr("Treffer dieser Muster werden in jedem Tab über den Farben der Sprache "
+    auto *hint = new QLabel(tr("Treffer dieser Muster werden in jedem Tab über den Syntaxfarben "
                                "hervorgehoben. Farben: eine Rolle der Farbliste oder #rrggbb; sie werden "
                                "bei Bedarf lesbar gemacht (Kontrast 4,5:1)."),
                             this);

@@ -71,8 +71,12 @@ SettingsDialog::SettingsDialog(const AppSettings &settings, const QString &defau
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
-            &SettingsDialog::restoreDefaults);
+    QPushButton *restore = buttons->button(QDialogButtonBox::RestoreDefaults);
+    connect(restore, &QPushButton::clicked, this, &SettingsDialog::restoreDefaults);
+    // The button restores the dialog's own pages; a page added later (shortcuts, highlight
+    // rules) has a reset of its own, and two such buttons on one page would read as one.
+    connect(tabs, &QTabWidget::currentChanged, restore,
+            [restore, ownPages = tabs->count()](int index) { restore->setVisible(index < ownPages); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
@@ -115,8 +119,8 @@ QWidget *SettingsDialog::buildAppearancePage()
     // Each language is named in itself, so it can be found whatever the interface shows.
     m_languageCombo->addItem(QStringLiteral("Deutsch"), QStringLiteral("de"));
     m_languageCombo->addItem(QStringLiteral("English"), QStringLiteral("en"));
-    m_languageCombo->setToolTip(tr("Die Sprache wird nach einem Neustart von Velnora geändert."));
-    form->addRow(QStringLiteral("&Sprache / Language"), m_languageCombo);
+    m_languageCombo->setToolTip(tr("Die Oberflächensprache wird nach einem Neustart von Velnora geändert."));
+    form->addRow(QStringLiteral("Oberflächen&sprache / Interface language"), m_languageCombo);
 
     m_themeCombo = new QComboBox(page);
     m_themeCombo->setObjectName(QStringLiteral("themeCombo"));
@@ -230,7 +234,8 @@ QWidget *SettingsDialog::buildEditingPage()
     m_tabWidthSpin->setObjectName(QStringLiteral("tabWidthSpin"));
     m_tabWidthSpin->setRange(1, 16);
     form->addRow(tr("Tab&ulatorbreite"), m_tabWidthSpin);
-    m_useSpacesCheck = addCheckRow(form, tr("Beim Tabulator &Leerzeichen einfügen"), "useSpacesCheck", false);
+    m_useSpacesCheck =
+        addCheckRow(form, tr("Mit der Tabulatortaste &Leerzeichen einfügen"), "useSpacesCheck", false);
     m_autoIndentCheck = addCheckRow(form, tr("&Automatisch einrücken"), "autoIndentCheck", false);
     m_autoCompleteCheck =
         addCheckRow(form, tr("Wörter beim Tippen &vervollständigen"), "autoCompleteCheck", false,
@@ -282,7 +287,8 @@ QWidget *SettingsDialog::buildFilesPage()
     m_keepFormatCheck =
         addCheckRow(form, tr("Kodierung und Zeilenenden &geöffneter Dateien beim Speichern beibehalten"),
                     "keepFormatCheck", true,
-                    tr("Ausgeschaltet wird jede Datei beim Speichern in die Standardwerte umgewandelt."));
+                    tr("Ist dies ausgeschaltet, erhält jede Datei beim Speichern die Standard-Kodierung und "
+                       "die Standard-Zeilenenden."));
     m_saveAsAsksCheck = addCheckRow(
         form, tr("Bei „Speichern unter“ Kodierung und Zeilenenden &abfragen"), "saveAsAsksCheck", true,
         tr("Zeigt im Dialog zusätzlich die Auswahl von Kodierung und Zeilenenden (dafür wird der "

@@ -44,13 +44,13 @@ ShortcutsPage::ShortcutsPage(const QList<Row> &rows, QWidget *parent)
     controls->addWidget(recorderLabel);
     m_recorder = new QKeySequenceEdit(this);
     recorderLabel->setBuddy(m_recorder);
-    m_recorder->setToolTip(tr("Die Tasten drücken, die der gewählte Befehl bekommen soll"));
+    m_recorder->setToolTip(tr("Drücken Sie das neue Tastenkürzel für den gewählten Befehl"));
     controls->addWidget(m_recorder, 1);
     auto *clear = new QPushButton(tr("&Entfernen"), this);
     auto *reset = new QPushButton(tr("&Zurücksetzen"), this);
     // Not "Standard wiederherstellen": the dialog has that button for its other pages.
     auto *resetAllButton = new QPushButton(tr("&Alle zurücksetzen"), this);
-    clear->setToolTip(tr("Nimmt dem gewählten Befehl sein Tastenkürzel"));
+    clear->setToolTip(tr("Entfernt das Tastenkürzel des gewählten Befehls"));
     reset->setToolTip(tr("Gibt dem gewählten Befehl sein ursprüngliches Tastenkürzel zurück"));
     resetAllButton->setToolTip(tr("Gibt allen Befehlen ihre ursprünglichen Tastenkürzel zurück"));
     controls->addWidget(clear);
@@ -65,7 +65,7 @@ ShortcutsPage::ShortcutsPage(const QList<Row> &rows, QWidget *parent)
     m_reassignButton = new QPushButton(tr("Neu zu&weisen"), this);
     m_reassignButton->setObjectName(QStringLiteral("reassignButton"));
     m_reassignButton->setToolTip(
-        tr("Nimmt das Tastenkürzel dem Befehl, der es hat, und gibt es dem gewählten Befehl"));
+        tr("Nimmt das Tastenkürzel dem Befehl, der es hat, und weist es dem gewählten Befehl zu"));
     m_reassignButton->hide();
     messageRow->addWidget(m_reassignButton);
     layout->addLayout(messageRow);

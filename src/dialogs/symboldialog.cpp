@@ -3,6 +3,7 @@
 #include "text/texttools.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -145,7 +146,10 @@ SymbolDialog::SymbolDialog(QWidget *parent)
     m_codePointField = new QLineEdit(this);
     m_codePointField->setObjectName(QStringLiteral("codePointField"));
     m_codePointField->setPlaceholderText(tr("z. B. U+2192 oder 1F600"));
-    m_codePointField->setMaximumWidth(190);
+    // As wide as its hint in the interface's language, with room for the frame and padding.
+    const QFontMetrics metrics(m_codePointField->font());
+    m_codePointField->setFixedWidth(metrics.horizontalAdvance(m_codePointField->placeholderText()) +
+                                    4 * metrics.averageCharWidth());
     m_codePointField->setToolTip(
         tr("Codepunkt in hexadezimaler Schreibweise eingeben und Eingabetaste drücken"));
 

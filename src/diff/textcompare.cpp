@@ -312,7 +312,9 @@ QStringList StorageNotes::describe(const CompareSide &left, const CompareSide &r
 {
     QStringList notes;
     if (left.encoding != right.encoding)
-        notes << tr("Kodierung: links %1, rechts %2").arg(left.encoding, right.encoding);
+        notes << tr("Kodierung: links %1, rechts %2")
+                     .arg(TextCodec::encodingLabel(left.encoding, false),
+                          TextCodec::encodingLabel(right.encoding, false));
     if (left.bom != right.bom)
         notes << (left.bom ? tr("Nur links steht eine Byte-Order-Markierung (BOM)")
                            : tr("Nur rechts steht eine Byte-Order-Markierung (BOM)"));

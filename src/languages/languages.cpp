@@ -207,6 +207,14 @@ QString displayName(const QString &id)
     return QCoreApplication::translate("Languages", row ? row->displayName : plainTextName);
 }
 
+QString shortName(const QString &id)
+{
+    // Only names that list the languages a lexer also serves need a shorter form.
+    if (id == QLatin1String("cpp"))
+        return QCoreApplication::translate("Languages", "C / C++");
+    return displayName(id);
+}
+
 QList<QPair<QString, QString>> menuEntries()
 {
     QList<QPair<QString, QString>> entries;

@@ -36,6 +36,8 @@ const LanguageDef *find(const QString &id);
 // plain text.
 QsciLexer *createLexer(const QString &id, QObject *parent);
 QString displayName(const QString &id);
+// The name for narrow places such as the status bar; the menu keeps displayName's longer form.
+QString shortName(const QString &id);
 QList<QPair<QString, QString>> menuEntries();
 QString forFileName(const QString &path);
 QString forFirstLine(const QString &line);

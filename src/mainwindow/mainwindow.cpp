@@ -260,7 +260,7 @@ bool MainWindow::closeTab(int index)
         m_tabs->setCurrentIndex(index);
         PromptBox box(QMessageBox::Question, tr("Ungespeicherte Änderungen"),
                       editor->isModified() || editor->filePath().isEmpty()
-                          ? tr("„%1“ wurde geändert. Änderungen speichern?").arg(editor->displayName())
+                          ? tr("„%1“ enthält ungespeicherte Änderungen. Speichern?").arg(editor->displayName())
                           : tr("„%1“ wurde außerhalb von Velnora gelöscht oder verschoben; nur dieser Tab "
                                "enthält den Text noch. Speichern?")
                                 .arg(editor->displayName()),
@@ -366,7 +366,7 @@ void MainWindow::updateStatus()
     m_eolLabel->setText(TextCodec::eolName(editor->eolMode()));
     m_languageLabel->setText(editor->coloursOffForSize()
                                  ? tr("Nur Text (ohne Farben ab %1 MB)").arg(LongLines::plainTextFrom >> 20)
-                                 : Languages::displayName(editor->languageId()));
+                                 : Languages::shortName(editor->languageId()));
     if (editor->isLive()) {
         m_liveLabel->setText(editor->autoScroll() ? tr("● LIVE") : tr("● LIVE (Auto-Scroll aus)"));
     } else if (editor->outOfStep()) {

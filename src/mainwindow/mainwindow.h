@@ -180,7 +180,7 @@ public:
     // with a negative step, to the previous one.
     void focusPane(int step);
     void showSearch(bool replace, bool allTabs);
-    // "&Weitersuchen" and "&Vorheriger Treffer": the search panel's find in the current tab.
+    // "&Weitersuchen" and "&Vorheriges suchen": the search panel's find in the current tab.
     void findNext(bool forward);
 
     // Text tools (mainwindow_texttools.cpp)

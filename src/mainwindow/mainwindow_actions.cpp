@@ -145,20 +145,20 @@ void MainWindow::createActions()
 
     a.removeBlankLines = makeAction(tr("&Leerzeilen entfernen"));
     a.removeBlankLines->setToolTip(
-        tr("Entfernt Leerzeilen in der Markierung, ohne Markierung im ganzen Dokument"));
+        tr("Entfernt Leerzeilen in der Markierung oder, wenn nichts markiert ist, im ganzen Dokument"));
     connect(a.removeBlankLines, &QAction::triggered, this, &MainWindow::removeBlankLines);
     a.collapseBlankLines = makeAction(tr("&Mehrfache Leerzeilen reduzieren …"));
     a.collapseBlankLines->setToolTip(tr("Reduziert mehrere aufeinanderfolgende Leerzeilen (z. B. auf eine); "
-                                        "in der Markierung, ohne Markierung im ganzen Dokument"));
+                                        "in der Markierung oder, wenn nichts markiert ist, im ganzen Dokument"));
     connect(a.collapseBlankLines, &QAction::triggered, this, &MainWindow::collapseBlankLines);
-    a.removeLineBreaks = makeAction(tr("&Zeilenumbrüche entfernen"));
-    a.removeLineBreaks->setToolTip(tr("Entfernt alle Zeilenumbrüche im markierten Text"));
+    a.removeLineBreaks = makeAction(tr("&Zeilenenden entfernen"));
+    a.removeLineBreaks->setToolTip(tr("Entfernt alle Zeilenenden im markierten Text"));
     connect(a.removeLineBreaks, &QAction::triggered, this, [this] { removeLineBreaks(false); });
     a.formatJson = makeAction(tr("Als &JSON formatieren"));
     connect(a.formatJson, &QAction::triggered, this, [this] { formatDocument(false); });
     a.formatXml = makeAction(tr("Als &XML formatieren"));
     connect(a.formatXml, &QAction::triggered, this, [this] { formatDocument(true); });
-    a.lineBreaksToSpaces = makeAction(tr("Zeilenumbrüche &durch Leerzeichen ersetzen"));
+    a.lineBreaksToSpaces = makeAction(tr("Zeilenenden &durch Leerzeichen ersetzen"));
     a.lineBreaksToSpaces->setToolTip(tr("Verbindet die markierten Zeilen mit je einem Leerzeichen"));
     connect(a.lineBreaksToSpaces, &QAction::triggered, this, [this] { removeLineBreaks(true); });
 
@@ -171,7 +171,7 @@ void MainWindow::createActions()
     connect(a.replaceInTabs, &QAction::triggered, this, [this] { showSearch(true, true); });
     a.findNext = makeAction(tr("&Weitersuchen"), QKeySequence(Qt::Key_F3));
     connect(a.findNext, &QAction::triggered, this, [this] { findNext(true); });
-    a.findPrevious = makeAction(tr("&Vorheriger Treffer"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    a.findPrevious = makeAction(tr("&Vorheriges suchen"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
     connect(a.findPrevious, &QAction::triggered, this, [this] { findNext(false); });
     a.goToLine = makeAction(tr("&Gehe zu Zeile …"), QKeySequence(QStringLiteral("Ctrl+G")));
     connect(a.goToLine, &QAction::triggered, this, &MainWindow::goToLine);
@@ -217,7 +217,7 @@ void MainWindow::createActions()
     checkable(a.wordWrap, m_appSettings.wrap);
     connect(a.wordWrap, &QAction::toggled, this,
             [this](bool checked) { applySettingToggle(&AppSettings::wrap, checked); });
-    a.whitespace = makeAction(tr("Leerzeichen und &Tabs anzeigen"));
+    a.whitespace = makeAction(tr("Leerzeichen und &Tabulatoren anzeigen"));
     checkable(a.whitespace, m_appSettings.whitespace);
     connect(a.whitespace, &QAction::toggled, this,
             [this](bool checked) { applySettingToggle(&AppSettings::whitespace, checked); });
@@ -392,7 +392,7 @@ void MainWindow::createMenus()
     edit->addSeparator();
     edit->addActions({a.insertSymbol, a.convertCodePoint});
     edit->addSeparator();
-    QMenu *blankLines = edit->addMenu(tr("Leerzeilen und &Umbrüche"));
+    QMenu *blankLines = edit->addMenu(tr("Leerzeilen &und Zeilenenden"));
     blankLines->setToolTipsVisible(true);
     blankLines->addActions({a.removeBlankLines, a.collapseBlankLines});
     blankLines->addSeparator();
@@ -477,7 +477,7 @@ void MainWindow::createMenus()
     document->addSeparator();
     document->addActions({a.formatJson, a.formatXml});
 
-    QMenu *language = bar->addMenu(tr("S&prache"));
+    QMenu *language = bar->addMenu(tr("S&yntax"));
     const QList<QAction *> languageActions = m_languageGroup->actions();
     for (qsizetype i = 0; i < languageActions.size(); ++i) {
         // The two fixed choices (automatic, plain text) stand apart from the languages.

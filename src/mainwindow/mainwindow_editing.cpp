@@ -104,13 +104,13 @@ void MainWindow::createEditingActions()
         action->setToolTip(toolTip);
         connect(action, &QAction::triggered, this, [this, operation] { runLineOperation(operation); });
     };
-    const QString scope = tr("in den markierten Zeilen, ohne Markierung im ganzen Dokument");
+    const QString scope = tr("in den markierten Zeilen oder, wenn nichts markiert ist, im ganzen Dokument");
     lineAction(a.sortAscending, tr("&Aufsteigend sortieren"),
                tr("Sortiert die Zeilen von A nach Z, %1").arg(scope), LineOperation::SortAscending);
     lineAction(a.sortDescending, tr("A&bsteigend sortieren"),
                tr("Sortiert die Zeilen von Z nach A, %1").arg(scope), LineOperation::SortDescending);
     lineAction(a.sortIgnoringCase, tr("&Sortieren ohne Groß-/Kleinschreibung"),
-               tr("Sortiert die Zeilen, ohne Groß- und Kleinbuchstaben zu unterscheiden, %1").arg(scope),
+               tr("Sortiert die Zeilen unabhängig von Groß- und Kleinschreibung, %1").arg(scope),
                LineOperation::SortIgnoringCase);
     lineAction(a.sortNatural, tr("&Natürlich sortieren (Zahlen nach Wert)"),
                tr("Sortiert Zahlen nach ihrem Wert („Datei2“ vor „Datei10“), %1").arg(scope),

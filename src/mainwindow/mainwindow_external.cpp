@@ -110,7 +110,7 @@ void MainWindow::handleExternalChange(Editor *editor)
     m_tabs->setCurrentWidget(editor);
     const QString text =
         modified ? tr("„%1“ wurde außerhalb von Velnora geändert, und der Tab enthält ungespeicherte "
-                      "Änderungen.\n\nDie Datei neu laden? Deine ungespeicherten Änderungen gehen dabei "
+                      "Änderungen.\n\nDie Datei neu laden? Ihre ungespeicherten Änderungen gehen dabei "
                       "verloren.")
                        .arg(name)
                  : tr("„%1“ wurde außerhalb von Velnora geändert.\n\nDie Datei neu laden?").arg(name);
@@ -179,7 +179,7 @@ void MainWindow::reloadWithEncoding(const QString &encodingKey)
     const QString label = TextCodec::encodingKeyLabel(encodingKey);
     if (editor->isModified()) {
         PromptBox box(QMessageBox::Question, tr("Neu laden mit Kodierung"),
-                      tr("„%1“ enthält ungespeicherte Änderungen.\n\nDie Datei als %2 neu laden? Deine "
+                      tr("„%1“ enthält ungespeicherte Änderungen.\n\nDie Datei als %2 neu laden? Ihre "
                          "ungespeicherten Änderungen gehen dabei verloren.")
                           .arg(name, label),
                       this);

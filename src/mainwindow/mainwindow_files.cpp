@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -33,6 +34,27 @@ QString lastDirKey()
 QString failureText(const QString &path, const QString &error)
 {
     return QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(displayFileName(path)), error);
+}
+
+// What a path holds before and after a save, so that a failed save's box says only what is
+// true: a write that failed late in place may have changed the file even when it restored it.
+struct SavedPathState
+{
+    bool exists = false;
+    qint64 size = -1;
+    QDateTime modified;
+    bool operator==(const SavedPathState &other) const
+    {
+        return exists == other.exists && size == other.size && modified == other.modified;
+    }
+};
+
+SavedPathState savedPathState(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {true, info.size(), info.lastModified()};
 }
 
 // The file dialogs know names only as Qt reads them: a name with bytes that are not UTF-8
@@ -252,18 +274,19 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     if (isSameFile(target, editor->filePath()))
         editor->applySaveRules();
 
+    const QString encodingLabel = TextCodec::encodingLabel(editor->encodingName(), false);
     const QString unencodable = editor->firstUnencodableCharacter();
     if (!unencodable.isEmpty()) {
         PromptBox box(
-            QMessageBox::Warning, tr("Zeichen nicht speicherbar"),
+            QMessageBox::Warning, tr("Nicht speicherbare Zeichen"),
             tr("Der Text enthält Zeichen wie „%1“, die in der Kodierung %2 nicht gespeichert werden "
                "können. Sie würden durch ein Ersatzzeichen ersetzt.\n\nIn UTF-8 speichern, damit alle "
                "Zeichen erhalten bleiben?")
-                .arg(unencodable, editor->encodingName()),
+                .arg(unencodable, encodingLabel),
             this);
         QPushButton *utf8 = box.addButton(tr("In &UTF-8 speichern"), QMessageBox::AcceptRole);
         QPushButton *ansi =
-            box.addButton(tr("&Trotzdem %1").arg(editor->encodingName()), QMessageBox::DestructiveRole);
+            box.addButton(tr("&Trotzdem als %1 speichern").arg(encodingLabel), QMessageBox::DestructiveRole);
         QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
         box.setDefaultButton(utf8);
         box.setEscapeButton(cancel);
@@ -282,10 +305,10 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     // The file held bytes its encoding cannot carry; the text has stand-ins for them.
     if (editor->holdsUnrepresentableBytes()) {
         PromptBox box(
-            QMessageBox::Warning, tr("Zeichen nicht speicherbar"),
+            QMessageBox::Warning, tr("Nicht darstellbare Bytes"),
             tr("Die Datei enthält Bytes, die in %1 nicht darstellbar sind; sie werden beim Speichern "
                "ersetzt.")
-                .arg(editor->encodingName()),
+                .arg(encodingLabel),
             this);
         QPushButton *anyway = box.addButton(tr("Trotzdem &speichern"), QMessageBox::DestructiveRole);
         QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
@@ -299,6 +322,7 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     QString error;
     bool saved = false;
     bool stopped = false;
+    const SavedPathState before = savedPathState(target);
     {
         FileProgress progress(
             this, tr("„%1“ wird gespeichert …").arg(displayFileName(QFileInfo(target).fileName())),
@@ -311,8 +335,16 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
         return false;
     if (!saved) {
         // A stopped save has left the file as it was and the tab modified.
-        if (!stopped)
-            QMessageBox::warning(this, tr("Speichern fehlgeschlagen"), failureText(target, error));
+        if (!stopped) {
+            QString text = failureText(target, error) + QStringLiteral("\n\n");
+            if (savedPathState(target) == before)
+                text += before.exists
+                            ? tr("Die Datei auf dem Datenträger ist unverändert; der Tab behält seinen Text.")
+                            : tr("Es wurde keine Datei angelegt; der Tab behält seinen Text.");
+            else
+                text += tr("Der Tab behält seinen Text.");
+            QMessageBox::warning(this, tr("Speichern fehlgeschlagen"), text);
+        }
         return false;
     }
     // The bytes are in place; a folder that could not be synced only leaves their survival of
@@ -393,7 +425,7 @@ void MainWindow::reloadAfterAsking(Editor *editor)
     if (editor->isModified()) {
         PromptBox box(QMessageBox::Question, tr("Datei extern geändert"),
                       tr("„%1“ wurde außerhalb von Velnora geändert, und der Tab enthält ungespeicherte "
-                         "Änderungen.\n\nDie Datei neu laden? Deine ungespeicherten Änderungen gehen dabei "
+                         "Änderungen.\n\nDie Datei neu laden? Ihre ungespeicherten Änderungen gehen dabei "
                          "verloren.")
                           .arg(name),
                       this);

@@ -69,8 +69,8 @@ void MainWindow::goToLevelLine(bool errors, bool forward)
     }
     navigator->start(errors ? LevelNavigator::Kind::Error : LevelNavigator::Kind::Warning, forward);
     if (navigator->isRunning())
-        statusBar()->showMessage(errors ? tr("Suche die nächste Zeile mit einem Fehler …")
-                                        : tr("Suche die nächste Zeile mit einer Warnung …"));
+        statusBar()->showMessage(errors ? tr("Die nächste Zeile mit einem Fehler wird gesucht …")
+                                        : tr("Die nächste Zeile mit einer Warnung wird gesucht …"));
 }
 
 } // namespace velnora

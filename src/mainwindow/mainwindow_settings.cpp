@@ -53,8 +53,8 @@ void MainWindow::adoptSettings(const AppSettings &settings)
     if (!languageChanged)
         return;
     PromptBox box(
-        QMessageBox::Question, tr("Sprache ändern"),
-        tr("Die neue Sprache wird nach einem Neustart von Velnora wirksam.\n\nJetzt neu starten? Alle "
+        QMessageBox::Question, tr("Oberflächensprache ändern"),
+        tr("Die neue Oberflächensprache wird nach einem Neustart von Velnora wirksam.\n\nJetzt neu starten? Alle "
            "geöffneten Tabs bleiben erhalten, auch ungespeicherte."),
         this);
     QPushButton *restart = box.addButton(tr("&Jetzt neu starten"), QMessageBox::AcceptRole);

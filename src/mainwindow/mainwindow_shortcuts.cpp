@@ -122,8 +122,9 @@ void MainWindow::rememberDefaultShortcuts()
         QString text = action->toolTip();
         if (text == QAction(action->text()).toolTip())
             text = plainMenuText(action->text());
-        if (text.endsWith(QStringLiteral(" …")))
-            text.chop(2);
+        // German sets a space before the ellipsis, English none.
+        if (text.endsWith(QChar(0x2026)))
+            text = text.chopped(1).trimmed();
         m_toolTipTexts.insert(action, text);
     }
 }

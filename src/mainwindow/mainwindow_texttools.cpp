@@ -78,7 +78,7 @@ void MainWindow::removeLineBreaks(bool withSpaces)
         return;
     if (!editor->hasSelectedRanges()) {
         statusBar()->showMessage(
-            tr("Bitte zuerst den Text markieren, dessen Zeilenumbrüche entfernt werden sollen"),
+            tr("Markieren Sie zuerst den Text, dessen Zeilenenden entfernt werden sollen"),
             toolMessageMs);
         return;
     }
@@ -97,8 +97,8 @@ void MainWindow::removeLineBreaks(bool withSpaces)
             tr("Sehr lange Zeile – der Zeilenumbruch ist für dieses Dokument eingeschaltet"), toolMessageMs);
         return;
     }
-    statusBar()->showMessage(removed > 0 ? tr("%n Zeilenumbruch/-umbrüche entfernt", nullptr, removed)
-                                         : tr("Keine Zeilenumbrüche in der Markierung"),
+    statusBar()->showMessage(removed > 0 ? tr("%n Zeilenende(n) entfernt", nullptr, removed)
+                                         : tr("Keine Zeilenenden in der Markierung"),
                              toolMessageMs);
 }
 
@@ -187,7 +187,7 @@ void MainWindow::convertCodePointBeforeCursor()
         return;
     if (!editor->convertCodePointBeforeCursor())
         statusBar()->showMessage(
-            tr("Kein Codepunkt vor dem Cursor – z. B. „U+2192“ oder „1F600“ eintippen und Alt+X drücken"),
+            tr("Kein Codepunkt vor dem Cursor – tippen Sie z. B. „U+2192“ oder „1F600“ ein und drücken Sie Alt+X"),
             codePointMessageMs);
 }
 

@@ -136,8 +136,9 @@ QMenu *MainWindow::createPopupMenu()
         previousGroup = item.group;
         // The menu item's text; a button opens nothing more than the item, so its ellipsis goes.
         QString label = plainMenuText(item.action->text());
-        if (label.endsWith(QStringLiteral(" …")))
-            label.chop(2);
+        // German sets a space before the ellipsis, English none.
+        if (label.endsWith(QChar(0x2026)))
+            label = label.chopped(1).trimmed();
         // Without an icon the menu draws a real check mark; a checked icon would only get a frame.
         QAction *entry = menu->addAction(label);
         entry->setCheckable(true);

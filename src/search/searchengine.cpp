@@ -1,5 +1,6 @@
 #include "search/searchengine.h"
 
+#include "search/patternerrors.h"
 #include "textfile/textcodec.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -54,7 +55,8 @@ QString errorMessage(int code)
 {
     PCRE2_UCHAR buffer[256];
     const int length = pcre2_get_error_message(code, buffer, sizeof buffer);
-    return length > 0 ? QString::fromUtf8(reinterpret_cast<const char *>(buffer), length) : QString();
+    return patternErrorText(
+        code, length > 0 ? QString::fromUtf8(reinterpret_cast<const char *>(buffer), length) : QString());
 }
 
 } // namespace

@@ -29,7 +29,7 @@ public:
 
     bool isValid() const { return m_code != nullptr; }
     bool isEmpty() const { return m_empty; }
-    // Why the pattern was refused, in PCRE2's words, and the one-based character after
+    // Why the pattern was refused, in the interface language, and the one-based character after
     // which PCRE2 noticed it.
     QString errorText() const { return m_errorText; }
     int errorCharacter() const { return m_errorCharacter; }

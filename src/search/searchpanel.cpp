@@ -577,7 +577,7 @@ void SearchPanel::replaceAll()
     const QList<Editor *> editors = editorsInScope();
     if (editors.size() > 1 && !confirmReplaceInTabs(int(editors.size())))
         return;
-    FolderProgress progress(this, tr("Ersetze …"), tr("&Abbrechen"), int(editors.size()));
+    FolderProgress progress(this, tr("Wird ersetzt …"), tr("&Abbrechen"), int(editors.size()));
     m_progress = &progress;
     int sum = 0;
     int documents = 0;
@@ -616,16 +616,15 @@ void SearchPanel::replaceAll()
         QString text = tr("Nicht ersetzt: das Ergebnis wäre zu groß für ein Dokument (höchstens %1 MB)")
                            .arg(QLocale().toString((m_resultLimit - 1) / 1000000));
         if (sum > 0)
-            text += QLatin1Char('\n') +
-                    tr("%1 in %2")
-                        .arg(tr("%n Ersetzungen", nullptr, sum), tr("%n Dokument(en)", nullptr, documents));
+            text +=
+                QLatin1Char('\n') +
+                tr("%1 in %2").arg(tr("%n Ersetzungen", nullptr, sum), tr("%n Tab(s)", nullptr, documents));
         m_summaryLabel->setText(text);
         Q_EMIT message(text);
         return;
     }
     const QString text =
-        sum > 0 ? tr("%1 in %2")
-                      .arg(tr("%n Ersetzungen", nullptr, sum), tr("%n Dokument(en)", nullptr, documents))
+        sum > 0 ? tr("%1 in %2").arg(tr("%n Ersetzungen", nullptr, sum), tr("%n Tab(s)", nullptr, documents))
                 : tr("Nicht gefunden");
     m_summaryLabel->setText(text);
     Q_EMIT message(text);
@@ -784,12 +783,12 @@ int SearchPanel::replaceAllInEditor(Editor *editor, const SearchPattern &pattern
     return int(std::min<qsizetype>(outcome.count, INT_MAX));
 }
 
-void SearchPanel::showSummary(int total, int documents, bool limited, int skipped)
+void SearchPanel::showSummary(int total, int documents, bool limited, int skipped, bool inFiles)
 {
+    const QString places =
+        inFiles ? tr("%n Datei(en)", nullptr, documents) : tr("%n Tab(s)", nullptr, documents);
     QString text =
-        total > 0
-            ? tr("%1 in %2").arg(tr("%n Treffer", nullptr, total), tr("%n Dokument(en)", nullptr, documents))
-            : tr("Nicht gefunden");
+        total > 0 ? tr("%1 in %2").arg(tr("%n Treffer", nullptr, total), places) : tr("Nicht gefunden");
     if (limited && total > 0)
         text += tr(" – Anzeige begrenzt");
     if (skipped > 0)

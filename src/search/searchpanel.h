@@ -139,7 +139,8 @@ private:
     // A warning with "Ersetzen" and "Abbrechen" (the default); true for "Ersetzen".
     bool askToReplace(const QString &title, const QString &text);
     // With skipped files, a second line says how many.
-    void showSummary(int total, int documents, bool limited, int skipped = 0);
+    // documents counts tabs, or with inFiles files on disk.
+    void showSummary(int total, int documents, bool limited, int skipped = 0, bool inFiles = false);
     void clearResults();
     // Marks every hit in the editor with the search indicator (the first maxHits of them);
     // the marks move with edits, so the same search in the same editor is not marked again.

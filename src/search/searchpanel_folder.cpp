@@ -163,7 +163,7 @@ void SearchPanel::findInFiles()
         reportTooCostly();
         return;
     }
-    showSummary(outcome.hits, outcome.documents, outcome.limited, outcome.skipped);
+    showSummary(outcome.hits, outcome.documents, outcome.limited, outcome.skipped, true);
 }
 
 void SearchPanel::replaceInFiles()
@@ -207,7 +207,7 @@ void SearchPanel::replaceInFiles()
         job.openTexts.insert(canonical, std::nullopt);
         documents.insert(canonical, editor);
     }
-    FolderProgress progress(this, tr("Ersetze in Dateien …"), tr("&Abbrechen"), count);
+    FolderProgress progress(this, tr("In Dateien wird ersetzt …"), tr("&Abbrechen"), count);
     ProgressSlot slot(&m_progress, &progress);
     auto replaceInTab = [&](const QString &canonicalPath) {
         Editor *open = documents.value(canonicalPath).data();

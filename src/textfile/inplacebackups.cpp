@@ -100,7 +100,7 @@ bool Leftover::putBack(QString *errorText)
                 readFailed ? backup.errorString()
                 : reason.isEmpty()
                     ? QCoreApplication::translate("velnora::InPlaceBackups",
-                                                  "Die Datei hält danach nicht die Bytes der Sicherung.")
+                                                  "Danach stehen nicht die Bytes der Sicherung in der Datei.")
                     : reason;
         release();
         return false;

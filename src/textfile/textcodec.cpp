@@ -33,7 +33,7 @@ constexpr LabelledKey labelledKeys[] = {
 constexpr const char *lineEndingLabels[] = {
     QT_TRANSLATE_NOOP("velnora::TextCodec", "Windows (CRLF)"),
     QT_TRANSLATE_NOOP("velnora::TextCodec", "Unix (LF)"),
-    QT_TRANSLATE_NOOP("velnora::TextCodec", "Mac klassisch (CR)"),
+    QT_TRANSLATE_NOOP("velnora::TextCodec", "Klassisches Mac OS (CR)"),
 };
 
 QString translated(const char *text)

@@ -3,7 +3,9 @@
 #include "platform/filenames.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -71,6 +73,10 @@ private slots:
     void otherLanguagesLeaveTheProgramGerman();
     void qtCatalogueIsSearchedBesideTheProgram();
     void countedTextsTakeTheirForms_data();
+    void interfaceLocaleKeepsTheSystemRegionOfItsLanguage_data();
+    void interfaceLocaleKeepsTheSystemRegionOfItsLanguage();
+    void numbersAndDatesFollowTheInterfaceLanguage_data();
+    void numbersAndDatesFollowTheInterfaceLanguage();
     void countedTextsTakeTheirForms();
 
 private:
@@ -107,6 +113,7 @@ void StartupTest::cleanup()
     else
         qunsetenv(dataDirVariable);
     QDir::setCurrent(m_savedCurrentDir);
+    QLocale::setDefault(QLocale::system());
 }
 
 void StartupTest::applicationIdentity()
@@ -260,6 +267,67 @@ void StartupTest::commandLine()
     QCOMPARE(parsed.newInstance, newInstance);
 }
 
+void StartupTest::interfaceLocaleKeepsTheSystemRegionOfItsLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("German beside an American system") << "de"
+                                                      << "en_US"
+                                                      << "de_DE";
+    QTest::newRow("English beside a German system") << "en"
+                                                    << "de_DE"
+                                                    << "en_US";
+    QTest::newRow("German keeps Austria") << "de"
+                                          << "de_AT"
+                                          << "de_AT";
+    QTest::newRow("English keeps Britain") << "en"
+                                           << "en_GB"
+                                           << "en_GB";
+    QTest::newRow("German beside a French system") << "de"
+                                                   << "fr_FR"
+                                                   << "de_DE";
+}
+
+void StartupTest::interfaceLocaleKeepsTheSystemRegionOfItsLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, system);
+    QFETCH(QString, locale);
+    QCOMPARE(interfaceLocale(language, QLocale(system)).name(), locale);
+}
+
+void StartupTest::numbersAndDatesFollowTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("seconds");
+    QTest::addColumn<QString>("month");
+    QTest::newRow("German") << "de"
+                            << "1,5 s"
+                            << "Januar";
+    QTest::newRow("English") << "en"
+                             << "1.5 s"
+                             << "January";
+}
+
+void StartupTest::numbersAndDatesFollowTheInterfaceLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, seconds);
+    QFETCH(QString, month);
+    // The other language first, so the result cannot come from the machine's own locale.
+    installTranslators(*qApp, language == QLatin1String("en") ? QStringLiteral("de") : QStringLiteral("en"));
+    installTranslators(*qApp, language);
+
+    QDoubleSpinBox spin;
+    spin.setDecimals(1);
+    spin.setSuffix(QStringLiteral(" s"));
+    spin.setValue(1.5);
+    QCOMPARE(spin.text(), seconds);
+    QVERIFY2(QLocale().toString(QDate(2027, 1, 3), QLocale::LongFormat).contains(month),
+             qPrintable(QLocale().toString(QDate(2027, 1, 3), QLocale::LongFormat)));
+}
+
 void StartupTest::englishInstallsTheProgramCatalogueOnly()
 {
     QCOMPARE(programText(), QStringLiteral("Hintergrund"));
@@ -338,15 +406,15 @@ void StartupTest::countedTextsTakeTheirForms_data()
                                      << "Session saved – 1 tab with unsaved changes";
     QTest::newRow("English two tabs")
         << "en" << window << session << 2 << "Session saved – 2 tabs with unsaved changes";
-    QTest::newRow("German zero line breaks are plural")
-        << "de" << window << "%n Zeilenumbruch/-umbrüche entfernt" << 0 << "0 Zeilenumbrüche entfernt";
-    QTest::newRow("German one line break")
-        << "de" << window << "%n Zeilenumbruch/-umbrüche entfernt" << 1 << "1 Zeilenumbruch entfernt";
-    QTest::newRow("German one document, in the dative")
-        << "de" << search << "%n Dokument(en)" << 1 << "1 Dokument";
-    QTest::newRow("German three documents, in the dative")
-        << "de" << search << "%n Dokument(en)" << 3 << "3 Dokumenten";
-    QTest::newRow("English one document") << "en" << search << "%n Dokument(en)" << 1 << "1 document";
+    QTest::newRow("German zero line endings are plural")
+        << "de" << window << "%n Zeilenende(n) entfernt" << 0 << "0 Zeilenenden entfernt";
+    QTest::newRow("German one line ending")
+        << "de" << window << "%n Zeilenende(n) entfernt" << 1 << "1 Zeilenende entfernt";
+    QTest::newRow("German one file, in the dative") << "de" << search << "%n Datei(en)" << 1 << "1 Datei";
+    QTest::newRow("German three files, in the dative")
+        << "de" << search << "%n Datei(en)" << 3 << "3 Dateien";
+    QTest::newRow("German three tabs") << "de" << search << "%n Tab(s)" << 3 << "3 Tabs";
+    QTest::newRow("English one tab") << "en" << search << "%n Tab(s)" << 1 << "1 tab";
     QTest::newRow("German one open tab")
         << "de" << search << "%n geöffnete Tab(s)" << 1 << "1 geöffneter Tab";
     QTest::newRow("German one replacement") << "de" << search << "%n Ersetzungen" << 1 << "1 Ersetzung";

@@ -130,6 +130,7 @@ private slots:
     void secondsBecomeMilliseconds_data();
     void secondsBecomeMilliseconds();
     void recentCountFollowsItsCheckBox();
+    void restoreDefaultsShowsOnlyOnThePagesItRestores();
     void restoreDefaultsResetsEveryControl();
     void colourChoiceSwitchesTheProfileOn_data();
     void colourChoiceSwitchesTheProfileOn();
@@ -254,6 +255,21 @@ void SettingsDialogTest::secondsBecomeMilliseconds()
     const AppSettings collected = dialog.collectSettings();
     QCOMPARE(collected.snapshotDelayMs, snapshotDelayMs);
     QCOMPARE(collected.liveIntervalMs, liveIntervalMs);
+}
+
+void SettingsDialogTest::restoreDefaultsShowsOnlyOnThePagesItRestores()
+{
+    SettingsDialog dialog(AppSettings(), QStringLiteral("Monospace"));
+    dialog.addPage(new QWidget, QStringLiteral("Tastenkürzel"));
+    dialog.show();
+    auto *tabs = dialog.findChild<QTabWidget *>(QStringLiteral("settingsTabs"));
+    QPushButton *restore = restoreDefaultsButton(&dialog);
+    for (int index = 0; index < tabs->count(); ++index) {
+        tabs->setCurrentIndex(index);
+        QCOMPARE(restore->isVisible(), index < tabs->count() - 1);
+    }
+    tabs->setCurrentIndex(0);
+    QVERIFY(restore->isVisible());
 }
 
 void SettingsDialogTest::recentCountFollowsItsCheckBox()
@@ -642,7 +658,7 @@ void SettingsDialogTest::okSetsTheTogglesWithoutRunningThemAndRebuildsTheRecentM
     };
     const QList<Toggle> toggles = {{action(QStringLiteral("&Dunkles Design")), false},
                                    {action(QStringLiteral("&Zeilenumbruch")), true},
-                                   {action(QStringLiteral("Leerzeichen und &Tabs anzeigen")), true},
+                                   {action(QStringLiteral("Leerzeichen und &Tabulatoren anzeigen")), true},
                                    {action(QStringLiteral("Zeilennu&mmern anzeigen")), false},
                                    {action(QStringLiteral("&Auto-Scroll im Live-Modus")), false}};
     QMenu *recent = nullptr;
@@ -745,10 +761,11 @@ void SettingsDialogTest::restartPromptOnlyWhenTheResolvedLanguageChanges()
         QVERIFY2(title.isEmpty(), qPrintable(title));
         return;
     }
-    QCOMPARE(title, QStringLiteral("Sprache ändern"));
+    QCOMPARE(title, QStringLiteral("Oberflächensprache ändern"));
     QCOMPARE(text,
-             QStringLiteral("Die neue Sprache wird nach einem Neustart von Velnora wirksam.\n\nJetzt neu "
-                            "starten? Alle geöffneten Tabs bleiben erhalten, auch ungespeicherte."));
+             QStringLiteral(
+                 "Die neue Oberflächensprache wird nach einem Neustart von Velnora wirksam.\n\nJetzt neu "
+                 "starten? Alle geöffneten Tabs bleiben erhalten, auch ungespeicherte."));
     QCOMPARE(defaultButton, QStringLiteral("&Jetzt neu starten"));
     QCOMPARE(buttons.size(), 2);
     QVERIFY(buttons.contains(QStringLiteral("&Später")));

@@ -1,5 +1,8 @@
 #include "dialogs/symboldialog.h"
+#include "look/themepalette.h"
+#include "ui/theme.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -7,6 +10,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 #include <QTest>
 
@@ -91,6 +96,7 @@ private Q_SLOTS:
 
     void parsesCodePoints_data();
     void parsesCodePoints();
+    void theCodePointHintIsShownWhole();
     void opensOnTheArrowsWithTheBlockList();
     void everyBlockFillsWholeRowsAlignedToItsCodePoints();
     void latinAndGreekRowsStartWhereTheirBlocksDo();
@@ -395,6 +401,26 @@ void SymbolDialogTest::clickAfterATypedCodePointShowsTheClickedCell()
     parts.insert->click();
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(1).at(0).toString(), rightArrow);
+}
+
+void SymbolDialogTest::theCodePointHintIsShownWhole()
+{
+    // The program's own style sheet, whose padding is what clipped the hint.
+    applyApplicationTheme(darkPalette(), qobject_cast<QApplication *>(QCoreApplication::instance()));
+    SymbolDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit *field = partsOf(dialog).field;
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    // QLineEdit keeps two pixels free on each side of its text.
+    QVERIFY2(field->fontMetrics().horizontalAdvance(field->placeholderText()) <= contents.width() - 4,
+             qPrintable(QStringLiteral("%1 px for a hint of %2 px")
+                            .arg(contents.width() - 4)
+                            .arg(field->fontMetrics().horizontalAdvance(field->placeholderText()))));
 }
 
 QTEST_MAIN(SymbolDialogTest)

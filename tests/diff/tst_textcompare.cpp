@@ -233,7 +233,7 @@ void TextCompareTest::storageDifferencesAreNotedNotShown_data()
         << QByteArray("\xFF\xFE"
                       "a\0\n\0",
                       6)
-        << QByteArray("a\n") << QStringList{"UTF-16LE", "UTF-8", "BOM"};
+        << QByteArray("a\n") << QStringList{"UTF-16 LE", "UTF-8", "BOM"};
 }
 
 void TextCompareTest::storageDifferencesAreNotedNotShown()

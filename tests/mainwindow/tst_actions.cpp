@@ -252,7 +252,7 @@ void ActionsTest::everyShortcutTriggersItsAction_data()
     row("Ctrl+Shift+H replaces in all tabs", QStringLiteral("In &allen Tabs ersetzen …"),
         QKeySequence(QStringLiteral("Ctrl+Shift+H")));
     row("F3 finds the next match", QStringLiteral("&Weitersuchen"), QKeySequence(Qt::Key_F3));
-    row("Shift+F3 finds the previous match", QStringLiteral("&Vorheriger Treffer"),
+    row("Shift+F3 finds the previous match", QStringLiteral("&Vorheriges suchen"),
         QKeySequence(Qt::SHIFT | Qt::Key_F3));
     row("Ctrl+G goes to a line", QStringLiteral("&Gehe zu Zeile …"), QKeySequence(QStringLiteral("Ctrl+G")));
     row("Ctrl+B toggles the sidebar", QStringLiteral("&Seitenleiste"),
@@ -405,7 +405,7 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
     const QList<QAction *> menus = window.menuBar()->actions();
     for (const QAction *menu : menus)
         titles.append(menu->text());
-    QCOMPARE(titles, QStringList({"&Datei", "&Bearbeiten", "&Suchen", "&Ansicht", "D&okument", "S&prache",
+    QCOMPARE(titles, QStringList({"&Datei", "&Bearbeiten", "&Suchen", "&Ansicht", "D&okument", "S&yntax",
                                   "&Einstellungen", "&Hilfe"}));
 
     // Every menu, submenus too, holds entries with a text, separated once between groups, as it
@@ -437,13 +437,13 @@ void ActionsTest::menuBarHoldsTheEightMenusInOrder()
                 pending.append(action->menu());
         }
     }
-    const QString languages = describe(menuAt(window, {"S&prache"}));
+    const QString languages = describe(menuAt(window, {"S&yntax"}));
     QVERIFY2(
         languages.startsWith(QStringLiteral(
             "&Automatisch (nach Dateiendung) [x] | &Nur Text | - | C / C++ (auch Rust, &Go, Swift, Kotlin) | "
             "C&# | &Java | ")),
         qPrintable(languages));
-    QCOMPARE(menuAt(window, {"S&prache"})->actions().size(), 2 + 1 + 25);
+    QCOMPARE(menuAt(window, {"S&yntax"})->actions().size(), 2 + 1 + 25);
 
     // The shared actions carry no icon in the menus; the toolbar shows them.
     QAction *save = windowAction(window, QStringLiteral("&Speichern"));
@@ -479,8 +479,8 @@ void ActionsTest::eachCommandIsInItsMenu_data()
     row(edit, "S&ymbol einfügen …");
     row({"&Bearbeiten", "&Zeilen"}, "&Natürlich sortieren (Zahlen nach Wert)");
     row({"&Bearbeiten", "&Zeilen"}, "&Doppelte Zeilen entfernen");
-    row({"&Bearbeiten", "Leerzeilen und &Umbrüche"}, "&Mehrfache Leerzeilen reduzieren …");
-    row({"&Bearbeiten", "Leerzeilen und &Umbrüche"}, "&Zeilenumbrüche entfernen");
+    row({"&Bearbeiten", "Leerzeilen &und Zeilenenden"}, "&Mehrfache Leerzeilen reduzieren …");
+    row({"&Bearbeiten", "Leerzeilen &und Zeilenenden"}, "&Zeilenenden entfernen");
     const QStringList search{"&Suchen"};
     row(search, "&Suchen …");
     row(search, "In &allen Tabs ersetzen …");
@@ -493,7 +493,7 @@ void ActionsTest::eachCommandIsInItsMenu_data()
     row(view, "Be&fehlspalette …");
     row(view, "&Dunkles Design", true);
     row(view, "&Zeilenumbruch");
-    row(view, "Leerzeichen und &Tabs anzeigen");
+    row(view, "Leerzeichen und &Tabulatoren anzeigen");
     row(view, "Zeilennu&mmern anzeigen", true);
     row(view, "&Live-Modus (wie tail -f)");
     row(view, "&Auto-Scroll im Live-Modus", true);
@@ -505,7 +505,7 @@ void ActionsTest::eachCommandIsInItsMenu_data()
     row({"D&okument", "&Kodierung beim Speichern"}, "&UTF-8", true);
     row({"D&okument", "&Kodierung beim Speichern"}, "UTF-16 &LE (mit BOM)");
     row({"D&okument", "&Kodierung beim Speichern"}, "&ANSI (Systemcodepage)");
-    row({"D&okument", "&Zeilenenden"}, "&Mac klassisch (CR)");
+    row({"D&okument", "&Zeilenenden"}, "&Klassisches Mac OS (CR)");
     row({"&Einstellungen"}, "&Einstellungen …");
     row({"&Einstellungen"}, "&Datenordner öffnen");
     row({"&Hilfe"}, "&Über Velnora");
@@ -647,7 +647,7 @@ void ActionsTest::documentMenusFollowTheCurrentTab()
     QVERIFY(window.openFile(utf8));
     QMenu *encodings = menuAt(window, {"D&okument", "&Kodierung beim Speichern"});
     QMenu *eols = menuAt(window, {"D&okument", "&Zeilenenden"});
-    QMenu *languages = menuAt(window, {"S&prache"});
+    QMenu *languages = menuAt(window, {"S&yntax"});
     QVERIFY(encodings && eols && languages);
 
     // The Python file was detected as Python, but its override is empty: automatic.
@@ -708,10 +708,10 @@ void ActionsTest::documentMenusChangeTheCurrentDocument()
     QCOMPARE(editor->text(), QStringLiteral("a\r\nb\r\n"));
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("eolLabel"))->text(), QStringLiteral("CRLF"));
 
-    menuItem(menuAt(window, {"S&prache"}), QStringLiteral("JSON"))->trigger();
+    menuItem(menuAt(window, {"S&yntax"}), QStringLiteral("JSON"))->trigger();
     QCOMPARE(editor->languageOverride(), QStringLiteral("json"));
     QCOMPARE(editor->languageId(), QStringLiteral("json"));
-    menuItem(menuAt(window, {"S&prache"}), QStringLiteral("Automatisch (nach Dateiendung)"))->trigger();
+    menuItem(menuAt(window, {"S&yntax"}), QStringLiteral("Automatisch (nach Dateiendung)"))->trigger();
     QCOMPARE(editor->languageOverride(), QString());
 }
 
@@ -995,8 +995,8 @@ void ActionsTest::contextMenuLeavesTheEditActionsEnabled()
     enabled.clear();
     openMenu(&items, &enabled);
     QVERIFY2(items.contains(
-                 QStringLiteral("S&ymbol einfügen … | - | &Zeilenumbrüche entfernen | "
-                                "Zeilenumbrüche &durch Leerzeichen ersetzen | - | &Leerzeilen entfernen")),
+                 QStringLiteral("S&ymbol einfügen … | - | &Zeilenenden entfernen | "
+                                "Zeilenenden &durch Leerzeichen ersetzen | - | &Leerzeilen entfernen")),
              qPrintable(items));
     QCOMPARE(enabled.mid(2, 2), QList<bool>({true, true}));
     for (QAction *action : std::as_const(edits))
@@ -1083,7 +1083,7 @@ void ActionsTest::settingTogglesAreSavedAtOnce()
     QCOMPARE(editors.size(), 2);
 
     windowAction(window, QStringLiteral("&Zeilenumbruch"))->trigger();
-    windowAction(window, QStringLiteral("Leerzeichen und &Tabs anzeigen"))->trigger();
+    windowAction(window, QStringLiteral("Leerzeichen und &Tabulatoren anzeigen"))->trigger();
     windowAction(window, QStringLiteral("Zeilennu&mmern anzeigen"))->trigger();
     windowAction(window, QStringLiteral("&Auto-Scroll im Live-Modus"))->trigger();
     for (Editor *editor : editors) {

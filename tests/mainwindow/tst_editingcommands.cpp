@@ -115,7 +115,7 @@ void EditingCommandsTest::lineBreakToolWorksOnEverySelection()
     editor->SendScintilla(QsciScintillaBase::SCI_ADDSELECTION, 10ul, 7l);
     window.removeLineBreaks(true);
     QCOMPARE(editor->text(), QStringLiteral("a b\n--\nc d\n"));
-    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("2 line breaks removed"));
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("2 line endings removed"));
     editor->undo();
     QCOMPARE(editor->text(), text);
 }
@@ -536,7 +536,7 @@ void EditingCommandsTest::paletteFiltersAndRunsEnabledCommands()
     QVERIFY(filter);
     // Every menu command is listed by its path in the interface language.
     QVERIFY(palette->shownPaths().contains(QStringLiteral("Edit › Lines › Sort ascending")));
-    QVERIFY(palette->shownPaths().contains(QStringLiteral("Language › Python")));
+    QVERIFY(palette->shownPaths().contains(QStringLiteral("Syntax › Python")));
 
     QTest::keyClicks(filter, QStringLiteral("lin asc"));
     QCOMPARE(palette->shownPaths().value(0), QStringLiteral("Edit › Lines › Sort ascending"));

@@ -388,7 +388,7 @@ void TestExternal::modifiedTabAlwaysAsks()
     QCOMPARE(
         asked.text,
         QStringLiteral("„draft.md“ wurde außerhalb von Velnora geändert, und der Tab enthält ungespeicherte "
-                       "Änderungen.\n\nDie Datei neu laden? Deine ungespeicherten Änderungen gehen dabei "
+                       "Änderungen.\n\nDie Datei neu laden? Ihre ungespeicherten Änderungen gehen dabei "
                        "verloren."));
     QCOMPARE(asked.defaultButton, QStringLiteral("Meine Version &behalten"));
     QCOMPARE(asked.escapeButton, QStringLiteral("Meine Version &behalten"));

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void tabAndWindowTitlesShowMarkersAndLiteralAmpersands();
     void statusShowsFormatPositionAndCodePoint_data();
     void statusShowsFormatPositionAndCodePoint();
+    void statusNamesTheLanguageShortlyAndTheMenuInFull();
     void openingAFileReplacesTheEmptyStartTab();
     void openingTheSameFileAgainOnlySwitchesTabs();
     void openFailureShowsTheErrorAndKeepsTheStartTab();
@@ -125,7 +128,7 @@ void MainWindowTest::closePromptCancelKeepsTheTabAndDiscardCloses()
     QString question;
     testsupport::answerNextBox(&question, QLatin1Char('a')); // "&Abbrechen"
     QVERIFY(!window.closeTab(0));
-    QCOMPARE(question, QStringLiteral("„Unbenannt 1“ wurde geändert. Änderungen speichern?"));
+    QCOMPARE(question, QStringLiteral("„Unbenannt 1“ enthält ungespeicherte Änderungen. Speichern?"));
     QCOMPARE(window.currentEditor(), editor);
 
     testsupport::answerNextBox(nullptr, QLatin1Char('v')); // "&Verwerfen"
@@ -201,6 +204,22 @@ void MainWindowTest::statusShowsFormatPositionAndCodePoint()
     QCOMPARE(labelText(window, "encodingLabel"), encoding);
     QCOMPARE(labelText(window, "eolLabel"), eol);
     QCOMPARE(labelText(window, "languageLabel"), QStringLiteral("Nur Text"));
+}
+
+void MainWindowTest::statusNamesTheLanguageShortlyAndTheMenuInFull()
+{
+    const QString path = file(QStringLiteral("main.cpp"));
+    writeAll(path, "int main() {}\n");
+    MainWindow window(m_dataDir->path());
+    QVERIFY(window.openFile(path));
+    QCOMPARE(labelText(window, "languageLabel"), QStringLiteral("C / C++"));
+    QStringList entries;
+    for (QAction *menu : window.menuBar()->actions())
+        if (menu->text() == QStringLiteral("S&yntax"))
+            for (QAction *entry : menu->menu()->actions())
+                entries << entry->text().remove(QLatin1Char('&'));
+    QVERIFY2(entries.contains(QStringLiteral("C / C++ (auch Rust, Go, Swift, Kotlin)")),
+             qPrintable(entries.join(QLatin1String(" | "))));
 }
 
 void MainWindowTest::openingAFileReplacesTheEmptyStartTab()
@@ -399,6 +418,9 @@ void MainWindowTest::failedSaveKeepsTheOldFileAndTheModifiedTab()
     QVERIFY(!window.saveEditor(editor, false));
     QCOMPARE(title, QStringLiteral("Speichern fehlgeschlagen"));
     QVERIFY2(text.startsWith(QDir::toNativeSeparators(path) + QStringLiteral("\n\n")), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral(
+                 "\n\nDie Datei auf dem Datenträger ist unverändert; der Tab behält seinen Text.")),
+             qPrintable(text));
     QCOMPARE(readAll(path), QByteArray("original\n"));
     QVERIFY(editor->isModified());
     QCOMPARE(editor->filePath(), path);
@@ -440,7 +462,7 @@ void MainWindowTest::ansiPromptCanSwitchToUtf8()
     testsupport::typeText(editor, QStringLiteral("\u2192"));
 
     QString question;
-    testsupport::answerNextBox(&question, QLatin1Char('t')); // "&Trotzdem ANSI"
+    testsupport::answerNextBox(&question, QLatin1Char('t')); // "&Trotzdem als ANSI speichern"
     QVERIFY(window.saveEditor(editor, false));
     QVERIFY(question.contains(QStringLiteral("„\u2192“")));
     QCOMPARE(readAll(path), QByteArray("caf\xE9\n?"));
@@ -470,7 +492,7 @@ void MainWindowTest::bytesTheEncodingCannotCarryAreWarnedAbout()
     testsupport::answerNextBox(&question, QLatin1Char('a')); // "&Abbrechen"
     QVERIFY(!window.saveEditor(editor, false));
     QCOMPARE(question,
-             QStringLiteral("Die Datei enthält Bytes, die in UTF-16LE nicht darstellbar sind; sie werden "
+             QStringLiteral("Die Datei enthält Bytes, die in UTF-16 LE nicht darstellbar sind; sie werden "
                             "beim Speichern ersetzt."));
     QCOMPARE(readAll(path), bytes);
 

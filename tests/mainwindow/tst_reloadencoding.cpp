@@ -303,7 +303,7 @@ void ReloadEncodingTest::bytesKeptAsTheyAreWarnBeforeAnotherEncoding()
     QString question;
     testsupport::answerNextBox(&question, QLatin1Char('a')); // "&Abbrechen"
     QVERIFY(!window.saveEditor(editor, false));
-    QVERIFY2(question.contains(QStringLiteral("UTF-16LE")), qPrintable(question));
+    QVERIFY2(question.contains(QStringLiteral("UTF-16 LE")), qPrintable(question));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), bytes);

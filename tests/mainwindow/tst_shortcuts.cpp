@@ -268,7 +268,7 @@ void ShortcutsTest::storedEntriesThePageWouldRefuseKeepTheDefault_data()
         << QStringList{"save=Ctrl+Shift+F9", "sortAscending=Ctrl+S"}
         << QStringList{"Ctrl+S=Sort &ascending", "Ctrl+Shift+F9=&Save"} << QStringList{};
     QTest::newRow("a refused command gets its default back, which beats another entry")
-        << QStringList{"save=Ctrl+O", "sortAscending=Ctrl+S"} << QStringList{"Ctrl+S=&Save", "Ctrl+O=&Open …"}
+        << QStringList{"save=Ctrl+O", "sortAscending=Ctrl+S"} << QStringList{"Ctrl+S=&Save", "Ctrl+O=&Open…"}
         << QStringList{"Save", "Open", "Sort ascending"};
 }
 

@@ -202,25 +202,25 @@ void TextToolCommandsTest::eachToolIsOneUndoStepWithItsMessage_data()
 
     QTest::newRow("line breaks of the selection are removed")
         << strip << 0 << QStringLiteral("a\r\nb\nc") << 0 << 6 << QStringLiteral("abc")
-        << QStringLiteral("2 line breaks removed");
+        << QStringLiteral("2 line endings removed");
     QTest::newRow("one line break reports the singular")
         << strip << 0 << QStringLiteral("x a\nb y") << 2 << 5 << QStringLiteral("x ab y")
-        << QStringLiteral("1 line break removed");
+        << QStringLiteral("1 line ending removed");
     QTest::newRow("line breaks become spaces")
         << spaces << 0 << QStringLiteral("a\r\nb\nc") << 0 << 6 << QStringLiteral("a b c")
-        << QStringLiteral("2 line breaks removed");
+        << QStringLiteral("2 line endings removed");
     QTest::newRow("no second space after a trailing blank")
         << spaces << 0 << QStringLiteral("a \nb") << 0 << 4 << QStringLiteral("a b")
-        << QStringLiteral("1 line break removed");
+        << QStringLiteral("1 line ending removed");
     QTest::newRow("a run of breaks becomes one space but each break counts")
         << spaces << 0 << QStringLiteral("a\n\n\nb") << 0 << 5 << QStringLiteral("a b")
-        << QStringLiteral("3 line breaks removed");
+        << QStringLiteral("3 line endings removed");
     QTest::newRow("breaks at the selection's edges go without spaces")
         << spaces << 0 << QStringLiteral("x\na\nb\ny") << 1 << 6 << QStringLiteral("xa by")
-        << QStringLiteral("3 line breaks removed");
+        << QStringLiteral("3 line endings removed");
     QTest::newRow("a selection without breaks changes nothing")
         << strip << 0 << QStringLiteral("abc\ndef") << 0 << 3 << QStringLiteral("abc\ndef")
-        << QStringLiteral("No line breaks in the selection");
+        << QStringLiteral("No line endings in the selection");
 }
 
 void TextToolCommandsTest::eachToolIsOneUndoStepWithItsMessage()
@@ -270,7 +270,7 @@ void TextToolCommandsTest::removingLineBreaksNeedsASelection()
         window.statusBar()->clearMessage();
         window.removeLineBreaks(withSpaces);
         QCOMPARE(statusText(window),
-                 QStringLiteral("Please select the text whose line breaks should be removed first"));
+                 QStringLiteral("Select the text whose line endings should be removed first"));
         verifyUntouched(editor, text);
     }
 }

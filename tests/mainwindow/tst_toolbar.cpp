@@ -36,7 +36,7 @@ const QList<QPair<QString, QString>> &itemTexts()
         {"live", "&Live-Modus (wie tail -f)"},
         {"autoscroll", "&Auto-Scroll im Live-Modus"},
         {"wrap", "&Zeilenumbruch"},
-        {"whitespace", "Leerzeichen und &Tabs anzeigen"},
+        {"whitespace", "Leerzeichen und &Tabulatoren anzeigen"},
         {"linenumbers", "Zeilennu&mmern anzeigen"},
         {"moon", "&Dunkles Design"},
         {"zoomin", "Schrift ver&größern"},
@@ -272,7 +272,7 @@ void ToolbarTest::customisationMenuListsAllItemsWithCheckMarks()
                  "# Symbolleiste anpassen | Seitenleiste | - | Neu | Öffnen [x] | Speichern | - | "
                  "Rückgängig | Wiederholen | - | Ausschneiden | Kopieren | Einfügen | - | Suchen | "
                  "In allen Tabs ersetzen | - | Symbol einfügen [x] | Live-Modus (wie tail -f) | "
-                 "Auto-Scroll im Live-Modus | - | Zeilenumbruch | Leerzeichen und Tabs anzeigen | "
+                 "Auto-Scroll im Live-Modus | - | Zeilenumbruch | Leerzeichen und Tabulatoren anzeigen | "
                  "Zeilennummern anzeigen | Dunkles Design | - | Schrift vergrößern | Schrift verkleinern | "
                  "Schriftgröße zurücksetzen | - | Einstellungen | - | &Standard wiederherstellen"));
 }
@@ -326,12 +326,14 @@ void ToolbarTest::customisationLabelsReadAsTheMenuItems()
     // A label is its menu item's text; only an ellipsis is left off, as a toolbar button
     // opens nothing more than the item does.
     for (const QString &label : std::as_const(labels))
-        QVERIFY2(menuTexts.contains(label) || menuTexts.contains(label + QStringLiteral(" …")),
+        QVERIFY2(menuTexts.contains(label) || menuTexts.contains(label + QStringLiteral(" …")) ||
+                     menuTexts.contains(label + QStringLiteral("…")),
                  qPrintable(label));
     // The symbol item, its toolbar label and the dialog it opens say the same.
     const QString symbol = QCoreApplication::translate("velnora::SymbolDialog", "Symbol einfügen");
     QVERIFY2(labels.contains(symbol), qPrintable(labels.join(", ")));
-    QVERIFY(menuTexts.contains(symbol + QStringLiteral(" …")));
+    QVERIFY(menuTexts.contains(symbol + QStringLiteral(" …")) ||
+            menuTexts.contains(symbol + QStringLiteral("…")));
 }
 
 void ToolbarTest::themeSwitchRecoloursTheIcons()

@@ -165,6 +165,8 @@ void FaultsTest::savingToAFullDiskKeepsTheOldFile()
     QVERIFY(!window.saveEditor(editor, false));
     QCOMPARE(box.title, QStringLiteral("Speichern fehlgeschlagen"));
     QVERIFY2(box.text.contains(QDir::toNativeSeparators(path)), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("Die Datei auf dem Datenträger ist unverändert")),
+             qPrintable(box.text));
     QCOMPARE(readBytes(path), original);
     QCOMPARE(QDir(m_disk->folder()).entryList(QDir::Files), QStringList{QStringLiteral("document.txt")});
     QVERIFY(editor->isModified());

@@ -210,9 +210,9 @@ void DocksTest::folderHitsReopenClosedFilesAndMessagesReachTheStatusBar()
     panel->findAll();
     // The status bar has one line for the summary's two.
     QCOMPARE(panel->findChild<QLabel *>("summaryLabel")->text(),
-             QString("1 Treffer in 1 Dokument(en)\n1 Datei(en) übersprungen (binär oder zu groß)"));
+             QString("1 Treffer in 1 Datei(en)\n1 Datei(en) übersprungen (binär oder zu groß)"));
     QCOMPARE(window.statusBar()->currentMessage(),
-             QString("1 Treffer in 1 Dokument(en) · 1 Datei(en) übersprungen (binär oder zu groß)"));
+             QString("1 Treffer in 1 Datei(en) · 1 Datei(en) übersprungen (binär oder zu groß)"));
 
     auto *tree = panel->findChild<QTreeWidget *>("resultsTree");
     emit tree->itemActivated(tree->topLevelItem(0)->child(0), 0);

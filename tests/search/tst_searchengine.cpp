@@ -190,12 +190,16 @@ void SearchEngineTest::invalidPatternIsRefusedWithWhereItFailed_data()
     QTest::addColumn<int>("character");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("open class") << QByteArray("[") << int(Regex) << 1 << "missing terminating ]";
-    QTest::newRow("unmatched parenthesis") << QByteArray("ab)") << int(Regex) << 2 << "unmatched closing";
-    QTest::newRow("offset counts characters") << QByteArray("äö(") << int(Regex) << 3 << "missing closing";
+    QTest::newRow("open class") << QByteArray("[") << int(Regex) << 1
+                                << "die schließende eckige Klammer „]“ fehlt";
+    QTest::newRow("unmatched parenthesis")
+        << QByteArray("ab)") << int(Regex) << 2 << "zur Klammer „)“ fehlt die öffnende";
+    QTest::newRow("offset counts characters")
+        << QByteArray("äö(") << int(Regex) << 3 << "die schließende Klammer „)“ fehlt";
     QTest::newRow("checked before the whole-word frame")
-        << QByteArray("a)(b") << int(Regex | WholeWord) << 1 << "unmatched closing";
-    QTest::newRow("nothing to repeat") << QByteArray("*a") << int(Regex) << 0 << "quantifier does not follow";
+        << QByteArray("a)(b") << int(Regex | WholeWord) << 1 << "zur Klammer „)“ fehlt die öffnende";
+    QTest::newRow("nothing to repeat")
+        << QByteArray("*a") << int(Regex) << 0 << "vor der Wiederholung steht nichts";
 }
 
 void SearchEngineTest::invalidPatternIsRefusedWithWhereItFailed()

@@ -178,7 +178,7 @@ void SearchFilesTest::findAllCountsTheHitsOfEveryMatchingFile()
     bench.panel.findAll();
 
     QCOMPARE(bench.listedHits(), folderfixture::Tree::hitsIgnoringCase());
-    QCOMPARE(bench.summary(), QString("11 Treffer in 8 Dokument(en)") + skippedInTree);
+    QCOMPARE(bench.summary(), QString("11 Treffer in 8 Datei(en)") + skippedInTree);
     QCOMPARE(messages.count(), 1);
     for (const SearchResult &result : bench.panel.results()) {
         QVERIFY(!result.editor);
@@ -366,7 +366,7 @@ void SearchFilesTest::everyEncodingTheEditorOpensIsSearchedAndKept()
     bench.setSearch("needle", "pin");
     bench.panel.findAll();
     QCOMPARE(bench.summary(),
-             QString("2 Treffer in 1 Dokument(en)\n1 Datei(en) übersprungen (binär oder zu groß)"));
+             QString("2 Treffer in 1 Datei(en)\n1 Datei(en) übersprungen (binär oder zu groß)"));
     // Positions are those of the text as the editor holds it once the file is opened.
     Editor *opened = bench.open(path);
     QVERIFY(opened);
@@ -585,7 +585,7 @@ void SearchFilesTest::aCostlyOrInvalidExpressionChangesNoFile_data()
                             << "Suche abgebrochen: der Ausdruck ist zu aufwendig";
     QTest::newRow("invalid")
         << "a["
-        << "Ungültiger regulärer Ausdruck: missing terminating ] for character class (Zeichen 2)";
+        << "Ungültiger regulärer Ausdruck: die schließende eckige Klammer „]“ fehlt (Zeichen 2)";
 }
 
 void SearchFilesTest::aCostlyOrInvalidExpressionChangesNoFile()
@@ -646,7 +646,7 @@ void SearchFilesTest::cancellingAFindKeepsItsHitsAndMarksTheSummary()
     bench.panel.findAll();
     QCOMPARE(bench.panel.results().size(), perFile);
     QCOMPARE(bench.tree()->topLevelItemCount(), 1);
-    QCOMPARE(bench.summary(), QStringLiteral("%1 Treffer in 1 Dokument(en) – Anzeige begrenzt").arg(perFile));
+    QCOMPARE(bench.summary(), QStringLiteral("%1 Treffer in 1 Datei(en) – Anzeige begrenzt").arg(perFile));
 }
 
 void SearchFilesTest::aCompleteFindSaysWhetherItListedEveryHit_data()
@@ -675,7 +675,7 @@ void SearchFilesTest::aCompleteFindSaysWhetherItListedEveryHit()
     bench.setSearch("needle");
     bench.panel.findAll();
     QCOMPARE(bench.panel.results().size(), std::min(hits, int(SearchPanel::maxHits)));
-    QCOMPARE(bench.summary(), QStringLiteral("%1 Treffer in %2 Dokument(en)%3")
+    QCOMPARE(bench.summary(), QStringLiteral("%1 Treffer in %2 Datei(en)%3")
                                   .arg(hits)
                                   .arg(files)
                                   .arg(limited ? QStringLiteral(" – Anzeige begrenzt") : QString()));

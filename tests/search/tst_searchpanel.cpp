@@ -281,7 +281,7 @@ void SearchPanelTest::findAllListsHitsWithLineNumbersAndPreviews()
     const QString summary =
         expectedLines.isEmpty()
             ? QStringLiteral("Nicht gefunden")
-            : QStringLiteral("%1 Treffer in 1 Dokument(en)").arg(expectedLines.join(QString()).count(u'['));
+            : QStringLiteral("%1 Treffer in 1 Tab(s)").arg(expectedLines.join(QString()).count(u'['));
     QCOMPARE(bench.summary(), summary);
     QCOMPARE(messages.count(), 1);
     QCOMPARE(messages.at(0).at(0).toString(), summary);
@@ -429,7 +429,7 @@ void SearchPanelTest::findAllStopsAtTheHitLimit()
     // Two hits a line, each line listed once.
     QCOMPARE(bench.tree()->topLevelItem(0)->childCount(), (listed + 1) / 2);
     // The tree is limited, the count is not.
-    QCOMPARE(bench.summary(), QStringLiteral("%1 Treffer in 1 Dokument(en)%2")
+    QCOMPARE(bench.summary(), QStringLiteral("%1 Treffer in 1 Tab(s)%2")
                                   .arg(hits)
                                   .arg(limited ? QStringLiteral(" – Anzeige begrenzt") : QString()));
 }
@@ -446,13 +446,13 @@ void SearchPanelTest::findAllCoversTheScope()
     bench.setScope(SearchPanel::CurrentTab);
     bench.panel.findAll();
     QCOMPARE(treeLines(bench.tree()), (QStringList{"Unbenannt 2  (2)", "    1:5    two x x"}));
-    QCOMPARE(bench.summary(), QString("2 Treffer in 1 Dokument(en)"));
+    QCOMPARE(bench.summary(), QString("2 Treffer in 1 Tab(s)"));
 
     bench.setScope(SearchPanel::AllTabs);
     bench.panel.findAll();
     QCOMPARE(treeLines(bench.tree()),
              (QStringList{"Unbenannt 1  (1)", "    1:1    x one", "Unbenannt 2  (2)", "    1:5    two x x"}));
-    QCOMPARE(bench.summary(), QString("3 Treffer in 2 Dokument(en)"));
+    QCOMPARE(bench.summary(), QString("3 Treffer in 2 Tab(s)"));
 
     // An empty search text clears the list and the summary.
     bench.setSearch(QString());
@@ -492,7 +492,7 @@ void SearchPanelTest::replaceAllMakesOneUndoStepPerTabAndSkipsLiveTabs()
     QCOMPARE(text(first), QString("dog\ndog\ncondog\n"));
     QCOMPARE(text(live), QString("cat and cat\n"));
     QCOMPARE(text(third), QString("a dog"));
-    QCOMPARE(bench.summary(), QString("4 Ersetzungen in 2 Dokument(en)"));
+    QCOMPARE(bench.summary(), QString("4 Ersetzungen in 2 Tab(s)"));
     QCOMPARE(messages.count(), 1);
     QCOMPARE(bench.tree()->topLevelItemCount(), 0);
     QVERIFY(bench.panel.results().isEmpty());
@@ -560,23 +560,23 @@ void SearchPanelTest::replaceAllNeverSearchesInsertedText_data()
     QTest::newRow("aaa with a replaced by aa gives six a") << "aaa"
                                                            << "a"
                                                            << "aa" << int(Plain) << "aaaaaa"
-                                                           << "3 Ersetzungen in 1 Dokument(en)";
+                                                           << "3 Ersetzungen in 1 Tab(s)";
     QTest::newRow("a replacement that contains the search text") << "x x"
                                                                  << "x"
                                                                  << "xx x" << int(Plain) << "xx x xx x"
-                                                                 << "2 Ersetzungen in 1 Dokument(en)";
+                                                                 << "2 Ersetzungen in 1 Tab(s)";
     QTest::newRow("regular expression groups are expanded") << "k=1, k=22"
                                                             << "k=([0-9]+)"
                                                             << "<\\1>" << int(Regex) << "<1>, <22>"
-                                                            << "2 Ersetzungen in 1 Dokument(en)";
+                                                            << "2 Ersetzungen in 1 Tab(s)";
     QTest::newRow("empty hits step one position on") << "ab"
                                                      << "x*"
                                                      << "-" << int(Regex) << "-a-b-"
-                                                     << "3 Ersetzungen in 1 Dokument(en)";
+                                                     << "3 Ersetzungen in 1 Tab(s)";
     QTest::newRow("removing every hit") << "a-b-c"
                                         << "-"
                                         << "" << int(Plain) << "abc"
-                                        << "2 Ersetzungen in 1 Dokument(en)";
+                                        << "2 Ersetzungen in 1 Tab(s)";
     QTest::newRow("nothing to replace") << "abc"
                                         << "z"
                                         << "y" << int(Plain) << "abc"
@@ -625,7 +625,7 @@ void SearchPanelTest::replaceAllSaysWhenADocumentWouldGrowTooLarge()
     QVERIFY(!large->isUndoAvailable());
     QCOMPARE(bench.summary(),
              QString("Nicht ersetzt: das Ergebnis wäre zu groß für ein Dokument (höchstens 0 MB)\n"
-                     "1 Ersetzungen in 1 Dokument(en)"));
+                     "1 Ersetzungen in 1 Tab(s)"));
 }
 
 void SearchPanelTest::clickingAResultSelectsItWhileItsTabLives()

@@ -113,7 +113,7 @@ void SearchPanelStepsTest::anInvalidExpressionIsRefusedBeforeAnySearch()
     QSignalSpy messages(&bench.panel, &SearchPanel::message);
     bench.click(button.toLatin1().constData());
     const QString expected = QStringLiteral(
-        "Ungültiger regulärer Ausdruck: missing terminating ] for character class (Zeichen 2)");
+        "Ungültiger regulärer Ausdruck: die schließende eckige Klammer „]“ fehlt (Zeichen 2)");
     QCOMPARE(bench.summary(), expected);
     QCOMPARE(messages.count(), 1);
     QCOMPARE(messages.at(0).at(0).toString(), expected);
@@ -151,14 +151,14 @@ void SearchPanelStepsTest::ignoringCaseFoldsUnicodeLetters()
     bench.addEditor("Über ÜBER über straße STRASSE STRAẞE");
     bench.setSearch("über");
     bench.panel.findAll();
-    QCOMPARE(bench.summary(), QString("3 Treffer in 1 Dokument(en)"));
+    QCOMPARE(bench.summary(), QString("3 Treffer in 1 Tab(s)"));
     bench.setSearch("straße");
     bench.panel.findAll();
     // PCRE2 folds one character to one: ß meets ẞ, not SS.
-    QCOMPARE(bench.summary(), QString("2 Treffer in 1 Dokument(en)"));
+    QCOMPARE(bench.summary(), QString("2 Treffer in 1 Tab(s)"));
     bench.setSearch("ÜBER", MatchCase);
     bench.panel.findAll();
-    QCOMPARE(bench.summary(), QString("1 Treffer in 1 Dokument(en)"));
+    QCOMPARE(bench.summary(), QString("1 Treffer in 1 Tab(s)"));
 }
 
 void SearchPanelStepsTest::replaceAllReplacesMillionsOfHitsAsOneStep()
@@ -169,7 +169,7 @@ void SearchPanelStepsTest::replaceAllReplacesMillionsOfHitsAsOneStep()
     bench.setScope(SearchPanel::CurrentTab);
     bench.setSearch(";", Plain, ",");
     bench.panel.replaceAll();
-    QCOMPARE(bench.summary(), QString("1210000 Ersetzungen in 1 Dokument(en)"));
+    QCOMPARE(bench.summary(), QString("1210000 Ersetzungen in 1 Tab(s)"));
     const QByteArray bytes = editor->utf8Text();
     QVERIFY(!bytes.contains(';'));
     QCOMPARE(bytes.count(','), 1210000);

@@ -165,14 +165,14 @@ void TestEncode::menuLabels()
     QCOMPARE(TextCodec::encodingKeyLabel("UTF-16LE|0"), "UTF-16LE|0");
     QCOMPARE(TextCodec::lineEndingLabel(EolCrLf), "Windows (CRLF)");
     QCOMPARE(TextCodec::lineEndingLabel(EolLf), "Unix (LF)");
-    QCOMPARE(TextCodec::lineEndingLabel(EolCr), "Mac klassisch (CR)");
+    QCOMPARE(TextCodec::lineEndingLabel(EolCr), "Klassisches Mac OS (CR)");
 
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(":/i18n/velnora_en.qm")));
     QCoreApplication::installTranslator(&translator);
     for (int i = 0; i < keys.size(); ++i)
         QCOMPARE(TextCodec::encodingKeyLabel(keys.at(i)), english.at(i));
-    QCOMPARE(TextCodec::lineEndingLabel(EolCr), "Classic Mac (CR)");
+    QCOMPARE(TextCodec::lineEndingLabel(EolCr), "Classic Mac OS (CR)");
     QCoreApplication::removeTranslator(&translator);
 }
 

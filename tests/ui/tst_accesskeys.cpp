@@ -93,8 +93,8 @@ void AccessKeysTest::namesGetKeysOfTheirOwn_data()
     QTest::addColumn<QStringList>("texts");
 
     QTest::newRow("first letters where they are free")
-        << QStringList{"Windows (CRLF)", "Unix (LF)", "Mac klassisch (CR)"} << ""
-        << QStringList{"&Windows (CRLF)", "&Unix (LF)", "&Mac klassisch (CR)"};
+        << QStringList{"Windows (CRLF)", "Unix (LF)", "Klassisches Mac OS (CR)"} << ""
+        << QStringList{"&Windows (CRLF)", "&Unix (LF)", "&Klassisches Mac OS (CR)"};
     QTest::newRow("then the first letter of a later word")
         << QStringList{"UTF-8", "UTF-8 mit BOM", "UTF-16 LE"} << ""
         << QStringList{"&UTF-8", "UTF-8 &mit BOM", "UTF-16 &LE"};

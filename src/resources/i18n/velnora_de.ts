@@ -42,10 +42,10 @@
             </translation>
         </message>
         <message numerus="yes">
-            <source>%n Zeilenumbruch/-umbrüche entfernt</source>
+            <source>%n Zeilenende(n) entfernt</source>
             <translation>
-                <numerusform>%n Zeilenumbruch entfernt</numerusform>
-                <numerusform>%n Zeilenumbrüche entfernt</numerusform>
+                <numerusform>%n Zeilenende entfernt</numerusform>
+                <numerusform>%n Zeilenenden entfernt</numerusform>
             </translation>
         </message>
         <message numerus="yes">
@@ -154,10 +154,10 @@ Dateien auf der Platte werden direkt geändert und lassen sich nicht rückgängi
             </translation>
         </message>
         <message numerus="yes">
-            <source>%n Dokument(en)</source>
+            <source>%n Tab(s)</source>
             <translation>
-                <numerusform>%n Dokument</numerusform>
-                <numerusform>%n Dokumenten</numerusform>
+                <numerusform>%n Tab</numerusform>
+                <numerusform>%n Tabs</numerusform>
             </translation>
         </message>
         <message numerus="yes">

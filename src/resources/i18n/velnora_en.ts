@@ -107,12 +107,16 @@
         <source>Protokoll</source>
         <translation>Log</translation>
     </message>
+    <message>
+        <source>C / C++</source>
+        <translation>C / C++</translation>
+    </message>
 </context>
 <context>
     <name>velnora::CommandPalette</name>
     <message>
         <source>Befehl suchen …</source>
-        <translation>Find a command …</translation>
+        <translation>Find a command…</translation>
     </message>
 </context>
 <context>
@@ -135,11 +139,11 @@
     </message>
     <message>
         <source>Änderung nach &amp;rechts übernehmen</source>
-        <translation>Take change over to the &amp;right</translation>
+        <translation>Copy change to the &amp;right</translation>
     </message>
     <message>
         <source>Änderung nach &amp;links übernehmen</source>
-        <translation>Take change over to the &amp;left</translation>
+        <translation>Copy change to the &amp;left</translation>
     </message>
     <message>
         <source>Leerzeichen am Zeilenende &amp;übergehen</source>
@@ -156,10 +160,6 @@
     <message>
         <source>Vergleich</source>
         <translation>Compare</translation>
-    </message>
-    <message>
-        <source>Vergleiche …</source>
-        <translation>Comparing …</translation>
     </message>
     <message>
         <source>Keine Unterschiede in den Zeilen</source>
@@ -190,6 +190,10 @@
     <message>
         <source>Der Tab wurde seit dem Vergleich geändert; neu verglichen</source>
         <translation>The tab changed since the comparison; compared again</translation>
+    </message>
+    <message>
+        <source>Wird verglichen …</source>
+        <translation>Comparing…</translation>
     </message>
 </context>
 <context>
@@ -240,10 +244,6 @@
 <context>
     <name>velnora::HighlightRulesPage</name>
     <message>
-        <source>Treffer dieser Muster werden in jedem Tab über den Farben der Sprache hervorgehoben. Farben: eine Rolle der Farbliste oder #rrggbb; sie werden bei Bedarf lesbar gemacht (Kontrast 4,5:1).</source>
-        <translation>Hits of these patterns are highlighted in every tab above the language&apos;s colours. Colours: a role of the colour list or #rrggbb; they are made readable where needed (contrast 4.5:1).</translation>
-    </message>
-    <message>
         <source>Muster</source>
         <translation>Pattern</translation>
     </message>
@@ -279,12 +279,16 @@
         <source>(keine)</source>
         <translation>(none)</translation>
     </message>
+    <message>
+        <source>Treffer dieser Muster werden in jedem Tab über den Syntaxfarben hervorgehoben. Farben: eine Rolle der Farbliste oder #rrggbb; sie werden bei Bedarf lesbar gemacht (Kontrast 4,5:1).</source>
+        <translation>Hits of these patterns are highlighted in every tab above the syntax colours. Colours: a role of the colour list or #rrggbb; they are made readable where needed (contrast 4.5:1).</translation>
+    </message>
 </context>
 <context>
     <name>velnora::InPlaceBackups</name>
     <message>
-        <source>Die Datei hält danach nicht die Bytes der Sicherung.</source>
-        <translation>The file does not hold the bytes of the backup afterwards.</translation>
+        <source>Danach stehen nicht die Bytes der Sicherung in der Datei.</source>
+        <translation>Afterwards the file does not hold the backup’s bytes.</translation>
     </message>
 </context>
 <context>
@@ -354,7 +358,7 @@
     <name>velnora::LogView</name>
     <message>
         <source>Zeilen werden gezählt … %1 %</source>
-        <translation>Counting lines … %1 %</translation>
+        <translation>Counting lines… %1 %</translation>
     </message>
     <message>
         <source>Zeile %1 von %2</source>
@@ -386,7 +390,7 @@
     </message>
     <message>
         <source>Suche … %1 %</source>
-        <translation>Searching … %1 %</translation>
+        <translation>Searching… %1 %</translation>
     </message>
     <message>
         <source>Am Anfang des Dokuments fortgesetzt</source>
@@ -420,10 +424,6 @@
         <translation>Unsaved changes</translation>
     </message>
     <message>
-        <source>„%1“ wurde geändert. Änderungen speichern?</source>
-        <translation>“%1” has been modified. Save changes?</translation>
-    </message>
-    <message>
         <source>&amp;Speichern</source>
         <translation>&amp;Save</translation>
     </message>
@@ -453,11 +453,11 @@
     </message>
     <message>
         <source>&amp;Öffnen …</source>
-        <translation>&amp;Open …</translation>
+        <translation>&amp;Open…</translation>
     </message>
     <message>
         <source>Speichern &amp;unter …</source>
-        <translation>Save &amp;as …</translation>
+        <translation>Save &amp;as…</translation>
     </message>
     <message>
         <source>&amp;Beenden</source>
@@ -473,7 +473,7 @@
     </message>
     <message>
         <source>Öffnen fehlgeschlagen</source>
-        <translation>Opening failed</translation>
+        <translation>Could not open the file</translation>
     </message>
     <message>
         <source>Die Datei existiert nicht mehr:
@@ -488,16 +488,12 @@
         <translation>Save as</translation>
     </message>
     <message>
-        <source>Zeichen nicht speicherbar</source>
-        <translation>Characters cannot be saved</translation>
-    </message>
-    <message>
         <source>In &amp;UTF-8 speichern</source>
         <translation>Save as &amp;UTF-8</translation>
     </message>
     <message>
         <source>Speichern fehlgeschlagen</source>
-        <translation>Saving failed</translation>
+        <translation>Could not save the file</translation>
     </message>
     <message>
         <source>Kodierung:</source>
@@ -539,18 +535,6 @@
         </translation>
     </message>
     <message>
-        <source>Sprache ändern</source>
-        <translation>Change language</translation>
-    </message>
-    <message>
-        <source>Die neue Sprache wird nach einem Neustart von Velnora wirksam.
-
-Jetzt neu starten? Alle geöffneten Tabs bleiben erhalten, auch ungespeicherte.</source>
-        <translation>The new language takes effect after Velnora restarts.
-
-Restart now? All open tabs are kept, including unsaved ones.</translation>
-    </message>
-    <message>
         <source>&amp;Jetzt neu starten</source>
         <translation>&amp;Restart now</translation>
     </message>
@@ -561,14 +545,6 @@ Restart now? All open tabs are kept, including unsaved ones.</translation>
     <message>
         <source>„%1“ wurde außerhalb von Velnora gelöscht oder verschoben</source>
         <translation>“%1” was deleted or moved outside Velnora</translation>
-    </message>
-    <message>
-        <source>„%1“ wurde außerhalb von Velnora geändert, und der Tab enthält ungespeicherte Änderungen.
-
-Die Datei neu laden? Deine ungespeicherten Änderungen gehen dabei verloren.</source>
-        <translation>“%1” was changed outside Velnora, and the tab has unsaved changes.
-
-Reload the file? Your unsaved changes will be lost.</translation>
     </message>
     <message>
         <source>„%1“ wurde außerhalb von Velnora geändert.
@@ -592,7 +568,7 @@ Reload the file?</translation>
     </message>
     <message>
         <source>Nicht &amp;laden</source>
-        <translation>Do&amp;n&apos;t reload</translation>
+        <translation>Do&amp;n’t reload</translation>
     </message>
     <message>
         <source>„%1“ wurde neu geladen</source>
@@ -600,7 +576,7 @@ Reload the file?</translation>
     </message>
     <message>
         <source>Neu laden fehlgeschlagen</source>
-        <translation>Reload failed</translation>
+        <translation>Could not reload the file</translation>
     </message>
     <message>
         <source>Live-Modus für „%1“ beendet</source>
@@ -677,31 +653,12 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>No blank lines to reduce</translation>
     </message>
     <message>
-        <source>Bitte zuerst den Text markieren, dessen Zeilenumbrüche entfernt werden sollen</source>
-        <translation>Please select the text whose line breaks should be removed first</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n Zeilenumbruch/-umbrüche entfernt</source>
-        <translation>
-            <numerusform>%n line break removed</numerusform>
-            <numerusform>%n line breaks removed</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Keine Zeilenumbrüche in der Markierung</source>
-        <translation>No line breaks in the selection</translation>
-    </message>
-    <message>
-        <source>Kein Codepunkt vor dem Cursor – z. B. „U+2192“ oder „1F600“ eintippen und Alt+X drücken</source>
-        <translation>No code point before the cursor – type e.g. “U+2192” or “1F600” and press Alt+X</translation>
-    </message>
-    <message>
         <source>A&amp;lle speichern</source>
         <translation>Save a&amp;ll</translation>
     </message>
     <message>
         <source>&amp;Ordner in Seitenleiste öffnen …</source>
-        <translation>Open &amp;folder in sidebar …</translation>
+        <translation>Open &amp;folder in sidebar…</translation>
     </message>
     <message>
         <source>&amp;Rückgängig</source>
@@ -737,7 +694,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>S&amp;ymbol einfügen …</source>
-        <translation>Insert s&amp;ymbol …</translation>
+        <translation>Insert s&amp;ymbol…</translation>
     </message>
     <message>
         <source>&amp;Codepunkt vor dem Cursor umwandeln</source>
@@ -748,48 +705,28 @@ In live mode the tab always shows the current contents of the file; the changes 
         <translation>Remove &amp;blank lines</translation>
     </message>
     <message>
-        <source>Entfernt Leerzeilen in der Markierung, ohne Markierung im ganzen Dokument</source>
-        <translation>Removes blank lines in the selection, or in the whole document if nothing is selected</translation>
-    </message>
-    <message>
-        <source>Reduziert mehrere aufeinanderfolgende Leerzeilen (z. B. auf eine); in der Markierung, ohne Markierung im ganzen Dokument</source>
-        <translation>Reduces several consecutive blank lines (e.g. to one); in the selection, or in the whole document if nothing is selected</translation>
-    </message>
-    <message>
-        <source>&amp;Zeilenumbrüche entfernen</source>
-        <translation>Remove &amp;line breaks</translation>
-    </message>
-    <message>
-        <source>Entfernt alle Zeilenumbrüche im markierten Text</source>
-        <translation>Removes all line breaks in the selected text</translation>
-    </message>
-    <message>
         <source>Verbindet die markierten Zeilen mit je einem Leerzeichen</source>
         <translation>Joins the selected lines with a single space each</translation>
     </message>
     <message>
         <source>&amp;Suchen …</source>
-        <translation>&amp;Find …</translation>
+        <translation>&amp;Find…</translation>
     </message>
     <message>
         <source>&amp;Ersetzen …</source>
-        <translation>&amp;Replace …</translation>
+        <translation>&amp;Replace…</translation>
     </message>
     <message>
         <source>In &amp;allen Tabs ersetzen …</source>
-        <translation>Replace in &amp;all tabs …</translation>
+        <translation>Replace in &amp;all tabs…</translation>
     </message>
     <message>
         <source>&amp;Weitersuchen</source>
         <translation>Find &amp;next</translation>
     </message>
     <message>
-        <source>&amp;Vorheriger Treffer</source>
-        <translation>Pre&amp;vious match</translation>
-    </message>
-    <message>
         <source>&amp;Gehe zu Zeile …</source>
-        <translation>&amp;Go to line …</translation>
+        <translation>&amp;Go to line…</translation>
     </message>
     <message>
         <source>&amp;Seitenleiste</source>
@@ -829,7 +766,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>&amp;Einstellungen …</source>
-        <translation>&amp;Settings …</translation>
+        <translation>&amp;Settings…</translation>
     </message>
     <message>
         <source>&amp;Datenordner öffnen</source>
@@ -846,10 +783,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>&amp;Bearbeiten</source>
         <translation>&amp;Edit</translation>
-    </message>
-    <message>
-        <source>Leerzeilen und &amp;Umbrüche</source>
-        <translation>Blank line&amp;s and line breaks</translation>
     </message>
     <message>
         <source>&amp;Suchen</source>
@@ -870,10 +803,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>&amp;Zeilenenden</source>
         <translation>&amp;Line endings</translation>
-    </message>
-    <message>
-        <source>S&amp;prache</source>
-        <translation>&amp;Language</translation>
     </message>
     <message>
         <source>&amp;Einstellungen</source>
@@ -937,15 +866,15 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>„%1“ wird neu geladen …</source>
-        <translation>Reloading “%1” …</translation>
+        <translation>Reloading “%1”…</translation>
     </message>
     <message>
         <source>„%1“ wird geöffnet …</source>
-        <translation>Opening “%1” …</translation>
+        <translation>Opening “%1”…</translation>
     </message>
     <message>
         <source>„%1“ wird gespeichert …</source>
-        <translation>Saving “%1” …</translation>
+        <translation>Saving “%1”…</translation>
     </message>
     <message>
         <source>Live-Modus für „%1“ beendet – die Datei ist zu groß für den Editor oder enthält eine zu lange Zeile; der Tab zeigt nur ihren Anfang</source>
@@ -957,7 +886,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Öffnen fehlgeschlagen: „%1“ – %2</source>
-        <translation>Opening failed: “%1” – %2</translation>
+        <translation>Could not open “%1” – %2</translation>
     </message>
     <message>
         <source>Der Datenordner ist für andere Benutzer lesbar und ließ sich nicht schützen: %1</source>
@@ -1008,7 +937,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Verschiebt die Zeile des Cursors oder die markierten Zeilen um eine nach oben</source>
-        <translation>Moves the cursor&apos;s line or the selected lines up by one</translation>
+        <translation>Moves the cursor’s line or the selected lines up by one</translation>
     </message>
     <message>
         <source>Zeilen nach &amp;unten verschieben</source>
@@ -1016,11 +945,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Verschiebt die Zeile des Cursors oder die markierten Zeilen um eine nach unten</source>
-        <translation>Moves the cursor&apos;s line or the selected lines down by one</translation>
-    </message>
-    <message>
-        <source>in den markierten Zeilen, ohne Markierung im ganzen Dokument</source>
-        <translation>in the selected lines, or in the whole document if nothing is selected</translation>
+        <translation>Moves the cursor’s line or the selected lines down by one</translation>
     </message>
     <message>
         <source>&amp;Aufsteigend sortieren</source>
@@ -1037,10 +962,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>Sortiert die Zeilen von Z nach A, %1</source>
         <translation>Sorts the lines from Z to A, %1</translation>
-    </message>
-    <message>
-        <source>Sortiert die Zeilen, ohne Groß- und Kleinbuchstaben zu unterscheiden, %1</source>
-        <translation>Sorts the lines without telling upper and lower case apart, %1</translation>
     </message>
     <message>
         <source>&amp;Natürlich sortieren (Zahlen nach Wert)</source>
@@ -1064,7 +985,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Entfernt Leerzeichen und Tabulatoren am Ende der Zeilen, %1</source>
-        <translation>Removes spaces and tabs at the end of the lines, %1</translation>
+        <translation>Removes spaces and tab characters at the end of the lines, %1</translation>
     </message>
     <message>
         <source>Kehrt die Reihenfolge der Zeilen um, %1</source>
@@ -1156,7 +1077,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>⚠ Nicht auf dem Stand der Datei</source>
-        <translation>⚠ Out of step with the file</translation>
+        <translation>⚠ Not up to date with the file</translation>
     </message>
     <message>
         <source>Die Datei wurde geändert, konnte aber nicht neu geladen werden.</source>
@@ -1184,7 +1105,7 @@ In live mode the tab always shows the current contents of the file; the changes 
     </message>
     <message>
         <source>Be&amp;fehlspalette …</source>
-        <translation>&amp;Command palette …</translation>
+        <translation>&amp;Command palette…</translation>
     </message>
     <message>
         <source>&amp;Neu laden mit Kodierung</source>
@@ -1193,14 +1114,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>Neu laden mit Kodierung</source>
         <translation>Reload with encoding</translation>
-    </message>
-    <message>
-        <source>„%1“ enthält ungespeicherte Änderungen.
-
-Die Datei als %2 neu laden? Deine ungespeicherten Änderungen gehen dabei verloren.</source>
-        <translation>“%1” has unsaved changes.
-
-Reload the file as %2? Your unsaved changes will be lost.</translation>
     </message>
     <message>
         <source>„%1“ wurde als %2 neu geladen</source>
@@ -1271,14 +1184,6 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <translation>&amp;Close tab</translation>
     </message>
     <message>
-        <source>Zeilenumbrüche &amp;durch Leerzeichen ersetzen</source>
-        <translation>Replace line breaks with &amp;spaces</translation>
-    </message>
-    <message>
-        <source>Leerzeichen und &amp;Tabs anzeigen</source>
-        <translation>Show whitespace and &amp;tabs</translation>
-    </message>
-    <message>
         <source>Zeilennu&amp;mmern anzeigen</source>
         <translation>Show line nu&amp;mbers</translation>
     </message>
@@ -1308,7 +1213,7 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     </message>
     <message>
         <source>Unicode-Symbol einfügen: Pfeile, Mathematik, Emoji, Griechisch …</source>
-        <translation>Insert a Unicode symbol: arrows, math, emoji, Greek …</translation>
+        <translation>Insert a Unicode symbol: arrows, math, emoji, Greek…</translation>
     </message>
     <message>
         <source>Wandelt z. B. „U+2192“ oder „1F600“ vor dem Cursor in das Zeichen um</source>
@@ -1332,7 +1237,7 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     </message>
     <message>
         <source>Kommentiert die Zeile des Cursors oder die markierten Zeilen aus oder wieder ein</source>
-        <translation>Comments out the cursor&apos;s line or the selected lines, or uncomments them</translation>
+        <translation>Comments out the cursor’s line or the selected lines, or uncomments them</translation>
     </message>
     <message>
         <source>Setzt die Markierung in einen Blockkommentar oder nimmt ihn weg</source>
@@ -1340,7 +1245,7 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     </message>
     <message>
         <source>Setzt oder entfernt ein Lesezeichen in der Zeile des Cursors</source>
-        <translation>Sets or removes a bookmark on the cursor&apos;s line</translation>
+        <translation>Sets or removes a bookmark on the cursor’s line</translation>
     </message>
     <message>
         <source>Springt zur Klammer, die zu der am Cursor gehört</source>
@@ -1360,7 +1265,7 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     </message>
     <message>
         <source>&amp;Mehrfache Leerzeilen reduzieren …</source>
-        <translation>Reduce &amp;multiple blank lines …</translation>
+        <translation>Reduce &amp;multiple blank lines…</translation>
     </message>
     <message>
         <source>Das XML ist zu tief verschachtelt, um es einzurücken</source>
@@ -1380,7 +1285,7 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     </message>
     <message>
         <source>Tastenkürzel aus settings.ini nicht übernommen, es gilt der Standard – %1</source>
-        <translation>Shortcuts from settings.ini not applied, the default stays – %1</translation>
+        <translation>Shortcuts from settings.ini were not applied; the defaults stay – %1</translation>
     </message>
     <message>
         <source>Ein gesicherter Tab war größer, als ein Dokument sein kann, und liegt jetzt in „%1“</source>
@@ -1404,7 +1309,7 @@ Write that content back into the file?</translation>
     </message>
     <message>
         <source>&amp;Zurückschreiben</source>
-        <translation>&amp;Put back</translation>
+        <translation>&amp;Restore</translation>
     </message>
     <message>
         <source>Datei so &amp;lassen</source>
@@ -1420,7 +1325,7 @@ Write that content back into the file?</translation>
     </message>
     <message>
         <source>Zurückschreiben fehlgeschlagen</source>
-        <translation>Putting back failed</translation>
+        <translation>Could not restore the file</translation>
     </message>
     <message>
         <source>%1
@@ -1498,7 +1403,7 @@ Save in UTF-8 so that every character is kept?</translation>
     </message>
     <message>
         <source>&amp;Tabulatoren</source>
-        <translation>&amp;Tabs</translation>
+        <translation>&amp;Tab characters</translation>
     </message>
     <message>
         <source>&amp;Leerzeichen</source>
@@ -1514,15 +1419,15 @@ Save in UTF-8 so that every character is kept?</translation>
     </message>
     <message>
         <source>Tabulatoren in Leerzeichen &amp;umwandeln</source>
-        <translation>&amp;Convert tabs to spaces</translation>
+        <translation>&amp;Convert tab characters to spaces</translation>
     </message>
     <message>
         <source>Leerzeichen in Tabulatoren u&amp;mwandeln</source>
-        <translation>C&amp;onvert spaces to tabs</translation>
+        <translation>C&amp;onvert spaces to tab characters</translation>
     </message>
     <message>
         <source>Tabulator: %1</source>
-        <translation>Tab: %1</translation>
+        <translation>Tab characters: %1</translation>
     </message>
     <message>
         <source>Leerzeichen: %1</source>
@@ -1562,7 +1467,7 @@ Save in UTF-8 so that every character is kept?</translation>
     </message>
     <message>
         <source>Als &amp;Protokoll öffnen …</source>
-        <translation>Open as Lo&amp;g …</translation>
+        <translation>Open as Lo&amp;g…</translation>
     </message>
     <message>
         <source>Zeigt eine Datei jeder Größe schreibgeschützt, ohne sie zu laden</source>
@@ -1578,15 +1483,15 @@ Save in UTF-8 so that every character is kept?</translation>
     </message>
     <message>
         <source>&amp;Drucken …</source>
-        <translation>&amp;Print …</translation>
+        <translation>&amp;Print…</translation>
     </message>
     <message>
         <source>Druck&amp;vorschau …</source>
-        <translation>Print pre&amp;view …</translation>
+        <translation>Print pre&amp;view…</translation>
     </message>
     <message>
         <source>Als PDF e&amp;xportieren …</source>
-        <translation>E&amp;xport as PDF …</translation>
+        <translation>E&amp;xport as PDF…</translation>
     </message>
     <message>
         <source>Drucken</source>
@@ -1630,7 +1535,7 @@ Save in UTF-8 so that every character is kept?</translation>
     </message>
     <message>
         <source>&amp;Datei …</source>
-        <translation>a &amp;file …</translation>
+        <translation>a &amp;file…</translation>
     </message>
     <message>
         <source>Vergleichen mit Datei</source>
@@ -1666,7 +1571,7 @@ Save in UTF-8 so that every character is kept?</translation>
     </message>
     <message>
         <source>Springt zur nächsten Zeile mit einem Fehler (ERROR, FATAL, CRITICAL …)</source>
-        <translation>Goes to the next line with an error (ERROR, FATAL, CRITICAL …)</translation>
+        <translation>Goes to the next line with an error (ERROR, FATAL, CRITICAL…)</translation>
     </message>
     <message>
         <source>Springt zur vorherigen Zeile mit einem Fehler</source>
@@ -1687,14 +1592,6 @@ Save in UTF-8 so that every character is kept?</translation>
     <message>
         <source>Keine Zeile mit einer Warnung im Dokument</source>
         <translation>No line with a warning in the document</translation>
-    </message>
-    <message>
-        <source>Suche die nächste Zeile mit einem Fehler …</source>
-        <translation>Looking for the next line with an error …</translation>
-    </message>
-    <message>
-        <source>Suche die nächste Zeile mit einer Warnung …</source>
-        <translation>Looking for the next line with a warning …</translation>
     </message>
     <message>
         <source>Nächster Fe&amp;hler</source>
@@ -1721,8 +1618,234 @@ Save in UTF-8 so that every character is kept?</translation>
         <translation>Line (1 to %1):</translation>
     </message>
     <message>
-        <source>&amp;Trotzdem %1</source>
-        <translation>%1 &amp;anyway</translation>
+        <source>Leerzeichen und &amp;Tabulatoren anzeigen</source>
+        <translation>Show spaces and &amp;tab characters</translation>
+    </message>
+    <message>
+        <source>S&amp;yntax</source>
+        <translation>S&amp;yntax</translation>
+    </message>
+    <message>
+        <source>Oberflächensprache ändern</source>
+        <translation>Change interface language</translation>
+    </message>
+    <message>
+        <source>Die neue Oberflächensprache wird nach einem Neustart von Velnora wirksam.
+
+Jetzt neu starten? Alle geöffneten Tabs bleiben erhalten, auch ungespeicherte.</source>
+        <translation>The new interface language takes effect after Velnora restarts.
+
+Restart now? All open tabs are kept, including unsaved ones.</translation>
+    </message>
+    <message>
+        <source>&amp;Zeilenenden entfernen</source>
+        <translation>Remove &amp;line endings</translation>
+    </message>
+    <message>
+        <source>Entfernt alle Zeilenenden im markierten Text</source>
+        <translation>Removes all line endings in the selected text</translation>
+    </message>
+    <message>
+        <source>Zeilenenden &amp;durch Leerzeichen ersetzen</source>
+        <translation>Replace line endings with &amp;spaces</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Zeilenende(n) entfernt</source>
+        <translation>
+            <numerusform>%n line ending removed</numerusform>
+            <numerusform>%n line endings removed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Keine Zeilenenden in der Markierung</source>
+        <translation>No line endings in the selection</translation>
+    </message>
+    <message>
+        <source>Leerzeilen &amp;und Zeilenenden</source>
+        <translation>Blank line&amp;s and line endings</translation>
+    </message>
+    <message>
+        <source>&amp;Vorheriges suchen</source>
+        <translation>Find pre&amp;vious</translation>
+    </message>
+    <message>
+        <source>„%1“ enthält ungespeicherte Änderungen. Speichern?</source>
+        <translation>“%1” has unsaved changes. Save them?</translation>
+    </message>
+    <message>
+        <source>Nicht speicherbare Zeichen</source>
+        <translation>Characters that cannot be saved</translation>
+    </message>
+    <message>
+        <source>&amp;Trotzdem als %1 speichern</source>
+        <translation>Save as %1 &amp;anyway</translation>
+    </message>
+    <message>
+        <source>Nicht darstellbare Bytes</source>
+        <translation>Bytes the encoding cannot represent</translation>
+    </message>
+    <message>
+        <source>„%1“ wurde außerhalb von Velnora geändert, und der Tab enthält ungespeicherte Änderungen.
+
+Die Datei neu laden? Ihre ungespeicherten Änderungen gehen dabei verloren.</source>
+        <translation>“%1” was changed outside Velnora, and the tab has unsaved changes.
+
+Reload the file? Your unsaved changes will be lost.</translation>
+    </message>
+    <message>
+        <source>„%1“ enthält ungespeicherte Änderungen.
+
+Die Datei als %2 neu laden? Ihre ungespeicherten Änderungen gehen dabei verloren.</source>
+        <translation>“%1” has unsaved changes.
+
+Reload the file as %2? Your unsaved changes will be lost.</translation>
+    </message>
+    <message>
+        <source>Markieren Sie zuerst den Text, dessen Zeilenenden entfernt werden sollen</source>
+        <translation>Select the text whose line endings should be removed first</translation>
+    </message>
+    <message>
+        <source>Kein Codepunkt vor dem Cursor – tippen Sie z. B. „U+2192“ oder „1F600“ ein und drücken Sie Alt+X</source>
+        <translation>No code point before the cursor – type e.g. “U+2192” or “1F600” and press Alt+X</translation>
+    </message>
+    <message>
+        <source>Entfernt Leerzeilen in der Markierung oder, wenn nichts markiert ist, im ganzen Dokument</source>
+        <translation>Removes blank lines in the selection, or in the whole document if nothing is selected</translation>
+    </message>
+    <message>
+        <source>Reduziert mehrere aufeinanderfolgende Leerzeilen (z. B. auf eine); in der Markierung oder, wenn nichts markiert ist, im ganzen Dokument</source>
+        <translation>Reduces several consecutive blank lines (e.g. to one); in the selection, or in the whole document if nothing is selected</translation>
+    </message>
+    <message>
+        <source>in den markierten Zeilen oder, wenn nichts markiert ist, im ganzen Dokument</source>
+        <translation>in the selected lines, or in the whole document if nothing is selected</translation>
+    </message>
+    <message>
+        <source>Sortiert die Zeilen unabhängig von Groß- und Kleinschreibung, %1</source>
+        <translation>Sorts the lines ignoring case, %1</translation>
+    </message>
+    <message>
+        <source>Die nächste Zeile mit einem Fehler wird gesucht …</source>
+        <translation>Looking for the next line with an error…</translation>
+    </message>
+    <message>
+        <source>Die nächste Zeile mit einer Warnung wird gesucht …</source>
+        <translation>Looking for the next line with a warning…</translation>
+    </message>
+    <message>
+        <source>Die Datei auf dem Datenträger ist unverändert; der Tab behält seinen Text.</source>
+        <translation>The file on disk is unchanged; the tab keeps its text.</translation>
+    </message>
+    <message>
+        <source>Es wurde keine Datei angelegt; der Tab behält seinen Text.</source>
+        <translation>No file was created; the tab keeps its text.</translation>
+    </message>
+    <message>
+        <source>Der Tab behält seinen Text.</source>
+        <translation>The tab keeps its text.</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::PatternErrors</name>
+    <message>
+        <source>\ am Ende des Musters</source>
+        <translation>\ at the end of the pattern</translation>
+    </message>
+    <message>
+        <source>unbekanntes Zeichen nach \</source>
+        <translation>unknown character after \</translation>
+    </message>
+    <message>
+        <source>die Zahlen in { } stehen in falscher Reihenfolge</source>
+        <translation>the numbers in { } are out of order</translation>
+    </message>
+    <message>
+        <source>die Zahl in { } ist zu groß</source>
+        <translation>the number in { } is too large</translation>
+    </message>
+    <message>
+        <source>die schließende eckige Klammer „]“ fehlt</source>
+        <translation>the closing square bracket “]” is missing</translation>
+    </message>
+    <message>
+        <source>dieses Zeichen nach \ ist in [ ] nicht erlaubt</source>
+        <translation>this character after \ is not allowed in [ ]</translation>
+    </message>
+    <message>
+        <source>der Bereich in [ ] steht in falscher Reihenfolge</source>
+        <translation>the range in [ ] is out of order</translation>
+    </message>
+    <message>
+        <source>ungültiger Bereich in [ ]</source>
+        <translation>invalid range in [ ]</translation>
+    </message>
+    <message>
+        <source>vor der Wiederholung steht nichts, das sich wiederholen lässt</source>
+        <translation>there is nothing to repeat before the repetition</translation>
+    </message>
+    <message>
+        <source>unbekanntes Zeichen nach „(?“</source>
+        <translation>unknown character after “(?”</translation>
+    </message>
+    <message>
+        <source>die schließende Klammer „)“ fehlt</source>
+        <translation>the closing parenthesis “)” is missing</translation>
+    </message>
+    <message>
+        <source>zur Klammer „)“ fehlt die öffnende</source>
+        <translation>the parenthesis “)” has no opening one</translation>
+    </message>
+    <message>
+        <source>Verweis auf eine Gruppe, die es nicht gibt</source>
+        <translation>reference to a group that does not exist</translation>
+    </message>
+    <message>
+        <source>dem Kommentar „(?#“ fehlt die schließende Klammer</source>
+        <translation>the comment “(?#” has no closing parenthesis</translation>
+    </message>
+    <message>
+        <source>eine Rückschau „(?&lt;=“ oder „(?&lt;!“ braucht eine feste Länge</source>
+        <translation>a lookbehind “(?&lt;=” or “(?&lt;!” needs a fixed length</translation>
+    </message>
+    <message>
+        <source>unbekannte POSIX-Klasse</source>
+        <translation>unknown POSIX class</translation>
+    </message>
+    <message>
+        <source>der Zeichenwert ist zu groß</source>
+        <translation>the character value is too large</translation>
+    </message>
+    <message>
+        <source>der Name der Gruppe ist nicht abgeschlossen</source>
+        <translation>the group’s name is not terminated</translation>
+    </message>
+    <message>
+        <source>zwei Gruppen tragen denselben Namen</source>
+        <translation>two groups have the same name</translation>
+    </message>
+    <message>
+        <source>unbekannte Unicode-Eigenschaft nach \p oder \P</source>
+        <translation>unknown Unicode property after \p or \P</translation>
+    </message>
+    <message>
+        <source>fehlerhafte Unicode-Eigenschaft nach \p oder \P</source>
+        <translation>malformed Unicode property after \p or \P</translation>
+    </message>
+    <message>
+        <source>nach \o oder \x fehlen die Ziffern</source>
+        <translation>the digits after \o or \x are missing</translation>
+    </message>
+    <message>
+        <source>die Klammern sind zu tief verschachtelt</source>
+        <translation>the parentheses are nested too deeply</translation>
+    </message>
+    <message>
+        <source>das Muster ist zu groß</source>
+        <translation>the pattern is too large</translation>
+    </message>
+    <message>
+        <source>das Muster ist zu verwickelt</source>
+        <translation>the pattern is too complicated</translation>
     </message>
     <message>
         <source>Vergleich</source>
@@ -1771,7 +1894,7 @@ Save in UTF-8 so that every character is kept?</translation>
     </message>
     <message>
         <source>Suche in Dateien …</source>
-        <translation>Searching in files …</translation>
+        <translation>Searching in files…</translation>
     </message>
     <message>
         <source>Keine passenden Dateien gefunden</source>
@@ -1807,10 +1930,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     <message>
         <source>&amp;Abbrechen</source>
         <translation>&amp;Cancel</translation>
-    </message>
-    <message>
-        <source>Ersetze in Dateien …</source>
-        <translation>Replacing in files …</translation>
     </message>
     <message>
         <source>Nicht gefunden</source>
@@ -1869,10 +1988,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>Search stopped: the expression is too costly</translation>
     </message>
     <message>
-        <source>Ersetze …</source>
-        <translation>Replacing …</translation>
-    </message>
-    <message>
         <source>%1: %2 auf der Platte, %3 (nicht gespeichert)</source>
         <translation>%1: %2 on disk, %3 (not saved)</translation>
     </message>
@@ -1909,13 +2024,6 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>%1 in %2</translation>
     </message>
     <message numerus="yes">
-        <source>%n Dokument(en)</source>
-        <translation>
-            <numerusform>%n document</numerusform>
-            <numerusform>%n documents</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n Treffer</source>
         <translation>
             <numerusform>%n match</numerusform>
@@ -1935,7 +2043,7 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
     </message>
     <message>
         <source>Suche …</source>
-        <translation>Searching …</translation>
+        <translation>Searching…</translation>
     </message>
     <message>
         <source>In allen Tabs ersetzen</source>
@@ -2001,6 +2109,21 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     <message>
         <source>Bere&amp;ich</source>
         <translation>Sc&amp;ope</translation>
+    </message>
+    <message>
+        <source>Wird ersetzt …</source>
+        <translation>Replacing…</translation>
+    </message>
+    <message>
+        <source>In Dateien wird ersetzt …</source>
+        <translation>Replacing in files…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Tab(s)</source>
+        <translation>
+            <numerusform>%n tab</numerusform>
+            <numerusform>%n tabs</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2074,10 +2197,6 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>Automatic (system language)</translation>
     </message>
     <message>
-        <source>Die Sprache wird nach einem Neustart von Velnora geändert.</source>
-        <translation>The language changes after Velnora is restarted.</translation>
-    </message>
-    <message>
         <source>Dunkel</source>
         <translation>Dark</translation>
     </message>
@@ -2118,12 +2237,8 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>Platform default</translation>
     </message>
     <message>
-        <source>Ausgeschaltet wird jede Datei beim Speichern in die Standardwerte umgewandelt.</source>
-        <translation>When switched off, every file is converted to the default values when saving.</translation>
-    </message>
-    <message>
         <source>Zeigt im Dialog zusätzlich die Auswahl von Kodierung und Zeilenenden (dafür wird der Qt-Dateidialog statt des Systemdialogs verwendet).</source>
-        <translation>Adds encoding and line ending choices to the dialog (uses Qt&apos;s file dialog instead of the system dialog).</translation>
+        <translation>Adds encoding and line ending choices to the dialog (uses Qt’s file dialog instead of the system dialog).</translation>
     </message>
     <message>
         <source>So oft prüft der Live-Modus (wie tail -f), ob die Datei gewachsen ist.</source>
@@ -2151,7 +2266,7 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     </message>
     <message>
         <source>Export fehlgeschlagen</source>
-        <translation>Export failed</translation>
+        <translation>Could not export</translation>
     </message>
     <message>
         <source>Die Datei konnte nicht geschrieben werden.</source>
@@ -2163,7 +2278,7 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     </message>
     <message>
         <source>Import fehlgeschlagen</source>
-        <translation>Import failed</translation>
+        <translation>Could not import</translation>
     </message>
     <message>
         <source>Die Datei enthält kein gültiges Farbprofil.</source>
@@ -2183,7 +2298,7 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     </message>
     <message>
         <source>&amp;Leerzeichen und Tabulatoren anzeigen</source>
-        <translation>Show sp&amp;aces and tabs</translation>
+        <translation>Show sp&amp;aces and tab characters</translation>
     </message>
     <message>
         <source>&amp;Einrückungslinien anzeigen</source>
@@ -2207,15 +2322,11 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     </message>
     <message>
         <source>E&amp;xportieren …</source>
-        <translation>E&amp;xport …</translation>
+        <translation>E&amp;xport…</translation>
     </message>
     <message>
         <source>&amp;Importieren …</source>
-        <translation>&amp;Import …</translation>
-    </message>
-    <message>
-        <source>Beim Tabulator &amp;Leerzeichen einfügen</source>
-        <translation>Insert &amp;spaces when pressing Tab</translation>
+        <translation>&amp;Import…</translation>
     </message>
     <message>
         <source>&amp;Automatisch einrücken</source>
@@ -2299,15 +2410,27 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     </message>
     <message>
         <source>Live-Tab als Protokoll &amp;weiterverfolgen ab</source>
-        <translation>Go on follo&amp;wing a live tab as a log from</translation>
+        <translation>Keep follo&amp;wing a live tab as a log from</translation>
     </message>
     <message>
         <source>Wächst der Text eines Live-Tabs darüber, folgt ein Protokoll-Tab an seiner Stelle der Datei weiter.</source>
-        <translation>When a live tab&apos;s text grows past this, a log tab goes on following the file in its place.</translation>
+        <translation>When a live tab’s text grows past this, a log tab takes its place and keeps following the file.</translation>
     </message>
     <message>
         <source>Dateien über dieser Größe als Pr&amp;otokoll öffnen</source>
         <translation>Open files over this si&amp;ze as logs</translation>
+    </message>
+    <message>
+        <source>Mit der Tabulatortaste &amp;Leerzeichen einfügen</source>
+        <translation>Insert &amp;spaces with the Tab key</translation>
+    </message>
+    <message>
+        <source>Die Oberflächensprache wird nach einem Neustart von Velnora geändert.</source>
+        <translation>The interface language changes after Velnora is restarted.</translation>
+    </message>
+    <message>
+        <source>Ist dies ausgeschaltet, erhält jede Datei beim Speichern die Standard-Kodierung und die Standard-Zeilenenden.</source>
+        <translation>When this is off, every file is saved in the default encoding and line endings.</translation>
     </message>
 </context>
 <context>
@@ -2321,10 +2444,6 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>Shortcut</translation>
     </message>
     <message>
-        <source>Die Tasten drücken, die der gewählte Befehl bekommen soll</source>
-        <translation>Press the keys the chosen command should get</translation>
-    </message>
-    <message>
         <source>&amp;Entfernen</source>
         <translation>&amp;Clear</translation>
     </message>
@@ -2333,16 +2452,12 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>&amp;Reset</translation>
     </message>
     <message>
-        <source>Nimmt dem gewählten Befehl sein Tastenkürzel</source>
-        <translation>Takes the shortcut away from the chosen command</translation>
-    </message>
-    <message>
         <source>Gibt dem gewählten Befehl sein ursprüngliches Tastenkürzel zurück</source>
-        <translation>Gives the chosen command its original shortcut back</translation>
+        <translation>Restores the selected command’s default shortcut</translation>
     </message>
     <message>
         <source>Gibt allen Befehlen ihre ursprünglichen Tastenkürzel zurück</source>
-        <translation>Gives every command its original shortcut back</translation>
+        <translation>Restores the default shortcuts of all commands</translation>
     </message>
     <message>
         <source>„%2“ hat schon „%1“ – das Tastenkürzel bleibt, wie es war</source>
@@ -2361,16 +2476,24 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>Reset &amp;all</translation>
     </message>
     <message>
-        <source>Nimmt das Tastenkürzel dem Befehl, der es hat, und gibt es dem gewählten Befehl</source>
-        <translation>Takes the shortcut from the command that has it and gives it to the chosen command</translation>
-    </message>
-    <message>
         <source>„%1“ hat jetzt kein Tastenkürzel mehr</source>
         <translation>“%1” has no shortcut now</translation>
     </message>
     <message>
         <source>Neu zu&amp;weisen</source>
         <translation>Reass&amp;ign</translation>
+    </message>
+    <message>
+        <source>Drücken Sie das neue Tastenkürzel für den gewählten Befehl</source>
+        <translation>Press the new shortcut for the selected command</translation>
+    </message>
+    <message>
+        <source>Entfernt das Tastenkürzel des gewählten Befehls</source>
+        <translation>Removes the selected command’s shortcut</translation>
+    </message>
+    <message>
+        <source>Nimmt das Tastenkürzel dem Befehl, der es hat, und weist es dem gewählten Befehl zu</source>
+        <translation>Moves the shortcut from the command that has it to the selected command</translation>
     </message>
 </context>
 <context>
@@ -2543,8 +2666,8 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>Unix (LF)</translation>
     </message>
     <message>
-        <source>Mac klassisch (CR)</source>
-        <translation>Classic Mac (CR)</translation>
+        <source>Klassisches Mac OS (CR)</source>
+        <translation>Classic Mac OS (CR)</translation>
     </message>
 </context>
 <context>
