@@ -1744,6 +1744,10 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>Der Tab behält seinen Text.</source>
         <translation>The tab keeps its text.</translation>
     </message>
+    <message>
+        <source>Vergleich</source>
+        <translation>Compare</translation>
+    </message>
 </context>
 <context>
     <name>velnora::PatternErrors</name>
@@ -1846,10 +1850,6 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     <message>
         <source>das Muster ist zu verwickelt</source>
         <translation>the pattern is too complicated</translation>
-    </message>
-    <message>
-        <source>Vergleich</source>
-        <translation>Compare</translation>
     </message>
 </context>
 <context>
