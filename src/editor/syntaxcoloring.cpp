@@ -1,6 +1,7 @@
 #include "editor/syntaxcoloring.h"
 
 #include "editor/editor.h"
+#include "editor/foldmargin.h"
 #include "languages/languages.h"
 
 #include <Qsci/qscilexer.h>
@@ -202,7 +203,6 @@ void applyEditorColors(Editor *editor)
     editor->setSelectionForegroundColor(contrast);
     editor->setMarginsBackgroundColor(p.bg);
     editor->setMarginsForegroundColor(p.lineNumbers);
-    editor->setFoldMarginColors(p.chrome, p.bg);
     editor->setMatchedBraceBackgroundColor(p.match);
     editor->setMatchedBraceForegroundColor(contrast);
     editor->setUnmatchedBraceBackgroundColor(QColor(p.darkSurface ? "#5a2a2a" : "#f5c6c6"));
@@ -220,13 +220,7 @@ void applyEditorColors(Editor *editor)
     editor->setMarkerForegroundColor(p.accent, Editor::bookmarkMarker);
     editor->setPaper(p.bg);
     editor->setColor(p.text);
-    // The fold markers are flat: boxes of the paper's colour with edges and signs in the
-    // line-number colour, which shows on dark and light paper alike.
-    for (int marker = int(QsciScintillaBase::SC_MARKNUM_FOLDEREND);
-         marker <= int(QsciScintillaBase::SC_MARKNUM_FOLDEROPEN); ++marker) {
-        editor->SendScintilla(QsciScintillaBase::SCI_MARKERSETFORE, marker, p.bg);
-        editor->SendScintilla(QsciScintillaBase::SCI_MARKERSETBACK, marker, p.lineNumbers);
-    }
+    styleFoldMargin(editor, p);
 }
 
 void styleLexer(Editor *editor)

@@ -323,6 +323,12 @@ void SyntaxColoringTest::chromeColoursReachTheEditor()
     QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, Sci::STYLE_DEFAULT), p.bg);
     QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, 0), p.text);
     QCOMPARE(styleFontFamily(editor, Sci::STYLE_LINENUMBER), editorTestFont().family().toLatin1());
+    // Fold points carry drawn chevrons and no tree lines, and the text keeps a gap from them.
+    for (const int marker : {Sci::SC_MARKNUM_FOLDER, Sci::SC_MARKNUM_FOLDEROPEN})
+        QCOMPARE(editor.SendScintilla(Sci::SCI_MARKERSYMBOLDEFINED, marker), long(Sci::SC_MARK_RGBAIMAGE));
+    for (const int marker : {Sci::SC_MARKNUM_FOLDERSUB, Sci::SC_MARKNUM_FOLDERTAIL})
+        QCOMPARE(editor.SendScintilla(Sci::SCI_MARKERSYMBOLDEFINED, marker), long(Sci::SC_MARK_EMPTY));
+    QVERIFY(editor.SendScintilla(Sci::SCI_GETMARGINLEFT) >= 4);
 }
 
 void SyntaxColoringTest::chromeColoursSurviveALanguageChange()
