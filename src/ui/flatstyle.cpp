@@ -1,5 +1,6 @@
 #include "ui/flatstyle.h"
 
+#include "ui/prompticons.h"
 #include "ui/theme.h"
 
 #include <QAbstractSpinBox>
@@ -120,15 +121,16 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         // that the style sheet keeps flat: Fusion's own arrows are tied to its bevels.
         const bool up = element == PE_IndicatorArrowUp || element == PE_IndicatorSpinUp;
         const QRectF area = option->rect;
-        const qreal half = qMax<qreal>(2.5, qMin(area.width(), area.height() * 2) / 5.0);
-        const qreal rise = half / 2;
+        // Steep enough to read as a chevron at a few pixels, not as a flat curve.
+        const qreal half = qBound<qreal>(2.5, qMin(area.width(), area.height()) / 4.0, 4.0);
+        const qreal rise = half * 0.6;
         const QPointF c = area.center();
         const qreal tipY = up ? c.y() - rise / 2 : c.y() + rise / 2;
         const qreal baseY = up ? tipY + rise : tipY - rise;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, true);
-        painter->setPen(QPen(enabled ? m_palette.text : m_palette.muted, 1.5, Qt::SolidLine, Qt::RoundCap,
-                             Qt::RoundJoin));
+        painter->setPen(
+            QPen(enabled ? m_palette.text : m_palette.muted, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         painter->setBrush(Qt::NoBrush);
         const QPointF points[] = {{c.x() - half, baseY}, {c.x(), tipY}, {c.x() + half, baseY}};
         painter->drawPolyline(points, 3);
@@ -223,6 +225,11 @@ QIcon FlatStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *o
         return themedIcon(QStringLiteral("close"), m_palette.text);
     case SP_TitleBarNormalButton:
         return themedIcon(QStringLiteral("float"), m_palette.text);
+    case SP_MessageBoxQuestion:
+    case SP_MessageBoxInformation:
+    case SP_MessageBoxWarning:
+    case SP_MessageBoxCritical:
+        return promptIcon(standardIcon, m_palette);
     default:
         return QProxyStyle::standardIcon(standardIcon, option, widget);
     }
