@@ -10,6 +10,7 @@
 #include <QStyleOption>
 #include <QWidget>
 
+#include <cmath>
 #include <tuple>
 
 namespace velnora {
@@ -122,9 +123,10 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         const bool up = element == PE_IndicatorArrowUp || element == PE_IndicatorSpinUp;
         const QRectF area = option->rect;
         // Steep enough to read as a chevron at a few pixels, not as a flat curve.
-        const qreal half = qBound<qreal>(2.5, qMin(area.width(), area.height()) / 4.0, 4.0);
-        const qreal rise = half * 0.6;
-        const QPointF c = area.center();
+        const qreal half = qBound<qreal>(2.5, qMin(area.width(), area.height()) / 3.5, 4.5);
+        const qreal rise = half * 0.65;
+        // On a pixel's middle, so the strokes stay crisp.
+        const QPointF c(std::floor(area.center().x()) + 0.5, std::floor(area.center().y()) + 0.5);
         const qreal tipY = up ? c.y() - rise / 2 : c.y() + rise / 2;
         const qreal baseY = up ? tipY + rise : tipY - rise;
         painter->save();
