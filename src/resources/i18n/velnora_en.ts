@@ -2367,6 +2367,42 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <source>Dateien über dieser Größe als Pr&amp;otokoll öffnen</source>
         <translation>Open files over this si&amp;ze as logs</translation>
     </message>
+    <message>
+        <source>Oberfläche</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>Schrift</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Textfläche</source>
+        <translation>Text area</translation>
+    </message>
+    <message>
+        <source>Einrückung</source>
+        <translation>Indentation</translation>
+    </message>
+    <message>
+        <source>Eingabe</source>
+        <translation>Typing</translation>
+    </message>
+    <message>
+        <source>Zuletzt geöffnet</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>Änderungen und Sitzung</source>
+        <translation>Changes and session</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Saving</translation>
+    </message>
+    <message>
+        <source>Live-Modus und Protokolle</source>
+        <translation>Live mode and logs</translation>
+    </message>
 </context>
 <context>
     <name>velnora::ShortcutsPage</name>
