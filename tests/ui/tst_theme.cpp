@@ -1,5 +1,6 @@
 #include "look/colorprofile.h"
 #include "platform/titlebar.h"
+#include "ui/fileicons.h"
 #include "ui/theme.h"
 #include "xvfb.h"
 
@@ -9,6 +10,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -101,6 +103,7 @@ private slots:
     void focusIsMarkedOnEveryControl();
     void promptPicturesAreTheThemesOwn_data();
     void promptPicturesAreTheThemesOwn();
+    void sidebarPicturesReadOnBothPages();
     void themedIconIsDrawnInTheGivenColour();
     void themedIconOfAMissingNameIsNull();
     void everyIconFollowsTheDrawingConvention_data();
@@ -596,6 +599,31 @@ void ThemeTest::promptPicturesAreTheThemesOwn()
                 contrastRatio(image.pixelColor(x, y), fill) > contrastRatio(sign, fill))
                 sign = image.pixelColor(x, y);
     QVERIFY2(contrastRatio(sign, fill) >= 4.5, qPrintable(sign.name() + " on " + fill.name()));
+}
+
+// Folders and files have pictures of their own, told apart, whose ink stands out from the page
+// of either theme.
+void ThemeTest::sidebarPicturesReadOnBothPages()
+{
+    FileIconProvider provider(nullptr);
+    const QImage folder = provider.icon(QFileInfo(QDir::tempPath())).pixmap(32, 32).toImage();
+    const QImage file = provider.icon(QFileInfo(QStringLiteral(__FILE__))).pixmap(32, 32).toImage();
+    QCOMPARE(folder.size(), QSize(32, 32));
+    QVERIFY(folder != file);
+    QCOMPARE(provider.icon(QAbstractFileIconProvider::Folder).pixmap(32, 32).toImage(), folder);
+    const auto inkOf = [](const QImage &image) {
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                opaque += image.pixelColor(x, y).alpha() == 255;
+        return opaque;
+    };
+    QVERIFY(inkOf(folder) > 32 * 32 / 3);
+    QVERIFY(inkOf(file) > 32);
+    for (const ThemePalette &p : {darkPalette(), lightPalette()}) {
+        for (const QColor &ink : {FileIconProvider::folderColor(), FileIconProvider::fileColor()})
+            QVERIFY2(contrastRatio(ink, p.bg) >= 3.0, qPrintable(ink.name() + " on " + p.bg.name()));
+    }
 }
 
 void ThemeTest::focusIsMarkedOnEveryControl_data()
