@@ -58,6 +58,13 @@ constexpr RoleRule roleRules[] = {
     {"deleted", "string", false},
     {"changed", "keyword", false},
     {"header", "keyword", false},
+    // Markdown: code in the colour of strings, links apart from headers, quotes quiet.
+    {"code between", "string", false},
+    {"code block", "string", false},
+    {"backticks", "string", false},
+    {"link", "type", true},
+    {"block quote", "comment", false},
+    {"list item", "keyword", false},
     {"emphasis", "function", false},
     {"default", "text", true},
     {"identifier", "text", false},
@@ -126,6 +133,19 @@ QColor patchColor(const QString &description, bool darkSurface)
     if (lower.contains(QLatin1String("removed")) || lower.contains(QLatin1String("deleted")))
         return QColor(darkSurface ? "#ff8f87" : "#c4222d");
     return {};
+}
+
+// Emphasis in a markup language reads as it is meant: italic, bold, struck out.
+QFont markupFont(QFont font, const QString &description)
+{
+    const QString lower = description.toLower();
+    if (lower.contains(QLatin1String("strong emphasis")))
+        font.setBold(true);
+    else if (lower.contains(QLatin1String("emphasis")))
+        font.setItalic(true);
+    if (lower.contains(QLatin1String("strike out")))
+        font.setStrikeOut(true);
+    return font;
 }
 
 QFont styleFont(QFont font, const QFont &editorFont)
@@ -235,13 +255,20 @@ void styleLexer(Editor *editor)
         lexer->setDefaultPaper(p.bg);
         lexer->setDefaultColor(p.text);
         lexer->setDefaultFont(font);
+        // One palette of meanings for every language: a keyword is a keyword's colour in C++,
+        // Python and PowerShell alike, whatever colours the lexer's authors chose.
+        const ColorProfile semantic =
+            p.darkSurface ? ColorProfile::darkTemplate() : ColorProfile::lightTemplate();
         for (int style = 0; style < lexerStyleCount; ++style) {
             const QString description = lexer->description(style);
             if (description.isEmpty())
                 continue;
-            lexer->setFont(styleFont(lexer->font(style), font), style);
+            lexer->setFont(markupFont(styleFont(lexer->font(style), font), description), style);
 
+            const QString role = roleForStyle(description);
             QColor color = patchColor(description, p.darkSurface);
+            if (!color.isValid() && !role.isEmpty())
+                color = profileColor(semantic, role);
             if (!color.isValid()) {
                 color = lexer->color(style);
                 if (p.darkSurface)
@@ -249,7 +276,6 @@ void styleLexer(Editor *editor)
             }
             // The caret line is paper too, a shade away from the page.
             color = readableOn(readableOn(color, p.bg), p.currentLine);
-            const QString role = roleForStyle(description);
             if (role == QLatin1String("text")) {
                 color = p.text;
             } else if (profile.enabled && !role.isEmpty()) {
