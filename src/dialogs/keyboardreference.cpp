@@ -62,7 +62,7 @@ KeyboardReference::KeyboardReference(QWidget *parent)
     layout->addWidget(buttons);
 
     connect(m_filter, &QLineEdit::textChanged, this, &KeyboardReference::setFilter);
-    resize(620, 640);
+    resize(780, 680);
 }
 
 void KeyboardReference::setCommands(const QList<Command> &commands)
