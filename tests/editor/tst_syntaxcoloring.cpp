@@ -606,7 +606,8 @@ void SyntaxColoringTest::cppStandardTypesTakeTheTypeColour()
     Editor editor;
     editor.setLanguageOverride(QStringLiteral("cpp"));
     editor.setAppearance(p, editorTestFont(), ColorProfile());
-    const QByteArray text = "std::vector<std::string> names;\nint count;\nTailReader reader;\n";
+    const QByteArray text =
+        "std::vector<std::string> names;\nint count;\nTailReader reader;\nstd::string path;\n";
     editor.setTextSilently(QString::fromUtf8(text));
     editor.SendScintilla(Sci::SCI_COLOURISE, 0l, -1l);
     const auto colourAt = [&](const char *word) {
@@ -618,8 +619,10 @@ void SyntaxColoringTest::cppStandardTypesTakeTheTypeColour()
     QCOMPARE(colourAt("vector"), type);
     QCOMPARE(colourAt("string"), type);
     QCOMPARE(colourAt("int"), QColor(ColorProfile::darkTemplate().color(QStringLiteral("keyword"))));
-    // A name the file declares itself is not known to the lexer.
+    // A name the file declares itself is not known to the lexer, and a variable named like a
+    // library type that is a common word stays plain.
     QCOMPARE(colourAt("TailReader"), p.text);
+    QCOMPARE(colourAt("path"), p.text);
 }
 
 void SyntaxColoringTest::aRoleHasOneColourInEveryLanguage_data()
