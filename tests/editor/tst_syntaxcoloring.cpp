@@ -18,6 +18,14 @@ using Sci = QsciScintillaBase;
 
 namespace {
 
+// A style of an added or removed patch line: coloured as every tool does, whatever its role.
+bool isPatchLine(const QString &description)
+{
+    return description.contains(QLatin1String("added"), Qt::CaseInsensitive) ||
+           description.contains(QLatin1String("removed"), Qt::CaseInsensitive) ||
+           description.contains(QLatin1String("deleted"), Qt::CaseInsensitive);
+}
+
 QColor styleColor(const Editor &editor, unsigned int message, int style)
 {
     const long bgr = editor.SendScintilla(message, style);
@@ -586,9 +594,7 @@ void SyntaxColoringTest::everyStyleReadsOnItsPaper()
         }
         // Mending the contrast keeps the colour recognisable: its hue stays. Patch lines take
         // the green and red of every tool instead, and a style with a role the role's colour.
-        const bool patchLine = description.contains(QLatin1String("added"), Qt::CaseInsensitive) ||
-                               description.contains(QLatin1String("removed"), Qt::CaseInsensitive) ||
-                               description.contains(QLatin1String("deleted"), Qt::CaseInsensitive);
+        const bool patchLine = isPatchLine(description);
         const QColor original = pristine->color(style);
         if (!patchLine && original.hslSaturationF() > 0.2 && fore.hslSaturationF() > 0.2 &&
             velnora::roleForStyle(description).isEmpty()) {
@@ -647,9 +653,7 @@ void SyntaxColoringTest::aRoleHasOneColourInEveryLanguage()
         for (int style = 0; style < 128; ++style) {
             const QString description = editor.lexer()->description(style);
             const QString role = velnora::roleForStyle(description);
-            const bool patchLine = description.contains(QLatin1String("added"), Qt::CaseInsensitive) ||
-                                   description.contains(QLatin1String("removed"), Qt::CaseInsensitive) ||
-                                   description.contains(QLatin1String("deleted"), Qt::CaseInsensitive);
+            const bool patchLine = isPatchLine(description);
             if (description.isEmpty() || role.isEmpty() || patchLine)
                 continue;
             colorsOfRole[role][styleColor(editor, Sci::SCI_STYLEGETFORE, style).name()].append(
