@@ -25,6 +25,35 @@ void drawGlyph(QPainter *painter, const QRect &rect, const QString &name, const 
     themedIcon(name, color).paint(painter, square);
 }
 
+// A chevron pointing up, down or right, steep enough to read as one at a few pixels and set
+// on a pixel's middle so its strokes stay crisp.
+void drawChevron(QPainter *painter, const QRectF &area, Qt::ArrowType direction, const QColor &color)
+{
+    const qreal half = qBound<qreal>(2.5, qMin(area.width(), area.height()) / 3.5, 4.5);
+    const qreal rise = half * 0.65;
+    const QPointF c(std::floor(area.center().x()) + 0.5, std::floor(area.center().y()) + 0.5);
+    QPointF points[3];
+    if (direction == Qt::RightArrow) {
+        const qreal tipX = c.x() + rise / 2;
+        points[0] = {tipX - rise, c.y() - half};
+        points[1] = {tipX, c.y()};
+        points[2] = {tipX - rise, c.y() + half};
+    } else {
+        const bool up = direction == Qt::UpArrow;
+        const qreal tipY = up ? c.y() - rise / 2 : c.y() + rise / 2;
+        const qreal baseY = up ? tipY + rise : tipY - rise;
+        points[0] = {c.x() - half, baseY};
+        points[1] = {c.x(), tipY};
+        points[2] = {c.x() + half, baseY};
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(QPen(color, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPolyline(points, 3);
+    painter->restore();
+}
+
 } // namespace
 
 FlatStyle::FlatStyle(const ThemePalette &palette)
@@ -121,24 +150,16 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         // A thin chevron in the theme's text, for combo box drop-downs and spin box buttons
         // that the style sheet keeps flat: Fusion's own arrows are tied to its bevels.
         const bool up = element == PE_IndicatorArrowUp || element == PE_IndicatorSpinUp;
-        const QRectF area = option->rect;
-        // Steep enough to read as a chevron at a few pixels, not as a flat curve.
-        const qreal half = qBound<qreal>(2.5, qMin(area.width(), area.height()) / 3.5, 4.5);
-        const qreal rise = half * 0.65;
-        // On a pixel's middle, so the strokes stay crisp.
-        const QPointF c(std::floor(area.center().x()) + 0.5, std::floor(area.center().y()) + 0.5);
-        const qreal tipY = up ? c.y() - rise / 2 : c.y() + rise / 2;
-        const qreal baseY = up ? tipY + rise : tipY - rise;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, true);
-        painter->setPen(
-            QPen(enabled ? m_palette.text : m_palette.muted, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        painter->setBrush(Qt::NoBrush);
-        const QPointF points[] = {{c.x() - half, baseY}, {c.x(), tipY}, {c.x() + half, baseY}};
-        painter->drawPolyline(points, 3);
-        painter->restore();
+        drawChevron(painter, option->rect, up ? Qt::UpArrow : Qt::DownArrow,
+                    enabled ? m_palette.text : m_palette.muted);
         return;
     }
+    case PE_IndicatorBranch:
+        // A folder of a tree opens by a chevron like the drop-downs, not by Fusion's triangle.
+        if (option->state & State_Children)
+            drawChevron(painter, option->rect, option->state & State_Open ? Qt::DownArrow : Qt::RightArrow,
+                        m_palette.muted);
+        return;
     default:
         break;
     }
