@@ -1,6 +1,7 @@
 #include "dialogs/keyboardreference.h"
 
 #include "text/fuzzymatch.h"
+#include "ui/paddedrows.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -51,6 +52,7 @@ KeyboardReference::KeyboardReference(QWidget *parent)
     m_tree->setRootIsDecorated(false);
     m_tree->setUniformRowHeights(true);
     m_tree->setAlternatingRowColors(true);
+    m_tree->setItemDelegate(new PaddedRowDelegate(m_tree));
     m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(false);

@@ -1,6 +1,7 @@
 #include "ui/commandpalette.h"
 
 #include "text/fuzzymatch.h"
+#include "ui/paddedrows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -21,26 +21,12 @@ namespace {
 constexpr int paletteWidth = 560;
 constexpr int visibleRows = 12;
 constexpr int shortcutRole = Qt::UserRole + 1;
-// Above and below the text of a row: room for the eye and for a pointer.
-constexpr int rowPadding = 6;
-
-int rowHeight(const QFontMetrics &metrics)
-{
-    return metrics.height() + 2 * rowPadding;
-}
 
 // A row of the palette: the command's path on the left, its keys quieter on the right.
-class PaletteRowDelegate : public QStyledItemDelegate
+class PaletteRowDelegate : public PaddedRowDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(rowHeight(option.fontMetrics));
-        return size;
-    }
+    using PaddedRowDelegate::PaddedRowDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -123,7 +109,8 @@ QStringList CommandPalette::shownPaths() const
 void CommandPalette::place(const QRect &area)
 {
     const int width = qMax(qMin(paletteWidth, area.width() - 20), 200);
-    const int height = m_filter->sizeHint().height() + rowHeight(m_list->fontMetrics()) * visibleRows + 24;
+    const int height =
+        m_filter->sizeHint().height() + paddedRowHeight(m_list->fontMetrics()) * visibleRows + 24;
     setGeometry(area.left() + (area.width() - width) / 2, area.top() + 8, width, height);
 }
 

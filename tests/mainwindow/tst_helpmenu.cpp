@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace velnora;
 
@@ -66,9 +67,14 @@ void HelpMenuTest::theReferenceListsTheKeysAsTheyAreNow()
     open->trigger();
     auto *reference = window.findChild<KeyboardReference *>();
     QVERIFY(reference);
-    // Every command once, with its keys as the map of shortcuts gave them.
+    // Every command once, with its keys as the map of shortcuts gave them, in rows with room
+    // around their text.
     const QStringList rows = reference->shownRows();
     QVERIFY(rows.size() > 80);
+    auto *tree = reference->findChild<QTreeWidget *>();
+    QVERIFY(tree);
+    const QTreeWidgetItem *first = tree->topLevelItem(0)->child(0);
+    QVERIFY(tree->visualItemRect(first).height() >= tree->fontMetrics().height() * 3 / 2);
     const auto rowsWithKeys = [reference](const QString &keys) {
         QStringList found;
         for (const QString &row : reference->shownRows()) {
