@@ -1,11 +1,13 @@
 #include "dialogs/settingsdialog.h"
 
+#include "dialogs/formpage.h"
 #include "editor/editor.h"
 #include "editor/syntaxcoloring.h"
 #include "look/themepalette.h"
 #include "textfile/textcodec.h"
 #include "ui/accesskeys.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -26,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velnora {
@@ -78,6 +81,12 @@ SettingsDialog::SettingsDialog(const AppSettings &settings, const QString &defau
     connect(tabs, &QTabWidget::currentChanged, restore,
             [restore, ownPages = tabs->count()](int index) { restore->setVisible(index < ownPages); });
 
+    // The choices of a page line up at one width, wide enough for the longest of them.
+    for (QComboBox *combo : tabs->findChildren<QComboBox *>())
+        combo->setMinimumWidth(std::max(combo->sizeHint().width(), 220));
+    for (QAbstractSpinBox *spin : tabs->findChildren<QAbstractSpinBox *>())
+        spin->setMinimumWidth(std::max(spin->sizeHint().width(), 110));
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addWidget(buttons);
@@ -111,7 +120,8 @@ QCheckBox *SettingsDialog::addCheckRow(QFormLayout *form, const QString &text, c
 QWidget *SettingsDialog::buildAppearancePage()
 {
     auto *page = new QWidget(this);
-    auto *form = new QFormLayout(page);
+    auto *form = FormPage::create(page);
+    FormPage::addSection(form, tr("Oberfläche"));
 
     m_languageCombo = new QComboBox(page);
     m_languageCombo->setObjectName(QStringLiteral("languageCombo"));
@@ -128,6 +138,7 @@ QWidget *SettingsDialog::buildAppearancePage()
     m_themeCombo->addItem(tr("Hell"), false);
     form->addRow(tr("Des&ign"), m_themeCombo);
 
+    FormPage::addSection(form, tr("Schrift"));
     m_fontCombo = new QFontComboBox(page);
     m_fontCombo->setObjectName(QStringLiteral("fontCombo"));
     m_fontCombo->setFontFilters(QFontComboBox::MonospacedFonts);
@@ -139,6 +150,7 @@ QWidget *SettingsDialog::buildAppearancePage()
     m_fontSizeSpin->setSuffix(QStringLiteral(" pt"));
     form->addRow(tr("Schrift&größe"), m_fontSizeSpin);
 
+    FormPage::addSection(form, tr("Textfläche"));
     m_wrapCheck = addCheckRow(form, tr("Zeilen&umbruch (lange Zeilen umbrechen)"), "wrapCheck", false);
     m_whitespaceCheck =
         addCheckRow(form, tr("&Leerzeichen und Tabulatoren anzeigen"), "whitespaceCheck", false);
@@ -228,7 +240,8 @@ QWidget *SettingsDialog::buildColorPage()
 QWidget *SettingsDialog::buildEditingPage()
 {
     auto *page = new QWidget(this);
-    auto *form = new QFormLayout(page);
+    auto *form = FormPage::create(page);
+    FormPage::addSection(form, tr("Einrückung"));
 
     m_tabWidthSpin = new QSpinBox(page);
     m_tabWidthSpin->setObjectName(QStringLiteral("tabWidthSpin"));
@@ -237,6 +250,7 @@ QWidget *SettingsDialog::buildEditingPage()
     m_useSpacesCheck =
         addCheckRow(form, tr("Mit der Tabulatortaste &Leerzeichen einfügen"), "useSpacesCheck", false);
     m_autoIndentCheck = addCheckRow(form, tr("&Automatisch einrücken"), "autoIndentCheck", false);
+    FormPage::addSection(form, tr("Eingabe"));
     m_autoCompleteCheck =
         addCheckRow(form, tr("Wörter beim Tippen &vervollständigen"), "autoCompleteCheck", false,
                     tr("Bietet ab drei Buchstaben die Wörter aller offenen Tabs an; Strg+Leertaste bietet "
@@ -247,7 +261,8 @@ QWidget *SettingsDialog::buildEditingPage()
 QWidget *SettingsDialog::buildFilesPage()
 {
     auto *page = new QWidget(this);
-    auto *form = new QFormLayout(page);
+    auto *form = FormPage::create(page);
+    FormPage::addSection(form, tr("Zuletzt geöffnet"));
 
     m_recentEnabledCheck =
         addCheckRow(form, tr("Zuletzt geöffnete Dateien im Dateimenü an&zeigen"), "recentEnabledCheck", true);
@@ -257,6 +272,7 @@ QWidget *SettingsDialog::buildFilesPage()
     m_recentCountSpin->setToolTip(tr("So viele Dateien werden im Menü „Zuletzt geöffnet“ gemerkt."));
     form->addRow(tr("A&nzahl zuletzt geöffneter Dateien"), m_recentCountSpin);
 
+    FormPage::addSection(form, tr("Änderungen und Sitzung"));
     m_autoReloadCheck = addCheckRow(
         form, tr("Extern geänderte Dateien automatisch neu &laden (wenn im Tab nichts geändert wurde)"),
         "autoReloadCheck", true, tr("Bei ungespeicherten Änderungen im Tab wird immer nachgefragt."));
@@ -271,6 +287,7 @@ QWidget *SettingsDialog::buildFilesPage()
         tr("So lange nach einer Änderung wartet Velnora, bevor die Sitzung gesichert wird."));
     form->addRow(tr("&Sitzung sichern nach"), m_snapshotDelaySpin);
 
+    FormPage::addSection(form, tr("Speichern"));
     m_encodingCombo = new QComboBox(page);
     m_encodingCombo->setObjectName(QStringLiteral("encodingCombo"));
     for (const QString &key : TextCodec::encodingKeys())
@@ -294,6 +311,7 @@ QWidget *SettingsDialog::buildFilesPage()
         tr("Zeigt im Dialog zusätzlich die Auswahl von Kodierung und Zeilenenden (dafür wird der "
            "Qt-Dateidialog statt des Systemdialogs verwendet)."));
 
+    FormPage::addSection(form, tr("Live-Modus und Protokolle"));
     m_liveIntervalSpin = new QDoubleSpinBox(page);
     m_liveIntervalSpin->setObjectName(QStringLiteral("liveIntervalSpin"));
     m_liveIntervalSpin->setDecimals(1);

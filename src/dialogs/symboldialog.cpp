@@ -1,5 +1,6 @@
 #include "dialogs/symboldialog.h"
 
+#include "text/charactername.h"
 #include "text/texttools.h"
 
 #include <QComboBox>
@@ -89,6 +90,13 @@ char32_t firstCodePoint(const QString &text)
 QString codePointLabel(const QString &text)
 {
     return QStringLiteral("U+%1").arg(uint(firstCodePoint(text)), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// "U+2192 RIGHTWARDS ARROW", or the code point alone where Unicode names none.
+QString namedCodePoint(const QString &text)
+{
+    const QString name = characterName(firstCodePoint(text));
+    return name.isEmpty() ? codePointLabel(text) : codePointLabel(text) + QLatin1Char(' ') + name;
 }
 
 QFont scaledFont(const QFont &base, qreal factor)
@@ -257,7 +265,7 @@ void SymbolDialog::showBlock(int index)
             item->setFlags(Qt::NoItemFlags);
         } else {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            item->setToolTip(codePointLabel(text));
+            item->setToolTip(namedCodePoint(text));
         }
         m_grid->setItem(int(i / columnCount), int(i % columnCount), item);
     }
@@ -283,7 +291,7 @@ void SymbolDialog::showCharacter(const QString &text)
     for (QChar unit : text)
         utf16.append(QStringLiteral("%1").arg(uint(unit.unicode()), 4, 16, QLatin1Char('0')).toUpper());
     m_info->setText(QStringLiteral("%1\nUTF-8: %2\nUTF-16: %3")
-                        .arg(codePointLabel(text), utf8.join(u' '), utf16.join(u' ')));
+                        .arg(namedCodePoint(text), utf8.join(u' '), utf16.join(u' ')));
 }
 
 void SymbolDialog::showCurrentCell()

@@ -222,7 +222,7 @@ Editor::Editor(QWidget *parent)
     setMarginType(0, NumberMargin);
     setMarginLineNumbers(0, true);
     setMarginsFont(font());
-    setFolding(BoxedTreeFoldStyle, 2);
+    setFolding(PlainFoldStyle, 2);
 
     setIndentationsUseTabs(false);
     setTabWidth(4);

@@ -1,6 +1,7 @@
 #include "editor/syntaxcoloring.h"
 
 #include "editor/editor.h"
+#include "editor/foldmargin.h"
 #include "languages/languages.h"
 
 #include <Qsci/qscilexer.h>
@@ -57,6 +58,13 @@ constexpr RoleRule roleRules[] = {
     {"deleted", "string", false},
     {"changed", "keyword", false},
     {"header", "keyword", false},
+    // Markdown: code in the colour of strings, links apart from headers, quotes quiet.
+    {"code between", "string", false},
+    {"code block", "string", false},
+    {"backticks", "string", false},
+    {"link", "type", true},
+    {"block quote", "comment", false},
+    {"list item", "keyword", false},
     {"emphasis", "function", false},
     {"default", "text", true},
     {"identifier", "text", false},
@@ -125,6 +133,19 @@ QColor patchColor(const QString &description, bool darkSurface)
     if (lower.contains(QLatin1String("removed")) || lower.contains(QLatin1String("deleted")))
         return QColor(darkSurface ? "#ff8f87" : "#c4222d");
     return {};
+}
+
+// Emphasis in a markup language reads as it is meant: italic, bold, struck out.
+QFont markupFont(QFont font, const QString &description)
+{
+    const QString lower = description.toLower();
+    if (lower.contains(QLatin1String("strong emphasis")))
+        font.setBold(true);
+    else if (lower.contains(QLatin1String("emphasis")))
+        font.setItalic(true);
+    if (lower.contains(QLatin1String("strike out")))
+        font.setStrikeOut(true);
+    return font;
 }
 
 QFont styleFont(QFont font, const QFont &editorFont)
@@ -202,7 +223,6 @@ void applyEditorColors(Editor *editor)
     editor->setSelectionForegroundColor(contrast);
     editor->setMarginsBackgroundColor(p.bg);
     editor->setMarginsForegroundColor(p.lineNumbers);
-    editor->setFoldMarginColors(p.chrome, p.bg);
     editor->setMatchedBraceBackgroundColor(p.match);
     editor->setMatchedBraceForegroundColor(contrast);
     editor->setUnmatchedBraceBackgroundColor(QColor(p.darkSurface ? "#5a2a2a" : "#f5c6c6"));
@@ -220,13 +240,7 @@ void applyEditorColors(Editor *editor)
     editor->setMarkerForegroundColor(p.accent, Editor::bookmarkMarker);
     editor->setPaper(p.bg);
     editor->setColor(p.text);
-    // The fold markers are flat: boxes of the paper's colour with edges and signs in the
-    // line-number colour, which shows on dark and light paper alike.
-    for (int marker = int(QsciScintillaBase::SC_MARKNUM_FOLDEREND);
-         marker <= int(QsciScintillaBase::SC_MARKNUM_FOLDEROPEN); ++marker) {
-        editor->SendScintilla(QsciScintillaBase::SCI_MARKERSETFORE, marker, p.bg);
-        editor->SendScintilla(QsciScintillaBase::SCI_MARKERSETBACK, marker, p.lineNumbers);
-    }
+    styleFoldMargin(editor, p);
 }
 
 void styleLexer(Editor *editor)
@@ -241,13 +255,20 @@ void styleLexer(Editor *editor)
         lexer->setDefaultPaper(p.bg);
         lexer->setDefaultColor(p.text);
         lexer->setDefaultFont(font);
+        // One palette of meanings for every language: a keyword is a keyword's colour in C++,
+        // Python and PowerShell alike, whatever colours the lexer's authors chose.
+        const ColorProfile semantic =
+            p.darkSurface ? ColorProfile::darkTemplate() : ColorProfile::lightTemplate();
         for (int style = 0; style < lexerStyleCount; ++style) {
             const QString description = lexer->description(style);
             if (description.isEmpty())
                 continue;
-            lexer->setFont(styleFont(lexer->font(style), font), style);
+            lexer->setFont(markupFont(styleFont(lexer->font(style), font), description), style);
 
+            const QString role = roleForStyle(description);
             QColor color = patchColor(description, p.darkSurface);
+            if (!color.isValid() && !role.isEmpty())
+                color = profileColor(semantic, role);
             if (!color.isValid()) {
                 color = lexer->color(style);
                 if (p.darkSurface)
@@ -255,7 +276,6 @@ void styleLexer(Editor *editor)
             }
             // The caret line is paper too, a shade away from the page.
             color = readableOn(readableOn(color, p.bg), p.currentLine);
-            const QString role = roleForStyle(description);
             if (role == QLatin1String("text")) {
                 color = p.text;
             } else if (profile.enabled && !role.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "languages/languages.h"
 
+#include "languages/cpplexer.h"
 #include "languages/loglexer.h"
 #include "languages/powershelllexer.h"
 #include "text/logscanner.h"
@@ -45,7 +46,7 @@ QsciLexer *make(QObject *parent)
 
 QsciLexer *makeCpp(QObject *parent)
 {
-    return new QsciLexerCPP(parent, /*caseInsensitiveKeywords=*/false);
+    return new CppLexer(parent);
 }
 
 const char *const plainTextName = QT_TRANSLATE_NOOP("Languages", "Nur Text");

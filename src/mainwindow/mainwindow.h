@@ -40,6 +40,7 @@ namespace velnora {
 class DocumentPrinter;
 class Editor;
 class LogView;
+class KeyboardReference;
 class SearchPanel;
 struct TabState;
 class SymbolDialog;
@@ -291,10 +292,15 @@ private:
     void showEditorContextMenu(Editor *editor, const QPoint &globalPos);
     void goToLine();
     void cycleTab(int step);
-    void showAbout();
     void openDataFolder();
     void applySettingToggle(bool AppSettings::*field, bool checked);
     void postOpenPaths(const QStringList &paths);
+
+    // Help (mainwindow_help.cpp)
+    void createHelpActions();
+    void fillHelpMenu(QMenu *help);
+    void showKeyboardReference();
+    void showAbout();
 
     // Session (mainwindow_session.cpp)
     SnapshotJob gatherSnapshot(bool final);
@@ -499,6 +505,7 @@ private:
         QAction *previousTab = nullptr;
         QAction *settings = nullptr;
         QAction *openDataFolder = nullptr;
+        QAction *keyboardReference = nullptr;
         QAction *about = nullptr;
     } m_actions;
     QActionGroup *m_encodingGroup = nullptr;
@@ -520,6 +527,7 @@ private:
     QList<QPair<QAction *, QString>> m_toolbarIcons;
 
     QPointer<SymbolDialog> m_symbolDialog;
+    QPointer<KeyboardReference> m_keyboardReference;
     // Kept for the session, so the printer and page set up in the dialog stay chosen.
     std::shared_ptr<DocumentPrinter> m_printer;
     CommandPalette *m_commandPalette = nullptr;

@@ -272,8 +272,7 @@ void MainWindow::createActions()
     connect(a.settings, &QAction::triggered, this, &MainWindow::openSettings);
     a.openDataFolder = makeAction(tr("&Datenordner öffnen"));
     connect(a.openDataFolder, &QAction::triggered, this, &MainWindow::openDataFolder);
-    a.about = makeAction(tr("&Über Velnora"));
-    connect(a.about, &QAction::triggered, this, &MainWindow::showAbout);
+    createHelpActions();
 
     m_encodingGroup = new QActionGroup(this);
     const QStringList encodingKeys = TextCodec::encodingKeys();
@@ -489,8 +488,7 @@ void MainWindow::createMenus()
     QMenu *settings = bar->addMenu(tr("&Einstellungen"));
     settings->addActions({a.settings, a.openDataFolder});
 
-    QMenu *help = bar->addMenu(tr("&Hilfe"));
-    help->addAction(a.about);
+    fillHelpMenu(bar->addMenu(tr("&Hilfe")));
 
     rebuildRecentMenu();
 }
@@ -586,16 +584,6 @@ void MainWindow::cycleTab(int step)
         return;
     const int current = qMax(m_tabs->currentIndex(), 0);
     m_tabs->setCurrentIndex((current + step % count + count) % count);
-}
-
-void MainWindow::showAbout()
-{
-    QMessageBox::about(this, tr("Über Velnora"),
-                       tr("<h3>Velnora %1</h3>"
-                          "<p>Schneller Texteditor mit Tabs, Sitzungswiederherstellung und globalem "
-                          "Ersetzen.</p>"
-                          "<p>Basiert auf Qt %2 und QScintilla.</p>")
-                           .arg(QStringLiteral(VELNORA_VERSION), QString::fromLatin1(qVersion())));
 }
 
 void MainWindow::openDataFolder()

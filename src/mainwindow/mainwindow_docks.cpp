@@ -2,6 +2,7 @@
 #include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
 #include "search/searchpanel.h"
+#include "ui/fileicons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,7 @@ void MainWindow::createDocks()
     m_sideDock->setMinimumWidth(200);
 
     m_fileModel = new QFileSystemModel(this);
+    m_fileModel->setIconProvider(new FileIconProvider(m_fileModel));
     m_fileTree = new QTreeView(m_sideDock);
     m_fileTree->setObjectName(QStringLiteral("fileTree"));
     m_fileTree->setModel(m_fileModel);

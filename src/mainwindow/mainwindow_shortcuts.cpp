@@ -103,6 +103,7 @@ QList<QPair<QString, QAction *>> MainWindow::shortcutActions() const
         {"previousTab", &Actions::previousTab},
         {"settings", &Actions::settings},
         {"openDataFolder", &Actions::openDataFolder},
+        {"keyboardReference", &Actions::keyboardReference},
         {"about", &Actions::about},
     };
     QList<QPair<QString, QAction *>> actions;

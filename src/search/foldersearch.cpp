@@ -23,6 +23,7 @@ void findHits(QByteArrayView text, const SearchPattern &pattern, int listLimit,
 {
     SearchMatcher matcher(pattern);
     SearchText::LineCursor lines(text);
+    HitPlacer placer(text, previewCharacters);
     int lastLine = -1;
     QString lastPreview;
     SearchMatcher::Result result = matcher.find(text, 0);
@@ -33,8 +34,10 @@ void findHits(QByteArrayView text, const SearchPattern &pattern, int listLimit,
             if (line != lastLine) {
                 lastLine = line;
                 lastPreview = SearchText::linePreview(lines.currentLine(), previewCharacters);
+                placer.startLine(lines.currentLine());
             }
-            file->listed.append({int(matcher.start()), int(matcher.end()), line, lastPreview});
+            file->listed.append({int(matcher.start()), int(matcher.end()), line, lastPreview,
+                                 placer.place(matcher.start(), matcher.end())});
         }
         if ((file->hits & 0x3FF) == 0 && keepGoing && !keepGoing()) {
             file->state = FolderFile::Stopped;

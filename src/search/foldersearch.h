@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/filescan.h"
+#include "search/hitplacer.h"
 #include "search/searchengine.h"
 
 #include <QByteArray>
@@ -24,6 +25,7 @@ struct FolderFile
         int end = 0;
         int line = 0; // zero-based
         QString preview;
+        HitPlacer::Place place; // in the line and its preview
     };
     enum State {
         Searched,

@@ -3,6 +3,7 @@
 #include "editor/editor.h"
 #include "editor/syntaxcoloring.h"
 #include "search/folderprogress.h"
+#include "search/hitplacer.h"
 #include "search/resultrows.h"
 #include "ui/promptbox.h"
 
@@ -674,22 +675,7 @@ int SearchPanel::collectMatches(Editor *editor, const QString &displayName, cons
     int lastLine = -1;
     QTreeWidgetItem *lineItem = nullptr;
     int previewOffset = 0;
-    // Where the line starts, its leading blanks (the preview leaves them out), and how far
-    // characters were counted: hits come in order, so each line is counted once.
-    qsizetype lineStart = 0;
-    int leadUnits = 0;
-    qsizetype countedTo = 0;
-    int countedPoints = 0;
-    int countedUnits = 0;
-    const auto countTo = [&](qsizetype pos) {
-        for (; countedTo < pos; ++countedTo) {
-            const auto byte = uchar(text.at(countedTo));
-            if ((byte & 0xC0) == 0x80)
-                continue;
-            ++countedPoints;
-            countedUnits += byte >= 0xF0 ? 2 : 1;
-        }
-    };
+    HitPlacer placer(text, previewCharacters);
     int count = 0;
     SearchMatcher matcher(pattern);
     SearchMatcher::Result result = matcher.find(text, 0);
@@ -708,35 +694,20 @@ int SearchPanel::collectMatches(Editor *editor, const QString &displayName, cons
         m_results.append(hit);
 
         const int line = lineCursor.lineOf(start);
+        if (line != lastLine)
+            placer.startLine(lineCursor.currentLine());
+        const HitPlacer::Place place = placer.place(start, matcher.end());
         if (line != lastLine) {
             lastLine = line;
-            const QByteArrayView lineText = lineCursor.currentLine();
-            lineStart = lineText.data() - text.data();
-            leadUnits = 0;
-            while (leadUnits < lineText.size() &&
-                   (lineText.at(leadUnits) == ' ' || lineText.at(leadUnits) == '\t'))
-                ++leadUnits;
-            countedTo = lineStart;
-            countedPoints = 0;
-            countedUnits = 0;
-            countTo(start);
-            lineItem =
-                ResultRows::makeRow(line, countedPoints + 1,
-                                    SearchText::linePreview(lineText, previewCharacters), &previewOffset);
+            lineItem = ResultRows::makeRow(
+                line, place.column, SearchText::linePreview(lineCursor.currentLine(), previewCharacters),
+                &previewOffset);
             // A click on the line goes to its first hit.
             lineItem->setData(0, ResultRows::resultRole, int(m_results.size() - 1));
             lines.append(lineItem);
         }
-        countTo(start);
-        const int hitStartUnits = countedUnits;
-        const int hitStartPoints = countedPoints;
-        const qsizetype hitEnd =
-            std::min<qsizetype>(matcher.end(), lineStart + lineCursor.currentLine().size());
-        if (hitStartPoints - leadUnits < previewCharacters) {
-            countTo(std::max<qsizetype>(hitEnd, start));
-            ResultRows::addMark(lineItem, previewOffset + hitStartUnits - leadUnits,
-                                std::max(countedUnits - hitStartUnits, 1));
-        }
+        if (place.markStart >= 0)
+            ResultRows::addMark(lineItem, previewOffset + place.markStart, place.markLength);
     }
     if (documentItem) {
         documentItem->setText(0, QStringLiteral("%1  (%2)").arg(displayName, QString::number(count)));

@@ -85,13 +85,20 @@ void SearchPanel::listFileHits(const FolderFile &file, Editor *document, const Q
         return;
     auto *documentItem = new QTreeWidgetItem;
     QList<QTreeWidgetItem *> lines;
+    QTreeWidgetItem *lineItem = nullptr;
+    int lastLine = -1;
+    int previewOffset = 0;
     for (const FolderFile::Hit &hit : file.listed) {
         m_results.append(SearchResult{document, file.path, hit.start, hit.end});
-        auto *lineItem = new QTreeWidgetItem;
-        lineItem->setText(
-            0, QStringLiteral("%1:  %2").arg(QString::number(hit.line + 1).rightJustified(5), hit.preview));
-        lineItem->setData(0, ResultRows::resultRole, int(m_results.size() - 1));
-        lines.append(lineItem);
+        if (hit.line != lastLine) {
+            lastLine = hit.line;
+            lineItem = ResultRows::makeRow(hit.line, hit.place.column, hit.preview, &previewOffset);
+            // A click on the line goes to its first hit.
+            lineItem->setData(0, ResultRows::resultRole, int(m_results.size() - 1));
+            lines.append(lineItem);
+        }
+        if (hit.place.markStart >= 0)
+            ResultRows::addMark(lineItem, previewOffset + hit.place.markStart, hit.place.markLength);
     }
     documentItem->setText(0, QStringLiteral("%1  (%2)").arg(displayName, QString::number(file.hits)));
     documentItem->addChildren(lines);

@@ -1,11 +1,14 @@
 #include "ui/commandpalette.h"
 
 #include "text/fuzzymatch.h"
+#include "ui/paddedrows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -17,6 +20,48 @@ namespace {
 
 constexpr int paletteWidth = 560;
 constexpr int visibleRows = 12;
+constexpr int shortcutRole = Qt::UserRole + 1;
+
+// A row of the palette: the command's path on the left, its keys quieter on the right.
+class PaletteRowDelegate : public PaddedRowDelegate
+{
+public:
+    using PaddedRowDelegate::PaddedRowDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        item.rect.adjust(4, 0, 0, 0);
+        const QString keys = index.data(shortcutRole).toString();
+        const int keysWidth = keys.isEmpty() ? 0 : item.fontMetrics.horizontalAdvance(keys) + 16;
+        const QRect full = option.rect;
+        // The background across the whole row, the path clipped before the keys.
+        QStyleOptionViewItem background = item;
+        background.text.clear();
+        background.rect = full;
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        item.rect.setRight(full.right() - keysWidth);
+        item.backgroundBrush = Qt::NoBrush;
+        item.state &= ~QStyle::State_Selected;
+        const bool selected = option.state & QStyle::State_Selected;
+        const bool enabled = option.state & QStyle::State_Enabled;
+        const QPalette::ColorGroup group = enabled ? QPalette::Normal : QPalette::Disabled;
+        painter->save();
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(item.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          item.fontMetrics.elidedText(item.text, Qt::ElideRight, item.rect.width()));
+        if (!keys.isEmpty()) {
+            painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText
+                                                                 : QPalette::PlaceholderText));
+            painter->drawText(full.adjusted(0, 0, -10, 0),
+                              Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, keys);
+        }
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -33,6 +78,7 @@ CommandPalette::CommandPalette(QWidget *parent)
     m_list = new QListWidget(this);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setUniformItemSizes(true);
+    m_list->setItemDelegate(new PaletteRowDelegate(m_list));
     layout->addWidget(m_filter);
     layout->addWidget(m_list);
     m_filter->installEventFilter(this);
@@ -63,8 +109,8 @@ QStringList CommandPalette::shownPaths() const
 void CommandPalette::place(const QRect &area)
 {
     const int width = qMax(qMin(paletteWidth, area.width() - 20), 200);
-    const int rowHeight = m_list->fontMetrics().height() + 6;
-    const int height = m_filter->sizeHint().height() + rowHeight * visibleRows + 24;
+    const int height =
+        m_filter->sizeHint().height() + paddedRowHeight(m_list->fontMetrics()) * visibleRows + 24;
     setGeometry(area.left() + (area.width() - width) / 2, area.top() + 8, width, height);
 }
 
@@ -96,9 +142,9 @@ void CommandPalette::refilter()
     for (const Scored &match : std::as_const(matches)) {
         const Entry &entry = m_entries.at(match.order);
         const QString shortcut = entry.action->shortcut().toString(QKeySequence::NativeText);
-        auto *item = new QListWidgetItem(
-            shortcut.isEmpty() ? entry.path : entry.path + QStringLiteral("    ") + shortcut, m_list);
+        auto *item = new QListWidgetItem(entry.path, m_list);
         item->setData(Qt::UserRole, entry.path);
+        item->setData(shortcutRole, shortcut);
         if (!entry.action->isEnabled())
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         else if (firstEnabled < 0)

@@ -1,5 +1,6 @@
 #include "ui/flatstyle.h"
 
+#include "ui/prompticons.h"
 #include "ui/theme.h"
 
 #include <QAbstractSpinBox>
@@ -9,6 +10,7 @@
 #include <QStyleOption>
 #include <QWidget>
 
+#include <cmath>
 #include <tuple>
 
 namespace velnora {
@@ -21,6 +23,35 @@ void drawGlyph(QPainter *painter, const QRect &rect, const QString &name, const 
     const QRect square(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side,
                        side);
     themedIcon(name, color).paint(painter, square);
+}
+
+// A chevron pointing up, down or right, steep enough to read as one at a few pixels and set
+// on a pixel's middle so its strokes stay crisp.
+void drawChevron(QPainter *painter, const QRectF &area, Qt::ArrowType direction, const QColor &color)
+{
+    const qreal half = qBound<qreal>(2.5, qMin(area.width(), area.height()) / 3.5, 4.5);
+    const qreal rise = half * 0.65;
+    const QPointF c(std::floor(area.center().x()) + 0.5, std::floor(area.center().y()) + 0.5);
+    QPointF points[3];
+    if (direction == Qt::RightArrow) {
+        const qreal tipX = c.x() + rise / 2;
+        points[0] = {tipX - rise, c.y() - half};
+        points[1] = {tipX, c.y()};
+        points[2] = {tipX - rise, c.y() + half};
+    } else {
+        const bool up = direction == Qt::UpArrow;
+        const qreal tipY = up ? c.y() - rise / 2 : c.y() + rise / 2;
+        const qreal baseY = up ? tipY + rise : tipY - rise;
+        points[0] = {c.x() - half, baseY};
+        points[1] = {c.x(), tipY};
+        points[2] = {c.x() + half, baseY};
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(QPen(color, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPolyline(points, 3);
+    painter->restore();
 }
 
 } // namespace
@@ -119,22 +150,16 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         // A thin chevron in the theme's text, for combo box drop-downs and spin box buttons
         // that the style sheet keeps flat: Fusion's own arrows are tied to its bevels.
         const bool up = element == PE_IndicatorArrowUp || element == PE_IndicatorSpinUp;
-        const QRectF area = option->rect;
-        const qreal half = qMax<qreal>(2.5, qMin(area.width(), area.height() * 2) / 5.0);
-        const qreal rise = half / 2;
-        const QPointF c = area.center();
-        const qreal tipY = up ? c.y() - rise / 2 : c.y() + rise / 2;
-        const qreal baseY = up ? tipY + rise : tipY - rise;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, true);
-        painter->setPen(QPen(enabled ? m_palette.text : m_palette.muted, 1.5, Qt::SolidLine, Qt::RoundCap,
-                             Qt::RoundJoin));
-        painter->setBrush(Qt::NoBrush);
-        const QPointF points[] = {{c.x() - half, baseY}, {c.x(), tipY}, {c.x() + half, baseY}};
-        painter->drawPolyline(points, 3);
-        painter->restore();
+        drawChevron(painter, option->rect, up ? Qt::UpArrow : Qt::DownArrow,
+                    enabled ? m_palette.text : m_palette.muted);
         return;
     }
+    case PE_IndicatorBranch:
+        // A folder of a tree opens by a chevron like the drop-downs, not by Fusion's triangle.
+        if (option->state & State_Children)
+            drawChevron(painter, option->rect, option->state & State_Open ? Qt::DownArrow : Qt::RightArrow,
+                        m_palette.muted);
+        return;
     default:
         break;
     }
@@ -223,6 +248,11 @@ QIcon FlatStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *o
         return themedIcon(QStringLiteral("close"), m_palette.text);
     case SP_TitleBarNormalButton:
         return themedIcon(QStringLiteral("float"), m_palette.text);
+    case SP_MessageBoxQuestion:
+    case SP_MessageBoxInformation:
+    case SP_MessageBoxWarning:
+    case SP_MessageBoxCritical:
+        return promptIcon(standardIcon, m_palette);
     default:
         return QProxyStyle::standardIcon(standardIcon, option, widget);
     }

@@ -210,8 +210,10 @@ void SymbolDialogTest::everyBlockFillsWholeRowsAlignedToItsCodePoints()
             QVERIFY(item->flags() & Qt::ItemIsEnabled);
             QVERIFY(item->flags() & Qt::ItemIsSelectable);
             QVERIFY(!(item->flags() & Qt::ItemIsEditable));
-            QCOMPARE(item->toolTip(),
-                     QStringLiteral("U+%1").arg(uint(value), 4, 16, QLatin1Char('0')).toUpper());
+            // The code point and the character's name.
+            QVERIFY2(item->toolTip().startsWith(
+                         QStringLiteral("U+%1 ").arg(uint(value), 4, 16, QLatin1Char('0')).toUpper()),
+                     qPrintable(item->toolTip()));
             const QChar::Category category = QChar::category(value);
             QVERIFY(category != QChar::Other_Control && category != QChar::Other_NotAssigned);
         }
@@ -230,7 +232,7 @@ void SymbolDialogTest::latinAndGreekRowsStartWhereTheirBlocksDo()
     parts.combo->setCurrentIndex(1);
     QCOMPARE(parts.grid->rowCount(), 6);
     QCOMPARE(parts.grid->item(0, 0)->text(), QString(QChar(0x00A0)));
-    QCOMPARE(parts.grid->item(0, 0)->toolTip(), QStringLiteral("U+00A0"));
+    QCOMPARE(parts.grid->item(0, 0)->toolTip(), QStringLiteral("U+00A0 NO-BREAK SPACE"));
     QCOMPARE(parts.grid->item(0, 15)->text(), QString(QChar(0x00AF)));
     QCOMPARE(parts.grid->item(5, 15)->text(), QString(QChar(0x00FF)));
 
@@ -247,7 +249,7 @@ void SymbolDialogTest::latinAndGreekRowsStartWhereTheirBlocksDo()
 
     parts.combo->setCurrentIndex(20);
     QCOMPARE(parts.grid->item(0, 0)->text(), grinningFace);
-    QCOMPARE(parts.grid->item(0, 0)->toolTip(), QStringLiteral("U+1F600"));
+    QCOMPARE(parts.grid->item(0, 0)->toolTip(), QStringLiteral("U+1F600 GRINNING FACE"));
 }
 
 void SymbolDialogTest::recentListFillsRowsAndRefreshesWhileShown()
@@ -271,7 +273,7 @@ void SymbolDialogTest::recentListFillsRowsAndRefreshesWhileShown()
     dialog.setRecent({grinningFace, rightArrow});
     QCOMPARE(parts.grid->rowCount(), 1);
     QCOMPARE(parts.grid->item(0, 0)->text(), grinningFace);
-    QCOMPARE(parts.grid->item(0, 0)->toolTip(), QStringLiteral("U+1F600"));
+    QCOMPARE(parts.grid->item(0, 0)->toolTip(), QStringLiteral("U+1F600 GRINNING FACE"));
     QCOMPARE(parts.grid->item(0, 1)->text(), rightArrow);
 
     dialog.setRecent({});
@@ -284,11 +286,21 @@ void SymbolDialogTest::infoLinesShowCodePointAndCodeUnits_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("info");
 
-    QTest::newRow("right arrow") << rightArrow << QStringLiteral("U+2192\nUTF-8: E2 86 92\nUTF-16: 2192");
+    // The code point with its Unicode name, then the code units.
+    QTest::newRow("right arrow") << rightArrow
+                                 << QStringLiteral("U+2192 RIGHTWARDS ARROW\nUTF-8: E2 86 92\nUTF-16: 2192");
     QTest::newRow("grinning face outside the basic plane")
-        << grinningFace << QStringLiteral("U+1F600\nUTF-8: F0 9F 98 80\nUTF-16: D83D DE00");
+        << grinningFace << QStringLiteral("U+1F600 GRINNING FACE\nUTF-8: F0 9F 98 80\nUTF-16: D83D DE00");
     QTest::newRow("a small code point is padded to four digits")
-        << QStringLiteral("A") << QStringLiteral("U+0041\nUTF-8: 41\nUTF-16: 0041");
+        << QStringLiteral("A") << QStringLiteral("U+0041 LATIN CAPITAL LETTER A\nUTF-8: 41\nUTF-16: 0041");
+    // Unicode names no control character nor an unassigned code point: their kind stands instead.
+    QTest::newRow("a control character")
+        << QStringLiteral("\t") << QStringLiteral("U+0009 <control>\nUTF-8: 09\nUTF-16: 0009");
+    QTest::newRow("an unassigned code point")
+        << QString(QChar(0x0378)) << QStringLiteral("U+0378 <unassigned>\nUTF-8: CD B8\nUTF-16: 0378");
+    QTest::newRow("a corrected name wins over the first one")
+        << QString(QChar(0x01A2))
+        << QStringLiteral("U+01A2 LATIN CAPITAL LETTER GHA\nUTF-8: C6 A2\nUTF-16: 01A2");
 }
 
 void SymbolDialogTest::infoLinesShowCodePointAndCodeUnits()
@@ -367,7 +379,8 @@ void SymbolDialogTest::doubleClickChoosesOnlyCharacterCells()
     doubleClickCell(parts.grid, 0, 0);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toString(), QString(QChar(0x0370)));
-    QCOMPARE(parts.info->text(), QStringLiteral("U+0370\nUTF-8: CD B0\nUTF-16: 0370"));
+    QCOMPARE(parts.info->text(),
+             QStringLiteral("U+0370 GREEK CAPITAL LETTER HETA\nUTF-8: CD B0\nUTF-16: 0370"));
 
     // An unassigned cell is not selectable, so it neither becomes current nor inserts the
     // character that was current before.
@@ -397,7 +410,7 @@ void SymbolDialogTest::clickAfterATypedCodePointShowsTheClickedCell()
 
     clickCell(parts.grid, 0, 2);
     QCOMPARE(dialog.currentCharacter(), rightArrow);
-    QCOMPARE(parts.info->text(), QStringLiteral("U+2192\nUTF-8: E2 86 92\nUTF-16: 2192"));
+    QCOMPARE(parts.info->text(), QStringLiteral("U+2192 RIGHTWARDS ARROW\nUTF-8: E2 86 92\nUTF-16: 2192"));
     parts.insert->click();
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(1).at(0).toString(), rightArrow);

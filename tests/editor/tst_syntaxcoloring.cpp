@@ -6,6 +6,7 @@
 
 #include <Qsci/qscilexer.h>
 
+#include <QMap>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
@@ -16,6 +17,14 @@ using namespace velnora;
 using Sci = QsciScintillaBase;
 
 namespace {
+
+// A style of an added or removed patch line: coloured as every tool does, whatever its role.
+bool isPatchLine(const QString &description)
+{
+    return description.contains(QLatin1String("added"), Qt::CaseInsensitive) ||
+           description.contains(QLatin1String("removed"), Qt::CaseInsensitive) ||
+           description.contains(QLatin1String("deleted"), Qt::CaseInsensitive);
+}
 
 QColor styleColor(const Editor &editor, unsigned int message, int style)
 {
@@ -91,6 +100,9 @@ private slots:
     void patchesAreGreenAndRed();
     void everyStyleReadsOnItsPaper_data();
     void everyStyleReadsOnItsPaper();
+    void cppStandardTypesTakeTheTypeColour();
+    void aRoleHasOneColourInEveryLanguage_data();
+    void aRoleHasOneColourInEveryLanguage();
     void logLevelsReadAndStayApart_data();
     void logLevelsReadAndStayApart();
     void plainTextTakesPaperColourAndFont_data();
@@ -184,6 +196,10 @@ void SyntaxColoringTest::roleForStyle_data()
                                                     << "keyword";
     QTest::newRow("emphasis is a function") << "Strong emphasis using double asterisks"
                                             << "function";
+    QTest::newRow("Markdown code is a string") << "Code between backticks"
+                                               << "string";
+    QTest::newRow("a link alone is a type") << "Link"
+                                            << "type";
     QTest::newRow("a variable keeps its own colour") << "Variable"
                                                      << "";
     QTest::newRow("a parameter keeps its own colour") << "Parameter"
@@ -323,6 +339,12 @@ void SyntaxColoringTest::chromeColoursReachTheEditor()
     QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETBACK, Sci::STYLE_DEFAULT), p.bg);
     QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, 0), p.text);
     QCOMPARE(styleFontFamily(editor, Sci::STYLE_LINENUMBER), editorTestFont().family().toLatin1());
+    // Fold points carry drawn chevrons and no tree lines, and the text keeps a gap from them.
+    for (const int marker : {Sci::SC_MARKNUM_FOLDER, Sci::SC_MARKNUM_FOLDEROPEN})
+        QCOMPARE(editor.SendScintilla(Sci::SCI_MARKERSYMBOLDEFINED, marker), long(Sci::SC_MARK_RGBAIMAGE));
+    for (const int marker : {Sci::SC_MARKNUM_FOLDERSUB, Sci::SC_MARKNUM_FOLDERTAIL})
+        QCOMPARE(editor.SendScintilla(Sci::SCI_MARKERSYMBOLDEFINED, marker), long(Sci::SC_MARK_EMPTY));
+    QVERIFY(editor.SendScintilla(Sci::SCI_GETMARGINLEFT) >= 4);
 }
 
 void SyntaxColoringTest::chromeColoursSurviveALanguageChange()
@@ -479,6 +501,10 @@ void SyntaxColoringTest::markupAndPatchStylesFollowTheProfile_data()
     QTest::newRow("a Markdown header") << "markdown" << 6 << "keyword";
     QTest::newRow("Markdown emphasis") << "markdown" << 4 << "function";
     QTest::newRow("Markdown strong emphasis") << "markdown" << 2 << "function";
+    QTest::newRow("a Markdown link") << "markdown" << 18 << "type";
+    QTest::newRow("Markdown code between backticks") << "markdown" << 19 << "string";
+    QTest::newRow("a Markdown code block") << "markdown" << 21 << "string";
+    QTest::newRow("a Markdown block quote") << "markdown" << 15 << "comment";
 }
 
 void SyntaxColoringTest::markupAndPatchStylesFollowTheProfile()
@@ -491,6 +517,11 @@ void SyntaxColoringTest::markupAndPatchStylesFollowTheProfile()
     editor.setAppearance(darkPalette(), editorTestFont(), distinctSyntaxProfile());
     QVERIFY(editor.lexer());
     QCOMPARE(styleColor(editor, Sci::SCI_STYLEGETFORE, style), QColor(distinctSyntaxProfile().color(role)));
+    // Emphasis is set in the font it names, as well.
+    if (id == QLatin1String("markdown") && style == 4)
+        QVERIFY(editor.SendScintilla(Sci::SCI_STYLEGETITALIC, style) != 0);
+    if (id == QLatin1String("markdown") && style == 2)
+        QVERIFY(editor.lexer()->font(style).bold());
 }
 
 void SyntaxColoringTest::patchesAreGreenAndRed_data()
@@ -562,19 +593,85 @@ void SyntaxColoringTest::everyStyleReadsOnItsPaper()
                                       .arg(ratio, 0, 'f', 2));
         }
         // Mending the contrast keeps the colour recognisable: its hue stays. Patch lines take
-        // the green and red of every tool instead.
-        const bool patchLine = description.contains(QLatin1String("added"), Qt::CaseInsensitive) ||
-                               description.contains(QLatin1String("removed"), Qt::CaseInsensitive) ||
-                               description.contains(QLatin1String("deleted"), Qt::CaseInsensitive);
+        // the green and red of every tool instead, and a style with a role the role's colour.
+        const bool patchLine = isPatchLine(description);
         const QColor original = pristine->color(style);
         if (!patchLine && original.hslSaturationF() > 0.2 && fore.hslSaturationF() > 0.2 &&
-            velnora::roleForStyle(description) != QLatin1String("text")) {
+            velnora::roleForStyle(description).isEmpty()) {
             const int shift = qAbs(fore.hslHue() - original.hslHue());
             QVERIFY2(shift <= 4 || shift >= 356,
                      qPrintable(description + ' ' + original.name() + " -> " + fore.name()));
         }
     }
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+}
+
+void SyntaxColoringTest::cppStandardTypesTakeTheTypeColour()
+{
+    const ThemePalette p = darkPalette();
+    Editor editor;
+    editor.setLanguageOverride(QStringLiteral("cpp"));
+    editor.setAppearance(p, editorTestFont(), ColorProfile());
+    const QByteArray text =
+        "std::vector<std::string> names;\nint count;\nTailReader reader;\nstd::string path;\n";
+    editor.setTextSilently(QString::fromUtf8(text));
+    editor.SendScintilla(Sci::SCI_COLOURISE, 0l, -1l);
+    const auto colourAt = [&](const char *word) {
+        const long style =
+            editor.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(text.indexOf(word)));
+        return styleColor(editor, Sci::SCI_STYLEGETFORE, int(style));
+    };
+    const QColor type(ColorProfile::darkTemplate().color(QStringLiteral("type")));
+    QCOMPARE(colourAt("vector"), type);
+    QCOMPARE(colourAt("string"), type);
+    QCOMPARE(colourAt("int"), QColor(ColorProfile::darkTemplate().color(QStringLiteral("keyword"))));
+    // A name the file declares itself is not known to the lexer, and a variable named like a
+    // library type that is a common word stays plain.
+    QCOMPARE(colourAt("TailReader"), p.text);
+    QCOMPARE(colourAt("path"), p.text);
+}
+
+void SyntaxColoringTest::aRoleHasOneColourInEveryLanguage_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark") << true;
+    QTest::newRow("light") << false;
+}
+
+// A keyword, a string or a comment looks the same in C++, Python, PowerShell and the rest:
+// the colour of its role, not the one the lexer's authors picked.
+void SyntaxColoringTest::aRoleHasOneColourInEveryLanguage()
+{
+    QFETCH(bool, dark);
+    const ThemePalette p = dark ? darkPalette() : lightPalette();
+    QMap<QString, QMap<QString, QStringList>> colorsOfRole; // role -> colour -> where
+    for (const Languages::LanguageDef &row : Languages::table()) {
+        Editor editor;
+        editor.setLanguageOverride(QString::fromLatin1(row.id));
+        editor.setAppearance(p, editorTestFont(), ColorProfile());
+        QVERIFY(editor.lexer());
+        for (int style = 0; style < 128; ++style) {
+            const QString description = editor.lexer()->description(style);
+            const QString role = velnora::roleForStyle(description);
+            const bool patchLine = isPatchLine(description);
+            if (description.isEmpty() || role.isEmpty() || patchLine)
+                continue;
+            colorsOfRole[role][styleColor(editor, Sci::SCI_STYLEGETFORE, style).name()].append(
+                QString::fromLatin1(row.id) + QLatin1Char(' ') + description);
+        }
+    }
+    for (const QString role : {"keyword", "string", "comment", "number", "type", "function", "preprocessor"})
+        QVERIFY2(colorsOfRole.contains(role), qPrintable(role));
+    QStringList mixed;
+    for (auto it = colorsOfRole.cbegin(); it != colorsOfRole.cend(); ++it) {
+        if (it.value().size() > 1) {
+            QStringList uses;
+            for (auto color = it.value().cbegin(); color != it.value().cend(); ++color)
+                uses.append(color.key() + ": " + color.value().first());
+            mixed.append(it.key() + " (" + uses.join(", ") + ")");
+        }
+    }
+    QVERIFY2(mixed.isEmpty(), qPrintable(mixed.join(QStringLiteral("; "))));
 }
 
 void SyntaxColoringTest::logLevelsReadAndStayApart_data()

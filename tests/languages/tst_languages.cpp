@@ -300,7 +300,7 @@ void LanguagesTest::createLexer_data()
     QTest::addColumn<QString>("className");
 
     const QList<QPair<const char *, const char *>> rows = {
-        {"cpp", "QsciLexerCPP"},
+        {"cpp", "velnora::CppLexer"},
         {"csharp", "QsciLexerCSharp"},
         {"java", "QsciLexerJava"},
         {"javascript", "QsciLexerJavaScript"},

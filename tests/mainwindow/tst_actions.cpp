@@ -1144,13 +1144,19 @@ void ActionsTest::aboutBoxAndDataFolder()
     MainWindow window(m_dataDir->path());
     window.show();
     QString title, text;
-    testsupport::acceptNextBox(&text, &title);
+    testsupport::onNextModal([&title, &text](QWidget *modal) {
+        title = modal->windowTitle();
+        if (auto *label = modal->findChild<QLabel *>(QStringLiteral("aboutText")))
+            text = label->text();
+        modal->close();
+    });
     windowAction(window, QStringLiteral("&Über Velnora"))->trigger();
     QCOMPARE(title, QStringLiteral("Über Velnora"));
     QVERIFY2(text.contains(QStringLiteral("Velnora 0.2.2")), qPrintable(text));
     // The library the program runs on, not the one it was built against.
-    QVERIFY2(text.contains(QStringLiteral("Qt %1 und QScintilla").arg(QString::fromLatin1(qVersion()))),
-             qPrintable(text));
+    QVERIFY2(
+        text.contains(QStringLiteral("Qt %1 (LGPL 3) und QScintilla").arg(QString::fromLatin1(qVersion()))),
+        qPrintable(text));
 
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -537,6 +538,11 @@ void EditingCommandsTest::paletteFiltersAndRunsEnabledCommands()
     // Every menu command is listed by its path in the interface language.
     QVERIFY(palette->shownPaths().contains(QStringLiteral("Edit › Lines › Sort ascending")));
     QVERIFY(palette->shownPaths().contains(QStringLiteral("Syntax › Python")));
+    // Rows with room around their text, not packed at the font's height.
+    auto *list = palette->findChild<QListWidget *>();
+    QVERIFY(list && list->count() > 0);
+    QVERIFY2(list->visualItemRect(list->item(0)).height() >= list->fontMetrics().height() * 3 / 2,
+             qPrintable(QString::number(list->visualItemRect(list->item(0)).height())));
 
     QTest::keyClicks(filter, QStringLiteral("lin asc"));
     QCOMPARE(palette->shownPaths().value(0), QStringLiteral("Edit › Lines › Sort ascending"));

@@ -5,6 +5,7 @@
 #include "editor/editor.h"
 #include "editor/longlines.h"
 #include "folderfixture.h"
+#include "search/resultrows.h"
 #include "search/searchengine.h"
 #include "search/searchpanel.h"
 
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +71,13 @@ struct Bench
     void activate(QTreeWidgetItem *item)
     {
         Q_EMIT panel.findChild<QTreeWidget *>("resultsTree")->itemActivated(item, 0);
+    }
+    // A line's row goes to its first hit; the others are reached as a row for them would.
+    void activateResult(int index)
+    {
+        QTreeWidgetItem row;
+        row.setData(0, ResultRows::resultRole, index);
+        activate(&row);
     }
 
     Editor *find(const QString &path) const
@@ -159,17 +168,21 @@ void FolderHitRowsTest::hitSelectsItsMatchOnceTheFileOpens()
     Bench bench(bytes);
     QVERIFY(bench.written);
     QList<QPair<qint64, qint64>> expected;
+    QSet<int> lines;
+    SearchText::LineCursor lineCursor(bytes);
     SearchMatcher matcher(SearchPattern("needle", SearchOptions{}));
     for (auto result = matcher.find(bytes, 0); result == SearchMatcher::Found;
-         result = matcher.findNext(bytes))
+         result = matcher.findNext(bytes)) {
         expected.append({matcher.start(), matcher.end()});
+        lines.insert(lineCursor.lineOf(matcher.start()));
+    }
 
     bench.findAll("needle");
     QVERIFY(bench.editors.empty());
-    const QList<QTreeWidgetItem *> items = bench.hitItems();
-    QCOMPARE(items.size(), expected.size());
-    for (int i = 0; i < items.size(); ++i) {
-        bench.activate(items.at(i));
+    QCOMPARE(bench.hitItems().size(), lines.size());
+    QCOMPARE(bench.panel.results().size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        bench.activateResult(i);
         Editor *editor = bench.current;
         QVERIFY(editor);
         QCOMPARE(editor->showsLongLinesInRows(), rows);
@@ -212,14 +225,15 @@ void FolderHitRowsTest::anOpenTabIsSearchedAsItHoldsIt()
     QCOMPARE(held.count("needle"), 3);
 
     bench.findAll("needle");
-    const QList<QTreeWidgetItem *> items = bench.hitItems();
-    QCOMPARE(items.size(), 3);
+    // The three hits share the long line: one row.
+    QCOMPARE(bench.hitItems().size(), 1);
     QCOMPARE(bench.panel.findChild<QTreeWidget *>("resultsTree")->topLevelItemCount(), 1);
+    QCOMPARE(bench.panel.results().size(), 3);
     for (const SearchResult &result : bench.panel.results())
         QCOMPARE(result.editor.data(), tab);
     qint64 from = 0;
-    for (QTreeWidgetItem *item : items) {
-        bench.activate(item);
+    for (int i = 0; i < 3; ++i) {
+        bench.activateResult(i);
         QCOMPARE(bench.current, tab);
         QCOMPARE(selectedText(tab), QByteArray("needle"));
         const qint64 start = tab->textPosition(tab->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));

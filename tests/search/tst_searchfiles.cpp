@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "folderfixture.h"
+#include "panelfixture.h"
 #include "progressfixture.h"
 #include "search/filescan.h"
 #include "search/folderprogress.h"
@@ -143,6 +144,8 @@ private Q_SLOTS:
     void aHitOpensItsFileAgainAndSelectsItsBytes();
     void filesAndTabsGiveTheSameHits_data();
     void filesAndTabsGiveTheSameHits();
+    void eachLineIsListedOnceWithItsHitsMarked_data();
+    void eachLineIsListedOnceWithItsHitsMarked();
     void replaceKeepsEncodingBomAndLineEndingsByteForByte();
     void everyEncodingTheEditorOpensIsSearchedAndKept_data();
     void everyEncodingTheEditorOpensIsSearchedAndKept();
@@ -286,6 +289,8 @@ void SearchFilesTest::filesAndTabsGiveTheSameHits()
     QList<QPair<int, int>> inFile;
     for (const SearchResult &result : bench.panel.results())
         inFile.append({result.start, result.end});
+    // The rows below the document's own, which names the file or the tab.
+    const QStringList fileRows = panelfixture::markedLines(bench.tree()).mid(1);
 
     Editor tab;
     tab.setTextSilently(text);
@@ -295,11 +300,68 @@ void SearchFilesTest::filesAndTabsGiveTheSameHits()
     QList<QPair<int, int>> inTab;
     for (const SearchResult &result : bench.panel.results())
         inTab.append({result.start, result.end});
+    const QStringList tabRows = panelfixture::markedLines(bench.tree()).mid(1);
     bench.current = nullptr;
 
     QCOMPARE(inFile, inTab);
+    QCOMPARE(fileRows, tabRows);
     if (expectedHits >= 0)
         QCOMPARE(inFile.size(), expectedHits);
+}
+
+void SearchFilesTest::eachLineIsListedOnceWithItsHitsMarked_data()
+{
+    QTest::addColumn<QStringList>("fileTexts"); // a.txt, b.txt, …
+    QTest::addColumn<QStringList>("expectedLines");
+    QTest::addColumn<int>("hits");
+
+    // Each file with its count, then each line once with the column of its first hit; the
+    // hits in brackets.
+    QTest::newRow("a line with three hits is one row with three marks")
+        << QStringList{"needle, needle and needle\n"}
+        << QStringList{"a.txt  (3)", "    1:1    [needle], [needle] and [needle]"} << 3;
+    QTest::newRow("the count of each file, its lines in order")
+        << QStringList{QStringLiteral("needle needle\nnone\n\tand needle\n"), QStringLiteral("x needle")}
+        << QStringList{"a.txt  (3)", "    1:1    [needle] [needle]", "    3:6    and [needle]", "b.txt  (1)",
+                       "    1:3    x [needle]"}
+        << 4;
+    QTest::newRow("columns count characters, not bytes")
+        << QStringList{"Größe € needle 😀needle"}
+        << QStringList{"a.txt  (2)", "    1:9    Größe € [needle] 😀[needle]"} << 2;
+    QTest::newRow("a hit past the preview counts but is not marked")
+        << QStringList{"needle " + QString(300, 'x') + " needle"}
+        << QStringList{"a.txt  (2)", "    1:1    [needle] " + QString(193, 'x') + "…"} << 2;
+}
+
+void SearchFilesTest::eachLineIsListedOnceWithItsHitsMarked()
+{
+    QFETCH(QStringList, fileTexts);
+    QFETCH(QStringList, expectedLines);
+    QFETCH(int, hits);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (int i = 0; i < fileTexts.size(); ++i) {
+        const QString name = QChar(u'a' + i) + QStringLiteral(".txt");
+        QVERIFY(folderfixture::writeFile(dir.filePath(name), fileTexts.at(i).toUtf8()));
+    }
+    Bench bench(dir.path());
+    bench.setSearch("needle");
+    bench.panel.findAll();
+    // The files in the order of the walk, which is not the order of their names.
+    const auto byFile = [](const QStringList &lines) {
+        QStringList files;
+        for (const QString &line : lines) {
+            if (!line.startsWith(u' ') || files.isEmpty())
+                files.append(line);
+            else
+                files.last() += u'\n' + line;
+        }
+        files.sort();
+        return files;
+    };
+    QCOMPARE(byFile(panelfixture::markedLines(bench.tree())), byFile(expectedLines));
+    // Every hit stays a result of its own, for stepping through them.
+    QCOMPARE(bench.panel.results().size(), qsizetype(hits));
 }
 
 void SearchFilesTest::replaceKeepsEncodingBomAndLineEndingsByteForByte()

@@ -1,5 +1,6 @@
 #include "look/colorprofile.h"
 #include "platform/titlebar.h"
+#include "ui/fileicons.h"
 #include "ui/theme.h"
 #include "xvfb.h"
 
@@ -9,6 +10,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSpinBox>
@@ -32,6 +35,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <xcb/xcb.h>
 #define HAVE_XCB_CHECK
 #endif
@@ -97,6 +101,9 @@ private slots:
     void flatChromeStandsOutWithoutStockColours();
     void focusIsMarkedOnEveryControl_data();
     void focusIsMarkedOnEveryControl();
+    void promptPicturesAreTheThemesOwn_data();
+    void promptPicturesAreTheThemesOwn();
+    void sidebarPicturesReadOnBothPages();
     void themedIconIsDrawnInTheGivenColour();
     void themedIconOfAMissingNameIsNull();
     void everyIconFollowsTheDrawingConvention_data();
@@ -544,6 +551,78 @@ void ThemeTest::flatChromeStandsOutWithoutStockColours()
         // Inside the box's border: a bevel would put its shadow here, a missing arrow nothing.
         const QColor ink = strongest(inputs, area.adjusted(0, 1, -2, -1), p.input);
         QVERIFY2(near(ink, p.text), qPrintable(QString::fromLatin1(name) + ": " + ink.name()));
+    }
+}
+
+void ThemeTest::promptPicturesAreTheThemesOwn_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QPoint>("inside"); // a point of the shape's fill at 64 pixels
+    const std::pair<const char *, QStyle::StandardPixmap> kinds[] = {
+        {"question", QStyle::SP_MessageBoxQuestion},
+        {"information", QStyle::SP_MessageBoxInformation},
+        {"warning", QStyle::SP_MessageBoxWarning},
+        {"error", QStyle::SP_MessageBoxCritical},
+    };
+    for (const bool dark : {true, false}) {
+        for (const auto &[name, kind] : kinds) {
+            const QPoint inside = kind == QStyle::SP_MessageBoxWarning ? QPoint(14, 56) : QPoint(32, 8);
+            QTest::newRow(qPrintable(QString::fromLatin1(dark ? "dark " : "light ") + name))
+                << dark << int(kind) << inside;
+        }
+    }
+}
+
+// The pictures of the prompts are flat shapes that stand out from the dialog, with a sign
+// that reads on them, not the desktop's stock pictures.
+void ThemeTest::promptPicturesAreTheThemesOwn()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, kind);
+    QFETCH(QPoint, inside);
+    const ThemePalette p = dark ? darkPalette() : lightPalette();
+    applyApplicationTheme(p, qApp);
+    const auto standard = QStyle::StandardPixmap(kind);
+    const QImage image = qApp->style()->standardIcon(standard).pixmap(64, 64).toImage();
+    QCOMPARE(image.size(), QSize(64, 64));
+    const std::unique_ptr<QStyle> stock(QStyleFactory::create(QStringLiteral("Fusion")));
+    QVERIFY(image != stock->standardIcon(standard).pixmap(64, 64).toImage());
+
+    const QColor fill = image.pixelColor(inside);
+    QCOMPARE(fill.alpha(), 255);
+    QVERIFY2(contrastRatio(fill, p.chrome) >= 3.0, qPrintable(fill.name() + " on " + p.chrome.name()));
+    QColor sign = fill;
+    for (int y = 20; y < 52; ++y)
+        for (int x = 24; x < 40; ++x)
+            if (image.pixelColor(x, y).alpha() == 255 &&
+                contrastRatio(image.pixelColor(x, y), fill) > contrastRatio(sign, fill))
+                sign = image.pixelColor(x, y);
+    QVERIFY2(contrastRatio(sign, fill) >= 4.5, qPrintable(sign.name() + " on " + fill.name()));
+}
+
+// Folders and files have pictures of their own, told apart, whose ink stands out from the page
+// of either theme.
+void ThemeTest::sidebarPicturesReadOnBothPages()
+{
+    FileIconProvider provider(nullptr);
+    const QImage folder = provider.icon(QFileInfo(QDir::tempPath())).pixmap(32, 32).toImage();
+    const QImage file = provider.icon(QFileInfo(QStringLiteral(__FILE__))).pixmap(32, 32).toImage();
+    QCOMPARE(folder.size(), QSize(32, 32));
+    QVERIFY(folder != file);
+    QCOMPARE(provider.icon(QAbstractFileIconProvider::Folder).pixmap(32, 32).toImage(), folder);
+    const auto inkOf = [](const QImage &image) {
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                opaque += image.pixelColor(x, y).alpha() == 255;
+        return opaque;
+    };
+    QVERIFY(inkOf(folder) > 32 * 32 / 3);
+    QVERIFY(inkOf(file) > 32);
+    for (const ThemePalette &p : {darkPalette(), lightPalette()}) {
+        for (const QColor &ink : {FileIconProvider::folderColor(), FileIconProvider::fileColor()})
+            QVERIFY2(contrastRatio(ink, p.bg) >= 3.0, qPrintable(ink.name() + " on " + p.bg.name()));
     }
 }
 

@@ -113,6 +113,37 @@
     </message>
 </context>
 <context>
+    <name>velnora::AboutDialog</name>
+    <message>
+        <source>Über Velnora</source>
+        <translation>About Velnora</translation>
+    </message>
+    <message>
+        <source>Schneller Texteditor mit Tabs, der jede Datei in ihrem eigenen Format hält und jeden Tab beim nächsten Start wiederherstellt.</source>
+        <translation>A fast tabbed text editor that keeps every file in its own format and restores every tab at the next start.</translation>
+    </message>
+    <message>
+        <source>© 2026 die Velnora-Entwickler</source>
+        <translation>© 2026 the Velnora developers</translation>
+    </message>
+    <message>
+        <source>Eine Lizenz für Velnora haben die Entwickler noch nicht veröffentlicht.</source>
+        <translation>The developers have not yet published a licence for Velnora.</translation>
+    </message>
+    <message>
+        <source>Läuft mit Qt %1 (LGPL 3) und QScintilla %2 (GPL 3), dazu PCRE2 (BSD), uchardet (MPL 1.1) und der EditorConfig-Bibliothek (BSD).</source>
+        <translation>Runs on Qt %1 (LGPL 3) and QScintilla %2 (GPL 3), with PCRE2 (BSD), uchardet (MPL 1.1) and the EditorConfig library (BSD).</translation>
+    </message>
+    <message>
+        <source>Über &amp;Qt</source>
+        <translation>About &amp;Qt</translation>
+    </message>
+    <message>
+        <source>&amp;Schließen</source>
+        <translation>&amp;Close</translation>
+    </message>
+</context>
+<context>
     <name>velnora::CommandPalette</name>
     <message>
         <source>Befehl suchen …</source>
@@ -289,6 +320,33 @@
     <message>
         <source>Danach stehen nicht die Bytes der Sicherung in der Datei.</source>
         <translation>Afterwards the file does not hold the backup’s bytes.</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::KeyboardReference</name>
+    <message>
+        <source>Tastaturübersicht</source>
+        <translation>Keyboard Reference</translation>
+    </message>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation>&amp;Filter:</translation>
+    </message>
+    <message>
+        <source>Befehle oder Tasten filtern</source>
+        <translation>Filter commands or keys</translation>
+    </message>
+    <message>
+        <source>Befehl</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>Tastenkürzel</source>
+        <translation>Shortcut</translation>
+    </message>
+    <message>
+        <source>&amp;Schließen</source>
+        <translation>&amp;Close</translation>
     </message>
 </context>
 <context>
@@ -815,14 +873,6 @@ In live mode the tab always shows the current contents of the file; the changes 
     <message>
         <source>Gehe zu Zeile</source>
         <translation>Go to line</translation>
-    </message>
-    <message>
-        <source>Über Velnora</source>
-        <translation>About Velnora</translation>
-    </message>
-    <message>
-        <source>&lt;h3&gt;Velnora %1&lt;/h3&gt;&lt;p&gt;Schneller Texteditor mit Tabs, Sitzungswiederherstellung und globalem Ersetzen.&lt;/p&gt;&lt;p&gt;Basiert auf Qt %2 und QScintilla.&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;Velnora %1&lt;/h3&gt;&lt;p&gt;Fast text editor with tabs, session restore and global replace.&lt;/p&gt;&lt;p&gt;Based on Qt %2 and QScintilla.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Dateien</source>
@@ -1748,6 +1798,18 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>Vergleich</source>
         <translation>Compare</translation>
     </message>
+    <message>
+        <source>&amp;Tastaturübersicht</source>
+        <translation>&amp;Keyboard reference</translation>
+    </message>
+    <message>
+        <source>Zeigt jeden Befehl mit seinen Tasten</source>
+        <translation>Shows every command with its keys</translation>
+    </message>
+    <message>
+        <source>Ohne Menü</source>
+        <translation>Not in a menu</translation>
+    </message>
 </context>
 <context>
     <name>velnora::PatternErrors</name>
@@ -2431,6 +2493,42 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     <message>
         <source>Ist dies ausgeschaltet, erhält jede Datei beim Speichern die Standard-Kodierung und die Standard-Zeilenenden.</source>
         <translation>When this is off, every file is saved in the default encoding and line endings.</translation>
+    </message>
+    <message>
+        <source>Oberfläche</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>Schrift</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Textfläche</source>
+        <translation>Text area</translation>
+    </message>
+    <message>
+        <source>Einrückung</source>
+        <translation>Indentation</translation>
+    </message>
+    <message>
+        <source>Eingabe</source>
+        <translation>Typing</translation>
+    </message>
+    <message>
+        <source>Zuletzt geöffnet</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>Änderungen und Sitzung</source>
+        <translation>Changes and session</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Saving</translation>
+    </message>
+    <message>
+        <source>Live-Modus und Protokolle</source>
+        <translation>Live mode and logs</translation>
     </message>
 </context>
 <context>
