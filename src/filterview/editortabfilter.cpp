@@ -54,15 +54,13 @@ EditorTabFilter::EditorTabFilter(Editor *editor)
     });
 }
 
-EditorTabFilter::~EditorTabFilter()
-{
-    if (m_editor)
-        m_editor->markerDeleteAll(Editor::filterMarker);
-}
-
 qint64 EditorTabFilter::totalLines() const
 {
-    return m_editor ? m_editor->lines() : 0;
+    if (!m_editor)
+        return 0;
+    // The break at the end starts no line of its own, whatever the line numbers show.
+    const int lines = m_editor->lines();
+    return lines - (lines > 1 && m_editor->SendScintilla(Sci::SCI_LINELENGTH, long(lines - 1)) == 0 ? 1 : 0);
 }
 
 void EditorTabFilter::goTo(const FilteredLine &line)
@@ -192,8 +190,9 @@ void EditorTabFilter::filterSlice()
     const int firstRow = model()->rowAtOrAfter(first);
     model()->replaceRows(firstRow, model()->rowAtOrAfter(last + 1) - firstRow, lines);
     constexpr long mask = 1L << Editor::filterMarker;
+    // Lines joined by an edit carry the marker of each: a line may hold it more than once.
     for (long line = m_editor->SendScintilla(Sci::SCI_MARKERNEXT, long(first), mask);
-         line >= 0 && line <= last; line = m_editor->SendScintilla(Sci::SCI_MARKERNEXT, line + 1, mask))
+         line >= 0 && line <= last; line = m_editor->SendScintilla(Sci::SCI_MARKERNEXT, line, mask))
         m_editor->markerDelete(int(line), Editor::filterMarker);
     for (const FilteredLine &line : lines)
         m_editor->markerAdd(int(line.line), Editor::filterMarker);

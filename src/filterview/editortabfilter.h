@@ -18,8 +18,8 @@ class EditorTabFilter : public TabFilter
     Q_OBJECT
 
 public:
+    // A child of editor, going with it.
     explicit EditorTabFilter(Editor *editor);
-    ~EditorTabFilter() override;
 
     qint64 totalLines() const override;
     bool isRunning() const override { return m_dirtyFrom >= 0; }

@@ -38,7 +38,11 @@ qint64 LogTabFilter::totalLines() const
     if (!m_view)
         return m_lines;
     const LogDocument *document = m_view->document();
-    return document->isCounting() ? m_lines : qMax(m_lines, document->lineCount());
+    if (document->isCounting())
+        return m_lines;
+    // The break at the end starts no line of its own, whatever the line numbers show.
+    const bool endsWithBreak = document->size() > 0 && document->read(document->size() - 1, 1) == "\n";
+    return qMax(m_lines, document->lineCount() - (endsWithBreak ? 1 : 0));
 }
 
 bool LogTabFilter::isRunning() const
