@@ -2398,6 +2398,22 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <source>Dateien über dieser Größe als Pr&amp;otokoll öffnen</source>
         <translation>Open files over this si&amp;ze as logs</translation>
     </message>
+    <message>
+        <source>Protokoll: Fehler</source>
+        <translation>Log: errors</translation>
+    </message>
+    <message>
+        <source>Protokoll: Warnungen</source>
+        <translation>Log: warnings</translation>
+    </message>
+    <message>
+        <source>Protokoll: Hinweise und Info</source>
+        <translation>Log: notices and info</translation>
+    </message>
+    <message>
+        <source>Protokoll: Debug und Trace</source>
+        <translation>Log: debug and trace</translation>
+    </message>
 </context>
 <context>
     <name>velnora::ShortcutsPage</name>
