@@ -30,12 +30,15 @@ constexpr qint64 tailStep = 64 * 1024;
 
 // The lines that start in [start, end) of the file, whole: the bytes before start tell
 // whether a line starts there, the bytes after end finish the last one.
+// bytes is the worker's buffer, kept from one stretch to the next so that its pages are not
+// faulted in afresh for every stretch.
 ChunkResult scanChunk(const FileReader &reader, const LineFilter &filter, qint64 from, qint64 start,
-                      qint64 end, qint64 to, bool partialEnd)
+                      qint64 end, qint64 to, bool partialEnd, QByteArray &bytes)
 {
     ChunkResult result;
     const qint64 readFrom = start > from ? start - 1 : start;
-    QByteArray bytes = reader.read(readFrom, end - readFrom);
+    bytes.resize(end - readFrom);
+    bytes.resize(qMax<qint64>(0, reader.read(readFrom, bytes.data(), end - readFrom)));
     qsizetype textStart = 0;
     if (start > from) {
         const qsizetype firstBreak = bytes.indexOf('\n');
@@ -144,10 +147,12 @@ void LogFilterJob::start(std::shared_ptr<const FileReader> reader, const LineFil
             }
         };
         const auto work = [&] {
+            QByteArray buffer;
+            buffer.reserve(chunkBytes + tailStep);
             for (qint64 index = nextChunk++; index < chunks && !run->stopped.load(); index = nextChunk++) {
                 const qint64 start = from + index * chunkBytes;
                 const qint64 stop = qMin(to, start + chunkBytes);
-                post(index, scanChunk(*reader, filter, from, start, stop, to, partialEnd));
+                post(index, scanChunk(*reader, filter, from, start, stop, to, partialEnd, buffer));
                 run->scanned.fetch_add(stop - start);
             }
         };

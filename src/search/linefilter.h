@@ -60,6 +60,10 @@ public:
 private:
     QList<SearchPattern> m_show;
     QList<SearchPattern> m_hide;
+    // The bytes of each pattern above that matches them exactly (a literal matching case, not
+    // a whole word), or an empty array.
+    QList<QByteArray> m_showBytes;
+    QList<QByteArray> m_hideBytes;
     QString m_errorText;
     // Every pattern is a literal without a line break: a hit never spans lines and sees at
     // its ends what it would see within its line.
