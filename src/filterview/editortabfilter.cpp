@@ -48,7 +48,7 @@ EditorTabFilter::EditorTabFilter(Editor *editor)
         }
         // Appended: the last line held so far may have been continued.
         const qint64 lastLine = m_editor->SendScintilla(Sci::SCI_GETLINECOUNT) - 1;
-        const std::vector<FilteredLine> &lines = model()->lines();
+        const FilterLinesModel::Lines &lines = model()->lines();
         const qint64 from = lines.empty() ? 0 : lines.back().line;
         markDirty(qMin(from, lastLine), lastLine);
     });

@@ -48,8 +48,7 @@ void FilterLinesModel::clear()
     if (m_lines.empty())
         return;
     beginResetModel();
-    m_lines.clear();
-    m_lines.shrink_to_fit();
+    Lines().swap(m_lines);
     endResetModel();
 }
 

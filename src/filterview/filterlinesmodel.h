@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -27,7 +28,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    const std::vector<FilteredLine> &lines() const { return m_lines; }
+    using Lines = std::deque<FilteredLine>;
+    const Lines &lines() const { return m_lines; }
     FilteredLine lineAt(int row) const { return m_lines.at(size_t(row)); }
     void clear();
     // Lines after the last one held.
@@ -41,7 +43,9 @@ public:
 
 private:
     TextOf m_textOf;
-    std::vector<FilteredLine> m_lines;
+    // A deque grows without moving what it holds: a pane of millions of rows takes a batch
+    // of a followed log in without copying them all.
+    Lines m_lines;
 };
 
 } // namespace velnora

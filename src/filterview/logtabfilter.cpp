@@ -107,7 +107,7 @@ void LogTabFilter::onFinished(qint64 end, qint64 lines)
 
 bool LogTabFilter::marks(qint64 lineStart) const
 {
-    const std::vector<FilteredLine> &lines = model()->lines();
+    const FilterLinesModel::Lines &lines = model()->lines();
     const auto it =
         std::lower_bound(lines.begin(), lines.end(), lineStart,
                          [](const FilteredLine &each, qint64 offset) { return each.offset < offset; });

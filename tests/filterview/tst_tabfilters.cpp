@@ -50,7 +50,8 @@ QByteArray multiChunkLog()
     return bytes + "ERROR last line without a break";
 }
 
-QList<qint64> lineNumbers(const std::vector<FilteredLine> &lines)
+template<typename Lines>
+QList<qint64> lineNumbers(const Lines &lines)
 {
     QList<qint64> numbers;
     for (const FilteredLine &line : lines)
