@@ -69,7 +69,6 @@ void EditorTabFilter::goTo(const FilteredLine &line)
         return;
     m_editor->setCursorLineIndex(int(line.line), 0);
     m_editor->ensureLineVisible(int(line.line));
-    m_editor->setFocus();
 }
 
 void EditorTabFilter::refilter()

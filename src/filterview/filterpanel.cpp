@@ -38,7 +38,13 @@ FilterPanel::FilterPanel(QWidget *parent)
             m_filter->setEntries(entries);
     });
     connect(m_pane, &QTableView::clicked, this, [this](const QModelIndex &index) { goToRow(index.row()); });
-    connect(m_pane, &QTableView::activated, this, [this](const QModelIndex &index) { goToRow(index.row()); });
+    // A click leaves the keyboard in the pane to go on through its rows; Return hands it to
+    // the text.
+    connect(m_pane, &QTableView::activated, this, [this](const QModelIndex &index) {
+        goToRow(index.row());
+        if (auto *tab = m_filter ? qobject_cast<QWidget *>(m_filter->parent()) : nullptr)
+            tab->setFocus();
+    });
 }
 
 void FilterPanel::showFilter(TabFilter *filter)
