@@ -532,6 +532,7 @@ long Editor::beginSilentPut(qsizetype length, bool replace, bool plainRows)
 {
     flushPendingChange();
     m_silentChange = true;
+    m_silentReplace = replace;
     // The component reports nothing of what follows.
     m_changeSpan.forget();
     dropWholeCopy();
@@ -561,6 +562,7 @@ void Editor::endSilentPut(long eventMask)
     setModified(false);
     m_silentChange = false;
     updateLineNumberMargin();
+    Q_EMIT textPutSilently(m_silentReplace);
     finishWordUpdate();
     if (!wordsIndexed())
         Q_EMIT wordsToIndex();

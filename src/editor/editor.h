@@ -226,6 +226,8 @@ public:
 
     // Bookmarks (editor_bookmarks.cpp): component markers, so they move with the text.
     static constexpr int bookmarkMarker = 8;
+    // The lines that pass the tab's filter, marked in the bookmarks' margin.
+    static constexpr int filterMarker = 9;
 
     // Word completion (editor_completion.cpp). Each editor counts the words of its text in an
     // index of its own, read from the start in slices (indexMoreWords, called by whoever drives
@@ -313,6 +315,9 @@ Q_SIGNALS:
     // The modified state changed; told once the change that made it is done (the component
     // tells it from inside the change, when its caret and text do not agree yet).
     void modifiedStateChanged();
+    // Text was put in without the component's change events (a load, a reload, what a
+    // followed file appended): replaced says whether it took the place of the whole text.
+    void textPutSilently(bool replaced);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -526,6 +531,7 @@ private:
     // textLength when m_changeSpan was last reset.
     qint64 m_changeBaseTextLength = 0;
     bool m_silentChange = false;
+    bool m_silentReplace = false;
     bool m_raisesChangeSignals = true;
     bool m_changePending = false;
     bool m_modifiedStatePending = false;

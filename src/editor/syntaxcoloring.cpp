@@ -22,6 +22,15 @@ struct RoleRule
 // The first rule that matches decides, so "comment keyword" is a comment and
 // "class function" a function.
 constexpr RoleRule roleRules[] = {
+    // Log levels take the theme's level colours; each class holds two levels, the second a
+    // shade of the first (levelShade).
+    {"fatal level", "levelError", false},
+    {"error level", "levelError", false},
+    {"warning level", "levelWarning", false},
+    {"notice level", "levelInfo", false},
+    {"info level", "levelInfo", false},
+    {"debug level", "levelDebug", false},
+    {"trace level", "levelDebug", false},
     {"comment", "comment", false},
     {"javadoc", "comment", false},
     {"doxygen", "comment", false},
@@ -148,6 +157,40 @@ QFont markupFont(QFont font, const QString &description)
     return font;
 }
 
+// The theme's colour of a level role, or an invalid colour for any other role. The graver
+// level of a class (fatal over error, notice over info) and the fainter one (trace under
+// debug) are a shade apart from the class's colour, so that all seven levels differ.
+QColor levelColor(const ThemePalette &p, const QString &role, const QString &description)
+{
+    const std::pair<const char *, QColor ThemePalette::*> levelRoles[] = {
+        {"levelError", &ThemePalette::levelError},
+        {"levelWarning", &ThemePalette::levelWarning},
+        {"levelInfo", &ThemePalette::levelInfo},
+        {"levelDebug", &ThemePalette::levelDebug},
+    };
+    for (const auto &[name, field] : levelRoles) {
+        if (role != QLatin1String(name))
+            continue;
+        const QColor color = p.*field;
+        const QString lower = description.toLower();
+        const bool shaded = lower.startsWith(QLatin1String("fatal")) ||
+                            lower.startsWith(QLatin1String("notice")) ||
+                            lower.startsWith(QLatin1String("trace"));
+        if (!shaded)
+            return color;
+        // Towards the paper for the fainter level, away from it for the graver ones.
+        const bool fainter = lower.startsWith(QLatin1String("trace"));
+        const float step = (p.darkSurface != fainter) ? 0.12f : -0.12f;
+        float hue = color.hslHueF();
+        if (hue < 0)
+            hue = 0;
+        return QColor::fromHslF(hue, color.hslSaturationF(),
+                                std::clamp(color.lightnessF() + step, 0.0f, 1.0f), 1.0f)
+            .toRgb();
+    }
+    return {};
+}
+
 QFont styleFont(QFont font, const QFont &editorFont)
 {
     font.setFamily(editorFont.family());
@@ -199,6 +242,10 @@ ThemePalette editorPalette(const ThemePalette &theme, const ColorProfile &profil
     }
 
     const std::pair<const char *, QColor ThemePalette::*> chromeRoles[] = {
+        {"levelError", &ThemePalette::levelError},
+        {"levelWarning", &ThemePalette::levelWarning},
+        {"levelInfo", &ThemePalette::levelInfo},
+        {"levelDebug", &ThemePalette::levelDebug},
         {"lineNumbers", &ThemePalette::lineNumbers},
         {"currentLine", &ThemePalette::currentLine},
         {"selection", &ThemePalette::selection},
@@ -267,6 +314,8 @@ void styleLexer(Editor *editor)
 
             const QString role = roleForStyle(description);
             QColor color = patchColor(description, p.darkSurface);
+            if (!color.isValid())
+                color = levelColor(p, role, description);
             if (!color.isValid() && !role.isEmpty())
                 color = profileColor(semantic, role);
             if (!color.isValid()) {

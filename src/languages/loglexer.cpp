@@ -20,14 +20,14 @@ struct StyleInfo
 };
 
 // The descriptions name the colour role a style takes ("number", "string", "keyword", "type",
-// "function", "preprocessor"); levels keep colours of their own, made readable on either
-// paper by the colouring.
+// "function", "preprocessor"); the levels take the theme's level roles, whose hues the colours
+// here share for a lexer shown without a theme.
 constexpr StyleInfo styleTable[LogScanner::styleCount] = {
     {"Default", 0x000000, false},
-    {"Fatal level", 0xb0006e, true},
+    {"Fatal level", 0x8f1414, true},
     {"Error level", 0xc81e1e, true},
     {"Warning level", 0xa65b00, true},
-    {"Notice level", 0x0b6f8a, true},
+    {"Notice level", 0x1f5f1f, true},
     {"Info level", 0x2a7a2a, false},
     {"Debug level", 0x5c6370, false},
     {"Trace level", 0x7a7f88, false},

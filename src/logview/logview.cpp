@@ -16,6 +16,8 @@ namespace {
 // The vertical scroll bar holds an int; bytes are mapped onto at most this many steps.
 constexpr qint64 maxScrollSteps = qint64(1) << 30;
 constexpr int marginPadding = 8;
+// The bar that marks a line, at the margin's outer edge.
+constexpr int lineMarkWidth = 3;
 
 } // namespace
 
@@ -418,12 +420,25 @@ void LogView::paintEvent(QPaintEvent *)
         painter.setClipping(false);
     }
     painter.fillRect(QRect(0, 0, margin, area.height()), m_colors.margin);
+    if (m_lineMarked) {
+        for (int i = 0; i < int(m_rows.size()); ++i) {
+            if (m_lineMarked(m_rows[i].row.start))
+                painter.fillRect(QRect(0, i * m_rowHeight, lineMarkWidth, m_rowHeight), m_lineMarkColor);
+        }
+    }
     painter.setPen(m_colors.lineNumbers);
     for (int i = 0; i < int(m_rows.size()); ++i) {
         if (m_rows[i].lineNumber > 0)
             painter.drawText(QRect(0, i * m_rowHeight, margin - marginPadding, m_rowHeight),
                              Qt::AlignRight | Qt::AlignVCenter, QString::number(m_rows[i].lineNumber));
     }
+}
+
+void LogView::setLineMarks(std::function<bool(qint64 lineStart)> marked, const QColor &color)
+{
+    m_lineMarked = std::move(marked);
+    m_lineMarkColor = color;
+    viewport()->update();
 }
 
 void LogView::resizeEvent(QResizeEvent *event)

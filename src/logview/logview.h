@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 namespace velnora {
@@ -75,6 +76,10 @@ public:
     // The 1-based line of the caret, or 0 while it is not known.
     qint64 caretLine() const;
     QString statusText() const;
+
+    // Marks in the margin the rows that start a line for which marked(line start) says so,
+    // as a filter marks its passing lines; an empty function takes the marks away.
+    void setLineMarks(std::function<bool(qint64 lineStart)> marked, const QColor &color);
 
     static constexpr qint64 askBeforeCopyBytes = qint64(256) * 1024 * 1024;
 
@@ -142,6 +147,8 @@ private:
     LogSearch *m_search;
     QTimer *m_searchProgress;
     bool m_searchForward = true;
+    std::function<bool(qint64)> m_lineMarked;
+    QColor m_lineMarkColor;
     // What a finished search said, shown until the caret moves.
     QString m_searchNote;
 };

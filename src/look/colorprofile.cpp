@@ -21,7 +21,7 @@ struct RoleInfo
 };
 
 // The settings dialog lists the roles in this order, and files store them in it.
-const std::array<RoleInfo, 15> roleTable = {{
+const std::array<RoleInfo, 19> roleTable = {{
     {"background", QT_TRANSLATE_NOOP("velnora::SettingsDialog", "Hintergrund"), "#1b1d21", "#ffffff"},
     {"text", QT_TRANSLATE_NOOP("velnora::SettingsDialog", "Text"), "#d4d7dc", "#1e2124"},
     {"lineNumbers", QT_TRANSLATE_NOOP("velnora::SettingsDialog", "Zeilennummern"), "#7d8591", "#6b737d"},
@@ -39,6 +39,14 @@ const std::array<RoleInfo, 15> roleTable = {{
     {"function", QT_TRANSLATE_NOOP("velnora::SettingsDialog", "Funktionen"), "#e6d68a", "#7a5a00"},
     // The dark template deliberately gives operators the text colour.
     {"operator", QT_TRANSLATE_NOOP("velnora::SettingsDialog", "Operatoren"), "#d4d7dc", "#333333"},
+    // The levels of log lines; the theme's own colours (ThemePalette) are the same.
+    {"levelError", QT_TRANSLATE_NOOP("velnora::SettingsDialog", "Protokoll: Fehler"), "#ff6b6b", "#c81e1e"},
+    {"levelWarning", QT_TRANSLATE_NOOP("velnora::SettingsDialog", "Protokoll: Warnungen"), "#e8a54a",
+     "#9a5b00"},
+    {"levelInfo", QT_TRANSLATE_NOOP("velnora::SettingsDialog", "Protokoll: Hinweise und Info"), "#79d279",
+     "#2a7a2a"},
+    {"levelDebug", QT_TRANSLATE_NOOP("velnora::SettingsDialog", "Protokoll: Debug und Trace"), "#9aa3ae",
+     "#5c6370"},
 }};
 
 const QString groupPrefix = QStringLiteral("colors/");

@@ -49,6 +49,10 @@ ThemePalette darkPalette()
     p.live = QColor(QRgb(0xa6f4c5u));
     p.caret = QColor(QRgb(0xffffffu));
     p.focus = QColor(QRgb(0x7cb8ffu));
+    p.levelError = QColor(QRgb(0xff6b6bu));
+    p.levelWarning = QColor(QRgb(0xe8a54au));
+    p.levelInfo = QColor(QRgb(0x79d279u));
+    p.levelDebug = QColor(QRgb(0x9aa3aeu));
     p.darkSurface = true;
     return p;
 }
@@ -77,6 +81,10 @@ ThemePalette lightPalette()
     p.live = QColor(QRgb(0xa6f4c5u));
     p.caret = QColor(QRgb(0x000000u));
     p.focus = QColor(QRgb(0x0a58cau));
+    p.levelError = QColor(QRgb(0xc81e1eu));
+    p.levelWarning = QColor(QRgb(0x9a5b00u));
+    p.levelInfo = QColor(QRgb(0x2a7a2au));
+    p.levelDebug = QColor(QRgb(0x5c6370u));
     p.darkSurface = false;
     return p;
 }

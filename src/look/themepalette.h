@@ -31,6 +31,12 @@ struct ThemePalette
     // The keyboard focus mark: apart from the accent, which marks the default button, and
     // drawn with an inner line of the input colour so it shows on the accent too.
     QColor focus;
+    // The levels of a log line, each class in a colour of its own that reads on the page and
+    // the caret line: errors (and fatal lines), warnings, notices and info, debug and trace.
+    QColor levelError;
+    QColor levelWarning;
+    QColor levelInfo;
+    QColor levelDebug;
     bool darkSurface = true;
 
     bool operator==(const ThemePalette &other) const = default;

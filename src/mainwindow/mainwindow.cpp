@@ -49,6 +49,7 @@ MainWindow::MainWindow(const QString &dataDir, QWidget *parent)
     applyTheme();
 
     createTabWidget();
+    createFilterPanel();
     createDocks();
     createActions();
     createMenus();

@@ -39,6 +39,7 @@ namespace velnora {
 
 class DocumentPrinter;
 class Editor;
+class FilterController;
 class LogView;
 class KeyboardReference;
 class SearchPanel;
@@ -119,6 +120,9 @@ public:
     // Reads the current tab's file again in the encoding of the key; asks first when the tab
     // holds unsaved changes.
     void reloadWithEncoding(const QString &encodingKey);
+
+    // The filters of the tabs (mainwindow_filter.cpp).
+    FilterController *filters() const { return m_filters; }
 
     // Log tabs (mainwindow_logs.cpp): files too large for the editor, shown from the disk.
     bool opensAsLog(qint64 size) const;
@@ -323,6 +327,12 @@ private:
     void createLogLevelActions();
     void addLogLevelActions(QMenu *search);
     void goToLevelLine(bool errors, bool forward);
+    // Filtered views of a tab's lines (mainwindow_filter.cpp)
+    void createFilterPanel();
+    void createFilterActions();
+    void addFilterActions(QMenu *search);
+    // Gives the restored tabs the filters the session kept for them, found by their ids.
+    void restoreTabFilters(const QList<TabState> &tabs);
     // Every command of the menu bar with its menu path, in menu order.
     QList<CommandPalette::Entry> menuCommands() const;
     // A menu text as shown, without the mnemonic marks.
@@ -426,6 +436,7 @@ private:
     QTreeView *m_fileTree = nullptr;
     QDockWidget *m_searchDock = nullptr;
     SearchPanel *m_searchPanel = nullptr;
+    FilterController *m_filters = nullptr;
 
     // One member per command; the toolbar and the context menu share these objects.
     struct Actions
@@ -485,6 +496,7 @@ private:
         QAction *previousBookmark = nullptr;
         QAction *clearBookmarks = nullptr;
         QAction *matchingBrace = nullptr;
+        QAction *filterLines = nullptr;
         QAction *nextError = nullptr;
         QAction *previousError = nullptr;
         QAction *nextWarning = nullptr;

@@ -348,6 +348,7 @@ void MainWindow::createActions()
     createEditingActions();
     createPrintActions();
     createLogLevelActions();
+    createFilterActions();
     rememberDefaultShortcuts();
     applyCustomShortcuts();
 
@@ -403,6 +404,7 @@ void MainWindow::createMenus()
     search->addSeparator();
     search->addActions({a.findNext, a.findPrevious, a.goToLine});
     addBookmarkActions(search);
+    addFilterActions(search);
     addLogLevelActions(search);
 
     QMenu *view = bar->addMenu(tr("&Ansicht"));

@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "filterview/filtercontroller.h"
 #include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/filenames.h"
@@ -336,6 +337,7 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
         // A log tab is stored by its path and place; it has no buffer.
         if (auto *view = qobject_cast<LogView *>(m_tabs->widget(tabIndex))) {
             job.session.tabs.append(logTabState(view));
+            job.session.tabs.last().filters = m_filters->stateOf(view);
             continue;
         }
         auto *editor = qobject_cast<Editor *>(m_tabs->widget(tabIndex));
@@ -357,6 +359,7 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
         tab.live = editor->isLive();
         tab.autoScroll = editor->autoScroll();
         tab.bookmarks = editor->bookmarkLines();
+        tab.filters = m_filters->stateOf(editor);
         if (const std::optional<Indentation::Style> chosen = editor->chosenIndentation())
             tab.indentation = Indentation::toKey(*chosen);
         // A tab whose file was deleted outside keeps its text in a buffer too.
@@ -586,6 +589,7 @@ bool MainWindow::restoreSession()
         m_restoringSession = false;
         return false;
     }
+    restoreTabFilters(data.tabs);
     m_tabs->setCurrentIndex(qMax(0, current));
     m_restoringSession = false;
     updateLiveTimer();

@@ -83,6 +83,7 @@ QList<QPair<QString, QAction *>> MainWindow::shortcutActions() const
         {"previousBookmark", &Actions::previousBookmark},
         {"clearBookmarks", &Actions::clearBookmarks},
         {"matchingBrace", &Actions::matchingBrace},
+        {"filterLines", &Actions::filterLines},
         {"nextError", &Actions::nextError},
         {"previousError", &Actions::previousError},
         {"nextWarning", &Actions::nextWarning},

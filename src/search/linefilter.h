@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 namespace velnora {
 
 // Which lines of a text pass a set of patterns: a line passes when it matches at least one
@@ -21,6 +23,8 @@ public:
         QString pattern;
         SearchOptions options;
         Mode mode = Mode::Show;
+
+        bool operator==(const Entry &other) const = default;
     };
 
     LineFilter() = default;
@@ -38,10 +42,32 @@ public:
     // whole lines, the last one maybe without a line end.
     QList<qsizetype> passingLines(QByteArrayView text, qsizetype firstLine = 0) const;
 
+    // A passing line of a scanned text: its zero-based number there and the offset of its start.
+    struct Passing
+    {
+        qsizetype line = 0;
+        qsizetype offset = 0;
+    };
+    // The passing lines of text (whole lines split at LF, the last one maybe without it) in
+    // order, appended to passing; returns the number of lines text holds. Literal patterns
+    // are looked for over the whole text, not line by line, and lines are counted between
+    // hits a word at a time, so a rare word is found at close to the speed of reading.
+    qsizetype scan(QByteArrayView text, std::vector<Passing> *passing) const;
+
+    // The line feeds in text, counted a word at a time.
+    static qsizetype countLineFeeds(QByteArrayView text);
+
 private:
     QList<SearchPattern> m_show;
     QList<SearchPattern> m_hide;
+    // The bytes of each pattern above that matches them exactly (a literal matching case, not
+    // a whole word), or an empty array.
+    QList<QByteArray> m_showBytes;
+    QList<QByteArray> m_hideBytes;
     QString m_errorText;
+    // Every pattern is a literal without a line break: a hit never spans lines and sees at
+    // its ends what it would see within its line.
+    bool m_literal = true;
 };
 
 } // namespace velnora

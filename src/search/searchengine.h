@@ -19,6 +19,8 @@ struct SearchOptions
     bool matchCase = false; // off: Unicode case folding
     bool wholeWord = false; // no Unicode word character right before or after a hit
     bool regex = false;     // off: the text is a literal
+
+    bool operator==(const SearchOptions &other) const = default;
 };
 
 class SearchPattern

@@ -55,6 +55,7 @@ const QString keyLogView = QStringLiteral("logView");
 const QString keyLogOffset = QStringLiteral("logOffset");
 const QString keyBookmarks = QStringLiteral("bookmarks");
 const QString keyIndentation = QStringLiteral("indentation");
+const QString keyFilters = QStringLiteral("filters");
 
 constexpr int sessionVersion = 1;
 
@@ -127,6 +128,8 @@ QJsonObject tabToJson(const TabState &tab)
             lines.append(line);
         object.insert(keyBookmarks, lines);
     }
+    if (!tab.filters.isEmpty())
+        object.insert(keyFilters, tab.filters);
     return object;
 }
 
@@ -171,6 +174,7 @@ TabState tabFromJson(const QJsonObject &object)
         if (number >= 0 && number <= INT_MAX && number == std::floor(number))
             tab.bookmarks.append(int(number));
     }
+    tab.filters = object.value(keyFilters).toArray();
     return tab;
 }
 

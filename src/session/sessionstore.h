@@ -3,6 +3,7 @@
 #include "textfile/textcodec.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -39,6 +40,9 @@ struct TabState
     // tabs; a build that does not know the keys opens the path as an ordinary tab.
     bool logView = false;
     qint64 logOffset = 0; // the caret's byte offset
+    // The patterns of the tab's filter while its bar is open, as the filter writes them;
+    // written only when there are any.
+    QJsonArray filters;
 
     bool operator==(const TabState &other) const = default;
 };

@@ -352,9 +352,9 @@ void SettingsTest::saveAndLoadReproduceEveryField()
     QVERIFY(reloaded == original);
     QCOMPARE(reloaded.colorProfile.color(QStringLiteral("keyword")), QStringLiteral("#aabbcc"));
 
-    // The colour keys keep their own format: all fifteen roles, automatic ones empty.
+    // The colour keys keep their own format: every role and the switch, automatic ones empty.
     settings.beginGroup(QStringLiteral("colors"));
-    QCOMPARE(settings.childKeys().size(), 16);
+    QCOMPARE(settings.childKeys().size(), int(ColorProfile::roleKeys().size()) + 1);
     QCOMPARE(settings.value(QStringLiteral("background")).toString(), QStringLiteral("#102030"));
     QCOMPARE(settings.value(QStringLiteral("comment")).toString(), QString());
     settings.endGroup();

@@ -71,6 +71,10 @@ ColorProfile distinctSyntaxProfile()
     profile.setColor(QStringLiteral("type"), QStringLiteral("#156abf"));
     profile.setColor(QStringLiteral("function"), QStringLiteral("#167ce2"));
     profile.setColor(QStringLiteral("operator"), QStringLiteral("#170000"));
+    profile.setColor(QStringLiteral("levelError"), QStringLiteral("#180a0a"));
+    profile.setColor(QStringLiteral("levelWarning"), QStringLiteral("#190b00"));
+    profile.setColor(QStringLiteral("levelInfo"), QStringLiteral("#001a0b"));
+    profile.setColor(QStringLiteral("levelDebug"), QStringLiteral("#1b1b1c"));
     return profile;
 }
 
@@ -206,6 +210,15 @@ void SyntaxColoringTest::roleForStyle_data()
                                                       << "";
     QTest::newRow("the empty description maps to nothing") << ""
                                                            << "";
+    // Log levels take the level roles of the theme, two levels to a class.
+    const QList<QPair<const char *, const char *>> levels = {
+        {"Fatal level", "levelError"}, {"Error level", "levelError"}, {"Warning level", "levelWarning"},
+        {"Notice level", "levelInfo"}, {"Info level", "levelInfo"},   {"Debug level", "levelDebug"},
+        {"Trace level", "levelDebug"},
+    };
+    for (const auto &[description, role] : levels)
+        QTest::newRow(qPrintable(QStringLiteral("a log's %1 takes %2").arg(description, role)))
+            << QString::fromLatin1(description) << QString::fromLatin1(role);
 }
 
 void SyntaxColoringTest::roleForStyle()

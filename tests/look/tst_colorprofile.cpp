@@ -166,7 +166,8 @@ void ColorProfileTest::rolesAndLabels()
 {
     const QStringList expected = {"background", "text",         "lineNumbers", "currentLine", "selection",
                                   "caret",      "match",        "comment",     "keyword",     "string",
-                                  "number",     "preprocessor", "type",        "function",    "operator"};
+                                  "number",     "preprocessor", "type",        "function",    "operator",
+                                  "levelError", "levelWarning", "levelInfo",   "levelDebug"};
     QCOMPARE(ColorProfile::roleKeys(), expected);
 
     // Without a translator installed the labels are the German source texts.
@@ -387,7 +388,8 @@ void ColorProfileTest::exportedAutomaticProfileIsNoProfile()
 
     QSettings written(path, QSettings::IniFormat);
     written.beginGroup(QStringLiteral("colors"));
-    QCOMPARE(written.childKeys().size(), 16);
+    // Every role and the switch.
+    QCOMPARE(written.childKeys().size(), int(ColorProfile::roleKeys().size()) + 1);
     written.endGroup();
 
     ColorProfile profile = ColorProfile::darkTemplate();

@@ -77,6 +77,17 @@ void LineFilterTest::passingLines()
     for (const qsizetype line : lines)
         shifted.append(line + 1000);
     QCOMPARE(filter.passingLines(fixture, 1000), shifted);
+    // The scan over the whole text finds the same lines, each with where it starts, whether
+    // its patterns are looked for over the text (literals) or line by line.
+    std::vector<LineFilter::Passing> passing;
+    QCOMPARE(filter.scan(fixture, &passing), qsizetype(7));
+    QList<qsizetype> scanned;
+    for (const LineFilter::Passing &line : passing) {
+        scanned.append(line.line);
+        QVERIFY(line.offset == 0 || fixture.at(line.offset - 1) == '\n');
+        QCOMPARE(fixture.left(line.offset).count('\n'), line.line);
+    }
+    QCOMPARE(scanned, lines);
 }
 
 void LineFilterTest::aBrokenPatternIsNamedAndLeftOut()

@@ -306,6 +306,15 @@ void ThemeTest::interfaceTextsAreReadable_data()
             {"placeholder", p.muted, p.input},
             {"tree", p.text, p.bg},
             {"line numbers", p.lineNumbers, p.bg},
+            // The theme's log levels on the page and the caret line.
+            {"error level", p.levelError, p.bg},
+            {"error level on the caret line", p.levelError, p.currentLine},
+            {"warning level", p.levelWarning, p.bg},
+            {"warning level on the caret line", p.levelWarning, p.currentLine},
+            {"info level", p.levelInfo, p.bg},
+            {"info level on the caret line", p.levelInfo, p.currentLine},
+            {"debug level", p.levelDebug, p.bg},
+            {"debug level on the caret line", p.levelDebug, p.currentLine},
             // The editor draws selected text and a matched bracket in one colour of its own.
             {"selected text", p.bright, p.selection},
             {"matched bracket", p.bright, p.match},
@@ -313,11 +322,12 @@ void ThemeTest::interfaceTextsAreReadable_data()
         for (const auto &[where, text, background] : pairs)
             QTest::newRow(qPrintable(theme + where))
                 << dark << QString::fromLatin1(where) << text << background;
-        // The colour profile's syntax colours on every paper text is drawn on; selected text
-        // takes the colour above.
+        // The colour profile's syntax and log level colours on every paper text is drawn on;
+        // selected text takes the colour above.
         const ColorProfile profile = dark ? ColorProfile::darkTemplate() : ColorProfile::lightTemplate();
-        for (const char *role : {"text", "comment", "keyword", "string", "number", "preprocessor", "type",
-                                 "function", "operator"}) {
+        for (const char *role :
+             {"text", "comment", "keyword", "string", "number", "preprocessor", "type", "function",
+              "operator", "levelError", "levelWarning", "levelInfo", "levelDebug"}) {
             for (const char *paper : {"background", "currentLine"}) {
                 const QString where = QStringLiteral("syntax %1 on %2").arg(role, paper);
                 QTest::newRow(qPrintable(theme + where))

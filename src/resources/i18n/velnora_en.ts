@@ -273,6 +273,84 @@
     </message>
 </context>
 <context>
+    <name>velnora::FilterBar</name>
+    <message>
+        <source>Muster &amp;hinzufügen</source>
+        <translation>&amp;Add pattern</translation>
+    </message>
+    <message>
+        <source>&amp;Sätze</source>
+        <translation>&amp;Sets</translation>
+    </message>
+    <message>
+        <source>Filter als benannten Satz speichern oder einen gespeicherten anwenden</source>
+        <translation>Save the filter as a named set or apply a saved one</translation>
+    </message>
+    <message>
+        <source>Als Satz speichern …</source>
+        <translation>Save as set …</translation>
+    </message>
+    <message>
+        <source>Satz löschen</source>
+        <translation>Delete set</translation>
+    </message>
+    <message>
+        <source>Filter schließen</source>
+        <translation>Close filter</translation>
+    </message>
+    <message>
+        <source>Muster</source>
+        <translation>Pattern</translation>
+    </message>
+    <message>
+        <source>Groß-/Kleinschreibung</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>Ganzes Wort</source>
+        <translation>Whole word</translation>
+    </message>
+    <message>
+        <source>RegEx</source>
+        <translation>RegEx</translation>
+    </message>
+    <message>
+        <source>zeigen</source>
+        <translation>show</translation>
+    </message>
+    <message>
+        <source>ausblenden</source>
+        <translation>hide</translation>
+    </message>
+    <message>
+        <source>Zeilen mit einem Treffer zeigen oder ausblenden</source>
+        <translation>Show or hide the lines with a match</translation>
+    </message>
+    <message>
+        <source>Muster entfernen</source>
+        <translation>Remove pattern</translation>
+    </message>
+    <message>
+        <source>Filtersatz speichern</source>
+        <translation>Save filter set</translation>
+    </message>
+    <message>
+        <source>Name des Satzes:</source>
+        <translation>Name of the set:</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::FilterLinesModel</name>
+    <message>
+        <source>Zeile</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+</context>
+<context>
     <name>velnora::HighlightRulesPage</name>
     <message>
         <source>Muster</source>
@@ -410,6 +488,13 @@
     <message>
         <source>Koreanisch</source>
         <translation>Korean</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::LogTabFilter</name>
+    <message>
+        <source>Protokolle in UTF-16 oder UTF-32 lassen sich nicht filtern.</source>
+        <translation>Logs in UTF-16 or UTF-32 cannot be filtered.</translation>
     </message>
 </context>
 <context>
@@ -1810,6 +1895,14 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>Ohne Menü</source>
         <translation>Not in a menu</translation>
     </message>
+    <message>
+        <source>F&amp;iltern …</source>
+        <translation>F&amp;ilter …</translation>
+    </message>
+    <message>
+        <source>Zeigt nur die Zeilen, die Mustern entsprechen oder ihnen nicht entsprechen</source>
+        <translation>Shows only the lines that match patterns or do not match them</translation>
+    </message>
 </context>
 <context>
     <name>velnora::PatternErrors</name>
@@ -2530,6 +2623,22 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <source>Live-Modus und Protokolle</source>
         <translation>Live mode and logs</translation>
     </message>
+    <message>
+        <source>Protokoll: Fehler</source>
+        <translation>Log: errors</translation>
+    </message>
+    <message>
+        <source>Protokoll: Warnungen</source>
+        <translation>Log: warnings</translation>
+    </message>
+    <message>
+        <source>Protokoll: Hinweise und Info</source>
+        <translation>Log: notices and info</translation>
+    </message>
+    <message>
+        <source>Protokoll: Debug und Trace</source>
+        <translation>Log: debug and trace</translation>
+    </message>
 </context>
 <context>
     <name>velnora::ShortcutsPage</name>
@@ -2723,6 +2832,13 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     <message>
         <source>&amp;Codepunkt:</source>
         <translation>Code &amp;point:</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::TabFilter</name>
+    <message>
+        <source>%1 von %2 Zeilen</source>
+        <translation>%1 of %2 lines</translation>
     </message>
 </context>
 <context>
