@@ -27,8 +27,8 @@ struct LogHit
 // Finds the next or previous hit of a pattern in a log on a worker thread, a buffer at a time
 // over the file, wrapping around once, so the window never waits for it. The hit comes back
 // as byte offsets of the file. Buffers end at a line break where there is one, so a hit within
-// a line is never split. The bytes are searched as the editor's search does (PCRE2 over UTF-8);
-// a UTF-16 or UTF-32 log is not searched.
+// a line is never split. The text is searched as the editor's search does (PCRE2 over UTF-8);
+// a UTF-16 or UTF-32 log is decoded a buffer at a time on the worker (SearchBlock).
 class LogSearch : public QObject
 {
     Q_OBJECT
@@ -37,7 +37,7 @@ public:
     explicit LogSearch(QObject *parent = nullptr);
     ~LogSearch() override;
 
-    enum class Outcome { Found, NotFound, TooCostly, Unsupported, Stopped };
+    enum class Outcome { Found, NotFound, TooCostly, Stopped };
 
     // Stops a search under way and starts this one: forward from the offset from (an empty hit
     // right there is stepped over when asked), or backward for the last hit before it.

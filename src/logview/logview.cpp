@@ -356,9 +356,6 @@ void LogView::onSearchFinished(LogSearch::Outcome outcome, qint64 start, qint64 
     case LogSearch::Outcome::TooCostly:
         m_searchNote = tr("Suche abgebrochen: der Ausdruck ist zu aufwendig");
         break;
-    case LogSearch::Outcome::Unsupported:
-        m_searchNote = tr("Die Suche in Protokollen kann nur UTF-8 und ANSI");
-        break;
     case LogSearch::Outcome::Stopped:
         break;
     }

@@ -404,10 +404,6 @@
         <source>Suche abgebrochen: der Ausdruck ist zu aufwendig</source>
         <translation>Search stopped: the expression is too costly</translation>
     </message>
-    <message>
-        <source>Die Suche in Protokollen kann nur UTF-8 und ANSI</source>
-        <translation>Searching logs works in UTF-8 and ANSI only</translation>
-    </message>
 </context>
 <context>
     <name>velnora::MainWindow</name>
