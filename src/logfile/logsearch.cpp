@@ -192,6 +192,57 @@ void LogSearch::start(std::shared_ptr<const FileReader> reader, const LogEncodin
     });
 }
 
+namespace {
+
+// Every hit of the file from its start, handed on a buffer's hits at a time; the first
+// maxListed come with a preview, the rest are counted into total.
+LogSearch::Outcome findAllIn(const FileReader &reader, const LogEncoding &encoding, qint64 size,
+                             const SearchPattern &pattern, int maxListed, LogSearch::Run &run,
+                             const std::function<void(QList<LogHit> &&batch)> &found, qint64 *total)
+{
+    SearchMatcher matcher(pattern);
+    qint64 line = 0;
+    for (qint64 at = encoding.dataStart; at < size && !run.stopped.load();) {
+        const qint64 until = qMin(size, at + LogSearch::bufferBytes);
+        const SearchBlock block = SearchBlock::read(reader, encoding, at, until, until < size);
+        const QByteArray &text = block.text();
+        if (block.fileBytes() == 0)
+            break;
+        QList<LogHit> batch;
+        qsizetype counted = 0;
+        // A line longer than the buffer starts in an earlier one: its preview starts here.
+        qsizetype lineStart = 0;
+        SearchMatcher::Result result = matcher.find(text, 0);
+        for (; result == SearchMatcher::Found; result = matcher.findNext(text)) {
+            countBreaks(text, counted, matcher.start(), &line, &lineStart);
+            counted = matcher.start();
+            if ((*total)++ >= maxListed)
+                continue;
+            qsizetype to = text.indexOf('\n', lineStart);
+            to = qMin(to < 0 ? text.size() : to, lineStart + previewBytes);
+            const QByteArrayView lineText = QByteArrayView(text).sliced(lineStart, to - lineStart);
+            QString preview =
+                encoding.unitSize == 1 ? encoding.decode(lineText) : QString::fromUtf8(lineText);
+            if (preview.endsWith(QLatin1Char('\r')))
+                preview.chop(1);
+            const qint64 start = block.fileOffset(matcher.start());
+            batch.append({start, block.fileOffset(matcher.end()), line, preview});
+        }
+        if (result == SearchMatcher::TooCostly)
+            return LogSearch::Outcome::TooCostly;
+        countBreaks(text, counted, text.size(), &line, &lineStart);
+        at = block.fileStart() + block.fileBytes();
+        run.searched.fetch_add(block.fileBytes());
+        if (!batch.isEmpty())
+            found(std::move(batch));
+    }
+    if (run.stopped.load())
+        return LogSearch::Outcome::Stopped;
+    return *total > 0 ? LogSearch::Outcome::Found : LogSearch::Outcome::NotFound;
+}
+
+} // namespace
+
 void LogSearch::startAll(std::shared_ptr<const FileReader> reader, const LogEncoding &encoding, qint64 size,
                          const SearchPattern &pattern, int maxListed)
 {
@@ -201,59 +252,47 @@ void LogSearch::startAll(std::shared_ptr<const FileReader> reader, const LogEnco
     m_run->total = qMax<qint64>(1, size - encoding.dataStart);
     m_running = true;
     m_thread = std::thread([this, run = m_run, reader, pattern, encoding, size, maxListed, generation] {
-        SearchMatcher matcher(pattern);
         qint64 total = 0;
-        qint64 line = 0;
-        Outcome outcome = Outcome::NotFound;
-        for (qint64 at = encoding.dataStart; at < size && !run->stopped.load();) {
-            const qint64 until = qMin(size, at + bufferBytes);
-            const SearchBlock block = SearchBlock::read(*reader, encoding, at, until, until < size);
-            const QByteArray &text = block.text();
-            if (block.fileBytes() == 0)
-                break;
-            QList<LogHit> batch;
-            qsizetype counted = 0;
-            // A line longer than the buffer starts in an earlier one: its preview starts here.
-            qsizetype lineStart = 0;
-            SearchMatcher::Result result = matcher.find(text, 0);
-            for (; result == SearchMatcher::Found; result = matcher.findNext(text)) {
-                countBreaks(text, counted, matcher.start(), &line, &lineStart);
-                counted = matcher.start();
-                if (total++ >= maxListed)
-                    continue;
-                qsizetype to = text.indexOf('\n', lineStart);
-                to = qMin(to < 0 ? text.size() : to, lineStart + previewBytes);
-                const QByteArrayView lineText = QByteArrayView(text).sliced(lineStart, to - lineStart);
-                QString preview =
-                    encoding.unitSize == 1 ? encoding.decode(lineText) : QString::fromUtf8(lineText);
-                if (preview.endsWith(QLatin1Char('\r')))
-                    preview.chop(1);
-                const qint64 start = block.fileOffset(matcher.start());
-                batch.append({start, block.fileOffset(matcher.end()), line, preview});
-            }
-            if (result == SearchMatcher::TooCostly) {
-                outcome = Outcome::TooCostly;
-                break;
-            }
-            countBreaks(text, counted, text.size(), &line, &lineStart);
-            at = block.fileStart() + block.fileBytes();
-            run->searched.fetch_add(block.fileBytes());
-            if (!batch.isEmpty()) {
+        const Outcome outcome = findAllIn(
+            *reader, encoding, size, pattern, maxListed, *run,
+            [this, generation](QList<LogHit> &&batch) {
                 QMetaObject::invokeMethod(
                     this,
-                    [this, batch, generation] {
+                    [this, batch = std::move(batch), generation] {
                         if (generation == m_generation)
                             emit hitsFound(batch);
                     },
                     Qt::QueuedConnection);
-            }
-        }
-        if (run->stopped.load())
-            outcome = Outcome::Stopped;
-        else if (outcome != Outcome::TooCostly && total > 0)
-            outcome = Outcome::Found;
+            },
+            &total);
         postEnd(generation, [this, outcome, total] { emit allFinished(outcome, total); });
     });
+}
+
+LogSearch::Outcome LogSearch::findAllWaiting(const FileReader &reader, const LogEncoding &encoding,
+                                             qint64 size, const SearchPattern &pattern, int maxListed,
+                                             const std::function<bool()> &waiting, QList<LogHit> *hits,
+                                             qint64 *total)
+{
+    Run run;
+    run.total = qMax<qint64>(1, size - encoding.dataStart);
+    Outcome outcome = Outcome::Stopped;
+    std::atomic<bool> done{false};
+    *total = 0;
+    std::thread worker([&] {
+        outcome = findAllIn(
+            reader, encoding, size, pattern, maxListed, run,
+            [hits](QList<LogHit> &&batch) { *hits += batch; }, total);
+        done.store(true);
+    });
+    constexpr auto pause = std::chrono::milliseconds(5);
+    while (!done.load()) {
+        if (!waiting())
+            run.stopped.store(true);
+        std::this_thread::sleep_for(pause);
+    }
+    worker.join();
+    return outcome;
 }
 
 } // namespace velnora

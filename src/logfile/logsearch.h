@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -47,6 +48,12 @@ public:
     // maxListed come with a preview, the rest are counted.
     void startAll(std::shared_ptr<const FileReader> reader, const LogEncoding &encoding, qint64 size,
                   const SearchPattern &pattern, int maxListed);
+    // The same on a worker of its own while the calling thread waits, asking waiting() now and
+    // then (to keep a window alive); when it says no, the search stops and says Stopped.
+    // For a search that must end before the caller goes on (a folder search).
+    static Outcome findAllWaiting(const FileReader &reader, const LogEncoding &encoding, qint64 size,
+                                  const SearchPattern &pattern, int maxListed,
+                                  const std::function<bool()> &waiting, QList<LogHit> *hits, qint64 *total);
     void stop();
     bool isRunning() const { return m_running; }
     int percent() const;
