@@ -3,6 +3,7 @@
 #include "app/appsettings.h"
 #include "diff/textcompare.h"
 #include "look/themepalette.h"
+#include "search/searchpanel.h"
 #include "session/sessionownership.h"
 #include "session/snapshotwriter.h"
 #include "text/indentation.h"
@@ -40,6 +41,7 @@ namespace velnora {
 class DocumentPrinter;
 class Editor;
 class LogView;
+struct LogHit;
 class SearchPanel;
 struct TabState;
 class SymbolDialog;
@@ -138,6 +140,9 @@ public:
     void restoreLogTab(const TabState &tab);
     // A live tab grown too large for the editor goes on following in a log tab in its place.
     void moveLiveTabToLog(Editor *editor);
+    // The search panel's ways into log tabs (mainwindow_logsearch.cpp).
+    void setLogSearchCallbacks(SearchPanel::Callbacks *callbacks);
+    QList<SearchPanel::OtherHit> logResultRows(LogView *view, const QList<LogHit> &hits);
 
     // Live mode (mainwindow_live.cpp)
     void setLive(Editor *editor, bool on);

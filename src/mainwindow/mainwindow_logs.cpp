@@ -102,22 +102,10 @@ LogView *MainWindow::insertLogTab(const QString &absPath, const QString &encodin
     });
     // Find all streams the hits of this tab into the search panel.
     connect(view, &LogView::hitsFound, this, [this, view](const QList<LogHit> &hits) {
-        QList<SearchPanel::OtherHit> listed;
-        listed.reserve(hits.size());
-        const QPointer<LogView> guard(view);
-        for (const LogHit &hit : hits) {
-            listed.append({hit.line, hit.preview, [this, guard, hit] {
-                               if (!guard)
-                                   return;
-                               m_tabs->setCurrentWidget(guard);
-                               guard->select(hit.start, hit.end);
-                               guard->setFocus();
-                           }});
-        }
-        m_searchPanel->addOtherHits(listed);
+        m_searchPanel->addOtherHits(view, logResultRows(view, hits));
     });
-    connect(view, &LogView::allHitsFound, this, [this](LogSearch::Outcome outcome, qint64 total) {
-        m_searchPanel->finishOtherHits(total, outcome == LogSearch::Outcome::TooCostly);
+    connect(view, &LogView::allHitsFound, this, [this, view](LogSearch::Outcome outcome, qint64 total) {
+        m_searchPanel->finishOtherHits(view, total, outcome == LogSearch::Outcome::TooCostly);
     });
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
         QMenu menu(view);

@@ -1994,6 +1994,17 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <source>Bere&amp;ich</source>
         <translation>Sc&amp;ope</translation>
     </message>
+    <message>
+        <source>Nichts ersetzt: Protokoll-Tabs sind schreibgeschützt</source>
+        <translation>Nothing replaced: log tabs are read-only</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Protokoll-Tab(s) übersprungen (schreibgeschützt)</source>
+        <translation>
+            <numerusform>%n log tab skipped (read-only)</numerusform>
+            <numerusform>%n log tabs skipped (read-only)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>velnora::SettingsDialog</name>
