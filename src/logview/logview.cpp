@@ -221,6 +221,14 @@ void LogView::goToOffset(qint64 offset)
     emitStatus();
 }
 
+void LogView::showAt(qint64 topOffset, qint64 caretOffset)
+{
+    m_anchor = m_caret = qBound(m_document->dataStart(), caretOffset, m_document->size());
+    m_goalColumn = -1;
+    setTop(m_document->rowStartAt(qBound(m_document->dataStart(), topOffset, m_document->size())));
+    emitStatus();
+}
+
 void LogView::goToLine(qint64 line)
 {
     line = qMax<qint64>(1, line);
