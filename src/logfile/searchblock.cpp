@@ -4,53 +4,73 @@ namespace velnora {
 
 namespace {
 
-void appendUtf8(QByteArray *out, char32_t c)
+char *putUtf8(char *out, char32_t c)
 {
-    if (c < 0x80) {
-        out->append(char(c));
-    } else if (c < 0x800) {
-        out->append(char(0xC0 | (c >> 6)));
-        out->append(char(0x80 | (c & 0x3F)));
+    if (c < 0x800) {
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out->append(char(0xE0 | (c >> 12)));
-        out->append(char(0x80 | ((c >> 6) & 0x3F)));
-        out->append(char(0x80 | (c & 0x3F)));
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
     } else {
-        out->append(char(0xF0 | (c >> 18)));
-        out->append(char(0x80 | ((c >> 12) & 0x3F)));
-        out->append(char(0x80 | ((c >> 6) & 0x3F)));
-        out->append(char(0x80 | (c & 0x3F)));
+        *out++ = char(0xF0 | (c >> 18));
+        *out++ = char(0x80 | ((c >> 12) & 0x3F));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
     }
+    return out;
+}
+
+template<int UnitSize, bool BigEndian>
+char32_t unitAt(const uchar *data)
+{
+    if constexpr (UnitSize == 2)
+        return BigEndian ? char32_t(data[0] << 8 | data[1]) : char32_t(data[1] << 8 | data[0]);
+    else
+        return BigEndian
+                   ? char32_t(data[0]) << 24 | char32_t(data[1]) << 16 | char32_t(data[2]) << 8 | data[3]
+                   : char32_t(data[3]) << 24 | char32_t(data[2]) << 16 | char32_t(data[1]) << 8 | data[0];
 }
 
 // Every code unit becomes one character, but a surrogate pair becomes one of four UTF-8
 // bytes; a lone surrogate or a value beyond Unicode becomes U+FFFD, as the view shows it.
 // So each UTF-8 character of the text stands for one code unit, or two for a four-byte one
 // from UTF-16, and positions map back without a table.
-QByteArray toUtf8(const LogEncoding &encoding, QByteArrayView raw)
+template<int UnitSize, bool BigEndian>
+QByteArray toUtf8(QByteArrayView raw)
 {
-    QByteArray text;
-    text.reserve(raw.size() / encoding.unitSize * 3 / 2 + 16);
-    const qsizetype units = raw.size() / encoding.unitSize;
-    const char *data = raw.data();
+    const qsizetype units = raw.size() / UnitSize;
+    // At most three bytes a UTF-16 unit (a pair makes four), four a UTF-32 one.
+    QByteArray text(units * (UnitSize == 2 ? 3 : 4), Qt::Uninitialized);
+    char *out = text.data();
+    const auto *data = reinterpret_cast<const uchar *>(raw.data());
     for (qsizetype i = 0; i < units; ++i) {
-        const char32_t unit = encoding.unitAt(data + i * encoding.unitSize);
+        const char32_t unit = unitAt<UnitSize, BigEndian>(data + i * UnitSize);
         if (unit < 0x80) {
-            text.append(char(unit));
+            *out++ = char(unit);
             continue;
         }
         const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
-        if (encoding.unitSize == 2 && unit <= 0xDBFF && surrogate && i + 1 < units) {
-            const char32_t low = encoding.unitAt(data + (i + 1) * encoding.unitSize);
+        if (UnitSize == 2 && unit <= 0xDBFF && surrogate && i + 1 < units) {
+            const char32_t low = unitAt<UnitSize, BigEndian>(data + (i + 1) * UnitSize);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                appendUtf8(&text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                out = putUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 ++i;
                 continue;
             }
         }
-        appendUtf8(&text, surrogate || unit > 0x10FFFF ? char32_t(0xFFFD) : unit);
+        out = putUtf8(out, surrogate || unit > 0x10FFFF ? char32_t(0xFFFD) : unit);
     }
+    text.truncate(out - text.constData());
     return text;
+}
+
+QByteArray toUtf8(const LogEncoding &encoding, QByteArrayView raw)
+{
+    if (encoding.unitSize == 2)
+        return encoding.bigEndian ? toUtf8<2, true>(raw) : toUtf8<2, false>(raw);
+    return encoding.bigEndian ? toUtf8<4, true>(raw) : toUtf8<4, false>(raw);
 }
 
 int utf8Length(uchar lead)

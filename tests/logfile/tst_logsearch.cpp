@@ -230,6 +230,9 @@ void TestLogSearch::searchesWideEncodingsByCharacters_data()
     QTest::newRow("characters beyond the BMP and case folding before the hits")
         << QStringLiteral("\U0001F600\U0001F600 Ärger ärger\n\u20AC \U0001F680 ÄRGER\n") << TextCodec::Utf16LE
         << true << QStringLiteral("ärger") << false;
+    QTest::newRow("UTF-32BE, characters beyond the BMP before the hits")
+        << QString(QStringLiteral("\U0001F600").repeated(60) + QStringLiteral(" Ärger\n\U0001F680 ärger\n"))
+        << TextCodec::Utf32BE << true << QStringLiteral("ärger") << false;
     // Lines of 100 characters (200 bytes) up to just before the read buffer ends, so the hit's
     // line straddles the first buffer and the next one.
     QString straddling;
