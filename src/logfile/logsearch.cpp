@@ -221,8 +221,7 @@ LogSearch::Outcome findAllIn(const FileReader &reader, const LogEncoding &encodi
             qsizetype to = text.indexOf('\n', lineStart);
             to = qMin(to < 0 ? text.size() : to, lineStart + previewBytes);
             const QByteArrayView lineText = QByteArrayView(text).sliced(lineStart, to - lineStart);
-            QString preview =
-                encoding.unitSize == 1 ? encoding.decode(lineText) : QString::fromUtf8(lineText);
+            QString preview = block.isDecoded() ? QString::fromUtf8(lineText) : encoding.decode(lineText);
             if (preview.endsWith(QLatin1Char('\r')))
                 preview.chop(1);
             const qint64 start = block.fileOffset(matcher.start());

@@ -1,5 +1,7 @@
 #include "logfile/searchblock.h"
 
+#include "textfile/textcodec.h"
+
 namespace velnora {
 
 namespace {
@@ -104,7 +106,19 @@ SearchBlock SearchBlock::fromBytes(const LogEncoding &encoding, qint64 fileStart
     block.m_fileStart = fileStart;
     block.m_fileBytes = raw.size();
     block.m_unitSize = encoding.unitSize;
-    block.m_text = encoding.unitSize == 1 ? std::move(raw) : toUtf8(encoding, raw);
+    if (encoding.unitSize > 1) {
+        block.m_text = toUtf8(encoding, raw);
+        block.m_decoded = true;
+    } else if (encoding.name != TextCodec::Utf8) {
+        // An ANSI code page of one byte a character (windows-1252 and its kin) is searched
+        // as its text, so "ä" finds "Ä"; a code page of several bytes a character (on some
+        // Windows systems) is searched in its bytes, as positions would not map back.
+        const QString text = encoding.decode(raw);
+        block.m_decoded = text.size() == raw.size();
+        block.m_text = block.m_decoded ? text.toUtf8() : std::move(raw);
+    } else {
+        block.m_text = std::move(raw);
+    }
     return block;
 }
 
@@ -115,7 +129,7 @@ int SearchBlock::unitsOf(uchar lead) const
 
 qint64 SearchBlock::fileOffset(qsizetype textPosition) const
 {
-    if (m_unitSize == 1)
+    if (!m_decoded)
         return m_fileStart + textPosition;
     if (textPosition < m_walkedText) {
         m_walkedText = 0;
@@ -132,7 +146,7 @@ qint64 SearchBlock::fileOffset(qsizetype textPosition) const
 
 qsizetype SearchBlock::textPosition(qint64 fileOffset) const
 {
-    if (m_unitSize == 1)
+    if (!m_decoded)
         return qsizetype(fileOffset - m_fileStart);
     const qint64 wantedUnits = (fileOffset - m_fileStart) / m_unitSize;
     qsizetype position = 0;

@@ -9,9 +9,9 @@
 namespace velnora {
 
 // A stretch of a log as the search engine sees it: UTF-8 text, so every log is searched with
-// the same PCRE2 options, and the file offsets its positions stand for. A UTF-8 or ANSI log
-// is searched in its own bytes; a UTF-16 or UTF-32 one is decoded a stretch at a time, cut on
-// code units, and each position maps back to the code unit it came from.
+// the same PCRE2 options, and the file offsets its positions stand for. A UTF-8 log is
+// searched in its own bytes; an ANSI, UTF-16 or UTF-32 one is decoded a stretch at a time, cut
+// on code units, and each position maps back to the code unit it came from.
 class SearchBlock
 {
 public:
@@ -26,6 +26,8 @@ public:
     const QByteArray &text() const { return m_text; }
     qint64 fileStart() const { return m_fileStart; }
     qint64 fileBytes() const { return m_fileBytes; }
+    // Whether the text is decoded UTF-8 rather than the file's own bytes.
+    bool isDecoded() const { return m_decoded; }
     // The file offset of a text position; cheapest for positions that do not decrease.
     qint64 fileOffset(qsizetype textPosition) const;
     // The text position of the code unit at a file offset within the stretch.
@@ -44,6 +46,8 @@ private:
     qint64 m_fileStart = 0;
     qint64 m_fileBytes = 0;
     int m_unitSize = 1;
+    // The text is decoded, not the file's bytes.
+    bool m_decoded = false;
     // The last position mapped, so ascending positions are walked once.
     mutable qsizetype m_walkedText = 0;
     mutable qint64 m_walkedUnits = 0;

@@ -45,8 +45,8 @@ private slots:
     void fileCutShortDuringASearchEndsIt();
     void findAllStreamsEveryHitWithItsLine_data();
     void findAllStreamsEveryHitWithItsLine();
-    void searchesWideEncodingsByCharacters_data();
-    void searchesWideEncodingsByCharacters();
+    void searchesEveryEncodingByCharacters_data();
+    void searchesEveryEncodingByCharacters();
 
 private:
     QTemporaryDir m_dir;
@@ -212,7 +212,7 @@ void TestLogSearch::findAllStreamsEveryHitWithItsLine()
     }
 }
 
-void TestLogSearch::searchesWideEncodingsByCharacters_data()
+void TestLogSearch::searchesEveryEncodingByCharacters_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("encoding");
@@ -221,6 +221,9 @@ void TestLogSearch::searchesWideEncodingsByCharacters_data()
     QTest::addColumn<bool>("matchCase");
 
     const QString log = QStringLiteral("alpha error one\nbeta ERROR two\r\ngamma error three\n");
+    QTest::newRow("ANSI, umlauts folded as in the editor")
+        << QStringLiteral("Größe Ärger\nnichts\r\nÄRGER und ärger\n") << TextCodec::Ansi << false
+        << QStringLiteral("ärger") << false;
     QTest::newRow("UTF-16LE with a BOM, ignoring case")
         << log << TextCodec::Utf16LE << true << "error" << false;
     QTest::newRow("UTF-16BE without a BOM") << log << TextCodec::Utf16BE << false << "error" << true;
@@ -249,9 +252,9 @@ void TestLogSearch::searchesWideEncodingsByCharacters_data()
         << straddling << TextCodec::Utf32LE << true << "needle" << true;
 }
 
-// Find next, find previous and find all over a UTF-16 or UTF-32 file come back with the file
-// offsets and lines a plain reading of the text gives.
-void TestLogSearch::searchesWideEncodingsByCharacters()
+// Find next, find previous and find all over an ANSI, UTF-16 or UTF-32 file come back with the
+// file offsets and lines a plain reading of the text gives.
+void TestLogSearch::searchesEveryEncodingByCharacters()
 {
     QFETCH(QString, text);
     QFETCH(QString, encoding);
