@@ -66,7 +66,7 @@ private slots:
 
     void allTabsFindsInEveryLogTab();
     void replacePassesLogTabsByAndSaysSo();
-    void folderSearchSearchesFilesOpenAsLogs();
+    void folderOperationsTakeFilesOpenAsLogs();
 
 private:
     QString writeLog(const QString &name, const QString &text, const QString &encoding = TextCodec::Utf8);
@@ -164,7 +164,7 @@ void TestLogSearchPanel::replacePassesLogTabsByAndSaysSo()
     QCOMPARE(file.readAll(), logBytes);
 }
 
-void TestLogSearchPanel::folderSearchSearchesFilesOpenAsLogs()
+void TestLogSearchPanel::folderOperationsTakeFilesOpenAsLogs()
 {
     // Over the folder search's size for files read whole, so only the log's own search
     // reaches it.
@@ -194,6 +194,23 @@ void TestLogSearchPanel::folderSearchSearchesFilesOpenAsLogs()
     QTRY_VERIFY_WITH_TIMEOUT(!view->document()->isCounting(), 20000);
     QCOMPARE(view->caretLine(), qint64(lines - 1));
     QCOMPARE(view->selectedText(), QStringLiteral("needle"));
+
+    // Replacing in the folder leaves the file of a log tab alone, on disk too, and says so.
+    const QByteArray logBytes = [&log] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    panel->findChild<QLineEdit *>(QStringLiteral("replaceField"))->setText(QStringLiteral("pin"));
+    testsupport::answerNextBox(nullptr, QLatin1Char('e'));
+    panel->replaceAll();
+    QVERIFY2(summary->text().endsWith(QStringLiteral("übersprungen (schreibgeschützt)")),
+             qPrintable(summary->text()));
+    QFile small(m_files->filePath(QStringLiteral("small.txt")));
+    QVERIFY(small.open(QIODevice::ReadOnly));
+    QCOMPARE(small.readAll(), QByteArray("one pin\n"));
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == logBytes);
 }
 
 QTEST_MAIN(TestLogSearchPanel)
