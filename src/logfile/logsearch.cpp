@@ -1,5 +1,6 @@
 #include "logfile/logsearch.h"
 
+#include "logfile/searchblock.h"
 #include "textfile/textcodec.h"
 
 #include <QByteArray>
@@ -22,82 +23,80 @@ struct Hit
     qint64 end = -1;
 };
 
-// The bytes [from, to) read whole but cut after their last LF, unless the range ends there.
-QByteArray readLines(const FileReader &reader, qint64 from, qint64 to, bool cutAtBreak)
-{
-    QByteArray bytes = reader.read(from, to - from);
-    if (cutAtBreak && bytes.size() == to - from) {
-        const qsizetype lastBreak = bytes.lastIndexOf('\n');
-        if (lastBreak >= 0)
-            bytes.truncate(lastBreak + 1);
-    }
-    return bytes;
-}
-
-Hit searchForward(const FileReader &reader, SearchMatcher &matcher, qint64 from, qint64 to,
-                  qint64 skipEmptyAt, LogSearch::Run &run)
+Hit searchForward(const FileReader &reader, const LogEncoding &encoding, SearchMatcher &matcher, qint64 from,
+                  qint64 to, qint64 skipEmptyAt, LogSearch::Run &run)
 {
     qint64 at = from;
     while (at < to && !run.stopped.load()) {
         const qint64 until = qMin(to, at + LogSearch::bufferBytes);
-        const QByteArray bytes = readLines(reader, at, until, until < to);
-        if (bytes.isEmpty())
+        const SearchBlock block = SearchBlock::read(reader, encoding, at, until, until < to);
+        const QByteArray &bytes = block.text();
+        if (block.fileBytes() == 0)
             break;
         SearchMatcher::Result result = matcher.find(bytes, 0);
-        if (result == SearchMatcher::Found && at + matcher.start() == skipEmptyAt &&
+        if (result == SearchMatcher::Found && block.fileOffset(matcher.start()) == skipEmptyAt &&
             matcher.end() == matcher.start())
             result = matcher.find(bytes, SearchText::nextCharacter(bytes, matcher.start()));
         if (result == SearchMatcher::TooCostly)
             return {LogSearch::Outcome::TooCostly};
-        if (result == SearchMatcher::Found)
-            return {LogSearch::Outcome::Found, at + matcher.start(), at + matcher.end()};
-        at += bytes.size();
-        run.searched.fetch_add(bytes.size());
+        if (result == SearchMatcher::Found) {
+            const qint64 start = block.fileOffset(matcher.start());
+            return {LogSearch::Outcome::Found, start, block.fileOffset(matcher.end())};
+        }
+        at = block.fileStart() + block.fileBytes();
+        run.searched.fetch_add(block.fileBytes());
     }
     return {run.stopped.load() ? LogSearch::Outcome::Stopped : LogSearch::Outcome::NotFound};
 }
 
 // The last hit that starts in [from, to), as the editor's search finds it: a hit may run on
 // past to, up to the end of its line.
-Hit searchBackward(const FileReader &reader, SearchMatcher &matcher, qint64 from, qint64 to, qint64 size,
-                   LogSearch::Run &run)
+Hit searchBackward(const FileReader &reader, const LogEncoding &encoding, SearchMatcher &matcher, qint64 from,
+                   qint64 to, qint64 size, LogSearch::Run &run)
 {
     constexpr qint64 lineSlack = 64 * 1024;
+    const int unit = encoding.unitSize;
+    auto aligned = [&](qint64 offset) { return offset - (offset - encoding.dataStart) % unit; };
     qint64 end = to;
     while (end > from && !run.stopped.load()) {
-        qint64 begin = qMax(from, end - LogSearch::bufferBytes);
+        qint64 begin = aligned(qMax(from, end - LogSearch::bufferBytes));
         QByteArray bytes = reader.read(begin, qMin(size, end + lineSlack) - begin);
-        const qsizetype lineEnd = bytes.indexOf('\n', end - begin);
+        bytes.truncate(bytes.size() - bytes.size() % unit);
+        const qsizetype endInBytes = qMin<qsizetype>(bytes.size(), aligned(end) - begin);
+        const qsizetype lineEnd = SearchBlock::indexOfLineFeed(encoding, bytes, endInBytes);
         if (lineEnd >= 0)
-            bytes.truncate(lineEnd + 1);
+            bytes.truncate(lineEnd + unit);
         // Begin after a line break, so a hit is never cut at the front.
         if (begin > from) {
-            const qsizetype firstBreak = bytes.indexOf('\n');
-            if (firstBreak >= 0 && firstBreak + 1 < end - begin) {
-                bytes.remove(0, firstBreak + 1);
-                begin += firstBreak + 1;
+            const qsizetype firstBreak = SearchBlock::indexOfLineFeed(encoding, bytes);
+            if (firstBreak >= 0 && firstBreak + unit < end - begin) {
+                bytes.remove(0, firstBreak + unit);
+                begin += firstBreak + unit;
             }
         }
-        const SearchMatcher::Result result = matcher.findBefore(bytes, end - begin);
+        const SearchBlock block = SearchBlock::fromBytes(encoding, begin, std::move(bytes));
+        const qsizetype before = end > size ? block.text().size() + 1 : block.textPosition(end);
+        const SearchMatcher::Result result = matcher.findBefore(block.text(), before);
         if (result == SearchMatcher::TooCostly)
             return {LogSearch::Outcome::TooCostly};
-        if (result == SearchMatcher::Found)
-            return {LogSearch::Outcome::Found, begin + matcher.start(), begin + matcher.end()};
+        if (result == SearchMatcher::Found) {
+            const qint64 start = block.fileOffset(matcher.start());
+            return {LogSearch::Outcome::Found, start, block.fileOffset(matcher.end())};
+        }
         run.searched.fetch_add(end - begin);
         end = begin;
     }
     return {run.stopped.load() ? LogSearch::Outcome::Stopped : LogSearch::Outcome::NotFound};
 }
 
-// Counts the line breaks of bytes[from, to) into line, keeping where the current line starts.
-void countBreaks(const QByteArray &bytes, qsizetype from, qsizetype to, qint64 base, qint64 *line,
-                 qint64 *lineStart)
+// Counts the line breaks of text[from, to) into line, keeping where the current line starts.
+void countBreaks(const QByteArray &text, qsizetype from, qsizetype to, qint64 *line, qsizetype *lineStart)
 {
-    const char *data = bytes.constData();
+    const char *data = text.constData();
     for (qsizetype i = from; i < to; ++i) {
-        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 >= bytes.size() || data[i + 1] != '\n'))) {
+        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 >= text.size() || data[i + 1] != '\n'))) {
             ++*line;
-            *lineStart = base + i + 1;
+            *lineStart = i + 1;
         }
     }
 }
@@ -161,33 +160,31 @@ void LogSearch::start(std::shared_ptr<const FileReader> reader, const LogEncodin
 {
     stop();
     const quint64 generation = ++m_generation;
-    if (encoding.unitSize != 1) {
-        emit finished(Outcome::Unsupported, -1, -1, false);
-        return;
-    }
     m_run = std::make_shared<Run>();
     m_run->total = qMax<qint64>(1, size - encoding.dataStart);
     m_running = true;
     const qint64 dataStart = encoding.dataStart;
     from = qBound(dataStart, from, size);
-    m_thread = std::thread([this, run = m_run, reader, pattern, forward, from, size, dataStart,
+    m_thread = std::thread([this, run = m_run, reader, encoding, pattern, forward, from, size, dataStart,
                             stepOverEmptyAtFrom, generation] {
         SearchMatcher matcher(pattern);
         Hit hit;
         bool wrapped = false;
         if (forward) {
-            hit = searchForward(*reader, matcher, from, size, stepOverEmptyAtFrom ? from : -1, *run);
+            hit =
+                searchForward(*reader, encoding, matcher, from, size, stepOverEmptyAtFrom ? from : -1, *run);
             if (hit.outcome == Outcome::NotFound) {
                 wrapped = true;
-                hit = searchForward(*reader, matcher, dataStart, qMin(size, from + bufferBytes), -1, *run);
+                hit = searchForward(*reader, encoding, matcher, dataStart, qMin(size, from + bufferBytes), -1,
+                                    *run);
                 if (hit.outcome == Outcome::Found && hit.start > from)
                     hit = {Outcome::NotFound};
             }
         } else {
-            hit = searchBackward(*reader, matcher, dataStart, from, size, *run);
+            hit = searchBackward(*reader, encoding, matcher, dataStart, from, size, *run);
             if (hit.outcome == Outcome::NotFound) {
                 wrapped = true;
-                hit = searchBackward(*reader, matcher, from, size + 1, size, *run);
+                hit = searchBackward(*reader, encoding, matcher, from, size + 1, size, *run);
             }
         }
         postEnd(generation,
@@ -195,68 +192,106 @@ void LogSearch::start(std::shared_ptr<const FileReader> reader, const LogEncodin
     });
 }
 
+namespace {
+
+// Every hit of the file from its start, handed on a buffer's hits at a time; the first
+// maxListed come with a preview, the rest are counted into total.
+LogSearch::Outcome findAllIn(const FileReader &reader, const LogEncoding &encoding, qint64 size,
+                             const SearchPattern &pattern, int maxListed, LogSearch::Run &run,
+                             const std::function<void(QList<LogHit> &&batch)> &found, qint64 *total)
+{
+    SearchMatcher matcher(pattern);
+    qint64 line = 0;
+    for (qint64 at = encoding.dataStart; at < size && !run.stopped.load();) {
+        const qint64 until = qMin(size, at + LogSearch::bufferBytes);
+        const SearchBlock block = SearchBlock::read(reader, encoding, at, until, until < size);
+        const QByteArray &text = block.text();
+        if (block.fileBytes() == 0)
+            break;
+        QList<LogHit> batch;
+        qsizetype counted = 0;
+        // A line longer than the buffer starts in an earlier one: its preview starts here.
+        qsizetype lineStart = 0;
+        SearchMatcher::Result result = matcher.find(text, 0);
+        for (; result == SearchMatcher::Found; result = matcher.findNext(text)) {
+            countBreaks(text, counted, matcher.start(), &line, &lineStart);
+            counted = matcher.start();
+            if ((*total)++ >= maxListed)
+                continue;
+            qsizetype to = text.indexOf('\n', lineStart);
+            to = qMin(to < 0 ? text.size() : to, lineStart + previewBytes);
+            const QByteArrayView lineText = QByteArrayView(text).sliced(lineStart, to - lineStart);
+            QString preview = block.isDecoded() ? QString::fromUtf8(lineText) : encoding.decode(lineText);
+            if (preview.endsWith(QLatin1Char('\r')))
+                preview.chop(1);
+            const qint64 start = block.fileOffset(matcher.start());
+            batch.append({start, block.fileOffset(matcher.end()), line, preview});
+        }
+        if (result == SearchMatcher::TooCostly)
+            return LogSearch::Outcome::TooCostly;
+        countBreaks(text, counted, text.size(), &line, &lineStart);
+        at = block.fileStart() + block.fileBytes();
+        run.searched.fetch_add(block.fileBytes());
+        if (!batch.isEmpty())
+            found(std::move(batch));
+    }
+    if (run.stopped.load())
+        return LogSearch::Outcome::Stopped;
+    return *total > 0 ? LogSearch::Outcome::Found : LogSearch::Outcome::NotFound;
+}
+
+} // namespace
+
 void LogSearch::startAll(std::shared_ptr<const FileReader> reader, const LogEncoding &encoding, qint64 size,
                          const SearchPattern &pattern, int maxListed)
 {
     stop();
     const quint64 generation = ++m_generation;
-    if (encoding.unitSize != 1) {
-        emit allFinished(Outcome::Unsupported, 0);
-        return;
-    }
     m_run = std::make_shared<Run>();
     m_run->total = qMax<qint64>(1, size - encoding.dataStart);
     m_running = true;
     m_thread = std::thread([this, run = m_run, reader, pattern, encoding, size, maxListed, generation] {
-        SearchMatcher matcher(pattern);
         qint64 total = 0;
-        qint64 line = 0;
-        qint64 lineStart = encoding.dataStart;
-        Outcome outcome = Outcome::NotFound;
-        for (qint64 at = encoding.dataStart; at < size && !run->stopped.load();) {
-            const qint64 until = qMin(size, at + bufferBytes);
-            const QByteArray bytes = readLines(*reader, at, until, until < size);
-            if (bytes.isEmpty())
-                break;
-            QList<LogHit> batch;
-            qsizetype counted = 0;
-            SearchMatcher::Result result = matcher.find(bytes, 0);
-            for (; result == SearchMatcher::Found; result = matcher.findNext(bytes)) {
-                countBreaks(bytes, counted, matcher.start(), at, &line, &lineStart);
-                counted = matcher.start();
-                if (total++ >= maxListed)
-                    continue;
-                const qsizetype from = qsizetype(qMax(lineStart, at) - at);
-                qsizetype to = bytes.indexOf('\n', from);
-                to = qMin(to < 0 ? bytes.size() : to, from + previewBytes);
-                QString preview = encoding.decode(QByteArrayView(bytes).sliced(from, to - from));
-                if (preview.endsWith(QLatin1Char('\r')))
-                    preview.chop(1);
-                batch.append({at + matcher.start(), at + matcher.end(), line, preview});
-            }
-            if (result == SearchMatcher::TooCostly) {
-                outcome = Outcome::TooCostly;
-                break;
-            }
-            countBreaks(bytes, counted, bytes.size(), at, &line, &lineStart);
-            at += bytes.size();
-            run->searched.fetch_add(bytes.size());
-            if (!batch.isEmpty()) {
+        const Outcome outcome = findAllIn(
+            *reader, encoding, size, pattern, maxListed, *run,
+            [this, generation](QList<LogHit> &&batch) {
                 QMetaObject::invokeMethod(
                     this,
-                    [this, batch, generation] {
+                    [this, batch = std::move(batch), generation] {
                         if (generation == m_generation)
                             emit hitsFound(batch);
                     },
                     Qt::QueuedConnection);
-            }
-        }
-        if (run->stopped.load())
-            outcome = Outcome::Stopped;
-        else if (outcome != Outcome::TooCostly && total > 0)
-            outcome = Outcome::Found;
+            },
+            &total);
         postEnd(generation, [this, outcome, total] { emit allFinished(outcome, total); });
     });
+}
+
+LogSearch::Outcome LogSearch::findAllWaiting(const FileReader &reader, const LogEncoding &encoding,
+                                             qint64 size, const SearchPattern &pattern, int maxListed,
+                                             const std::function<bool()> &waiting, QList<LogHit> *hits,
+                                             qint64 *total)
+{
+    Run run;
+    run.total = qMax<qint64>(1, size - encoding.dataStart);
+    Outcome outcome = Outcome::Stopped;
+    std::atomic<bool> done{false};
+    *total = 0;
+    std::thread worker([&] {
+        outcome = findAllIn(
+            reader, encoding, size, pattern, maxListed, run,
+            [hits](QList<LogHit> &&batch) { *hits += batch; }, total);
+        done.store(true);
+    });
+    constexpr auto pause = std::chrono::milliseconds(5);
+    while (!done.load()) {
+        if (!waiting())
+            run.stopped.store(true);
+        std::this_thread::sleep_for(pause);
+    }
+    worker.join();
+    return outcome;
 }
 
 } // namespace velnora

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -27,8 +28,8 @@ struct LogHit
 // Finds the next or previous hit of a pattern in a log on a worker thread, a buffer at a time
 // over the file, wrapping around once, so the window never waits for it. The hit comes back
 // as byte offsets of the file. Buffers end at a line break where there is one, so a hit within
-// a line is never split. The bytes are searched as the editor's search does (PCRE2 over UTF-8);
-// a UTF-16 or UTF-32 log is not searched.
+// a line is never split. The text is searched as the editor's search does (PCRE2 over UTF-8);
+// a UTF-16 or UTF-32 log is decoded a buffer at a time on the worker (SearchBlock).
 class LogSearch : public QObject
 {
     Q_OBJECT
@@ -37,7 +38,7 @@ public:
     explicit LogSearch(QObject *parent = nullptr);
     ~LogSearch() override;
 
-    enum class Outcome { Found, NotFound, TooCostly, Unsupported, Stopped };
+    enum class Outcome { Found, NotFound, TooCostly, Stopped };
 
     // Stops a search under way and starts this one: forward from the offset from (an empty hit
     // right there is stepped over when asked), or backward for the last hit before it.
@@ -47,6 +48,12 @@ public:
     // maxListed come with a preview, the rest are counted.
     void startAll(std::shared_ptr<const FileReader> reader, const LogEncoding &encoding, qint64 size,
                   const SearchPattern &pattern, int maxListed);
+    // The same on a worker of its own while the calling thread waits, asking waiting() now and
+    // then (to keep a window alive); when it says no, the search stops and says Stopped.
+    // For a search that must end before the caller goes on (a folder search).
+    static Outcome findAllWaiting(const FileReader &reader, const LogEncoding &encoding, qint64 size,
+                                  const SearchPattern &pattern, int maxListed,
+                                  const std::function<bool()> &waiting, QList<LogHit> *hits, qint64 *total);
     void stop();
     bool isRunning() const { return m_running; }
     int percent() const;

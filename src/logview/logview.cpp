@@ -223,6 +223,14 @@ void LogView::goToOffset(qint64 offset)
     emitStatus();
 }
 
+void LogView::showAt(qint64 topOffset, qint64 caretOffset)
+{
+    m_anchor = m_caret = qBound(m_document->dataStart(), caretOffset, m_document->size());
+    m_goalColumn = -1;
+    setTop(m_document->rowStartAt(qBound(m_document->dataStart(), topOffset, m_document->size())));
+    emitStatus();
+}
+
 void LogView::goToLine(qint64 line)
 {
     line = qMax<qint64>(1, line);
@@ -357,9 +365,6 @@ void LogView::onSearchFinished(LogSearch::Outcome outcome, qint64 start, qint64 
         break;
     case LogSearch::Outcome::TooCostly:
         m_searchNote = tr("Suche abgebrochen: der Ausdruck ist zu aufwendig");
-        break;
-    case LogSearch::Outcome::Unsupported:
-        m_searchNote = tr("Die Suche in Protokollen kann nur UTF-8 und ANSI");
         break;
     case LogSearch::Outcome::Stopped:
         break;

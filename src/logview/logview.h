@@ -50,6 +50,9 @@ public:
     qint64 anchorOffset() const { return m_anchor; }
     // Shows offset in the top row and puts the caret there.
     void goToOffset(qint64 offset);
+    // Shows the row of topOffset at the top and puts the caret at caretOffset, as a place
+    // handed over from another tab was.
+    void showAt(qint64 topOffset, qint64 caretOffset);
     // Goes to a 1-based line; while the lines are counted, to where it is likely to be.
     void goToLine(qint64 line);
     void goToEnd();

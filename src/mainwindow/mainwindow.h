@@ -3,6 +3,7 @@
 #include "app/appsettings.h"
 #include "diff/textcompare.h"
 #include "look/themepalette.h"
+#include "search/searchpanel.h"
 #include "session/sessionownership.h"
 #include "session/snapshotwriter.h"
 #include "text/indentation.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -42,6 +44,7 @@ class Editor;
 class FilterController;
 class LogView;
 class KeyboardReference;
+struct LogHit;
 class SearchPanel;
 struct TabState;
 class SymbolDialog;
@@ -143,6 +146,23 @@ public:
     void restoreLogTab(const TabState &tab);
     // A live tab grown too large for the editor goes on following in a log tab in its place.
     void moveLiveTabToLog(Editor *editor);
+    // Where a tab shows its text, carried between an editor tab and a log tab of the same
+    // file (mainwindow_logplace.cpp): document lines, 0-based, and the caret's character.
+    struct TextPlace
+    {
+        qint64 topLine = 0;
+        qint64 caretLine = 0;
+        int caretIndex = 0;
+    };
+    TextPlace editorPlace(const Editor *editor) const;
+    void applyEditorPlace(Editor *editor, const TextPlace &place) const;
+    // None while the lines are being counted.
+    std::optional<TextPlace> logPlace(const LogView *view) const;
+    // Waits for the count when the lines are not known yet.
+    void applyLogPlace(LogView *view, const TextPlace &place) const;
+    // The search panel's ways into log tabs (mainwindow_logsearch.cpp).
+    void setLogSearchCallbacks(SearchPanel::Callbacks *callbacks);
+    QList<SearchPanel::OtherHit> logResultRows(LogView *view, const QList<LogHit> &hits);
 
     // Live mode (mainwindow_live.cpp)
     void setLive(Editor *editor, bool on);

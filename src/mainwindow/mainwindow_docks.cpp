@@ -71,20 +71,7 @@ void MainWindow::createDocks()
     callbacks.allEditors = [this] { return editors(); };
     callbacks.activateEditor = [this](Editor *editor) { m_tabs->setCurrentWidget(editor); };
     callbacks.openFile = [this](const QString &path) { return openFile(path) ? currentEditor() : nullptr; };
-    callbacks.findInOtherTab = [this](const SearchPattern &pattern, bool forward) {
-        LogView *view = currentLogView();
-        if (view)
-            view->findNext(pattern, forward);
-        return view != nullptr;
-    };
-    callbacks.findAllInOtherTab = [this](const SearchPattern &pattern) {
-        LogView *view = currentLogView();
-        if (!view)
-            return false;
-        m_searchPanel->beginOtherHits(view->displayName());
-        view->findAll(pattern, SearchPanel::maxHits);
-        return true;
-    };
+    setLogSearchCallbacks(&callbacks);
     m_searchPanel->setCallbacks(std::move(callbacks));
     connect(m_searchPanel, &SearchPanel::closeRequested, this, [this] {
         m_searchDock->hide();

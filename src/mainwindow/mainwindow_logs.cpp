@@ -6,6 +6,8 @@
 #include "session/sessionstore.h"
 #include "textfile/textcodec.h"
 
+#include <Qsci/qsciscintillabase.h>
+
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -102,22 +104,10 @@ LogView *MainWindow::insertLogTab(const QString &absPath, const QString &encodin
     });
     // Find all streams the hits of this tab into the search panel.
     connect(view, &LogView::hitsFound, this, [this, view](const QList<LogHit> &hits) {
-        QList<SearchPanel::OtherHit> listed;
-        listed.reserve(hits.size());
-        const QPointer<LogView> guard(view);
-        for (const LogHit &hit : hits) {
-            listed.append({hit.line, hit.preview, [this, guard, hit] {
-                               if (!guard)
-                                   return;
-                               m_tabs->setCurrentWidget(guard);
-                               guard->select(hit.start, hit.end);
-                               guard->setFocus();
-                           }});
-        }
-        m_searchPanel->addOtherHits(listed);
+        m_searchPanel->addOtherHits(view, logResultRows(view, hits));
     });
-    connect(view, &LogView::allHitsFound, this, [this](LogSearch::Outcome outcome, qint64 total) {
-        m_searchPanel->finishOtherHits(total, outcome == LogSearch::Outcome::TooCostly);
+    connect(view, &LogView::allHitsFound, this, [this, view](LogSearch::Outcome outcome, qint64 total) {
+        m_searchPanel->finishOtherHits(view, total, outcome == LogSearch::Outcome::TooCostly);
     });
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
         QMenu menu(view);
@@ -224,12 +214,29 @@ void MainWindow::openLogInEditor(LogView *view)
         statusBar()->showMessage(tr("Die Datei ist für den Editor zu groß"), 6000);
         return;
     }
+    // The editor opens at the line the log showed.
+    const std::optional<TextPlace> place = logPlace(view);
+    const qint64 caret = view->caretOffset();
+    const LogEncoding encoding = view->document()->encoding();
     const int index = m_tabs->indexOf(view);
     // The log tab gives way first, so the file is not shown twice.
     m_tabs->removeTab(index);
     view->deleteLater();
-    if (!openFile(path, true))
+    if (!openFile(path, true)) {
         openLogFile(path);
+        return;
+    }
+    Editor *editor = currentEditor();
+    if (!editor || !isSameFile(editor->filePath(), path))
+        return;
+    if (place) {
+        applyEditorPlace(editor, *place);
+    } else if (encoding.name == TextCodec::Utf8) {
+        // Lines still being counted: a UTF-8 file's offsets are the editor's own.
+        editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                              editor->componentPosition(caret - encoding.dataStart));
+        editor->ensureCursorVisible();
+    }
 }
 
 void MainWindow::addLogActions(QMenu *file)
@@ -264,13 +271,20 @@ void MainWindow::moveLiveTabToLog(Editor *editor)
     const QString key = editor->encodingChosen()
                             ? TextCodec::makeEncodingKey(editor->encodingName(), editor->hasBom())
                             : QString();
+    // The log goes on where the live tab was: at its end when it scrolled along, else at
+    // the same lines.
+    const TextPlace place = editorPlace(editor);
+    const bool autoScroll = editor->autoScroll();
     LogView *view = insertLogTab(editor->filePath(), key, index + 1);
     if (!view)
         return;
     // A live tab is read-only: it holds nothing the file does not.
     m_tabs->removeTab(m_tabs->indexOf(editor));
     editor->deleteLater();
+    view->setAutoScroll(autoScroll);
     view->setFollowing(true);
+    if (!autoScroll)
+        applyLogPlace(view, place);
     m_tabs->setCurrentWidget(current ? view : shown);
     syncWatcher();
     updateLiveTimer();

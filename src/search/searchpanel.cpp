@@ -376,8 +376,16 @@ void SearchPanel::selectMatch(Editor *editor, qint64 textStart, qint64 textEnd)
 void SearchPanel::replaceOne()
 {
     Editor *editor = m_callbacks.currentEditor ? m_callbacks.currentEditor() : nullptr;
-    if (!editor || searchBytes().isEmpty())
+    if (searchBytes().isEmpty())
         return;
+    if (!editor) {
+        if (otherTabCount(false) > 0) {
+            const QString text = tr("Nichts ersetzt: Protokoll-Tabs sind schreibgeschützt");
+            m_summaryLabel->setText(text);
+            Q_EMIT message(text);
+        }
+        return;
+    }
     const std::optional<SearchPattern> pattern = preparedPattern();
     if (!pattern)
         return;
@@ -478,47 +486,10 @@ void SearchPanel::clearResults()
     m_results.clear();
     m_otherHits.clear();
     m_otherItem = nullptr;
-}
-
-void SearchPanel::beginOtherHits(const QString &displayName)
-{
-    m_otherItem = nullptr;
-    m_otherName = displayName;
-}
-
-void SearchPanel::addOtherHits(const QList<OtherHit> &hits)
-{
-    if (hits.isEmpty())
-        return;
-    if (!m_otherItem) {
-        m_otherItem = new QTreeWidgetItem;
-        m_otherItem->setText(0, m_otherName);
-        m_resultsTree->addTopLevelItem(m_otherItem);
-        m_otherItem->setExpanded(true);
-    }
-    QList<QTreeWidgetItem *> lines;
-    for (const OtherHit &hit : hits) {
-        auto *lineItem = new QTreeWidgetItem;
-        lineItem->setText(0, QStringLiteral("%1:  %2").arg(QString::number(hit.line + 1).rightJustified(5),
-                                                           hit.preview.left(previewCharacters)));
-        lineItem->setData(0, ResultRows::otherHitRole, int(m_otherHits.size()));
-        m_otherHits.append(hit);
-        lines.append(lineItem);
-    }
-    m_otherItem->addChildren(lines);
-}
-
-void SearchPanel::finishOtherHits(qint64 total, bool tooCostly)
-{
-    if (tooCostly) {
-        reportTooCostly();
-        return;
-    }
-    if (m_otherItem)
-        m_otherItem->setText(0, QStringLiteral("%1  (%2)").arg(m_otherName, QString::number(total)));
-    const qint64 all = m_otherBase.total + total;
-    showSummary(int(qMin<qint64>(all, INT_MAX)), m_otherBase.documents + (total > 0 ? 1 : 0),
-                m_otherBase.total >= maxHits || total > m_otherHits.size());
+    // A tab still searching for an earlier find all is no longer listened to.
+    m_otherQueue.clear();
+    m_otherTab = {};
+    disconnect(m_otherTabGone);
 }
 
 void SearchPanel::findAll()
@@ -535,31 +506,31 @@ void SearchPanel::findAll()
     const std::optional<SearchPattern> pattern = preparedPattern();
     if (!pattern)
         return;
-    // A current tab that is no editor (a log) streams its hits in after the editors' own.
-    const bool otherTabCurrent =
-        m_callbacks.findAllInOtherTab && !(m_callbacks.currentEditor && m_callbacks.currentEditor());
+    // Tabs that are no editor (logs) stream their hits in after the editors' own, one after
+    // the other.
+    const bool allTabs = m_scopeBox->currentIndex() == AllTabs;
+    const QList<OtherTab> others = m_callbacks.otherTabs ? m_callbacks.otherTabs(allTabs) : QList<OtherTab>();
     int total = 0;
     int documents = 0;
-    if (m_scopeBox->currentIndex() == AllTabs || !otherTabCurrent) {
-        for (Editor *editor : editorsInScope()) {
-            const int found = collectMatches(editor, editor->displayName(), QString(), *pattern, &total);
-            if (found < 0) {
-                reportTooCostly();
-                return;
-            }
-            if (found > 0)
-                ++documents;
-        }
-    }
-    if (otherTabCurrent) {
-        m_otherBase = {total, documents};
-        if (m_callbacks.findAllInOtherTab(*pattern)) {
-            m_summaryLabel->setText(tr("Suche …"));
+    for (Editor *editor : editorsInScope()) {
+        const int found = collectMatches(editor, editor->displayName(), QString(), *pattern, &total);
+        if (found < 0) {
+            reportTooCostly();
             return;
         }
+        if (found > 0)
+            ++documents;
     }
     if (Editor *current = m_callbacks.currentEditor ? m_callbacks.currentEditor() : nullptr)
         markHits(current, *pattern);
+    if (!others.isEmpty()) {
+        m_otherBase = {total, documents, total > maxHits};
+        m_otherQueue = others;
+        m_otherPattern = *pattern;
+        m_summaryLabel->setText(tr("Suche …"));
+        findAllInNextOtherTab();
+        return;
+    }
     showSummary(total, documents, total > maxHits);
 }
 
@@ -624,9 +595,15 @@ void SearchPanel::replaceAll()
         Q_EMIT message(text);
         return;
     }
-    const QString text =
+    QString text =
         sum > 0 ? tr("%1 in %2").arg(tr("%n Ersetzungen", nullptr, sum), tr("%n Tab(s)", nullptr, documents))
                 : tr("Nicht gefunden");
+    // Log tabs are read-only: replace passes them by, and says so.
+    const QString readOnly = readOnlyTabsNote(otherTabCount(m_scopeBox->currentIndex() == AllTabs));
+    if (editors.isEmpty() && !readOnly.isEmpty())
+        text = tr("Nichts ersetzt: Protokoll-Tabs sind schreibgeschützt");
+    else if (!readOnly.isEmpty())
+        text += QLatin1Char('\n') + readOnly;
     m_summaryLabel->setText(text);
     Q_EMIT message(text);
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -45,6 +46,32 @@ class SearchPanel : public QWidget
     Q_OBJECT
 
 public:
+    // A hit in a tab that is no editor; show() takes the user there.
+    struct OtherHit
+    {
+        qint64 line = 0; // 0-based
+        QString preview;
+        std::function<void()> show;
+    };
+
+    // A read-only tab that is no editor (a log tab). Its find all streams its hits in through
+    // addOtherHits() and finishOtherHits(), named by source.
+    struct OtherTab
+    {
+        QPointer<QObject> source;
+        QString displayName;
+        QString path;
+        std::function<void(const SearchPattern &pattern, int maxListed)> findAll;
+    };
+
+    struct OtherFileHits
+    {
+        QList<OtherHit> listed;
+        qint64 total = 0;
+        bool tooCostly = false;
+        bool stopped = false;
+    };
+
     struct Callbacks
     {
         std::function<Editor *()> currentEditor;
@@ -56,17 +83,14 @@ public:
         // Hands find next/previous to a current tab that is no editor (a log tab, which
         // searches its file on a worker thread); false when there is none.
         std::function<bool(const SearchPattern &pattern, bool forward)> findInOtherTab;
-        // The same for find all in the current tab; the tab streams its hits in through
-        // beginOtherHits(), addOtherHits() and finishOtherHits().
-        std::function<bool(const SearchPattern &pattern)> findAllInOtherTab;
-    };
-
-    // A hit in a tab that is no editor; show() takes the user there.
-    struct OtherHit
-    {
-        qint64 line = 0; // 0-based
-        QString preview;
-        std::function<void()> show;
+        // The tabs that are no editor: the current one, or with all every one of them.
+        std::function<QList<OtherTab>(bool all)> otherTabs;
+        // Lists the hits of a file that a tab that is no editor shows (a log tab, which
+        // searches the file on disk on a worker), for a folder search; waits for them, asking
+        // keepGoing now and then. Nothing when no such tab shows the file.
+        std::function<std::optional<OtherFileHits>(const QString &canonicalPath, const SearchPattern &pattern,
+                                                   int listLimit, const std::function<bool()> &keepGoing)>
+            searchOtherFile;
     };
 
     enum Scope { CurrentTab = 0, AllTabs = 1, Folder = 2 };
@@ -89,9 +113,10 @@ public:
     // A replace-all whose document would reach this many bytes is refused (the editor's
     // document limit; tests lower it).
     void setResultLimit(qint64 bytes) { m_resultLimit = bytes; }
-    void beginOtherHits(const QString &displayName);
-    void addOtherHits(const QList<OtherHit> &hits);
-    void finishOtherHits(qint64 total, bool tooCostly);
+    // Hits from a source other than the tab being searched (a search replaced meanwhile)
+    // are left out.
+    void addOtherHits(const QObject *source, const QList<OtherHit> &hits);
+    void finishOtherHits(const QObject *source, qint64 total, bool tooCostly);
 
     QList<QString> collectFiles() const;
     const QList<SearchResult> &results() const { return m_results; }
@@ -153,19 +178,42 @@ private:
     QHash<QString, Editor *> openDocuments() const;
     // Lists the hits a worker found in a file; document is its tab, when open.
     void listFileHits(const FolderFile &file, Editor *document, const QString &displayName);
+    // The canonical paths of the files open in tabs that are no editor, but not in editorFiles.
+    QSet<QString> otherTabFiles(const QHash<QString, Editor *> &editorFiles) const;
+    // Searches a file open in such a tab through the tab (FolderFind's searchInTab); its
+    // listed hits go to logHits, for the results.
+    void searchInLogTab(FolderFile *file, const SearchPattern &pattern, int listLimit,
+                        FolderProgress *progress, QHash<QString, QList<OtherHit>> *logHits);
     void findInFiles();
     void replaceInFiles();
 
     Callbacks m_callbacks;
     qint64 m_resultLimit = 0;
+    // Starts the find all of the next tab waiting for it, or sums up when none is left.
+    void findAllInNextOtherTab();
+    // The tree item of a tab's or a file's hits that are no editor's.
+    QTreeWidgetItem *addOtherGroup(const QString &displayName, const QList<OtherHit> &hits);
+    void appendOtherLines(QTreeWidgetItem *group, const QList<OtherHit> &hits);
+    // Counts what the tab streaming now found and moves on to the next.
+    void finishCurrentOtherTab(qint64 total);
+    int otherTabCount(bool all) const;
+    // A note on the tabs that are no editor, which replace leaves alone; empty without any.
+    QString readOnlyTabsNote(int tabs) const;
+    int listedCount() const { return int(m_results.size() + m_otherHits.size()); }
+
     QList<OtherHit> m_otherHits;
     QTreeWidgetItem *m_otherItem = nullptr;
-    QString m_otherName;
-    // What the editors' part of a find all found before a tab streamed in its own.
+    // The tabs a find all still waits for, the one that streams its hits now and what the
+    // ones before it found.
+    QList<OtherTab> m_otherQueue;
+    OtherTab m_otherTab;
+    QMetaObject::Connection m_otherTabGone;
+    std::optional<SearchPattern> m_otherPattern;
     struct OtherBase
     {
         qint64 total = 0;
         int documents = 0;
+        bool limited = false;
     };
     OtherBase m_otherBase;
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeWidget>
 
 namespace velnora {
@@ -144,17 +145,35 @@ void SearchPanel::findInFiles()
         }
         documents.insert(it.key(), it.value());
     }
-    job.canonicalPaths = !open.isEmpty();
+    // A file open as a log tab is searched on disk by the log's own worker search, never
+    // loaded whole; its hits lead to the tab.
+    const QSet<QString> logFiles = otherTabFiles(open);
+    for (const QString &canonical : logFiles)
+        job.openTexts.insert(canonical, std::nullopt);
+    job.canonicalPaths = !job.openTexts.isEmpty();
+    QHash<QString, QList<OtherHit>> logHits;
 
     FolderProgress progress(this, tr("Suche in Dateien …"), tr("&Abbrechen"), 0);
     ProgressSlot slot(&m_progress, &progress);
     const QDir rootDir(root);
     auto found = [&](const FolderFile &file) {
         // A tab closed while the search ran leaves its hits to the file.
+        const QString displayName = displayFileName(rootDir.relativeFilePath(file.path));
+        if (auto hits = logHits.find(file.canonicalPath); hits != logHits.end()) {
+            // Cut to what the listing limit left, as the placeholders in file.listed were.
+            hits->resize(qMin(hits->size(), file.listed.size()));
+            addOtherGroup(QStringLiteral("%1  (%2)").arg(displayName, QString::number(file.hits)), *hits);
+            logHits.erase(hits);
+            return;
+        }
         Editor *document = file.open ? documents.value(file.canonicalPath).data() : nullptr;
-        listFileHits(file, document, displayFileName(rootDir.relativeFilePath(file.path)));
+        listFileHits(file, document, displayName);
     };
     auto searchInTab = [&](FolderFile *file, int listLimit) {
+        if (logFiles.contains(file->canonicalPath)) {
+            searchInLogTab(file, *pattern, listLimit, &progress, &logHits);
+            return;
+        }
         Editor *document = documents.value(file->canonicalPath).data();
         // A tab closed meanwhile: its file has no hits to show from the tab.
         if (!document)
@@ -210,18 +229,28 @@ void SearchPanel::replaceInFiles()
     job.replacement = replacement;
     // Open files are replaced in their tabs, as undo steps: the workers leave them alone.
     QHash<QString, QPointer<Editor>> documents;
-    for (auto [canonical, editor] : openDocuments().asKeyValueRange()) {
+    const QHash<QString, Editor *> open = openDocuments();
+    for (auto [canonical, editor] : open.asKeyValueRange()) {
         job.openTexts.insert(canonical, std::nullopt);
         documents.insert(canonical, editor);
     }
+    // Log tabs are read-only: their files are left alone, on disk too.
+    const QSet<QString> logFiles = otherTabFiles(open);
+    for (const QString &canonical : logFiles)
+        job.openTexts.insert(canonical, std::nullopt);
+    int logTabsSkipped = 0;
     FolderProgress progress(this, tr("In Dateien wird ersetzt …"), tr("&Abbrechen"), count);
     ProgressSlot slot(&m_progress, &progress);
     auto replaceInTab = [&](const QString &canonicalPath) {
-        Editor *open = documents.value(canonicalPath).data();
-        // A tab closed meanwhile may hold changes the file does not: neither is touched.
-        if (!open)
+        if (logFiles.contains(canonicalPath)) {
+            ++logTabsSkipped;
             return 0;
-        const int count = replaceAllInEditor(open, *pattern, replacement);
+        }
+        Editor *tab = documents.value(canonicalPath).data();
+        // A tab closed meanwhile may hold changes the file does not: neither is touched.
+        if (!tab)
+            return 0;
+        const int count = replaceAllInEditor(tab, *pattern, replacement);
         return count == replaceTooLarge ? FolderReplace::tabTooLarge
                                         : (count < 0 ? FolderReplace::tabStopped : count);
     };
@@ -247,8 +276,46 @@ void SearchPanel::replaceInFiles()
     if (outcome.skipped > 0)
         text += QLatin1Char('\n') +
                 tr("%n Datei(en) übersprungen (binär oder zu groß)", nullptr, outcome.skipped);
+    if (logTabsSkipped > 0)
+        text += QLatin1Char('\n') + readOnlyTabsNote(logTabsSkipped);
     m_summaryLabel->setText(text);
     Q_EMIT message(text);
+}
+
+QSet<QString> SearchPanel::otherTabFiles(const QHash<QString, Editor *> &editorFiles) const
+{
+    QSet<QString> files;
+    if (!m_callbacks.otherTabs)
+        return files;
+    for (const OtherTab &tab : m_callbacks.otherTabs(true)) {
+        const QString canonical = canonicalFileName(tab.path);
+        if (!canonical.isEmpty() && !editorFiles.contains(canonical))
+            files.insert(canonical);
+    }
+    return files;
+}
+
+void SearchPanel::searchInLogTab(FolderFile *file, const SearchPattern &pattern, int listLimit,
+                                 FolderProgress *progress, QHash<QString, QList<OtherHit>> *logHits)
+{
+    if (!m_callbacks.searchOtherFile)
+        return;
+    const std::optional<OtherFileHits> found =
+        m_callbacks.searchOtherFile(file->canonicalPath, pattern, listLimit, [progress] {
+            progress->keepAlive();
+            return !progress->cancelled();
+        });
+    // A tab closed meanwhile: the file is passed by, as it was not searched.
+    if (!found)
+        return;
+    if (found->tooCostly)
+        file->state = FolderFile::TooCostly;
+    else if (found->stopped)
+        file->state = FolderFile::Stopped;
+    file->hits = found->total;
+    // Placeholders, so the listing limit counts the hits listed here as any file's.
+    file->listed.resize(found->listed.size());
+    logHits->insert(file->canonicalPath, found->listed);
 }
 
 } // namespace velnora

@@ -45,6 +45,8 @@ private slots:
     void fileCutShortDuringASearchEndsIt();
     void findAllStreamsEveryHitWithItsLine_data();
     void findAllStreamsEveryHitWithItsLine();
+    void searchesEveryEncodingByCharacters_data();
+    void searchesEveryEncodingByCharacters();
 
 private:
     QTemporaryDir m_dir;
@@ -89,9 +91,6 @@ void TestLogSearch::findsTheHitAWorkerReports_data()
     QTest::newRow("backward across the read buffer's start")
         << QByteArray("first needle here\n") + upToBufferEnd() + upToBufferEnd() << "needle here" << true
         << false << false << qint64(3 * LogSearch::bufferBytes) << found << qint64(6) << false;
-    QTest::newRow("a UTF-16 log is not searched")
-        << TextCodec::encode(QStringLiteral("error\n"), TextCodec::Utf16LE, true) << "error" << true << false
-        << true << qint64(0) << int(LogSearch::Outcome::Unsupported) << qint64(-1) << false;
 }
 
 void TestLogSearch::findsTheHitAWorkerReports()
@@ -210,6 +209,127 @@ void TestLogSearch::findAllStreamsEveryHitWithItsLine()
         QCOMPARE(hits[i].line, expected[i].line);
         QCOMPARE(hits[i].start, expected[i].start);
         QVERIFY(hits[i].preview.contains(QLatin1String("hit")));
+    }
+}
+
+void TestLogSearch::searchesEveryEncodingByCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("matchCase");
+
+    const QString log = QStringLiteral("alpha error one\nbeta ERROR two\r\ngamma error three\n");
+    QTest::newRow("ANSI, umlauts folded as in the editor")
+        << QStringLiteral("Größe Ärger\nnichts\r\nÄRGER und ärger\n") << TextCodec::Ansi << false
+        << QStringLiteral("ärger") << false;
+    QTest::newRow("UTF-16LE with a BOM, ignoring case")
+        << log << TextCodec::Utf16LE << true << "error" << false;
+    QTest::newRow("UTF-16BE without a BOM") << log << TextCodec::Utf16BE << false << "error" << true;
+    QTest::newRow("UTF-16LE without a BOM") << log << TextCodec::Utf16LE << false << "rr" << true;
+    QTest::newRow("UTF-32LE with a BOM") << log << TextCodec::Utf32LE << true << "error" << false;
+    QTest::newRow("UTF-32BE with a BOM") << log << TextCodec::Utf32BE << true << "error" << true;
+    QTest::newRow("characters beyond the BMP and case folding before the hits")
+        << QStringLiteral("\U0001F600\U0001F600 Ärger ärger\n\u20AC \U0001F680 ÄRGER\n") << TextCodec::Utf16LE
+        << true << QStringLiteral("ärger") << false;
+    QTest::newRow("UTF-32BE, characters beyond the BMP before the hits")
+        << QString(QStringLiteral("\U0001F600").repeated(60) + QStringLiteral(" Ärger\n\U0001F680 ärger\n"))
+        << TextCodec::Utf32BE << true << QStringLiteral("ärger") << false;
+    // Lines of 100 characters (200 bytes) up to just before the read buffer ends, so the hit's
+    // line straddles the first buffer and the next one.
+    QString straddling;
+    const QString line = QString(99, QLatin1Char('x')) + QLatin1Char('\n');
+    while ((straddling.size() + 100) * 2 < LogSearch::bufferBytes - 6)
+        straddling += line;
+    straddling +=
+        QStringLiteral("the needle lies across the buffer's end\n") + line + QStringLiteral("needle\n");
+    QTest::newRow("UTF-16LE, a hit across the read buffer's end")
+        << straddling << TextCodec::Utf16LE << true << "needle" << true;
+    QTest::newRow("UTF-16BE, a hit across the read buffer's end")
+        << straddling << TextCodec::Utf16BE << false << "needle" << true;
+    QTest::newRow("UTF-32LE, a hit across the read buffer's end")
+        << straddling << TextCodec::Utf32LE << true << "needle" << true;
+}
+
+// Find next, find previous and find all over an ANSI, UTF-16 or UTF-32 file come back with the
+// file offsets and lines a plain reading of the text gives.
+void TestLogSearch::searchesEveryEncodingByCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, encoding);
+    QFETCH(bool, bom);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matchCase);
+
+    const QByteArray bytes = TextCodec::encode(text, encoding, bom);
+    const QString path = m_dir.filePath(QStringLiteral("wide.log"));
+    QVERIFY(writeBytes(path, bytes));
+    auto reader = std::make_shared<FileReader>();
+    QVERIFY(reader->open(path));
+    const LogEncoding detected = LogEncoding::detect(reader->read(0, LogEncoding::headBytes));
+    QCOMPARE(detected.name, encoding);
+
+    struct Expected
+    {
+        qint64 start;
+        qint64 end;
+        qint64 line;
+    };
+    const qint64 bomBytes = bom ? TextCodec::bomLength(encoding) : 0;
+    auto offsetOf = [&](qsizetype character) {
+        return bomBytes + TextCodec::encode(text.left(character), encoding, false).size();
+    };
+    QList<Expected> expected;
+    const Qt::CaseSensitivity sensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype at = text.indexOf(pattern, 0, sensitivity); at >= 0;
+         at = text.indexOf(pattern, at + pattern.size(), sensitivity))
+        expected.append(
+            {offsetOf(at), offsetOf(at + pattern.size()), text.left(at).count(QLatin1Char('\n'))});
+    QVERIFY(expected.size() >= 2);
+
+    SearchOptions options;
+    options.matchCase = matchCase;
+    const SearchPattern compiled(pattern.toUtf8(), options);
+    LogSearch search;
+    QSignalSpy finished(&search, &LogSearch::finished);
+    auto findFrom = [&](bool forward, qint64 from) {
+        finished.clear();
+        search.start(reader, detected, reader->size(), compiled, forward, from, false);
+        if (finished.isEmpty() && !finished.wait(20000))
+            return QList<QVariant>();
+        return finished.first();
+    };
+    QList<QVariant> next = findFrom(true, 0);
+    QVERIFY(!next.isEmpty());
+    QCOMPARE(next.at(0).value<LogSearch::Outcome>(), LogSearch::Outcome::Found);
+    QCOMPARE(next.at(1).toLongLong(), expected.first().start);
+    QCOMPARE(next.at(2).toLongLong(), expected.first().end);
+    next = findFrom(true, expected.first().end);
+    QVERIFY(!next.isEmpty());
+    QCOMPARE(next.at(1).toLongLong(), expected.at(1).start);
+    QList<QVariant> previous = findFrom(false, reader->size());
+    QVERIFY(!previous.isEmpty());
+    QCOMPARE(previous.at(0).value<LogSearch::Outcome>(), LogSearch::Outcome::Found);
+    QCOMPARE(previous.at(1).toLongLong(), expected.last().start);
+    QCOMPARE(previous.at(2).toLongLong(), expected.last().end);
+    previous = findFrom(false, expected.at(1).start);
+    QVERIFY(!previous.isEmpty());
+    QCOMPARE(previous.at(1).toLongLong(), expected.first().start);
+
+    QList<LogHit> hits;
+    connect(&search, &LogSearch::hitsFound, this, [&hits](const QList<LogHit> &batch) { hits += batch; });
+    QSignalSpy allFinished(&search, &LogSearch::allFinished);
+    search.startAll(reader, detected, reader->size(), compiled, 100);
+    QVERIFY(allFinished.count() > 0 || allFinished.wait(20000));
+    QCOMPARE(allFinished.first().at(1).toLongLong(), qint64(expected.size()));
+    QCOMPARE(hits.size(), expected.size());
+    for (qsizetype i = 0; i < hits.size(); ++i) {
+        QCOMPARE(hits[i].start, expected[i].start);
+        QCOMPARE(hits[i].end, expected[i].end);
+        QCOMPARE(hits[i].line, expected[i].line);
+        QVERIFY2(hits[i].preview.contains(pattern, sensitivity), qPrintable(hits[i].preview));
+        QVERIFY(!hits[i].preview.endsWith(QLatin1Char('\r')));
     }
 }
 

@@ -133,6 +133,13 @@ Dateien auf der Platte werden direkt geändert und lassen sich nicht rückgängi
             </translation>
         </message>
         <message numerus="yes">
+            <source>%n Protokoll-Tab(s) übersprungen (schreibgeschützt)</source>
+            <translation>
+                <numerusform>%n Protokoll-Tab übersprungen (schreibgeschützt)</numerusform>
+                <numerusform>%n Protokoll-Tabs übersprungen (schreibgeschützt)</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%n Datei(en) übersprungen (binär oder zu groß)</source>
             <translation>
                 <numerusform>%n Datei übersprungen (binär oder zu groß)</numerusform>

@@ -551,10 +551,6 @@
         <source>Suche abgebrochen: der Ausdruck ist zu aufwendig</source>
         <translation>Search stopped: the expression is too costly</translation>
     </message>
-    <message>
-        <source>Die Suche in Protokollen kann nur UTF-8 und ANSI</source>
-        <translation>Searching logs works in UTF-8 and ANSI only</translation>
-    </message>
 </context>
 <context>
     <name>velnora::MainWindow</name>
@@ -2278,6 +2274,17 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <translation>
             <numerusform>%n tab</numerusform>
             <numerusform>%n tabs</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Nichts ersetzt: Protokoll-Tabs sind schreibgeschützt</source>
+        <translation>Nothing replaced: log tabs are read-only</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Protokoll-Tab(s) übersprungen (schreibgeschützt)</source>
+        <translation>
+            <numerusform>%n log tab skipped (read-only)</numerusform>
+            <numerusform>%n log tabs skipped (read-only)</numerusform>
         </translation>
     </message>
 </context>
