@@ -665,7 +665,11 @@ void SyntaxColoringTest::aRoleHasOneColourInEveryLanguage()
         QVERIFY(editor.lexer());
         for (int style = 0; style < 128; ++style) {
             const QString description = editor.lexer()->description(style);
-            const QString role = velnora::roleForStyle(description);
+            QString role = velnora::roleForStyle(description);
+            // The levels of one class are shades apart on purpose (fatal beside error): each
+            // level is a role of its own here.
+            if (role.startsWith(QLatin1String("level")))
+                role += QLatin1Char('/') + description;
             const bool patchLine = isPatchLine(description);
             if (description.isEmpty() || role.isEmpty() || patchLine)
                 continue;

@@ -109,7 +109,7 @@ void TestLogSearchPanel::allTabsFindsInEveryLogTab()
     panel->prepare(QStringLiteral("needle"), true, false);
     panel->findAll();
     QTRY_VERIFY_WITH_TIMEOUT(summary->text().startsWith(QStringLiteral("6 Treffer")), 20000);
-    QVERIFY2(summary->text().contains(QStringLiteral("3 Dokument")), qPrintable(summary->text()));
+    QVERIFY2(summary->text().contains(QStringLiteral("in 3 Tab")), qPrintable(summary->text()));
     QTreeWidgetItem *firstGroup = groupNamed(tree, QStringLiteral("first.log"));
     QTreeWidgetItem *wideGroup = groupNamed(tree, QStringLiteral("wide.log"));
     QVERIFY(firstGroup && wideGroup && groupNamed(tree, QStringLiteral("notes.txt")));
@@ -182,8 +182,7 @@ void TestLogSearchPanel::folderOperationsTakeFilesOpenAsLogs()
     panel->findChild<QComboBox *>(QStringLiteral("scopeBox"))->setCurrentIndex(SearchPanel::Folder);
     panel->findChild<QLineEdit *>(QStringLiteral("folderField"))->setText(m_files->path());
     panel->findAll();
-    QVERIFY2(summary->text().startsWith(QStringLiteral("3 Treffer in 2 Dokument")),
-             qPrintable(summary->text()));
+    QVERIFY2(summary->text().startsWith(QStringLiteral("3 Treffer in 2 Datei")), qPrintable(summary->text()));
     QVERIFY2(!summary->text().contains(QStringLiteral("übersprungen")), qPrintable(summary->text()));
     QTreeWidgetItem *group = groupNamed(tree, QStringLiteral("big.log"));
     QVERIFY(group);

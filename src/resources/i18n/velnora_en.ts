@@ -288,7 +288,7 @@
     </message>
     <message>
         <source>Als Satz speichern …</source>
-        <translation>Save as set …</translation>
+        <translation>Save as set…</translation>
     </message>
     <message>
         <source>Satz löschen</source>
@@ -1893,7 +1893,7 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
     </message>
     <message>
         <source>F&amp;iltern …</source>
-        <translation>F&amp;ilter …</translation>
+        <translation>F&amp;ilter…</translation>
     </message>
     <message>
         <source>Zeigt nur die Zeilen, die Mustern entsprechen oder ihnen nicht entsprechen</source>
