@@ -3,6 +3,7 @@
 #include "app/appsettings.h"
 #include "diff/textcompare.h"
 #include "look/themepalette.h"
+#include "session/bufferledger.h"
 #include "session/sessionownership.h"
 #include "session/snapshotwriter.h"
 #include "text/indentation.h"
@@ -298,10 +299,9 @@ private:
 
     // Session (mainwindow_session.cpp)
     SnapshotJob gatherSnapshot(bool final);
-    // What a snapshot takes of a tab's buffer: nothing new, the stretch its edits touched as a
-    // journal record, or the whole text.
-    enum class BufferTake { Nothing, Change, Whole };
-    BufferTake bufferTake(Editor *editor, bool final) const;
+    bool writeSnapshotNow(bool final);
+    static BufferLedger::Edits bufferEdits(const Editor *editor);
+    static bool needsBuffer(const Editor *editor);
     // True once every text the next snapshot takes whole has been copied out.
     bool copyWholeTexts();
     void onSnapshotWritten(const SnapshotResult &result);
@@ -368,14 +368,7 @@ private:
     int m_nextUntitledNumber = 1;
     bool m_restoringSession = false;
     bool m_restartRequested = false;
-    // The buffers whose journal this run started, by tab id: the size the buffer was written
-    // with and the bytes appended since, which decide when it is written whole again.
-    struct JournalUse
-    {
-        qint64 baseBytes = 0;
-        qint64 journalBytes = 0;
-    };
-    QHash<QString, JournalUse> m_journals;
+    BufferLedger m_bufferLedger;
     int m_snapshotBufferedTabs = 0;
     QString m_restartProgram;
     QStringList m_restartArguments;

@@ -4,6 +4,7 @@
 #include "platform/filenames.h"
 #include "platform/privatefiles.h"
 #include "session/bufferjournal.h"
+#include "session/bufferledger.h"
 #include "session/sessionownership.h"
 #include "session/sessionstore.h"
 #include "textfile/diskstamp.h"
@@ -291,35 +292,22 @@ void MainWindow::scheduleSnapshot()
         m_snapshotTimer.start(m_appSettings.snapshotDelayMs);
 }
 
-// Below this size a buffer is simply written whole each time: it costs next to nothing, and
-// the session stays plain files that any version reads.
-constexpr qint64 journalFromBytes = 256 * 1024;
-
-// A changed buffer that has a journal gets one record of the stretch its edits touched,
-// until the journal would pass an eighth of the buffer; then, and for every other changed
-// buffer, the whole text is taken.
-MainWindow::BufferTake MainWindow::bufferTake(Editor *editor, bool final) const
+// What the ledger needs to know of a tab's edits since its last snapshot.
+BufferLedger::Edits MainWindow::bufferEdits(const Editor *editor)
 {
-    const QString id = editor->bufferId();
-    const auto journal = m_journals.constFind(id);
-    // A buffer handed to the writer whole is there once the writer is done; taking it
-    // whole again meanwhile would copy a large text twice.
-    const bool exists = SessionStore::bufferExists(m_sessionDir, id) ||
-                        (journal != m_journals.cend() && m_snapshotWriter.isWriting());
-    // The last snapshot leaves no journal behind: the next start reads plain buffers.
-    const bool compact = final && (journal != m_journals.cend()
-                                       ? journal->journalBytes > 0
-                                       : QFileInfo(SessionStore::journalFilePath(m_sessionDir, id)).size() >
-                                             BufferJournal::headerSize);
     const ChangeSpan &span = editor->changeSpan();
-    // An undo from a menu reports its change only from the event loop; the span has it
-    // already.
-    if (!editor->snapshotDirty() && !span.isChanged() && exists && !compact)
-        return BufferTake::Nothing;
-    const qint64 changeBytes = span.end() - span.start() + BufferJournal::recordOverhead;
-    const bool asRecord = !compact && exists && span.isKnown() && journal != m_journals.cend() &&
-                          journal->journalBytes + changeBytes <= journal->baseBytes / 8;
-    return asRecord ? BufferTake::Change : BufferTake::Whole;
+    BufferLedger::Edits edits;
+    edits.dirty = editor->snapshotDirty();
+    edits.changed = span.isChanged();
+    edits.spanKnown = span.isKnown();
+    edits.changeBytes = span.end() - span.start();
+    return edits;
+}
+
+// A tab whose file was deleted outside keeps its text in a buffer too.
+bool MainWindow::needsBuffer(const Editor *editor)
+{
+    return editor->isModified() || editor->filePath().isEmpty() || editor->holdsUnsavedText();
 }
 
 // What the snapshot writes, taken from the tabs as they are now.
@@ -359,53 +347,45 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
         tab.bookmarks = editor->bookmarkLines();
         if (const std::optional<Indentation::Style> chosen = editor->chosenIndentation())
             tab.indentation = Indentation::toKey(*chosen);
-        // A tab whose file was deleted outside keeps its text in a buffer too.
-        const bool holdsUnsaved = editor->holdsUnsavedText();
-        tab.hasBuffer = tab.modified || tab.path.isEmpty() || holdsUnsaved;
+        tab.hasBuffer = needsBuffer(editor);
         // An empty untitled tab has a buffer but nothing unsaved in it: it is not counted.
-        if (holdsUnsaved)
+        if (editor->holdsUnsavedText())
             ++bufferedTabs;
 
-        const BufferTake take = tab.hasBuffer ? bufferTake(editor, final) : BufferTake::Nothing;
-        if (take != BufferTake::Whole)
+        const BufferLedger::Take take = tab.hasBuffer
+                                            ? m_bufferLedger.take(tab.id, bufferEdits(editor), final)
+                                            : BufferLedger::Take::Nothing;
+        if (take != BufferLedger::Take::Whole)
             editor->dropWholeCopy();
         if (tab.hasBuffer) {
             job.keep.insert(tab.id);
             BufferUpdate update;
             update.id = tab.id;
-            if (take == BufferTake::Change) {
+            if (take == BufferLedger::Take::Change) {
                 const ChangeSpan &span = editor->changeSpan();
                 if (span.isChanged()) {
-                    const qint64 changeBytes = span.end() - span.start() + BufferJournal::recordOverhead;
                     update.whole = false;
+                    m_bufferLedger.tookChange(tab.id, span.end() - span.start());
                     update.change = editor->takeChange();
                     update.resultLength = editor->textLength();
-                    m_journals[tab.id].journalBytes += changeBytes;
                     job.buffers.append(std::move(update));
                 }
-            } else if (take == BufferTake::Whole) {
+            } else if (take == BufferLedger::Take::Whole) {
                 // The component's own bytes: no round trip through QString, which would
                 // also lose a leading U+FEFF.
                 update.text = editor->takeWholeText(&update.finishText);
-                const qint64 baseBytes = editor->textLength();
-                update.journal = !final && baseBytes >= journalFromBytes;
-                if (update.journal)
-                    m_journals.insert(tab.id, {baseBytes, 0});
-                else
-                    m_journals.remove(tab.id);
+                update.journal = m_bufferLedger.tookWhole(tab.id, editor->textLength(), final);
                 job.buffers.append(std::move(update));
             }
-            if (take != BufferTake::Nothing)
+            if (take != BufferLedger::Take::Nothing)
                 editor->setSnapshotDirty(false);
         } else {
             // Written in full the next time the tab needs a buffer again.
             editor->setSnapshotDirty(true);
-            m_journals.remove(tab.id);
         }
         job.session.tabs.append(tab);
     }
-    m_journals.removeIf(
-        [&job](QHash<QString, JournalUse>::iterator entry) { return !job.keep.contains(entry.key()); });
+    m_bufferLedger.keepOnly(job.keep);
     m_snapshotBufferedTabs = bufferedTabs;
     return job;
 }
@@ -418,9 +398,10 @@ bool MainWindow::copyWholeTexts()
     const QDeadlineTimer deadline(2);
     bool copied = true;
     for (Editor *editor : editors()) {
-        const bool hasBuffer =
-            editor->isModified() || editor->filePath().isEmpty() || editor->holdsUnsavedText();
-        if (hasBuffer && bufferTake(editor, false) == BufferTake::Whole && !editor->copyWholeText(deadline))
+        if (needsBuffer(editor) &&
+            m_bufferLedger.take(editor->bufferId(), bufferEdits(editor), false) ==
+                BufferLedger::Take::Whole &&
+            !editor->copyWholeText(deadline))
             copied = false;
     }
     return copied;
@@ -439,21 +420,27 @@ void MainWindow::startSnapshot()
 
 bool MainWindow::takeSnapshot()
 {
-    if (m_restoringSession)
-        return true;
-    m_snapshotWriter.submit(gatherSnapshot(false));
-    const SnapshotResult result = m_snapshotWriter.waitUntilWritten();
-    onSnapshotWritten(result);
-    return result.ok();
+    return writeSnapshotNow(false);
 }
 
 bool MainWindow::takeFinalSnapshot()
 {
+    return writeSnapshotNow(true);
+}
+
+bool MainWindow::writeSnapshotNow(bool final)
+{
     if (m_restoringSession)
         return true;
-    m_snapshotWriter.submit(gatherSnapshot(true));
-    const SnapshotResult result = m_snapshotWriter.waitUntilWritten();
+    m_snapshotWriter.submit(gatherSnapshot(final));
+    SnapshotResult result = m_snapshotWriter.waitUntilWritten();
     onSnapshotWritten(result);
+    // A buffer removed behind the program's back is written again before this returns.
+    if (!result.missingBuffers.isEmpty()) {
+        m_snapshotWriter.submit(gatherSnapshot(final));
+        result = m_snapshotWriter.waitUntilWritten();
+        onSnapshotWritten(result);
+    }
     return result.ok();
 }
 
@@ -461,13 +448,17 @@ void MainWindow::onSnapshotWritten(const SnapshotResult &result)
 {
     // A buffer that did not reach the disk is written whole at the next snapshot; the next
     // scheduled event tries again.
-    for (const QString &id : result.failedBuffers) {
-        m_journals.remove(id);
-        if (Editor *editor = editorWithId(this, id)) {
-            editor->setSnapshotDirty(true);
-            editor->forgetChanges();
+    for (const QSet<QString> *lost : {&result.failedBuffers, &result.missingBuffers}) {
+        for (const QString &id : *lost) {
+            m_bufferLedger.failed(id);
+            if (Editor *editor = editorWithId(this, id)) {
+                editor->setSnapshotDirty(true);
+                editor->forgetChanges();
+            }
         }
     }
+    if (!result.missingBuffers.isEmpty())
+        scheduleSnapshot();
     const bool ok = result.ok();
     // Everything taken from windows that are gone now has a committed copy here.
     if (ok)
@@ -533,6 +524,8 @@ bool MainWindow::restoreSession()
         addEditorTab(editor);
         placeCaret(editor, tab);
         editor->setSnapshotDirty(!fromBuffer || duplicateId);
+        if (fromBuffer && !duplicateId)
+            m_bufferLedger.found(tab.id, SessionStore::journalHasRecords(m_sessionDir, tab.id));
     }
     int current = m_tabs->count() > 0 ? qBound(0, data.active, m_tabs->count() - 1) : -1;
 
