@@ -3,6 +3,7 @@
 #include "languages/languages.h"
 #include "mainwindow/mainwindow.h"
 #include "ui/commandpalette.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,11 +51,7 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         installTranslators(*qApp, QStringLiteral("en"));
     }
-    void init()
-    {
-        m_dataDir.reset(new QTemporaryDir);
-        QVERIFY(m_dataDir->isValid());
-    }
+    void init() { QVERIFY(m_fixture.reset()); }
 
     void caseChangeOfARectangleWorksPerLine();
     void lineBreakToolWorksOnEverySelection();
@@ -83,12 +80,12 @@ private Q_SLOTS:
     void movingLinesFollowsTheSelection();
 
 private:
-    QScopedPointer<QTemporaryDir> m_dataDir;
+    testsupport::WindowFixture m_fixture;
 };
 
 void EditingCommandsTest::caseChangeOfARectangleWorksPerLine()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setTextSilently(QStringLiteral("line1\nline2\nline3\n"));
     editor->setCursorPosition(0, 0);
@@ -107,7 +104,7 @@ void EditingCommandsTest::caseChangeOfARectangleWorksPerLine()
 
 void EditingCommandsTest::lineBreakToolWorksOnEverySelection()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     const QString text = QStringLiteral("a\nb\n--\nc\nd\n");
     editor->setTextSilently(text);
@@ -162,7 +159,7 @@ void EditingCommandsTest::lineOperationsReportTheirCount()
     QFETCH(QString, expected);
     QFETCH(QString, message);
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setTextSilently(text);
     if (from >= 0)
@@ -201,7 +198,7 @@ void EditingCommandsTest::lineOperationsReportTheirCount()
 // block of a selection is done on its own within one undo step.
 void EditingCommandsTest::lineOperationsReplaceOnlyTheLinesThatChange()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     const QString text = QStringLiteral("a\r\nc\r\nb\r\nd\r\n\u00E9 2\nx\n\u00C9 10\n\u00E9 1\n");
     editor->setTextSilently(text);
@@ -229,10 +226,10 @@ void EditingCommandsTest::lineOperationsReplaceOnlyTheLinesThatChange()
 
 void EditingCommandsTest::lineOperationsWorkOnRowsOfLongLines()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     const QString longLine = QString(40000, u'z');
-    const QString path = m_dataDir->filePath(QStringLiteral("long.txt"));
+    const QString path = m_fixture.dataFile(QStringLiteral("long.txt"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write((QStringLiteral("b  \n") + longLine + QStringLiteral(" \na\n")).toUtf8());
@@ -274,7 +271,7 @@ void EditingCommandsTest::movingLinesFollowsTheSelection()
     QFETCH(QString, expected);
     QFETCH(QString, selected);
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     const QString text = QStringLiteral("one\ntwo\nthree\n");
     editor->setTextSilently(text);
@@ -337,7 +334,7 @@ void EditingCommandsTest::commentsUseTheMarkersOfEachLanguage()
     QFETCH(QString, line);
     QFETCH(QString, block);
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setLanguageOverride(language);
     for (const bool isBlock : {false, true}) {
@@ -362,7 +359,7 @@ void EditingCommandsTest::commentsUseTheMarkersOfEachLanguage()
 
 void EditingCommandsTest::commentTogglesEveryCaretLine()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setLanguageOverride(QStringLiteral("python"));
     const QString text = QStringLiteral("a\nb\nc\nd\n");
@@ -378,7 +375,7 @@ void EditingCommandsTest::commentTogglesEveryCaretLine()
 
 void EditingCommandsTest::blockCommentAroundTheCaretIsTakenAway()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setLanguageOverride(QStringLiteral("sql"));
     const QString text = QStringLiteral("/* SELECT * */ FROM t\n");
@@ -439,7 +436,7 @@ void EditingCommandsTest::lineCommandsActOnEveryCaretAndSelectedLine()
     QFETCH(QString, expected);
     QFETCH(Selections, expectedSelections);
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setEolMode(QsciScintilla::EolUnix);
     editor->setTextSilently(text);
@@ -465,7 +462,7 @@ void EditingCommandsTest::lineCommandsActOnEveryCaretAndSelectedLine()
 
 void EditingCommandsTest::bookmarksAreVisitedInTurnAndWrap()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setTextSilently(QStringLiteral("0\n1\n2\n3\n4\n5\n"));
     const auto caretLine = [editor] {
@@ -511,7 +508,7 @@ void EditingCommandsTest::bookmarksAreVisitedInTurnAndWrap()
 
 void EditingCommandsTest::matchingBracketIsReachedAndLeft()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setTextSilently(QStringLiteral("f(a[1], (b))\n"));
     editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1ul);
@@ -524,7 +521,7 @@ void EditingCommandsTest::matchingBracketIsReachedAndLeft()
 
 void EditingCommandsTest::paletteFiltersAndRunsEnabledCommands()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *editor = window.currentEditor();
@@ -565,12 +562,12 @@ void EditingCommandsTest::paletteFiltersAndRunsEnabledCommands()
 
 void EditingCommandsTest::paletteRanksCommandsAboveRecentFiles()
 {
-    const QString path = m_dataDir->filePath(QStringLiteral("json.json"));
+    const QString path = m_fixture.dataFile(QStringLiteral("json.json"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("{}");
     file.close();
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.openFile(path));
@@ -600,7 +597,7 @@ QString chosenCompletion(Editor *editor)
 
 void EditingCommandsTest::completionOffersTheWordsOfAllTabs()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.currentEditor()->setTextSilently(QStringLiteral("Request requests requests requested\n"));
@@ -626,7 +623,7 @@ void EditingCommandsTest::completionOffersTheWordsOfAllTabs()
 
 void EditingCommandsTest::completionCompletesAtEveryCaret()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *editor = window.currentEditor();
@@ -643,7 +640,7 @@ void EditingCommandsTest::completionCompletesAtEveryCaret()
 
 void EditingCommandsTest::statusBarShowsTheNewestCaret()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *editor = window.currentEditor();
@@ -670,7 +667,7 @@ void EditingCommandsTest::statusBarShowsTheNewestCaret()
 
 void EditingCommandsTest::completionFollowsEditsAndTheSetting()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *editor = window.currentEditor();
@@ -705,13 +702,13 @@ void EditingCommandsTest::completionFollowsEditsAndTheSetting()
 
 void EditingCommandsTest::completionTakesTheWordsALiveTabAppends()
 {
-    const QString path = m_dataDir->filePath(QStringLiteral("growing.log"));
+    const QString path = m_fixture.dataFile(QStringLiteral("growing.log"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     // Past the head the reader compares, so that growing is appending.
     file.write(QByteArray("first line\n").repeated(2000) + "second entr");
     file.close();
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.openFile(path));
@@ -740,7 +737,7 @@ void EditingCommandsTest::completionTakesTheWordsALiveTabAppends()
 
 void EditingCommandsTest::completionReadsLargeTabsInTheBackground()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *log = window.currentEditor();
@@ -769,7 +766,7 @@ void EditingCommandsTest::completionReadsLargeTabsInTheBackground()
 // word by word: the index starts over and the event loop reads the tab again.
 void EditingCommandsTest::completionRereadsATabAfterALargeChange()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *log = window.currentEditor();
