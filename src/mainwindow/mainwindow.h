@@ -41,6 +41,7 @@ namespace velnora {
 class DocumentPrinter;
 class Editor;
 class LogView;
+class PendingTab;
 class SearchPanel;
 struct TabState;
 class SymbolDialog;
@@ -62,7 +63,13 @@ public:
     bool closeTab(int index);
     Editor *currentEditor() const;
     QList<Editor *> editors() const;
-    Editor *findEditor(const QString &path) const;
+    // The tab of the file, loaded first when it was restored and not yet shown.
+    Editor *findEditor(const QString &path);
+    // Restored tabs wait until they are shown or their text is wanted: the editor of the tab
+    // at index, loaded now if need be; none when it is no editor or nothing of it was left.
+    // fromBuffer: the text came from the session's buffer.
+    Editor *loadTab(int index, bool *fromBuffer = nullptr);
+    void loadAllTabs();
     void updateTabTitle(Editor *editor);
     void updateStatus();
     // The caret's line, column and code point; cheap enough for every key press.
@@ -300,6 +307,10 @@ private:
     // Session (mainwindow_session.cpp)
     SnapshotJob gatherSnapshot(bool final);
     bool writeSnapshotNow(bool final);
+    void afterTabClosed();
+    // Some tab holds text that is nowhere but in the session.
+    bool holdsUnsavedText() const;
+    void updatePendingTabTitle(PendingTab *pending);
     static BufferLedger::Edits bufferEdits(const Editor *editor);
     static bool needsBuffer(const Editor *editor);
     // True once every text the next snapshot takes whole has been copied out.
@@ -367,6 +378,7 @@ private:
     QFont m_editorFont;
     int m_nextUntitledNumber = 1;
     bool m_restoringSession = false;
+    bool m_loadingTab = false;
     bool m_restartRequested = false;
     BufferLedger m_bufferLedger;
     int m_snapshotBufferedTabs = 0;

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "logview/logview.h"
+#include "mainwindow/pendingtab.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/filenames.h"
 #include "platform/privatefiles.h"
@@ -178,6 +179,27 @@ Editor *buildTab(MainWindow *window, const QString &sessionDir, const TabState &
     return editor;
 }
 
+// Says why tabs of the session could not be restored as they were.
+void reportLostTabs(MainWindow *window, const SetAside &setAside, const QStringList &notRegular)
+{
+    if (!setAside.tooLarge.isEmpty())
+        window->statusBar()->showMessage(
+            MainWindow::tr("Ein gesicherter Tab war größer, als ein Dokument sein kann, und liegt jetzt in „%1“")
+                .arg(QDir::toNativeSeparators(setAside.tooLarge.constFirst())),
+            8000);
+    else if (!setAside.unreadable.isEmpty())
+        window->statusBar()->showMessage(
+            MainWindow::tr("Ein gesicherter Tab war nicht lesbar und liegt jetzt in „%1“")
+                .arg(QDir::toNativeSeparators(setAside.unreadable.constFirst())),
+            8000);
+    else if (!notRegular.isEmpty())
+        window->statusBar()->showMessage(
+            MainWindow::tr("Öffnen fehlgeschlagen: „%1“ – %2")
+                .arg(QDir::toNativeSeparators(displayFileName(notRegular.constFirst())),
+                     RegularFile::notRegularText()),
+            8000);
+}
+
 Editor *editorWithId(const MainWindow *window, const QString &id)
 {
     for (Editor *editor : window->editors()) {
@@ -193,6 +215,9 @@ struct Adoption
     QSet<QString> usedIds;
     // Ids whose text the window holds already: restored from their buffer, or needing none.
     QSet<QString> idsWithText;
+    // Ids of this window's own tabs that are not loaded yet: whether their buffer holds the
+    // text is known only once they are.
+    QSet<QString> pendingIds;
     QSet<int> untitledNumbers;
     int nextUntitled = 1;
     // Folders that buffers which could not be restored were moved to.
@@ -221,6 +246,19 @@ struct Adoption
 Editor *adoptTab(MainWindow *window, const QString &sessionDir, const TabState &tab, Adoption &adoption)
 {
     QString id = tab.id;
+    if (adoption.pendingIds.remove(tab.id)) {
+        QTabWidget *tabs = window->tabWidget();
+        for (int index = 0; index < tabs->count(); ++index) {
+            auto *pending = qobject_cast<PendingTab *>(tabs->widget(index));
+            if (!pending || pending->state().id != tab.id)
+                continue;
+            const bool hasBuffer = pending->hasBuffer();
+            bool fromBuffer = false;
+            if (window->loadTab(index, &fromBuffer) && (!hasBuffer || fromBuffer))
+                adoption.idsWithText.insert(tab.id);
+            break;
+        }
+    }
     if (adoption.usedIds.contains(tab.id)) {
         // A copy this window's session already holds: an earlier adoption was cut short
         // between its snapshot and the removal of the directory it came from.
@@ -324,6 +362,14 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
         // A log tab is stored by its path and place; it has no buffer.
         if (auto *view = qobject_cast<LogView *>(m_tabs->widget(tabIndex))) {
             job.session.tabs.append(logTabState(view));
+            continue;
+        }
+        if (auto *pending = qobject_cast<PendingTab *>(m_tabs->widget(tabIndex))) {
+            job.session.tabs.append(pending->state());
+            if (pending->hasBuffer())
+                job.keep.insert(pending->state().id);
+            if (pending->holdsUnsavedText())
+                ++bufferedTabs;
             continue;
         }
         auto *editor = qobject_cast<Editor *>(m_tabs->widget(tabIndex));
@@ -463,10 +509,7 @@ void MainWindow::onSnapshotWritten(const SnapshotResult &result)
     // Everything taken from windows that are gone now has a committed copy here.
     if (ok)
         m_sessionOwnership.removeAdopted();
-    const QList<Editor *> tabEditors = editors();
-    const bool unsaved = std::any_of(tabEditors.cbegin(), tabEditors.cend(),
-                                     [](const Editor *editor) { return editor->holdsUnsavedText(); });
-    m_sessionOwnership.setDisposable(ok && !unsaved);
+    m_sessionOwnership.setDisposable(ok && !holdsUnsavedText());
     if (!ok)
         m_sessionLabel->setText(tr("Sitzung konnte nicht gesichert werden"));
     else if (m_snapshotBufferedTabs == 0)
@@ -504,13 +547,25 @@ bool MainWindow::restoreSession()
         m_nextUntitledNumber = qMax(1, data.nextUntitled);
     Adoption adoption;
 
-    for (const TabState &tab : data.tabs) {
+    const int shownEntry = qBound(0, data.active, qMax(0, int(data.tabs.size()) - 1));
+    for (int entry = 0; entry < data.tabs.size(); ++entry) {
+        const TabState &tab = data.tabs.at(entry);
         if (tab.logView) {
             restoreLogTab(tab);
             continue;
         }
         // Two entries with one id would share a buffer file and overwrite each other's text.
         const bool duplicateId = adoption.usedIds.contains(tab.id);
+        // Only the shown tab is loaded now, and live ones, which follow their file from the
+        // start; the others wait until they are shown or their text is wanted.
+        if (!duplicateId && !tab.live && entry != shownEntry && SessionStore::isValidTabId(tab.id)) {
+            adoption.usedIds.insert(tab.id);
+            adoption.pendingIds.insert(tab.id);
+            auto *pending = new PendingTab(tab);
+            m_tabs->addTab(pending, QString());
+            updatePendingTabTitle(pending);
+            continue;
+        }
         bool fromBuffer = false;
         Editor *editor = buildTab(this, m_sessionDir, tab, duplicateId ? QString() : tab.id, &fromBuffer,
                                   &adoption.setAside, &adoption.notRegular);
@@ -529,9 +584,14 @@ bool MainWindow::restoreSession()
     }
     int current = m_tabs->count() > 0 ? qBound(0, data.active, m_tabs->count() - 1) : -1;
 
-    for (Editor *editor : editors()) {
-        if (editor->filePath().isEmpty())
-            adoption.untitledNumbers.insert(editor->untitledNumber());
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        if (auto *editor = qobject_cast<Editor *>(m_tabs->widget(index))) {
+            if (editor->filePath().isEmpty())
+                adoption.untitledNumbers.insert(editor->untitledNumber());
+        } else if (auto *pending = qobject_cast<PendingTab *>(m_tabs->widget(index))) {
+            if (pending->state().path.isEmpty())
+                adoption.untitledNumbers.insert(pending->state().untitledNo);
+        }
     }
     adoption.nextUntitled = m_nextUntitledNumber;
     const QStringList orphans = m_sessionOwnership.adoptOrphans();
@@ -558,22 +618,7 @@ bool MainWindow::restoreSession()
         }
     }
     m_nextUntitledNumber = adoption.nextUntitled;
-    if (!adoption.setAside.tooLarge.isEmpty())
-        statusBar()->showMessage(
-            tr("Ein gesicherter Tab war größer, als ein Dokument sein kann, und liegt jetzt in „%1“")
-                .arg(QDir::toNativeSeparators(adoption.setAside.tooLarge.constFirst())),
-            8000);
-    else if (!adoption.setAside.unreadable.isEmpty())
-        statusBar()->showMessage(
-            tr("Ein gesicherter Tab war nicht lesbar und liegt jetzt in „%1“")
-                .arg(QDir::toNativeSeparators(adoption.setAside.unreadable.constFirst())),
-            8000);
-    else if (!adoption.notRegular.isEmpty())
-        statusBar()->showMessage(
-            tr("Öffnen fehlgeschlagen: „%1“ – %2")
-                .arg(QDir::toNativeSeparators(displayFileName(adoption.notRegular.constFirst())),
-                     RegularFile::notRegularText()),
-            8000);
+    reportLostTabs(this, adoption.setAside, adoption.notRegular);
 
     if (m_tabs->count() == 0) {
         m_restoringSession = false;
@@ -581,9 +626,85 @@ bool MainWindow::restoreSession()
     }
     m_tabs->setCurrentIndex(qMax(0, current));
     m_restoringSession = false;
+    loadTab(m_tabs->currentIndex());
     updateLiveTimer();
     takeSnapshot();
     return true;
+}
+
+bool MainWindow::holdsUnsavedText() const
+{
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        QWidget *widget = m_tabs->widget(index);
+        if (auto *editor = qobject_cast<Editor *>(widget); editor && editor->holdsUnsavedText())
+            return true;
+        if (auto *pending = qobject_cast<PendingTab *>(widget); pending && pending->hasBuffer())
+            return true;
+    }
+    return false;
+}
+
+void MainWindow::updatePendingTabTitle(PendingTab *pending)
+{
+    const int index = m_tabs->indexOf(pending);
+    if (index < 0)
+        return;
+    QString text = pending->displayName().replace(QLatin1Char('&'), QLatin1String("&&"));
+    if (pending->state().modified)
+        text += QStringLiteral("  \u25CF");
+    m_tabs->setTabText(index, text);
+    m_tabs->setTabToolTip(index, pending->state().path.isEmpty()
+                                     ? pending->displayName()
+                                     : QDir::toNativeSeparators(displayFileName(pending->state().path)));
+}
+
+Editor *MainWindow::loadTab(int index, bool *fromBuffer)
+{
+    QWidget *widget = m_tabs->widget(index);
+    auto *pending = qobject_cast<PendingTab *>(widget);
+    if (!pending)
+        return qobject_cast<Editor *>(widget);
+    const TabState tab = pending->state();
+    const bool shown = m_tabs->currentIndex() == index;
+    bool textFromBuffer = false;
+    SetAside setAside;
+    QStringList notRegular;
+    Editor *editor = buildTab(this, m_sessionDir, tab, tab.id, &textFromBuffer, &setAside, &notRegular);
+    if (fromBuffer)
+        *fromBuffer = textFromBuffer;
+    // Taking the place of the pending tab moves the current index about; none of those moves
+    // is the user's choice of a tab to load.
+    const bool wasLoading = std::exchange(m_loadingTab, true);
+    if (editor) {
+        m_tabs->insertTab(index, editor, QString());
+        m_tabs->removeTab(index + 1);
+        if (shown)
+            m_tabs->setCurrentIndex(index);
+        updateTabTitle(editor);
+        placeCaret(editor, tab);
+        editor->setSnapshotDirty(!textFromBuffer);
+        if (textFromBuffer)
+            m_bufferLedger.found(tab.id, SessionStore::journalHasRecords(m_sessionDir, tab.id));
+        syncWatcher();
+    } else {
+        m_tabs->removeTab(index);
+    }
+    m_loadingTab = wasLoading;
+    delete pending;
+    reportLostTabs(this, setAside, notRegular);
+    if (!editor)
+        afterTabClosed();
+    if (shown && !m_loadingTab)
+        loadTab(m_tabs->currentIndex());
+    return editor;
+}
+
+void MainWindow::loadAllTabs()
+{
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        if (qobject_cast<PendingTab *>(m_tabs->widget(index)) && !loadTab(index))
+            --index;
+    }
 }
 
 } // namespace velnora
