@@ -1,7 +1,7 @@
 #include "editor/editor.h"
 #include "logview/logview.h"
-#include "mainwindow/pendingtab.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/pendingtab.h"
 #include "platform/filenames.h"
 #include "platform/privatefiles.h"
 #include "session/bufferjournal.h"
@@ -113,7 +113,15 @@ void applyBuffer(Editor *editor, const TabState &tab, const QString &text)
 {
     editor->setEncoding(tab.encoding, tab.bom);
     editor->setLineEnding(qBound(EolCrLf, tab.eol, EolCr), false);
+    // With wrapping on, the component lays out every line whole as the text goes in (a
+    // restored 20 MB line held the window back for seconds); wrapped afterwards, it lays out
+    // the rows on screen first and the rest while the window is idle.
+    const QsciScintilla::WrapMode wrap = editor->wrapMode();
+    if (wrap != QsciScintilla::WrapNone)
+        editor->setWrapMode(QsciScintilla::WrapNone);
     editor->replaceAllText(text);
+    if (wrap != QsciScintilla::WrapNone)
+        editor->setWrapMode(wrap);
     // The stamp the text was based on: an edit of the file made since then shows as an
     // external change.
     if (!tab.path.isEmpty() && tab.mtime > 0 && fileStatus(tab.path).exists) {
@@ -184,7 +192,8 @@ void reportLostTabs(MainWindow *window, const SetAside &setAside, const QStringL
 {
     if (!setAside.tooLarge.isEmpty())
         window->statusBar()->showMessage(
-            MainWindow::tr("Ein gesicherter Tab war größer, als ein Dokument sein kann, und liegt jetzt in „%1“")
+            MainWindow::tr(
+                "Ein gesicherter Tab war größer, als ein Dokument sein kann, und liegt jetzt in „%1“")
                 .arg(QDir::toNativeSeparators(setAside.tooLarge.constFirst())),
             8000);
     else if (!setAside.unreadable.isEmpty())
