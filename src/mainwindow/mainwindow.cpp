@@ -1,8 +1,8 @@
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/pendingtab.h"
 
 #include "editor/editor.h"
 #include "languages/languages.h"
+#include "mainwindow/pendingtab.h"
 #include "platform/filenames.h"
 #include "textfile/safewrite.h"
 #include "textfile/settingsfile.h"
@@ -347,21 +347,23 @@ Editor *MainWindow::findEditor(const QString &path)
 
 void MainWindow::updateTabTitle(Editor *editor)
 {
-    const int index = m_tabs->indexOf(editor);
-    if (index < 0)
-        return;
-    QString text = editor->displayName().replace(QLatin1Char('&'), QLatin1String("&&"));
+    QString marks;
     if (editor->isModified())
-        text += QStringLiteral("  \u25CF");
+        marks += QStringLiteral("  \u25CF");
     else if (editor->isLive())
-        text += QStringLiteral("  \u25B6");
+        marks += QStringLiteral("  \u25B6");
     // Until it is saved or closed, the tab shows that its file is gone.
     if (editor->missingReported())
-        text += QLatin1String("  ") + missingFileMark();
-    m_tabs->setTabText(index, text);
-    m_tabs->setTabToolTip(index, editor->filePath().isEmpty()
-                                     ? editor->displayName()
-                                     : QDir::toNativeSeparators(displayFileName(editor->filePath())));
+        marks += QLatin1String("  ") + missingFileMark();
+    setTabLabel(m_tabs->indexOf(editor), editor->displayName(), editor->filePath(), marks);
+}
+
+void MainWindow::setTabLabel(int index, const QString &name, const QString &path, const QString &marks)
+{
+    if (index < 0)
+        return;
+    m_tabs->setTabText(index, QString(name).replace(QLatin1Char('&'), QLatin1String("&&")) + marks);
+    m_tabs->setTabToolTip(index, path.isEmpty() ? name : QDir::toNativeSeparators(displayFileName(path)));
 }
 
 QString MainWindow::missingFileMark()

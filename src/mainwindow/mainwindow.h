@@ -311,6 +311,8 @@ private:
     // Some tab holds text that is nowhere but in the session.
     bool holdsUnsavedText() const;
     void updatePendingTabTitle(PendingTab *pending);
+    // The name a tab shows with its marks after it, and its file as its tool tip.
+    void setTabLabel(int index, const QString &name, const QString &path, const QString &marks);
     static BufferLedger::Edits bufferEdits(const Editor *editor);
     static bool needsBuffer(const Editor *editor);
     // True once every text the next snapshot takes whole has been copied out.

@@ -655,16 +655,8 @@ bool MainWindow::holdsUnsavedText() const
 
 void MainWindow::updatePendingTabTitle(PendingTab *pending)
 {
-    const int index = m_tabs->indexOf(pending);
-    if (index < 0)
-        return;
-    QString text = pending->displayName().replace(QLatin1Char('&'), QLatin1String("&&"));
-    if (pending->state().modified)
-        text += QStringLiteral("  \u25CF");
-    m_tabs->setTabText(index, text);
-    m_tabs->setTabToolTip(index, pending->state().path.isEmpty()
-                                     ? pending->displayName()
-                                     : QDir::toNativeSeparators(displayFileName(pending->state().path)));
+    setTabLabel(m_tabs->indexOf(pending), pending->displayName(), pending->state().path,
+                pending->state().modified ? QStringLiteral("  \u25CF") : QString());
 }
 
 Editor *MainWindow::loadTab(int index, bool *fromBuffer)

@@ -25,7 +25,10 @@ public:
     bool hasBuffer() const { return m_state.hasBuffer; }
     // Its buffer holds an edit or the text of a file that was deleted; an untitled tab's
     // counts when it was changed.
-    bool holdsUnsavedText() const { return m_state.hasBuffer && (m_state.modified || !m_state.path.isEmpty()); }
+    bool holdsUnsavedText() const
+    {
+        return m_state.hasBuffer && (m_state.modified || !m_state.path.isEmpty());
+    }
     // What its tab shows as its name, as the editor would.
     QString displayName() const;
 
