@@ -192,6 +192,24 @@ private slots:
         }
     }
 
+    // With wrapping on, a restored buffer's text goes in unwrapped (laying it out whole held
+    // the window back for seconds) and is wrapped again afterwards.
+    void aRestoredBufferIsWrappedAsBefore()
+    {
+        m_fixture.setSetting(QStringLiteral("view/wrap"), true);
+        const QString longLine = QString(200000, QLatin1Char('w')) + QLatin1Char('\n');
+        {
+            MainWindow window(m_fixture.dataDir());
+            window.newTab();
+            window.currentEditor()->replaceAllText(longLine);
+            QVERIFY(window.close());
+        }
+        MainWindow window(m_fixture.dataDir());
+        Editor *editor = window.currentEditor();
+        QCOMPARE(textOf(editor), longLine);
+        QCOMPARE(editor->wrapMode(), QsciScintilla::WrapWord);
+    }
+
 private:
     testsupport::WindowFixture m_fixture;
     QString m_a;
