@@ -307,6 +307,7 @@ private:
     // Session (mainwindow_session.cpp)
     SnapshotJob gatherSnapshot(bool final);
     bool writeSnapshotNow(bool final);
+    bool rewritesMissing(const SnapshotResult &result) const;
     void afterTabClosed();
     // Some tab holds text that is nowhere but in the session.
     bool holdsUnsavedText() const;

@@ -491,7 +491,7 @@ bool MainWindow::writeSnapshotNow(bool final)
     SnapshotResult result = m_snapshotWriter.waitUntilWritten();
     onSnapshotWritten(result);
     // A buffer removed behind the program's back is written again before this returns.
-    if (!result.missingBuffers.isEmpty()) {
+    if (rewritesMissing(result)) {
         m_snapshotWriter.submit(gatherSnapshot(final));
         result = m_snapshotWriter.waitUntilWritten();
         onSnapshotWritten(result);
@@ -512,7 +512,7 @@ void MainWindow::onSnapshotWritten(const SnapshotResult &result)
             }
         }
     }
-    if (!result.missingBuffers.isEmpty())
+    if (rewritesMissing(result))
         scheduleSnapshot();
     const bool ok = result.ok();
     // Everything taken from windows that are gone now has a committed copy here.
@@ -639,6 +639,14 @@ bool MainWindow::restoreSession()
     updateLiveTimer();
     takeSnapshot();
     return true;
+}
+
+// Only a loaded tab can write its buffer again; a tab not loaded yet whose buffer is gone
+// finds out when it loads, and must not make every snapshot start another.
+bool MainWindow::rewritesMissing(const SnapshotResult &result) const
+{
+    return std::any_of(result.missingBuffers.cbegin(), result.missingBuffers.cend(),
+                       [this](const QString &id) { return editorWithId(this, id) != nullptr; });
 }
 
 bool MainWindow::holdsUnsavedText() const
