@@ -214,12 +214,16 @@ private:
         timer.start();
         MainWindow window(dataDir);
         const double ms = elapsedMs(timer);
+        QCOMPARE(window.tabWidget()->count(), tabCount);
+        // The tabs not shown load when they are first shown or their text is wanted.
+        timer.restart();
+        window.loadAllTabs();
+        const double allMs = elapsedMs(timer);
         QCOMPARE(window.editors().size(), tabCount);
         QVERIFY(window.editors().constLast()->componentLength() >= tabBytes);
-        qInfo("restore of %d %s tabs of 1 MiB (window construction included): %.1f ms; a window without a "
-              "session "
-              "takes %.1f ms",
-              tabCount, kind, ms, empty.ms.constFirst());
+        qInfo("restore of %d %s tabs of 1 MiB (window construction included): %.1f ms, loading the %d not "
+              "shown: %.1f ms; a window without a session takes %.1f ms",
+              tabCount, kind, ms, tabCount - 1, allMs, empty.ms.constFirst());
     }
 };
 

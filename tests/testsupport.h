@@ -34,6 +34,15 @@ inline void typeText(QWidget *widget, const QString &text)
     }
 }
 
+// Shows the window and waits until it has the focus, as the external-change check needs;
+// false when it never got it.
+[[nodiscard]] inline bool showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 // Runs handler on the next modal widget that opens (polling every 20 ms, for at most
 // timeoutMs while none is open), passing over the progress dialogs of long work. Use it before
 // the call that will block in exec(). The watcher ends by itself once it has run or its time

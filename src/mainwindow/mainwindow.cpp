@@ -2,6 +2,7 @@
 
 #include "editor/editor.h"
 #include "languages/languages.h"
+#include "mainwindow/pendingtab.h"
 #include "platform/filenames.h"
 #include "textfile/safewrite.h"
 #include "textfile/settingsfile.h"
@@ -89,7 +90,9 @@ void MainWindow::createTabWidget()
     m_tabs->tabBar()->installEventFilter(this);
     setCentralWidget(m_tabs);
     connect(m_tabs, &QTabWidget::tabCloseRequested, this, [this](int index) { closeTab(index); });
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!m_restoringSession && !m_loadingTab && index >= 0)
+            loadTab(index);
         updateStatus();
         scheduleSnapshot();
     });
@@ -254,6 +257,19 @@ bool MainWindow::closeTab(int index)
 {
     if (closeLogTab(index))
         return true;
+    // A restored tab that was never shown is loaded only when it may hold unsaved text,
+    // which the question below needs.
+    if (auto *pending = qobject_cast<PendingTab *>(m_tabs->widget(index)); pending && !pending->hasBuffer()) {
+        m_tabs->removeTab(index);
+        delete pending;
+        afterTabClosed();
+        return true;
+    } else if (pending) {
+        Editor *loaded = loadTab(index);
+        if (!loaded)
+            return true;
+        index = m_tabs->indexOf(loaded);
+    }
     auto *editor = qobject_cast<Editor *>(m_tabs->widget(index));
     if (!editor)
         return false;
@@ -286,13 +302,18 @@ bool MainWindow::closeTab(int index)
     }
     m_tabs->removeTab(index);
     editor->deleteLater();
+    afterTabClosed();
+    return true;
+}
+
+void MainWindow::afterTabClosed()
+{
     syncWatcher();
     if (m_tabs->count() == 0) {
         m_nextUntitledNumber = 1;
         newTab();
     }
     scheduleSnapshot();
-    return true;
 }
 
 Editor *MainWindow::currentEditor() const
@@ -310,32 +331,40 @@ QList<Editor *> MainWindow::editors() const
     return list;
 }
 
-Editor *MainWindow::findEditor(const QString &path) const
+Editor *MainWindow::findEditor(const QString &path)
 {
-    for (Editor *editor : editors()) {
-        if (!editor->filePath().isEmpty() && isSameFile(editor->filePath(), path))
-            return editor;
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        QWidget *widget = m_tabs->widget(index);
+        if (auto *editor = qobject_cast<Editor *>(widget)) {
+            if (!editor->filePath().isEmpty() && isSameFile(editor->filePath(), path))
+                return editor;
+        } else if (auto *pending = qobject_cast<PendingTab *>(widget)) {
+            if (!pending->state().path.isEmpty() && isSameFile(pending->state().path, path))
+                return loadTab(index);
+        }
     }
     return nullptr;
 }
 
 void MainWindow::updateTabTitle(Editor *editor)
 {
-    const int index = m_tabs->indexOf(editor);
-    if (index < 0)
-        return;
-    QString text = editor->displayName().replace(QLatin1Char('&'), QLatin1String("&&"));
+    QString marks;
     if (editor->isModified())
-        text += QStringLiteral("  \u25CF");
+        marks += QStringLiteral("  \u25CF");
     else if (editor->isLive())
-        text += QStringLiteral("  \u25B6");
+        marks += QStringLiteral("  \u25B6");
     // Until it is saved or closed, the tab shows that its file is gone.
     if (editor->missingReported())
-        text += QLatin1String("  ") + missingFileMark();
-    m_tabs->setTabText(index, text);
-    m_tabs->setTabToolTip(index, editor->filePath().isEmpty()
-                                     ? editor->displayName()
-                                     : QDir::toNativeSeparators(displayFileName(editor->filePath())));
+        marks += QLatin1String("  ") + missingFileMark();
+    setTabLabel(m_tabs->indexOf(editor), editor->displayName(), editor->filePath(), marks);
+}
+
+void MainWindow::setTabLabel(int index, const QString &name, const QString &path, const QString &marks)
+{
+    if (index < 0)
+        return;
+    m_tabs->setTabText(index, QString(name).replace(QLatin1Char('&'), QLatin1String("&&")) + marks);
+    m_tabs->setTabToolTip(index, path.isEmpty() ? name : QDir::toNativeSeparators(displayFileName(path)));
 }
 
 QString MainWindow::missingFileMark()
@@ -474,9 +503,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_snapshotTimer.stop();
     if (!takeFinalSnapshot()) {
         // Unsaved text lives only in the session; without it closing would lose it silently.
-        const QList<Editor *> tabEditors = editors();
-        if (std::any_of(tabEditors.cbegin(), tabEditors.cend(),
-                        [](const Editor *editor) { return editor->holdsUnsavedText(); })) {
+        if (holdsUnsavedText()) {
             PromptBox box(QMessageBox::Warning, tr("Sitzung nicht gesichert"),
                           tr("Die Sitzung konnte nicht in „%1“ gesichert werden. Ungespeicherte Änderungen "
                              "gehen verloren, wenn Velnora jetzt geschlossen wird.")

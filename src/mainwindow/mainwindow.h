@@ -4,6 +4,7 @@
 #include "diff/textcompare.h"
 #include "look/themepalette.h"
 #include "search/searchpanel.h"
+#include "session/bufferledger.h"
 #include "session/sessionownership.h"
 #include "session/snapshotwriter.h"
 #include "text/indentation.h"
@@ -45,6 +46,7 @@ class FilterController;
 class LogView;
 class KeyboardReference;
 struct LogHit;
+class PendingTab;
 class SearchPanel;
 struct TabState;
 class SymbolDialog;
@@ -66,7 +68,13 @@ public:
     bool closeTab(int index);
     Editor *currentEditor() const;
     QList<Editor *> editors() const;
-    Editor *findEditor(const QString &path) const;
+    // The tab of the file, loaded first when it was restored and not yet shown.
+    Editor *findEditor(const QString &path);
+    // Restored tabs wait until they are shown or their text is wanted: the editor of the tab
+    // at index, loaded now if need be; none when it is no editor or nothing of it was left.
+    // fromBuffer: the text came from the session's buffer.
+    Editor *loadTab(int index, bool *fromBuffer = nullptr);
+    void loadAllTabs();
     void updateTabTitle(Editor *editor);
     void updateStatus();
     // The caret's line, column and code point; cheap enough for every key press.
@@ -328,10 +336,16 @@ private:
 
     // Session (mainwindow_session.cpp)
     SnapshotJob gatherSnapshot(bool final);
-    // What a snapshot takes of a tab's buffer: nothing new, the stretch its edits touched as a
-    // journal record, or the whole text.
-    enum class BufferTake { Nothing, Change, Whole };
-    BufferTake bufferTake(Editor *editor, bool final) const;
+    bool writeSnapshotNow(bool final);
+    bool rewritesMissing(const SnapshotResult &result) const;
+    void afterTabClosed();
+    // Some tab holds text that is nowhere but in the session.
+    bool holdsUnsavedText() const;
+    void updatePendingTabTitle(PendingTab *pending);
+    // The name a tab shows with its marks after it, and its file as its tool tip.
+    void setTabLabel(int index, const QString &name, const QString &path, const QString &marks);
+    static BufferLedger::Edits bufferEdits(const Editor *editor);
+    static bool needsBuffer(const Editor *editor);
     // True once every text the next snapshot takes whole has been copied out.
     bool copyWholeTexts();
     void onSnapshotWritten(const SnapshotResult &result);
@@ -403,15 +417,9 @@ private:
     QFont m_editorFont;
     int m_nextUntitledNumber = 1;
     bool m_restoringSession = false;
+    bool m_loadingTab = false;
     bool m_restartRequested = false;
-    // The buffers whose journal this run started, by tab id: the size the buffer was written
-    // with and the bytes appended since, which decide when it is written whole again.
-    struct JournalUse
-    {
-        qint64 baseBytes = 0;
-        qint64 journalBytes = 0;
-    };
-    QHash<QString, JournalUse> m_journals;
+    BufferLedger m_bufferLedger;
     int m_snapshotBufferedTabs = 0;
     QString m_restartProgram;
     QStringList m_restartArguments;

@@ -27,6 +27,8 @@ void MainWindow::addCompareMenu(QMenu *file)
     QMenu *menu = file->addMenu(tr("Ver&gleichen mit"));
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
+        // Every tab is offered, also those restored and not shown yet.
+        loadAllTabs();
         Editor *current = currentEditor();
         QAction *saved = menu->addAction(tr("&gespeicherter Fassung"), this, [this] {
             if (Editor *editor = currentEditor())

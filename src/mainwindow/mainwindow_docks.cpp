@@ -68,7 +68,10 @@ void MainWindow::createDocks()
     m_searchPanel->setMinimumHeight(190);
     SearchPanel::Callbacks callbacks;
     callbacks.currentEditor = [this] { return currentEditor(); };
-    callbacks.allEditors = [this] { return editors(); };
+    callbacks.allEditors = [this] {
+        loadAllTabs();
+        return editors();
+    };
     callbacks.activateEditor = [this](Editor *editor) { m_tabs->setCurrentWidget(editor); };
     callbacks.openFile = [this](const QString &path) { return openFile(path) ? currentEditor() : nullptr; };
     setLogSearchCallbacks(&callbacks);

@@ -503,6 +503,7 @@ bool MainWindow::askSaveTarget(Editor *editor, const QString &proposedPath, QStr
 
 void MainWindow::saveAll()
 {
+    loadAllTabs();
     for (Editor *editor : editors()) {
         if (editor->isModified() && !saveEditor(editor, false))
             return;

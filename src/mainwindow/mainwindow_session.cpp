@@ -2,9 +2,11 @@
 #include "filterview/filtercontroller.h"
 #include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/pendingtab.h"
 #include "platform/filenames.h"
 #include "platform/privatefiles.h"
 #include "session/bufferjournal.h"
+#include "session/bufferledger.h"
 #include "session/sessionownership.h"
 #include "session/sessionstore.h"
 #include "textfile/diskstamp.h"
@@ -112,7 +114,15 @@ void applyBuffer(Editor *editor, const TabState &tab, const QString &text)
 {
     editor->setEncoding(tab.encoding, tab.bom);
     editor->setLineEnding(qBound(EolCrLf, tab.eol, EolCr), false);
+    // With wrapping on, the component lays out every line whole as the text goes in (a
+    // restored 20 MB line held the window back for seconds); wrapped afterwards, it lays out
+    // the rows on screen first and the rest while the window is idle.
+    const QsciScintilla::WrapMode wrap = editor->wrapMode();
+    if (wrap != QsciScintilla::WrapNone)
+        editor->setWrapMode(QsciScintilla::WrapNone);
     editor->replaceAllText(text);
+    if (wrap != QsciScintilla::WrapNone)
+        editor->setWrapMode(wrap);
     // The stamp the text was based on: an edit of the file made since then shows as an
     // external change.
     if (!tab.path.isEmpty() && tab.mtime > 0 && fileStatus(tab.path).exists) {
@@ -178,6 +188,28 @@ Editor *buildTab(MainWindow *window, const QString &sessionDir, const TabState &
     return editor;
 }
 
+// Says why tabs of the session could not be restored as they were.
+void reportLostTabs(MainWindow *window, const SetAside &setAside, const QStringList &notRegular)
+{
+    if (!setAside.tooLarge.isEmpty())
+        window->statusBar()->showMessage(
+            MainWindow::tr(
+                "Ein gesicherter Tab war größer, als ein Dokument sein kann, und liegt jetzt in „%1“")
+                .arg(QDir::toNativeSeparators(setAside.tooLarge.constFirst())),
+            8000);
+    else if (!setAside.unreadable.isEmpty())
+        window->statusBar()->showMessage(
+            MainWindow::tr("Ein gesicherter Tab war nicht lesbar und liegt jetzt in „%1“")
+                .arg(QDir::toNativeSeparators(setAside.unreadable.constFirst())),
+            8000);
+    else if (!notRegular.isEmpty())
+        window->statusBar()->showMessage(
+            MainWindow::tr("Öffnen fehlgeschlagen: „%1“ – %2")
+                .arg(QDir::toNativeSeparators(displayFileName(notRegular.constFirst())),
+                     RegularFile::notRegularText()),
+            8000);
+}
+
 Editor *editorWithId(const MainWindow *window, const QString &id)
 {
     for (Editor *editor : window->editors()) {
@@ -193,6 +225,9 @@ struct Adoption
     QSet<QString> usedIds;
     // Ids whose text the window holds already: restored from their buffer, or needing none.
     QSet<QString> idsWithText;
+    // Ids of this window's own tabs that are not loaded yet: whether their buffer holds the
+    // text is known only once they are.
+    QSet<QString> pendingIds;
     QSet<int> untitledNumbers;
     int nextUntitled = 1;
     // Folders that buffers which could not be restored were moved to.
@@ -221,6 +256,19 @@ struct Adoption
 Editor *adoptTab(MainWindow *window, const QString &sessionDir, const TabState &tab, Adoption &adoption)
 {
     QString id = tab.id;
+    if (adoption.pendingIds.remove(tab.id)) {
+        QTabWidget *tabs = window->tabWidget();
+        for (int index = 0; index < tabs->count(); ++index) {
+            auto *pending = qobject_cast<PendingTab *>(tabs->widget(index));
+            if (!pending || pending->state().id != tab.id)
+                continue;
+            const bool hasBuffer = pending->hasBuffer();
+            bool fromBuffer = false;
+            if (window->loadTab(index, &fromBuffer) && (!hasBuffer || fromBuffer))
+                adoption.idsWithText.insert(tab.id);
+            break;
+        }
+    }
     if (adoption.usedIds.contains(tab.id)) {
         // A copy this window's session already holds: an earlier adoption was cut short
         // between its snapshot and the removal of the directory it came from.
@@ -292,35 +340,22 @@ void MainWindow::scheduleSnapshot()
         m_snapshotTimer.start(m_appSettings.snapshotDelayMs);
 }
 
-// Below this size a buffer is simply written whole each time: it costs next to nothing, and
-// the session stays plain files that any version reads.
-constexpr qint64 journalFromBytes = 256 * 1024;
-
-// A changed buffer that has a journal gets one record of the stretch its edits touched,
-// until the journal would pass an eighth of the buffer; then, and for every other changed
-// buffer, the whole text is taken.
-MainWindow::BufferTake MainWindow::bufferTake(Editor *editor, bool final) const
+// What the ledger needs to know of a tab's edits since its last snapshot.
+BufferLedger::Edits MainWindow::bufferEdits(const Editor *editor)
 {
-    const QString id = editor->bufferId();
-    const auto journal = m_journals.constFind(id);
-    // A buffer handed to the writer whole is there once the writer is done; taking it
-    // whole again meanwhile would copy a large text twice.
-    const bool exists = SessionStore::bufferExists(m_sessionDir, id) ||
-                        (journal != m_journals.cend() && m_snapshotWriter.isWriting());
-    // The last snapshot leaves no journal behind: the next start reads plain buffers.
-    const bool compact = final && (journal != m_journals.cend()
-                                       ? journal->journalBytes > 0
-                                       : QFileInfo(SessionStore::journalFilePath(m_sessionDir, id)).size() >
-                                             BufferJournal::headerSize);
     const ChangeSpan &span = editor->changeSpan();
-    // An undo from a menu reports its change only from the event loop; the span has it
-    // already.
-    if (!editor->snapshotDirty() && !span.isChanged() && exists && !compact)
-        return BufferTake::Nothing;
-    const qint64 changeBytes = span.end() - span.start() + BufferJournal::recordOverhead;
-    const bool asRecord = !compact && exists && span.isKnown() && journal != m_journals.cend() &&
-                          journal->journalBytes + changeBytes <= journal->baseBytes / 8;
-    return asRecord ? BufferTake::Change : BufferTake::Whole;
+    BufferLedger::Edits edits;
+    edits.dirty = editor->snapshotDirty();
+    edits.changed = span.isChanged();
+    edits.spanKnown = span.isKnown();
+    edits.changeBytes = span.end() - span.start();
+    return edits;
+}
+
+// A tab whose file was deleted outside keeps its text in a buffer too.
+bool MainWindow::needsBuffer(const Editor *editor)
+{
+    return editor->isModified() || editor->filePath().isEmpty() || editor->holdsUnsavedText();
 }
 
 // What the snapshot writes, taken from the tabs as they are now.
@@ -338,6 +373,14 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
         if (auto *view = qobject_cast<LogView *>(m_tabs->widget(tabIndex))) {
             job.session.tabs.append(logTabState(view));
             job.session.tabs.last().filters = m_filters->stateOf(view);
+            continue;
+        }
+        if (auto *pending = qobject_cast<PendingTab *>(m_tabs->widget(tabIndex))) {
+            job.session.tabs.append(pending->state());
+            if (pending->hasBuffer())
+                job.keep.insert(pending->state().id);
+            if (pending->holdsUnsavedText())
+                ++bufferedTabs;
             continue;
         }
         auto *editor = qobject_cast<Editor *>(m_tabs->widget(tabIndex));
@@ -362,53 +405,45 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
         tab.filters = m_filters->stateOf(editor);
         if (const std::optional<Indentation::Style> chosen = editor->chosenIndentation())
             tab.indentation = Indentation::toKey(*chosen);
-        // A tab whose file was deleted outside keeps its text in a buffer too.
-        const bool holdsUnsaved = editor->holdsUnsavedText();
-        tab.hasBuffer = tab.modified || tab.path.isEmpty() || holdsUnsaved;
+        tab.hasBuffer = needsBuffer(editor);
         // An empty untitled tab has a buffer but nothing unsaved in it: it is not counted.
-        if (holdsUnsaved)
+        if (editor->holdsUnsavedText())
             ++bufferedTabs;
 
-        const BufferTake take = tab.hasBuffer ? bufferTake(editor, final) : BufferTake::Nothing;
-        if (take != BufferTake::Whole)
+        const BufferLedger::Take take = tab.hasBuffer
+                                            ? m_bufferLedger.take(tab.id, bufferEdits(editor), final)
+                                            : BufferLedger::Take::Nothing;
+        if (take != BufferLedger::Take::Whole)
             editor->dropWholeCopy();
         if (tab.hasBuffer) {
             job.keep.insert(tab.id);
             BufferUpdate update;
             update.id = tab.id;
-            if (take == BufferTake::Change) {
+            if (take == BufferLedger::Take::Change) {
                 const ChangeSpan &span = editor->changeSpan();
                 if (span.isChanged()) {
-                    const qint64 changeBytes = span.end() - span.start() + BufferJournal::recordOverhead;
                     update.whole = false;
+                    m_bufferLedger.tookChange(tab.id, span.end() - span.start());
                     update.change = editor->takeChange();
                     update.resultLength = editor->textLength();
-                    m_journals[tab.id].journalBytes += changeBytes;
                     job.buffers.append(std::move(update));
                 }
-            } else if (take == BufferTake::Whole) {
+            } else if (take == BufferLedger::Take::Whole) {
                 // The component's own bytes: no round trip through QString, which would
                 // also lose a leading U+FEFF.
                 update.text = editor->takeWholeText(&update.finishText);
-                const qint64 baseBytes = editor->textLength();
-                update.journal = !final && baseBytes >= journalFromBytes;
-                if (update.journal)
-                    m_journals.insert(tab.id, {baseBytes, 0});
-                else
-                    m_journals.remove(tab.id);
+                update.journal = m_bufferLedger.tookWhole(tab.id, editor->textLength(), final);
                 job.buffers.append(std::move(update));
             }
-            if (take != BufferTake::Nothing)
+            if (take != BufferLedger::Take::Nothing)
                 editor->setSnapshotDirty(false);
         } else {
             // Written in full the next time the tab needs a buffer again.
             editor->setSnapshotDirty(true);
-            m_journals.remove(tab.id);
         }
         job.session.tabs.append(tab);
     }
-    m_journals.removeIf(
-        [&job](QHash<QString, JournalUse>::iterator entry) { return !job.keep.contains(entry.key()); });
+    m_bufferLedger.keepOnly(job.keep);
     m_snapshotBufferedTabs = bufferedTabs;
     return job;
 }
@@ -421,9 +456,10 @@ bool MainWindow::copyWholeTexts()
     const QDeadlineTimer deadline(2);
     bool copied = true;
     for (Editor *editor : editors()) {
-        const bool hasBuffer =
-            editor->isModified() || editor->filePath().isEmpty() || editor->holdsUnsavedText();
-        if (hasBuffer && bufferTake(editor, false) == BufferTake::Whole && !editor->copyWholeText(deadline))
+        if (needsBuffer(editor) &&
+            m_bufferLedger.take(editor->bufferId(), bufferEdits(editor), false) ==
+                BufferLedger::Take::Whole &&
+            !editor->copyWholeText(deadline))
             copied = false;
     }
     return copied;
@@ -442,21 +478,27 @@ void MainWindow::startSnapshot()
 
 bool MainWindow::takeSnapshot()
 {
-    if (m_restoringSession)
-        return true;
-    m_snapshotWriter.submit(gatherSnapshot(false));
-    const SnapshotResult result = m_snapshotWriter.waitUntilWritten();
-    onSnapshotWritten(result);
-    return result.ok();
+    return writeSnapshotNow(false);
 }
 
 bool MainWindow::takeFinalSnapshot()
 {
+    return writeSnapshotNow(true);
+}
+
+bool MainWindow::writeSnapshotNow(bool final)
+{
     if (m_restoringSession)
         return true;
-    m_snapshotWriter.submit(gatherSnapshot(true));
-    const SnapshotResult result = m_snapshotWriter.waitUntilWritten();
+    m_snapshotWriter.submit(gatherSnapshot(final));
+    SnapshotResult result = m_snapshotWriter.waitUntilWritten();
     onSnapshotWritten(result);
+    // A buffer removed behind the program's back is written again before this returns.
+    if (rewritesMissing(result)) {
+        m_snapshotWriter.submit(gatherSnapshot(final));
+        result = m_snapshotWriter.waitUntilWritten();
+        onSnapshotWritten(result);
+    }
     return result.ok();
 }
 
@@ -464,21 +506,22 @@ void MainWindow::onSnapshotWritten(const SnapshotResult &result)
 {
     // A buffer that did not reach the disk is written whole at the next snapshot; the next
     // scheduled event tries again.
-    for (const QString &id : result.failedBuffers) {
-        m_journals.remove(id);
-        if (Editor *editor = editorWithId(this, id)) {
-            editor->setSnapshotDirty(true);
-            editor->forgetChanges();
+    for (const QSet<QString> *lost : {&result.failedBuffers, &result.missingBuffers}) {
+        for (const QString &id : *lost) {
+            m_bufferLedger.failed(id);
+            if (Editor *editor = editorWithId(this, id)) {
+                editor->setSnapshotDirty(true);
+                editor->forgetChanges();
+            }
         }
     }
+    if (rewritesMissing(result))
+        scheduleSnapshot();
     const bool ok = result.ok();
     // Everything taken from windows that are gone now has a committed copy here.
     if (ok)
         m_sessionOwnership.removeAdopted();
-    const QList<Editor *> tabEditors = editors();
-    const bool unsaved = std::any_of(tabEditors.cbegin(), tabEditors.cend(),
-                                     [](const Editor *editor) { return editor->holdsUnsavedText(); });
-    m_sessionOwnership.setDisposable(ok && !unsaved);
+    m_sessionOwnership.setDisposable(ok && !holdsUnsavedText());
     if (!ok)
         m_sessionLabel->setText(tr("Sitzung konnte nicht gesichert werden"));
     else if (m_snapshotBufferedTabs == 0)
@@ -516,13 +559,25 @@ bool MainWindow::restoreSession()
         m_nextUntitledNumber = qMax(1, data.nextUntitled);
     Adoption adoption;
 
-    for (const TabState &tab : data.tabs) {
+    const int shownEntry = qBound(0, data.active, qMax(0, int(data.tabs.size()) - 1));
+    for (int entry = 0; entry < data.tabs.size(); ++entry) {
+        const TabState &tab = data.tabs.at(entry);
         if (tab.logView) {
             restoreLogTab(tab);
             continue;
         }
         // Two entries with one id would share a buffer file and overwrite each other's text.
         const bool duplicateId = adoption.usedIds.contains(tab.id);
+        // Only the shown tab is loaded now, and live ones, which follow their file from the
+        // start; the others wait until they are shown or their text is wanted.
+        if (!duplicateId && !tab.live && entry != shownEntry && SessionStore::isValidTabId(tab.id)) {
+            adoption.usedIds.insert(tab.id);
+            adoption.pendingIds.insert(tab.id);
+            auto *pending = new PendingTab(tab);
+            m_tabs->addTab(pending, QString());
+            updatePendingTabTitle(pending);
+            continue;
+        }
         bool fromBuffer = false;
         Editor *editor = buildTab(this, m_sessionDir, tab, duplicateId ? QString() : tab.id, &fromBuffer,
                                   &adoption.setAside, &adoption.notRegular);
@@ -536,12 +591,19 @@ bool MainWindow::restoreSession()
         addEditorTab(editor);
         placeCaret(editor, tab);
         editor->setSnapshotDirty(!fromBuffer || duplicateId);
+        if (fromBuffer && !duplicateId)
+            m_bufferLedger.found(tab.id, SessionStore::journalHasRecords(m_sessionDir, tab.id));
     }
     int current = m_tabs->count() > 0 ? qBound(0, data.active, m_tabs->count() - 1) : -1;
 
-    for (Editor *editor : editors()) {
-        if (editor->filePath().isEmpty())
-            adoption.untitledNumbers.insert(editor->untitledNumber());
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        if (auto *editor = qobject_cast<Editor *>(m_tabs->widget(index))) {
+            if (editor->filePath().isEmpty())
+                adoption.untitledNumbers.insert(editor->untitledNumber());
+        } else if (auto *pending = qobject_cast<PendingTab *>(m_tabs->widget(index))) {
+            if (pending->state().path.isEmpty())
+                adoption.untitledNumbers.insert(pending->state().untitledNo);
+        }
     }
     adoption.nextUntitled = m_nextUntitledNumber;
     const QStringList orphans = m_sessionOwnership.adoptOrphans();
@@ -568,22 +630,7 @@ bool MainWindow::restoreSession()
         }
     }
     m_nextUntitledNumber = adoption.nextUntitled;
-    if (!adoption.setAside.tooLarge.isEmpty())
-        statusBar()->showMessage(
-            tr("Ein gesicherter Tab war größer, als ein Dokument sein kann, und liegt jetzt in „%1“")
-                .arg(QDir::toNativeSeparators(adoption.setAside.tooLarge.constFirst())),
-            8000);
-    else if (!adoption.setAside.unreadable.isEmpty())
-        statusBar()->showMessage(
-            tr("Ein gesicherter Tab war nicht lesbar und liegt jetzt in „%1“")
-                .arg(QDir::toNativeSeparators(adoption.setAside.unreadable.constFirst())),
-            8000);
-    else if (!adoption.notRegular.isEmpty())
-        statusBar()->showMessage(
-            tr("Öffnen fehlgeschlagen: „%1“ – %2")
-                .arg(QDir::toNativeSeparators(displayFileName(adoption.notRegular.constFirst())),
-                     RegularFile::notRegularText()),
-            8000);
+    reportLostTabs(this, adoption.setAside, adoption.notRegular);
 
     if (m_tabs->count() == 0) {
         m_restoringSession = false;
@@ -592,9 +639,85 @@ bool MainWindow::restoreSession()
     restoreTabFilters(data.tabs);
     m_tabs->setCurrentIndex(qMax(0, current));
     m_restoringSession = false;
+    loadTab(m_tabs->currentIndex());
     updateLiveTimer();
     takeSnapshot();
     return true;
+}
+
+// Only a loaded tab can write its buffer again; a tab not loaded yet whose buffer is gone
+// finds out when it loads, and must not make every snapshot start another.
+bool MainWindow::rewritesMissing(const SnapshotResult &result) const
+{
+    return std::any_of(result.missingBuffers.cbegin(), result.missingBuffers.cend(),
+                       [this](const QString &id) { return editorWithId(this, id) != nullptr; });
+}
+
+bool MainWindow::holdsUnsavedText() const
+{
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        QWidget *widget = m_tabs->widget(index);
+        if (auto *editor = qobject_cast<Editor *>(widget); editor && editor->holdsUnsavedText())
+            return true;
+        if (auto *pending = qobject_cast<PendingTab *>(widget); pending && pending->hasBuffer())
+            return true;
+    }
+    return false;
+}
+
+void MainWindow::updatePendingTabTitle(PendingTab *pending)
+{
+    setTabLabel(m_tabs->indexOf(pending), pending->displayName(), pending->state().path,
+                pending->state().modified ? QStringLiteral("  \u25CF") : QString());
+}
+
+Editor *MainWindow::loadTab(int index, bool *fromBuffer)
+{
+    QWidget *widget = m_tabs->widget(index);
+    auto *pending = qobject_cast<PendingTab *>(widget);
+    if (!pending)
+        return qobject_cast<Editor *>(widget);
+    const TabState tab = pending->state();
+    const bool shown = m_tabs->currentIndex() == index;
+    bool textFromBuffer = false;
+    SetAside setAside;
+    QStringList notRegular;
+    Editor *editor = buildTab(this, m_sessionDir, tab, tab.id, &textFromBuffer, &setAside, &notRegular);
+    if (fromBuffer)
+        *fromBuffer = textFromBuffer;
+    // Taking the place of the pending tab moves the current index about; none of those moves
+    // is the user's choice of a tab to load.
+    const bool wasLoading = std::exchange(m_loadingTab, true);
+    if (editor) {
+        m_tabs->insertTab(index, editor, QString());
+        m_tabs->removeTab(index + 1);
+        if (shown)
+            m_tabs->setCurrentIndex(index);
+        updateTabTitle(editor);
+        placeCaret(editor, tab);
+        editor->setSnapshotDirty(!textFromBuffer);
+        if (textFromBuffer)
+            m_bufferLedger.found(tab.id, SessionStore::journalHasRecords(m_sessionDir, tab.id));
+        syncWatcher();
+    } else {
+        m_tabs->removeTab(index);
+    }
+    m_loadingTab = wasLoading;
+    delete pending;
+    reportLostTabs(this, setAside, notRegular);
+    if (!editor)
+        afterTabClosed();
+    if (shown && !m_loadingTab)
+        loadTab(m_tabs->currentIndex());
+    return editor;
+}
+
+void MainWindow::loadAllTabs()
+{
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        if (qobject_cast<PendingTab *>(m_tabs->widget(index)) && !loadTab(index))
+            --index;
+    }
 }
 
 } // namespace velnora

@@ -412,17 +412,28 @@ bool bufferExists(const QString &sessionDir, const QString &id)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
-void removeStaleBuffers(const QString &sessionDir, const QSet<QString> &keep)
+bool journalHasRecords(const QString &sessionDir, const QString &id)
 {
+    const QString path = journalFilePath(sessionDir, id);
+    return !path.isEmpty() && QFileInfo(path).size() > BufferJournal::headerSize;
+}
+
+QSet<QString> removeStaleBuffers(const QString &sessionDir, const QSet<QString> &keep)
+{
+    QSet<QString> present;
     QDir folder(buffersDirPath(sessionDir));
     if (!folder.exists())
-        return;
+        return present;
     const QStringList names = folder.entryList({QStringLiteral("*.txt"), QStringLiteral("*.journal")},
                                                QDir::Files | QDir::CaseSensitive | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
-        if (!keep.contains(QFileInfo(name).completeBaseName()))
+        const QString id = QFileInfo(name).completeBaseName();
+        if (!keep.contains(id))
             folder.remove(name);
+        else if (name.endsWith(QLatin1String(".txt")))
+            present.insert(id);
     }
+    return present;
 }
 
 } // namespace velnora::SessionStore

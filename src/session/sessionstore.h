@@ -109,9 +109,12 @@ bool readBuffer(const QString &sessionDir, const QString &id, QString *text = nu
                 bool *tooLarge = nullptr);
 bool readBufferUtf8(const QString &sessionDir, const QString &id, QByteArray *utf8, bool *tooLarge = nullptr);
 bool bufferExists(const QString &sessionDir, const QString &id);
+// The buffer's journal holds at least one record.
+bool journalHasRecords(const QString &sessionDir, const QString &id);
 // Deletes every "<id>.txt" and "<id>.journal" of the buffer folder whose id is not kept;
 // other files and folders stay.
-void removeStaleBuffers(const QString &sessionDir, const QSet<QString> &keep);
+// Returns the ids of keep whose buffer file is there after it.
+QSet<QString> removeStaleBuffers(const QString &sessionDir, const QSet<QString> &keep);
 
 } // namespace SessionStore
 

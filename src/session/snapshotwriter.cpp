@@ -111,7 +111,13 @@ SnapshotResult SnapshotWriter::write(SnapshotJob &job)
     result.sessionWritten = SessionStore::writeSession(job.sessionDir, job.session);
     // Without a new session file the old one still names its buffers; they must stay.
     if (result.sessionWritten) {
-        SessionStore::removeStaleBuffers(job.sessionDir, job.keep);
+        const QSet<QString> present = SessionStore::removeStaleBuffers(job.sessionDir, job.keep);
+        for (const QString &id : std::as_const(job.keep)) {
+            if (!present.contains(id) && !result.failedBuffers.contains(id)) {
+                m_journals.remove(id);
+                result.missingBuffers.insert(id);
+            }
+        }
         m_journals.removeIf(
             [&job](QHash<QString, Journal>::iterator entry) { return !job.keep.contains(entry.key()); });
     }

@@ -46,6 +46,9 @@ struct SnapshotResult
     bool sessionWritten = false;
     // Buffers that could not be written: their tabs must be written whole next time.
     QSet<QString> failedBuffers;
+    // Buffers the session names that were not there after it was written (removed behind
+    // the program's back): their tabs must be written whole again.
+    QSet<QString> missingBuffers;
     bool ok() const { return sessionWritten && failedBuffers.isEmpty(); }
 };
 

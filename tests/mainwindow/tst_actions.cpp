@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "testsupport.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -173,12 +174,7 @@ class ActionsTest : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        m_dataDir.reset(new QTemporaryDir);
-        m_files.reset(new QTemporaryDir);
-        QVERIFY(m_dataDir->isValid() && m_files->isValid());
-    }
+    void init() { QVERIFY(m_fixture.reset()); }
 
     void everyShortcutTriggersItsAction_data();
     void everyShortcutTriggersItsAction();
@@ -208,9 +204,8 @@ private Q_SLOTS:
     void aboutBoxAndDataFolder();
 
 private:
-    QScopedPointer<QTemporaryDir> m_dataDir;
-    QScopedPointer<QTemporaryDir> m_files;
-    QString file(const QString &name) const { return m_files->filePath(name); }
+    testsupport::WindowFixture m_fixture;
+    QString file(const QString &name) const { return m_fixture.file(name); }
 };
 
 void ActionsTest::everyShortcutTriggersItsAction_data()
@@ -287,7 +282,7 @@ void ActionsTest::everyShortcutTriggersItsAction()
 {
     QFETCH(QString, text);
     QFETCH(QKeySequence, keys);
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.newTab();
@@ -314,7 +309,7 @@ void ActionsTest::everyShortcutTriggersItsAction()
 
 void ActionsTest::errorKeysMoveTheCaretOfTheCurrentTab()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.newTab();
@@ -380,7 +375,7 @@ void ActionsTest::editingCommandsAreOneUndoStep()
     QFETCH(int, to);
     QFETCH(QString, expected);
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     Editor *editor = window.currentEditor();
@@ -400,7 +395,7 @@ void ActionsTest::editingCommandsAreOneUndoStep()
 
 void ActionsTest::menuBarHoldsTheEightMenusInOrder()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QStringList titles;
     const QList<QAction *> menus = window.menuBar()->actions();
     for (const QAction *menu : menus)
@@ -516,7 +511,7 @@ void ActionsTest::eachCommandIsInItsMenu()
     QFETCH(QStringList, menu);
     QFETCH(QString, entry);
     QFETCH(bool, checked);
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     const QMenu *found = menuAt(window, menu);
     QVERIFY(found);
     const QAction *action = nullptr;
@@ -596,7 +591,7 @@ void ActionsTest::menuMnemonicsAreUnique()
     // Two recent files, so that their menu shows its entries and its clear command.
     writeAll(file(QStringLiteral("one.txt")), "1");
     writeAll(file(QStringLiteral("a&b.txt")), "2");
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(file(QStringLiteral("one.txt"))));
     QVERIFY(window.openFile(file(QStringLiteral("a&b.txt"))));
 
@@ -621,7 +616,7 @@ void ActionsTest::toolTipsNameTheKeysInTheInterfaceLanguage()
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QSKIP("Qt's German catalogue is not installed");
     QCoreApplication::installTranslator(&qtGerman);
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QCOMPARE(windowAction(window, QStringLiteral("&Seitenleiste"))->toolTip(),
              QStringLiteral("Seitenleiste ein-/ausblenden (Strg+B)"));
     QCOMPARE(
@@ -642,7 +637,7 @@ void ActionsTest::documentMenusFollowTheCurrentTab()
     const QString utf8 = file(QStringLiteral("script.py"));
     writeAll(utf8, "print('\xC3\xA4')\nx = 1\n");
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(utf16));
     QVERIFY(window.openFile(utf8));
     QMenu *encodings = menuAt(window, {"D&okument", "&Kodierung beim Speichern"});
@@ -675,15 +670,15 @@ void ActionsTest::documentMenusFollowTheCurrentTab()
 
 void ActionsTest::documentMenusChangeTheCurrentDocument()
 {
-    QSettings(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat)
+    QSettings(m_fixture.settingsPath(), QSettings::IniFormat)
         .setValue(QStringLiteral("files/snapshotDelayMs"), 500);
-    const QString session = m_dataDir->filePath(QStringLiteral("session/session.json"));
+    const QString session = m_fixture.dataFile(QStringLiteral("session/session.json"));
     const auto sessionText = [&session] {
         QFile file(session);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     QVERIFY(editor);
     QTRY_VERIFY(sessionText().contains(QStringLiteral("UTF-8")));
@@ -717,7 +712,7 @@ void ActionsTest::documentMenusChangeTheCurrentDocument()
 
 void ActionsTest::tabCyclingWraps()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QTabWidget *tabs = window.tabWidget();
     QAction *next = windowAction(window, QStringLiteral("&Nächster Tab"));
     QAction *previous = windowAction(window, QStringLiteral("&Vorheriger Tab"));
@@ -744,7 +739,7 @@ void ActionsTest::switchingToALiveTabChecksLiveWithoutRestartingIt()
 {
     const QString log = file(QStringLiteral("app.log"));
     writeAll(log, "first line\n");
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(log));
     Editor *live = window.currentEditor();
     QAction *liveAction = windowAction(window, QStringLiteral("&Live-Modus (wie tail -f)"));
@@ -776,7 +771,7 @@ void ActionsTest::switchingToALiveTabChecksLiveWithoutRestartingIt()
 
 void ActionsTest::sidebarActionFollowsTheDock()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *dock = window.findChild<QDockWidget *>(QStringLiteral("sideDock"));
@@ -799,7 +794,7 @@ void ActionsTest::sidebarActionFollowsTheDock()
 
 void ActionsTest::keyboardMovesBetweenThePanes()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto *tree = window.findChild<QWidget *>(QStringLiteral("fileTree"));
@@ -865,7 +860,7 @@ void ActionsTest::editMenuFollowsTheEditor()
     QFETCH(bool, select);
     QFETCH(bool, undoFirst);
     QFETCH(QList<bool>, enabled);
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     if (!typed.isEmpty())
         QTest::keyClicks(editor, typed);
@@ -894,7 +889,7 @@ void ActionsTest::editMenuFollowsTheEditor()
 
 void ActionsTest::goToLineOffersTheDocumentsLines()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QAction *goTo = windowAction(window, QStringLiteral("&Gehe zu Zeile …"));
     Editor *editor = window.currentEditor();
@@ -944,7 +939,7 @@ void ActionsTest::goToLineOffersTheDocumentsLines()
 
 void ActionsTest::contextMenuLeavesTheEditActionsEnabled()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     Editor *editor = window.currentEditor();
@@ -1014,7 +1009,7 @@ void ActionsTest::droppedFolderAndFilesOpenAfterTheDrop()
     writeAll(first, "first\n");
     writeAll(second, "second\n");
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTabBar *bar = window.tabWidget()->tabBar();
@@ -1034,7 +1029,7 @@ void ActionsTest::droppedFolderAndFilesOpenAfterTheDrop()
     QCOMPARE(window.currentEditor(), window.findEditor(second));
     // The folder is not opened as a file; it roots the sidebar.
     QCOMPARE(window.tabWidget()->count(), 2);
-    QSettings settings(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    QSettings settings(m_fixture.settingsPath(), QSettings::IniFormat);
     QCOMPARE(QDir::cleanPath(settings.value(QStringLiteral("sidebar/root")).toString()), folder);
 
     // A drag without local files is passed on and not taken.
@@ -1048,7 +1043,7 @@ void ActionsTest::droppedFolderAndFilesOpenAfterTheDrop()
 
 void ActionsTest::middleClickClosesATabAndDoubleClickOnEmptyBarOpensOne()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.newTab();
@@ -1076,8 +1071,8 @@ void ActionsTest::middleClickClosesATabAndDoubleClickOnEmptyBarOpensOne()
 
 void ActionsTest::settingTogglesAreSavedAtOnce()
 {
-    const QString ini = m_dataDir->filePath(QStringLiteral("settings.ini"));
-    MainWindow window(m_dataDir->path());
+    const QString ini = m_fixture.settingsPath();
+    MainWindow window(m_fixture.dataDir());
     window.newTab();
     const QList<Editor *> editors = window.editors();
     QCOMPARE(editors.size(), 2);
@@ -1117,7 +1112,7 @@ void ActionsTest::saveAllStopsAtTheFirstFailedSave()
     writeAll(first, "1\n");
     writeAll(third, "3\n");
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(first));
     window.newTab();
     QVERIFY(window.openFile(third));
@@ -1141,7 +1136,7 @@ void ActionsTest::saveAllStopsAtTheFirstFailedSave()
 
 void ActionsTest::aboutBoxAndDataFolder()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QString title, text;
     testsupport::onNextModal([&title, &text](QWidget *modal) {
@@ -1162,7 +1157,7 @@ void ActionsTest::aboutBoxAndDataFolder()
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     windowAction(window, QStringLiteral("&Datenordner öffnen"))->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(m_dataDir->path())});
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(m_fixture.dataDir())});
 }
 
 QTEST_MAIN(ActionsTest)

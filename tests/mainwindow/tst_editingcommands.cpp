@@ -3,6 +3,7 @@
 #include "languages/languages.h"
 #include "mainwindow/mainwindow.h"
 #include "ui/commandpalette.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,11 +52,7 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         installTranslators(*qApp, QStringLiteral("en"));
     }
-    void init()
-    {
-        m_dataDir.reset(new QTemporaryDir);
-        QVERIFY(m_dataDir->isValid());
-    }
+    void init() { QVERIFY(m_fixture.reset()); }
 
     void caseChangeOfARectangleWorksPerLine();
     void lineBreakToolWorksOnEverySelection();
@@ -84,12 +81,12 @@ private Q_SLOTS:
     void movingLinesFollowsTheSelection();
 
 private:
-    QScopedPointer<QTemporaryDir> m_dataDir;
+    testsupport::WindowFixture m_fixture;
 };
 
 void EditingCommandsTest::caseChangeOfARectangleWorksPerLine()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setTextSilently(QStringLiteral("line1\nline2\nline3\n"));
     editor->setCursorPosition(0, 0);
@@ -108,7 +105,7 @@ void EditingCommandsTest::caseChangeOfARectangleWorksPerLine()
 
 void EditingCommandsTest::lineBreakToolWorksOnEverySelection()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     const QString text = QStringLiteral("a\nb\n--\nc\nd\n");
     editor->setTextSilently(text);
@@ -163,7 +160,7 @@ void EditingCommandsTest::lineOperationsReportTheirCount()
     QFETCH(QString, expected);
     QFETCH(QString, message);
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setTextSilently(text);
     if (from >= 0)
@@ -202,7 +199,7 @@ void EditingCommandsTest::lineOperationsReportTheirCount()
 // block of a selection is done on its own within one undo step.
 void EditingCommandsTest::lineOperationsReplaceOnlyTheLinesThatChange()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     const QString text = QStringLiteral("a\r\nc\r\nb\r\nd\r\n\u00E9 2\nx\n\u00C9 10\n\u00E9 1\n");
     editor->setTextSilently(text);
@@ -230,10 +227,10 @@ void EditingCommandsTest::lineOperationsReplaceOnlyTheLinesThatChange()
 
 void EditingCommandsTest::lineOperationsWorkOnRowsOfLongLines()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     const QString longLine = QString(40000, u'z');
-    const QString path = m_dataDir->filePath(QStringLiteral("long.txt"));
+    const QString path = m_fixture.dataFile(QStringLiteral("long.txt"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write((QStringLiteral("b  \n") + longLine + QStringLiteral(" \na\n")).toUtf8());
@@ -275,7 +272,7 @@ void EditingCommandsTest::movingLinesFollowsTheSelection()
     QFETCH(QString, expected);
     QFETCH(QString, selected);
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     const QString text = QStringLiteral("one\ntwo\nthree\n");
     editor->setTextSilently(text);
@@ -338,7 +335,7 @@ void EditingCommandsTest::commentsUseTheMarkersOfEachLanguage()
     QFETCH(QString, line);
     QFETCH(QString, block);
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setLanguageOverride(language);
     for (const bool isBlock : {false, true}) {
@@ -363,7 +360,7 @@ void EditingCommandsTest::commentsUseTheMarkersOfEachLanguage()
 
 void EditingCommandsTest::commentTogglesEveryCaretLine()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setLanguageOverride(QStringLiteral("python"));
     const QString text = QStringLiteral("a\nb\nc\nd\n");
@@ -379,7 +376,7 @@ void EditingCommandsTest::commentTogglesEveryCaretLine()
 
 void EditingCommandsTest::blockCommentAroundTheCaretIsTakenAway()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setLanguageOverride(QStringLiteral("sql"));
     const QString text = QStringLiteral("/* SELECT * */ FROM t\n");
@@ -440,7 +437,7 @@ void EditingCommandsTest::lineCommandsActOnEveryCaretAndSelectedLine()
     QFETCH(QString, expected);
     QFETCH(Selections, expectedSelections);
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setEolMode(QsciScintilla::EolUnix);
     editor->setTextSilently(text);
@@ -466,7 +463,7 @@ void EditingCommandsTest::lineCommandsActOnEveryCaretAndSelectedLine()
 
 void EditingCommandsTest::bookmarksAreVisitedInTurnAndWrap()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setTextSilently(QStringLiteral("0\n1\n2\n3\n4\n5\n"));
     const auto caretLine = [editor] {
@@ -512,7 +509,7 @@ void EditingCommandsTest::bookmarksAreVisitedInTurnAndWrap()
 
 void EditingCommandsTest::matchingBracketIsReachedAndLeft()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setTextSilently(QStringLiteral("f(a[1], (b))\n"));
     editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1ul);
@@ -525,7 +522,7 @@ void EditingCommandsTest::matchingBracketIsReachedAndLeft()
 
 void EditingCommandsTest::paletteFiltersAndRunsEnabledCommands()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *editor = window.currentEditor();
@@ -571,12 +568,12 @@ void EditingCommandsTest::paletteFiltersAndRunsEnabledCommands()
 
 void EditingCommandsTest::paletteRanksCommandsAboveRecentFiles()
 {
-    const QString path = m_dataDir->filePath(QStringLiteral("json.json"));
+    const QString path = m_fixture.dataFile(QStringLiteral("json.json"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("{}");
     file.close();
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.openFile(path));
@@ -606,7 +603,7 @@ QString chosenCompletion(Editor *editor)
 
 void EditingCommandsTest::completionOffersTheWordsOfAllTabs()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.currentEditor()->setTextSilently(QStringLiteral("Request requests requests requested\n"));
@@ -632,7 +629,7 @@ void EditingCommandsTest::completionOffersTheWordsOfAllTabs()
 
 void EditingCommandsTest::completionCompletesAtEveryCaret()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *editor = window.currentEditor();
@@ -649,7 +646,7 @@ void EditingCommandsTest::completionCompletesAtEveryCaret()
 
 void EditingCommandsTest::statusBarShowsTheNewestCaret()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *editor = window.currentEditor();
@@ -676,7 +673,7 @@ void EditingCommandsTest::statusBarShowsTheNewestCaret()
 
 void EditingCommandsTest::completionFollowsEditsAndTheSetting()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *editor = window.currentEditor();
@@ -711,13 +708,13 @@ void EditingCommandsTest::completionFollowsEditsAndTheSetting()
 
 void EditingCommandsTest::completionTakesTheWordsALiveTabAppends()
 {
-    const QString path = m_dataDir->filePath(QStringLiteral("growing.log"));
+    const QString path = m_fixture.dataFile(QStringLiteral("growing.log"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     // Past the head the reader compares, so that growing is appending.
     file.write(QByteArray("first line\n").repeated(2000) + "second entr");
     file.close();
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.openFile(path));
@@ -746,7 +743,7 @@ void EditingCommandsTest::completionTakesTheWordsALiveTabAppends()
 
 void EditingCommandsTest::completionReadsLargeTabsInTheBackground()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *log = window.currentEditor();
@@ -775,7 +772,7 @@ void EditingCommandsTest::completionReadsLargeTabsInTheBackground()
 // word by word: the index starts over and the event loop reads the tab again.
 void EditingCommandsTest::completionRereadsATabAfterALargeChange()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *log = window.currentEditor();

@@ -2,6 +2,7 @@
 #include "mainwindow/mainwindow.h"
 #include "testfiles.h"
 #include "testsupport.h"
+#include "windowfixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -23,12 +24,7 @@ class EditorConfigTest : public QObject
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        m_dataDir.reset(new QTemporaryDir);
-        m_files.reset(new QTemporaryDir);
-        QVERIFY(m_dataDir->isValid() && m_files->isValid());
-    }
+    void init() { QVERIFY(m_fixture.reset()); }
 
     void aSaveKeepsTheFilesOwnFormatUnlessEdited_data();
     void aSaveKeepsTheFilesOwnFormatUnlessEdited();
@@ -37,8 +33,7 @@ private slots:
     void aNewFileTakesItsFoldersLineEndingAndEncoding();
 
 private:
-    QScopedPointer<QTemporaryDir> m_dataDir;
-    QScopedPointer<QTemporaryDir> m_files;
+    testsupport::WindowFixture m_fixture;
 };
 
 void EditorConfigTest::aSaveKeepsTheFilesOwnFormatUnlessEdited_data()
@@ -78,11 +73,11 @@ void EditorConfigTest::aSaveKeepsTheFilesOwnFormatUnlessEdited()
     QFETCH(bool, edit);
     QFETCH(QByteArray, saved);
     QFETCH(QString, note);
-    QVERIFY(writeBytes(m_files->filePath(QStringLiteral(".editorconfig")), rules));
-    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    QVERIFY(writeBytes(m_fixture.file(QStringLiteral(".editorconfig")), rules));
+    const QString path = m_fixture.file(QStringLiteral("x.txt"));
     QVERIFY(writeBytes(path, bytes));
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     const QString shown = window.statusBar()->currentMessage();
@@ -107,15 +102,15 @@ void EditorConfigTest::aSaveKeepsTheFilesOwnFormatUnlessEdited()
 
 void EditorConfigTest::theRulesSetIndentationAndRuler()
 {
-    QVERIFY(writeBytes(m_files->filePath(QStringLiteral(".editorconfig")),
+    QVERIFY(writeBytes(m_fixture.file(QStringLiteral(".editorconfig")),
                        "root = true\n[*.mk]\nindent_style = tab\ntab_width = 8\nmax_line_length = 80\n"
                        "[*.yml]\nindent_style = space\nindent_size = 2\n"));
-    const QString makefile = m_files->filePath(QStringLiteral("rules.mk"));
-    const QString yaml = m_files->filePath(QStringLiteral("conf.yml"));
+    const QString makefile = m_fixture.file(QStringLiteral("rules.mk"));
+    const QString yaml = m_fixture.file(QStringLiteral("conf.yml"));
     QVERIFY(writeBytes(makefile, "all:\n\ttrue\n"));
     QVERIFY(writeBytes(yaml, "a:\n  b: 1\n"));
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(makefile));
     Editor *make = window.currentEditor();
     QVERIFY(window.openFile(yaml));
@@ -155,10 +150,10 @@ void EditorConfigTest::aNewFileTakesItsFoldersLineEndingAndEncoding()
 {
     QFETCH(bool, pickFormat);
     QFETCH(QByteArray, saved);
-    QVERIFY(writeBytes(m_files->filePath(QStringLiteral(".editorconfig")),
+    QVERIFY(writeBytes(m_fixture.file(QStringLiteral(".editorconfig")),
                        "root = true\n[*.txt]\nend_of_line = crlf\ncharset = utf-8-bom\n"));
-    const QString path = m_files->filePath(QStringLiteral("new.txt"));
-    MainWindow window(m_dataDir->path());
+    const QString path = m_fixture.file(QStringLiteral("new.txt"));
+    MainWindow window(m_fixture.dataDir());
     window.newTab();
     Editor *editor = window.currentEditor();
     QVERIFY(editor && editor->filePath().isEmpty());

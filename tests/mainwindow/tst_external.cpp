@@ -2,6 +2,7 @@
 #include "mainwindow/mainwindow.h"
 #include "testfiles.h"
 #include "testsupport.h"
+#include "windowfixture.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -150,35 +151,22 @@ private Q_SLOTS:
 
 private:
     void setAutoReload(bool on);
-    void showActive(MainWindow &window);
     // What the window manager does when the user comes back from another window, or when a
     // box closes (the offscreen platform leaves the window inactive then).
     void returnTo(MainWindow &window);
-    QString file(const QString &name) const { return m_files->filePath(name); }
+    QString file(const QString &name) const { return m_fixture.file(name); }
 
-    QScopedPointer<QTemporaryDir> m_dataDir;
-    QScopedPointer<QTemporaryDir> m_files;
+    testsupport::WindowFixture m_fixture;
 };
 
 void TestExternal::init()
 {
-    m_dataDir.reset(new QTemporaryDir);
-    m_files.reset(new QTemporaryDir);
-    QVERIFY(m_dataDir->isValid() && m_files->isValid());
+    QVERIFY(m_fixture.reset());
 }
 
 void TestExternal::setAutoReload(bool on)
 {
-    QSettings settings(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("files/autoReload"), on);
-    settings.sync();
-}
-
-void TestExternal::showActive(MainWindow &window)
-{
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    m_fixture.setSetting(QStringLiteral("files/autoReload"), on);
 }
 
 void TestExternal::returnTo(MainWindow &window)
@@ -187,7 +175,7 @@ void TestExternal::returnTo(MainWindow &window)
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
 }
 
 void TestExternal::unchangedTabReloadsSilently_data()
@@ -208,12 +196,12 @@ void TestExternal::unchangedTabReloadsSilently()
     const QString path = file(QStringLiteral("notes.txt"));
     QVERIFY(writeBytes(path, "one\ntwo\nthree\nfour\nfive\n"));
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     editor->setCursorPosition(3, 2);
     QSignalSpy checked(&window, &MainWindow::externalCheckEnded);
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
     QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
     BoxAnswerer boxes(&window, {});
     QTRY_VERIFY(!checked.isEmpty()); // the check after the first show finds nothing
@@ -250,12 +238,12 @@ void TestExternal::aBusyFileDoesNotHoldBackTheCheck()
     QVERIFY(writeBytes(path, "before\n"));
     QVERIFY(writeBytes(busy, "start\n"));
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(busy));
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     QSignalSpy checked(&window, &MainWindow::externalCheckEnded);
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
     BoxAnswerer boxes(&window, {});
     QTRY_VERIFY(!checked.isEmpty());
 
@@ -272,10 +260,10 @@ void TestExternal::deletionIsReportedOnceAndTheReturnCountsAsChange()
 {
     const QString path = file(QStringLiteral("gone.txt"));
     QVERIFY(writeBytes(path, "still here\n"));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
     QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
     BoxAnswerer boxes(&window, {});
 
@@ -307,10 +295,10 @@ void TestExternal::aDeletedFilesTabIsMarkedUntilSaved()
 {
     const QString path = file(QStringLiteral("marked.txt"));
     QVERIFY(writeBytes(path, "kept\n"));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
     BoxAnswerer boxes(&window, {});
     const QString mark = QStringLiteral("(Datei gelöscht)");
     QVERIFY(!window.tabWidget()->tabText(0).contains(mark));
@@ -332,10 +320,10 @@ void TestExternal::withoutAutoReloadAsksAndRemembersTheAnswer()
     setAutoReload(false);
     const QString path = file(QStringLiteral("config.ini"));
     QVERIFY(writeBytes(path, "[a]\nkey=1\n"));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
     BoxAnswerer boxes(&window, QStringLiteral("ln"));
 
     QVERIFY(writeBytes(path, "[a]\nkey=2\n; edited\n"));
@@ -374,10 +362,10 @@ void TestExternal::modifiedTabAlwaysAsks()
     setAutoReload(autoReload);
     const QString path = file(QStringLiteral("draft.md"));
     QVERIFY(writeBytes(path, "# Draft\n"));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
     QTest::keyClicks(editor, QStringLiteral("mine "));
     QVERIFY(editor->isModified());
     BoxAnswerer boxes(&window, QStringLiteral("bn"));
@@ -414,11 +402,11 @@ void TestExternal::twoChangedTabsAskOneAfterTheOther()
     const QString second = file(QStringLiteral("second.txt"));
     QVERIFY(writeBytes(first, "first\n"));
     QVERIFY(writeBytes(second, "second\n"));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(first));
     QVERIFY(window.openFile(second));
     window.newTab();
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
     BoxAnswerer boxes(&window, QStringLiteral("ln"));
 
     QVERIFY(writeBytes(first, "first, changed\n"));
@@ -440,11 +428,11 @@ void TestExternal::changesWaitUntilTheWindowIsActive()
 {
     const QString path = file(QStringLiteral("background.log"));
     QVERIFY(writeBytes(path, "before\n"));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     QSignalSpy checked(&window, &MainWindow::externalCheckEnded);
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
     QTRY_VERIFY(!checked.isEmpty());
 
     QWidget other;
@@ -457,7 +445,7 @@ void TestExternal::changesWaitUntilTheWindowIsActive()
     QTRY_VERIFY(!checked.isEmpty());
     QCOMPARE(textOf(editor), QStringLiteral("before\n"));
 
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
     QTRY_COMPARE(textOf(editor), QStringLiteral("changed while the user was elsewhere\n"));
 }
 
@@ -466,10 +454,10 @@ void TestExternal::writeDuringThePromptIsReportedAfterwards()
     setAutoReload(false);
     const QString path = file(QStringLiteral("busy.txt"));
     QVERIFY(writeBytes(path, "v1\n"));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
 
     // The first box waits for a second write before it is answered.
     bool secondWrite = false;
@@ -493,10 +481,10 @@ void TestExternal::failedReloadWarnsOnce()
 {
     const QString path = file(QStringLiteral("becomes-a-folder"));
     QVERIFY(writeBytes(path, "text\n"));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
     BoxAnswerer boxes(&window, {});
 
     // A folder in the file's place exists but cannot be read as a file.
@@ -541,10 +529,10 @@ void TestExternal::saveAsksAboutAChangeItHasNotSeen()
     const QString path = file(QStringLiteral("shared.txt"));
     // Every rewrite below keeps the size.
     QVERIFY(writeBytes(path, "THEIRS: the other program\n"));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
     editor->selectAll();
     testsupport::typeText(editor, QStringLiteral("mine: typed in the tab"));
     QVERIFY(editor->isModified());
@@ -565,7 +553,7 @@ void TestExternal::saveAsksAboutAChangeItHasNotSeen()
     }
     // The change watcher has seen it: its check was put off while the window was inactive.
     QTRY_VERIFY(!checked.isEmpty());
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
 
     BoxAnswerer boxes(&window, keys);
     QCOMPARE(window.saveEditor(editor, false), keys == QStringLiteral("ü"));
@@ -598,10 +586,10 @@ void TestExternal::failedReloadKeepsTheUnseenVersionUnknown()
 {
     const QString path = file(QStringLiteral("grows-too-large.log"));
     QVERIFY(writeBytes(path, "text\n"));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
     auto *mark = window.findChild<QLabel *>(QStringLiteral("liveLabel"));
     QVERIFY(mark);
     BoxAnswerer boxes(&window, QStringLiteral("\x1b"
@@ -639,10 +627,10 @@ void TestExternal::tabOfADeletedFileHoldsUnsavedText()
 {
     const QString path = file(QStringLiteral("deleted.txt"));
     QVERIFY(writeBytes(path, "the only copy soon\n"));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
-    showActive(window);
+    QVERIFY(testsupport::showActive(window));
     QVERIFY(!editor->holdsUnsavedText());
     QVERIFY(QFile::remove(path));
     QVERIFY(editor->holdsUnsavedText());

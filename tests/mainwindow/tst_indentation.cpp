@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "testfiles.h"
+#include "windowfixture.h"
 
 #include <QFile>
 #include <QLabel>
@@ -49,12 +50,7 @@ class IndentationWindowTest : public QObject
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        m_dataDir.reset(new QTemporaryDir);
-        m_files.reset(new QTemporaryDir);
-        QVERIFY(m_dataDir->isValid() && m_files->isValid());
-    }
+    void init() { QVERIFY(m_fixture.reset()); }
 
     void theFieldShowsTheFilesOwnIndentation_data();
     void theFieldShowsTheFilesOwnIndentation();
@@ -62,8 +58,7 @@ private slots:
     void convertingIsOneUndoStep();
 
 private:
-    QScopedPointer<QTemporaryDir> m_dataDir;
-    QScopedPointer<QTemporaryDir> m_files;
+    testsupport::WindowFixture m_fixture;
 };
 
 void IndentationWindowTest::theFieldShowsTheFilesOwnIndentation_data()
@@ -88,19 +83,19 @@ void IndentationWindowTest::theFieldShowsTheFilesOwnIndentation()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, field);
-    const QString path = m_files->filePath(name);
+    const QString path = m_fixture.file(name);
     QVERIFY(writeBytes(path, bytes));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     QCOMPARE(indentationField(window), field);
 }
 
 void IndentationWindowTest::aChoiceForTheTabOutlivesARestart()
 {
-    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    const QString path = m_fixture.file(QStringLiteral("x.txt"));
     QVERIFY(writeBytes(path, "a:\n  b: 1\n"));
     {
-        MainWindow window(m_dataDir->path());
+        MainWindow window(m_fixture.dataDir());
         QVERIFY(window.openFile(path));
         QAction *tabs = indentationEntry(window, QStringLiteral("Tabulatoren"));
         QAction *eight = indentationEntry(window, QStringLiteral("Breite 8"));
@@ -111,7 +106,7 @@ void IndentationWindowTest::aChoiceForTheTabOutlivesARestart()
         QVERIFY(window.currentEditor()->indentationsUseTabs());
         QVERIFY(window.close());
     }
-    MainWindow again(m_dataDir->path());
+    MainWindow again(m_fixture.dataDir());
     QCOMPARE(again.editors().size(), 1);
     QCOMPARE(indentationField(again), QStringLiteral("Tabulator: 8"));
     QVERIFY(again.editors().first()->indentationsUseTabs());
@@ -122,10 +117,10 @@ void IndentationWindowTest::aChoiceForTheTabOutlivesARestart()
 
 void IndentationWindowTest::convertingIsOneUndoStep()
 {
-    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    const QString path = m_fixture.file(QStringLiteral("x.txt"));
     const QByteArray bytes("\tx\n\t\ty\n");
     QVERIFY(writeBytes(path, bytes));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     QCOMPARE(indentationField(window), QStringLiteral("Tabulator: 4"));

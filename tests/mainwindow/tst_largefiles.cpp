@@ -10,6 +10,7 @@
 #include "testfiles.h"
 #include "textfile/safewrite.h"
 #include "textfile/textcodec.h"
+#include "windowfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -226,10 +227,9 @@ private slots:
     void smallFilesGetNoDialog();
 
 private:
-    QString path(const QString &name) const { return m_files->filePath(name); }
+    QString path(const QString &name) const { return m_fixture.file(name); }
 
-    std::unique_ptr<QTemporaryDir> m_dataDir;
-    std::unique_ptr<QTemporaryDir> m_files;
+    testsupport::WindowFixture m_fixture;
     qsizetype m_defaultPieceBytes = 0;
     qint64 m_defaultThreshold = 0;
 };
@@ -243,12 +243,9 @@ void TestLargeFiles::initTestCase()
 
 void TestLargeFiles::init()
 {
-    m_dataDir = std::make_unique<QTemporaryDir>();
-    m_files = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dataDir->isValid() && m_files->isValid());
+    QVERIFY(m_fixture.reset());
     // The external-change check has no business in these tests.
-    QSettings settings(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("files/autoReload"), false);
+    m_fixture.setSetting(QStringLiteral("files/autoReload"), false);
 }
 
 void TestLargeFiles::cleanup()
@@ -630,7 +627,7 @@ void TestLargeFiles::safeWriteInPiecesReportsAndStops()
         QCOMPARE(stopping.calls, stopAt);
         QCOMPARE(error, QStringLiteral("untouched"));
         QCOMPARE(readBytes(file), pieces.bytes);
-        QCOMPARE(folderEntries(m_files->path()), QStringList{QStringLiteral("out.txt")});
+        QCOMPARE(folderEntries(m_fixture.filesDir()), QStringList{QStringLiteral("out.txt")});
     }
 
     PieceSource nothing;
@@ -676,7 +673,7 @@ void TestLargeFiles::opensALargeFileUnderAProgressDialog()
     const QByteArray bytes = mixedLog(4000).toUtf8();
     QVERIFY(writeBytes(file, bytes));
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QString label;
     Qt::WindowModality modality = Qt::NonModal;
@@ -734,7 +731,7 @@ void TestLargeFiles::cancellingTheOpenLeavesNoTab()
     const QString file = path(QStringLiteral("big.log"));
     QVERIFY(writeBytes(file, bytes));
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     Editor *start = window.currentEditor();
     int valueAtCancel = -1;
@@ -769,7 +766,7 @@ void TestLargeFiles::timersDuringTheOpenNeverMeetTheHalfLoadedEditor()
     const QByteArray bytes = mixedLog(4000).toUtf8();
     QVERIFY(writeBytes(file, bytes));
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(window.openFile(small));
     Editor *smallEditor = window.currentEditor();
@@ -783,7 +780,7 @@ void TestLargeFiles::timersDuringTheOpenNeverMeetTheHalfLoadedEditor()
         // What the snapshot, live and external-change timers reach: the tabs.
         tabsDuringLoad = window.editors();
         snapshotTaken = window.takeSnapshot();
-        session = SessionStore::readSession(m_dataDir->filePath(QStringLiteral("session")));
+        session = SessionStore::readSession(m_fixture.dataFile(QStringLiteral("session")));
         window.checkExternalChanges();
         window.pollLiveTabs();
         // A drop or the other instance asking for the same file meanwhile.
@@ -812,14 +809,14 @@ void TestLargeFiles::reloadUnderAProgressDialogKeepsTheSessionWhole()
     Editor::setPieceBytes(2048);
     const QString file = path(QStringLiteral("changing.log"));
     QVERIFY(writeBytes(file, "before\n"));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(window.openFile(file));
     Editor *editor = window.currentEditor();
     editor->insertText(QStringLiteral("unsaved "));
     QVERIFY(window.takeSnapshot());
     const QString id = editor->bufferId();
-    QVERIFY(SessionStore::bufferExists(m_dataDir->filePath(QStringLiteral("session")), id));
+    QVERIFY(SessionStore::bufferExists(m_fixture.dataFile(QStringLiteral("session")), id));
 
     const QByteArray bytes = mixedLog(4000).toUtf8();
     QVERIFY(writeBytes(file, bytes));
@@ -831,7 +828,7 @@ void TestLargeFiles::reloadUnderAProgressDialogKeepsTheSessionWhole()
         cancelOffered = cancelButton(dialog)->isEnabled();
         // Half the new text is in: the tab counts as the file on disk, with no buffer.
         QVERIFY(window.takeSnapshot());
-        session = SessionStore::readSession(m_dataDir->filePath(QStringLiteral("session")));
+        session = SessionStore::readSession(m_fixture.dataFile(QStringLiteral("session")));
         QTest::mouseClick(cancelButton(dialog), Qt::LeftButton);
     });
     BoxCloser boxes;
@@ -844,7 +841,7 @@ void TestLargeFiles::reloadUnderAProgressDialogKeepsTheSessionWhole()
     QCOMPARE(session.tabs.first().path, QFileInfo(file).absoluteFilePath());
     QVERIFY(!session.tabs.first().modified);
     QVERIFY(!session.tabs.first().hasBuffer);
-    QVERIFY(!SessionStore::bufferExists(m_dataDir->filePath(QStringLiteral("session")), id));
+    QVERIFY(!SessionStore::bufferExists(m_fixture.dataFile(QStringLiteral("session")), id));
     QVERIFY(boxes.titles().isEmpty());
     QCOMPARE(editor->utf8Text(), bytes);
     QVERIFY(!editor->isModified());
@@ -857,7 +854,7 @@ void TestLargeFiles::cancellingTheReloadKeepsTheTabsText()
     Editor::setPieceBytes(2048);
     const QString file = path(QStringLiteral("changing.log"));
     QVERIFY(writeBytes(file, "before\n"));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(window.openFile(file));
     Editor *editor = window.currentEditor();
@@ -886,7 +883,7 @@ void TestLargeFiles::savesUnderAProgressDialogAndCancelKeepsTheOldFile()
     const QString file = path(QStringLiteral("big.log"));
     const QByteArray original = mixedLog(4000).toUtf8();
     QVERIFY(writeBytes(file, original));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(window.openFile(other));
     QVERIFY(window.openFile(file));
@@ -903,7 +900,7 @@ void TestLargeFiles::savesUnderAProgressDialogAndCancelKeepsTheOldFile()
         QVERIFY(cancel.ran());
         QVERIFY(boxes.titles().isEmpty());
         QCOMPARE(readBytes(file), original);
-        QCOMPARE(folderEntries(m_files->path()),
+        QCOMPARE(folderEntries(m_fixture.filesDir()),
                  (QStringList{QStringLiteral("big.log"), QStringLiteral("other.txt")}));
         QVERIFY(editor->isModified());
         QVERIFY(
@@ -938,7 +935,7 @@ void TestLargeFiles::smallFilesGetNoDialog()
     Editor::setPieceBytes(16);
     const QString file = path(QStringLiteral("small.log"));
     QVERIFY(writeBytes(file, mixedLog(20).toUtf8()));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     bool dialogSeen = false;
     QTimer probe;

@@ -3,6 +3,7 @@
 #include "session/sessionstore.h"
 #include "testfiles.h"
 #include "testsupport.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -149,39 +150,20 @@ private Q_SLOTS:
     void liveTabWithAnOlderBufferComesBackFromTheBuffer();
 
 private:
-    void writeSettings(const QString &key, const QVariant &value);
-    void showActive(MainWindow &window);
     Editor *openLive(MainWindow &window, const QString &path);
-    QString file(const QString &name) const { return m_files->filePath(name); }
+    QString file(const QString &name) const { return m_fixture.file(name); }
 
-    QScopedPointer<QTemporaryDir> m_dataDir;
-    QScopedPointer<QTemporaryDir> m_files;
+    testsupport::WindowFixture m_fixture;
     QString m_log;
 };
 
 void TestLiveWindow::init()
 {
-    m_dataDir.reset(new QTemporaryDir);
-    m_files.reset(new QTemporaryDir);
-    QVERIFY(m_dataDir->isValid() && m_files->isValid());
+    QVERIFY(m_fixture.reset());
     m_log = file(QStringLiteral("app.log"));
-    writeSettings(QStringLiteral("live/intervalMs"), intervalMs);
+    m_fixture.setSetting(QStringLiteral("live/intervalMs"), intervalMs);
     // Any prompt of the external-change check would show up as a box.
-    writeSettings(QStringLiteral("files/autoReload"), false);
-}
-
-void TestLiveWindow::writeSettings(const QString &key, const QVariant &value)
-{
-    QSettings settings(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    settings.setValue(key, value);
-    settings.sync();
-}
-
-void TestLiveWindow::showActive(MainWindow &window)
-{
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    m_fixture.setSetting(QStringLiteral("files/autoReload"), false);
 }
 
 Editor *TestLiveWindow::openLive(MainWindow &window, const QString &path)
@@ -196,8 +178,8 @@ Editor *TestLiveWindow::openLive(MainWindow &window, const QString &path)
 void TestLiveWindow::appendedLinesAppearWithinOneInterval()
 {
     QVERIFY(writeBytes(m_log, numberedLines(300)));
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
     NoBoxes boxes;
     Editor *editor = openLive(window, m_log);
@@ -235,8 +217,8 @@ void TestLiveWindow::appendedLinesAppearWithinOneInterval()
 void TestLiveWindow::aLongLineKeepsLiveModeInRows()
 {
     QVERIFY(writeBytes(m_log, numberedLines(300)));
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     NoBoxes boxes;
     Editor *editor = openLive(window, m_log);
     QVERIFY(editor);
@@ -255,10 +237,10 @@ void TestLiveWindow::aLongLineKeepsLiveModeInRows()
 
 void TestLiveWindow::withoutAutoScrollTheViewStays()
 {
-    writeSettings(QStringLiteral("live/autoScroll"), false);
+    m_fixture.setSetting(QStringLiteral("live/autoScroll"), false);
     QVERIFY(writeBytes(m_log, numberedLines(300)));
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     Editor *editor = openLive(window, m_log);
     QVERIFY(editor);
     QCOMPARE(labelText(window, "liveLabel"), QStringLiteral("● LIVE (Auto-Scroll aus)"));
@@ -283,8 +265,8 @@ void TestLiveWindow::withoutAutoScrollTheViewStays()
 void TestLiveWindow::characterSplitOverTwoWritesAppearsOnceWhole()
 {
     QVERIFY(writeBytes(m_log, logStart));
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     Editor *editor = openLive(window, m_log);
     QVERIFY(editor);
 
@@ -314,8 +296,8 @@ void TestLiveWindow::rotationReloads()
 {
     QFETCH(bool, renamed);
     QVERIFY(writeBytes(m_log, numberedLines(50)));
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
     NoBoxes boxes;
     Editor *editor = openLive(window, m_log);
@@ -346,8 +328,8 @@ void TestLiveWindow::rotationReloads()
 void TestLiveWindow::aFreshLogIsNotReportedAsReplacedWhileItGrows()
 {
     QVERIFY(writeBytes(m_log, QByteArray()));
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
     Editor *editor = openLive(window, m_log);
     QVERIFY(editor);
@@ -376,8 +358,8 @@ void TestLiveWindow::aFreshLogIsNotReportedAsReplacedWhileItGrows()
 void TestLiveWindow::deletionIsReportedOnceAndTheTabWaits()
 {
     QVERIFY(writeBytes(m_log, numberedLines(10)));
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
     NoBoxes boxes;
     Editor *editor = openLive(window, m_log);
@@ -417,12 +399,12 @@ void TestLiveWindow::stoppingBringsInTheTailThroughTheExternalCheck_data()
 void TestLiveWindow::stoppingBringsInTheTailThroughTheExternalCheck()
 {
     QFETCH(bool, autoReload);
-    writeSettings(QStringLiteral("files/autoReload"), autoReload);
+    m_fixture.setSetting(QStringLiteral("files/autoReload"), autoReload);
     // Polls so rare that the tail can only come in through the check.
-    writeSettings(QStringLiteral("live/intervalMs"), 10000);
+    m_fixture.setSetting(QStringLiteral("live/intervalMs"), 10000);
     QVERIFY(writeBytes(m_log, numberedLines(20)));
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
     Editor *editor = openLive(window, m_log);
     QVERIFY(editor);
@@ -467,8 +449,8 @@ void TestLiveWindow::twoLiveTabsFollowAChangedInterval()
     const QString other = folder + QStringLiteral("/other.log");
     QVERIFY(writeBytes(log, logStart));
     QVERIFY(writeBytes(other, logStart));
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     Editor *first = openLive(window, log);
     Editor *second = openLive(window, other);
     QVERIFY(first && second);
@@ -549,8 +531,8 @@ void TestLiveWindow::twoLiveTabsFollowAChangedInterval()
 void TestLiveWindow::largeBurstGoesInPieceByPiece()
 {
     QVERIFY(writeBytes(m_log, logStart));
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     Editor *editor = openLive(window, m_log);
     QVERIFY(editor);
     const QByteArray burst = numberedLines(100000);
@@ -575,10 +557,10 @@ void TestLiveWindow::largeBurstGoesInPieceByPiece()
 // A line shows as soon as the system reports the write, long before the next poll.
 void TestLiveWindow::appendedLineShowsBeforeThePoll()
 {
-    writeSettings(QStringLiteral("live/intervalMs"), 10000);
+    m_fixture.setSetting(QStringLiteral("live/intervalMs"), 10000);
     QVERIFY(writeBytes(m_log, logStart));
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     Editor *editor = openLive(window, m_log);
     QVERIFY(editor);
     QList<qint64> lags;
@@ -599,10 +581,10 @@ void TestLiveWindow::appendedLineShowsBeforeThePoll()
 
 void TestLiveWindow::aRecreatedLogShowsBeforeThePoll()
 {
-    writeSettings(QStringLiteral("live/intervalMs"), 10000);
+    m_fixture.setSetting(QStringLiteral("live/intervalMs"), 10000);
     QVERIFY(writeBytes(m_log, logStart));
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
     NoBoxes boxes;
     Editor *editor = openLive(window, m_log);
@@ -640,8 +622,8 @@ void TestLiveWindow::aRecreatedLogShowsBeforeThePoll()
 
 void TestLiveWindow::untitledTabCannotGoLive()
 {
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
     NoBoxes boxes;
     Editor *editor = window.currentEditor();
@@ -666,8 +648,8 @@ void TestLiveWindow::untitledTabCannotGoLive()
 void TestLiveWindow::modifiedTabAsksFirst()
 {
     QVERIFY(writeBytes(m_log, numberedLines(5)));
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     QVERIFY(window.openFile(m_log));
     Editor *editor = window.currentEditor();
     QTest::keyClicks(editor, QStringLiteral("my note "));
@@ -705,7 +687,7 @@ void TestLiveWindow::modifiedTabAsksFirst()
 void TestLiveWindow::missingFileIsRefusedWithAWarning()
 {
     QVERIFY(writeBytes(m_log, numberedLines(5)));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(m_log));
     Editor *editor = window.currentEditor();
     QVERIFY(QFile::remove(m_log));
@@ -729,8 +711,8 @@ void TestLiveWindow::liveTabComesBackLiveAfterARestart()
     const QString notes = file(QStringLiteral("notes.txt"));
     QVERIFY(writeBytes(notes, "plain\n"));
     {
-        MainWindow window(m_dataDir->path());
-        showActive(window);
+        MainWindow window(m_fixture.dataDir());
+        QVERIFY(testsupport::showActive(window));
         QVERIFY(openLive(window, m_log));
         QVERIFY(window.openFile(notes));
         QVERIFY(window.close());
@@ -738,8 +720,8 @@ void TestLiveWindow::liveTabComesBackLiveAfterARestart()
     // The program was closed while the log went on growing.
     QVERIFY(appendBytes(m_log, "2024-03-01 13:00:00 INFO written while closed\n"));
 
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     QCOMPARE(window.editors().size(), 2);
     Editor *editor = window.editors().at(0);
     QVERIFY(editor->isLive());
@@ -763,7 +745,7 @@ void TestLiveWindow::liveTabComesBackLiveAfterARestart()
 void TestLiveWindow::liveTabWithAnOlderBufferComesBackFromTheBuffer()
 {
     QVERIFY(writeBytes(m_log, numberedLines(5)));
-    const QString sessionDir = m_dataDir->filePath(QStringLiteral("session"));
+    const QString sessionDir = m_fixture.dataFile(QStringLiteral("session"));
     TabState tab;
     tab.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     tab.path = m_log;
@@ -780,8 +762,8 @@ void TestLiveWindow::liveTabWithAnOlderBufferComesBackFromTheBuffer()
     data.tabs.append(tab);
     QVERIFY(SessionStore::writeSession(sessionDir, data));
 
-    MainWindow window(m_dataDir->path());
-    showActive(window);
+    MainWindow window(m_fixture.dataDir());
+    QVERIFY(testsupport::showActive(window));
     QCOMPARE(window.editors().size(), 1);
     Editor *editor = window.currentEditor();
     QVERIFY(!editor->isLive());

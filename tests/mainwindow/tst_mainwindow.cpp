@@ -4,6 +4,7 @@
 #include "testsupport.h"
 #include "textfile/textcodec.h"
 #include "ui/promptbox.h"
+#include "windowfixture.h"
 
 #include <QDir>
 #include <QDockWidget>
@@ -58,12 +59,7 @@ class MainWindowTest : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        m_dataDir.reset(new QTemporaryDir);
-        m_files.reset(new QTemporaryDir);
-        QVERIFY(m_dataDir->isValid() && m_files->isValid());
-    }
+    void init() { QVERIFY(m_fixture.reset()); }
 
     void startsWithOneUntitledTabAndNumbersNewOnes();
     void closingTheOnlyTabStartsAgainAtOne();
@@ -88,14 +84,13 @@ private Q_SLOTS:
     void binaryStartsAndQuitsCleanly();
 
 private:
-    QScopedPointer<QTemporaryDir> m_dataDir;
-    QScopedPointer<QTemporaryDir> m_files;
-    QString file(const QString &name) const { return m_files->filePath(name); }
+    testsupport::WindowFixture m_fixture;
+    QString file(const QString &name) const { return m_fixture.file(name); }
 };
 
 void MainWindowTest::startsWithOneUntitledTabAndNumbersNewOnes()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QCOMPARE(window.tabWidget()->count(), 1);
     QCOMPARE(window.currentEditor()->displayName(), QStringLiteral("Unbenannt 1"));
     window.newTab();
@@ -110,7 +105,7 @@ void MainWindowTest::startsWithOneUntitledTabAndNumbersNewOnes()
 
 void MainWindowTest::closingTheOnlyTabStartsAgainAtOne()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.newTab();
     QVERIFY(window.closeTab(1));
     QVERIFY(window.closeTab(0));
@@ -120,7 +115,7 @@ void MainWindowTest::closingTheOnlyTabStartsAgainAtOne()
 
 void MainWindowTest::closePromptCancelKeepsTheTabAndDiscardCloses()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     QTest::keyClicks(editor, QStringLiteral("typed"));
     QVERIFY(editor->isModified());
@@ -142,7 +137,7 @@ void MainWindowTest::tabAndWindowTitlesShowMarkersAndLiteralAmpersands()
 {
     const QString path = file(QStringLiteral("Tom & Jerry.txt"));
     writeAll(path, "x\n");
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     QTabWidget *tabs = window.tabWidget();
     QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Tom && Jerry.txt"));
@@ -193,7 +188,7 @@ void MainWindowTest::statusShowsFormatPositionAndCodePoint()
 
     const QString path = file(QStringLiteral("status.txt"));
     writeAll(path, bytes);
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -228,7 +223,7 @@ void MainWindowTest::openingAFileReplacesTheEmptyStartTab()
     const QString b = file(QStringLiteral("b.txt"));
     writeAll(a, "alpha");
     writeAll(b, "beta");
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.openPaths({a});
     QCOMPARE(window.tabWidget()->count(), 1);
     QCOMPARE(window.currentEditor()->filePath(), a);
@@ -246,12 +241,12 @@ void MainWindowTest::openingTheSameFileAgainOnlySwitchesTabs()
 {
     const QString path = file(QStringLiteral("same.txt"));
     writeAll(path, "one");
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     window.newTab();
     const QString relative = QDir::current().relativeFilePath(path);
     QVERIFY(QDir().mkpath(file(QStringLiteral("sub"))));
-    const QString roundabout = m_files->path() + QStringLiteral("/./sub/../same.txt");
+    const QString roundabout = m_fixture.filesDir() + QStringLiteral("/./sub/../same.txt");
     QVERIFY(window.findEditor(relative));
     QCOMPARE(window.findEditor(roundabout), window.findEditor(path));
     QVERIFY(window.openFile(roundabout));
@@ -262,7 +257,7 @@ void MainWindowTest::openingTheSameFileAgainOnlySwitchesTabs()
 
 void MainWindowTest::openFailureShowsTheErrorAndKeepsTheStartTab()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     const QString missing = file(QStringLiteral("missing.txt"));
     QString text;
     QString title;
@@ -279,7 +274,7 @@ void MainWindowTest::aDroppedPipeIsRefusedAtOnce()
 {
     const QString pipe = file(QStringLiteral("pipe.log"));
     QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QString text;
     QString title;
     testsupport::acceptNextBox(&text, &title);
@@ -293,7 +288,7 @@ void MainWindowTest::aDroppedPipeIsRefusedAtOnce()
 
 void MainWindowTest::aDroppedNameThatIsNotUtf8OpensThatFile()
 {
-    const QByteArray folder = QFile::encodeName(m_files->path());
+    const QByteArray folder = QFile::encodeName(m_fixture.filesDir());
     testsupport::RawNames raw;
     QVERIFY(raw.writeFile(folder + "/a\xff"
                                    "b.txt",
@@ -308,13 +303,13 @@ void MainWindowTest::aDroppedNameThatIsNotUtf8OpensThatFile()
     const QStringList paths = Editor::localFilePaths(&mime);
     QCOMPARE(paths.size(), 1);
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     emit window.currentEditor()->filesDropped(paths);
     QTRY_COMPARE(window.currentEditor()->text(), QStringLiteral("the dropped file\n"));
     QCOMPARE(window.tabWidget()->count(), 1);
     QCOMPARE(window.windowTitle(), QStringLiteral("a\uFFFDb.txt – Velnora"));
     QCOMPARE(window.tabWidget()->tabToolTip(0),
-             QDir::toNativeSeparators(m_files->path()) + QStringLiteral("/a\uFFFDb.txt"));
+             QDir::toNativeSeparators(m_fixture.filesDir()) + QStringLiteral("/a\uFFFDb.txt"));
 
     // Saved back to the very same file; the look-alike stays as it was.
     testsupport::typeText(window.currentEditor(), QStringLiteral("x"));
@@ -333,7 +328,7 @@ void MainWindowTest::aHandOverBringsTheWindowForwardBeforeItsPathsOpen()
     writeAll(path, "handed over\n");
     const QString folder = file(QStringLiteral("project"));
     QVERIFY(QDir().mkpath(folder));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.showMinimized();
     // Whether the window was still minimized each time a tab came to the front.
     QList<bool> minimizedAtTab;
@@ -364,7 +359,7 @@ void MainWindowTest::saveWritesTypedTextInTheDocumentsFormat()
     writeAll(path, QByteArray("\xFF\xFE"
                               "a\0\r\0\n\0",
                               8));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     editor->setCursorPosition(1, 0);
@@ -408,7 +403,7 @@ void MainWindowTest::failedSaveKeepsTheOldFileAndTheModifiedTab()
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     });
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     QTest::keyClicks(editor, QStringLiteral("changed "));
@@ -432,7 +427,7 @@ void MainWindowTest::aFileHandedOverDuringSaveDoesNotReplaceTheTabBeingSaved()
 {
     const QString path = file(QStringLiteral("handed.txt"));
     writeAll(path, "from another start\n");
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *empty = window.currentEditor();
     QPointer<Editor> guard(empty);
     // While the save dialog of the empty start tab is open, another start hands over a file.
@@ -454,7 +449,7 @@ void MainWindowTest::ansiPromptCanSwitchToUtf8()
 {
     const QString path = file(QStringLiteral("ansi.txt"));
     writeAll(path, "caf\xE9\n");
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     QCOMPARE(editor->encodingName(), QStringLiteral("ANSI"));
@@ -484,7 +479,7 @@ void MainWindowTest::bytesTheEncodingCannotCarryAreWarnedAbout()
     const QByteArray bytes("\xFF\xFE\x61\x00\x3D\xD8\x62\x00", 8);
     const QString path = file(QStringLiteral("lone-surrogate.txt"));
     writeAll(path, bytes);
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
 
@@ -507,12 +502,12 @@ void MainWindowTest::bytesTheEncodingCannotCarryAreWarnedAbout()
 
 void MainWindowTest::settingsChangedInOneWindowSurviveTheOthers()
 {
-    const QString ini = m_dataDir->filePath(QStringLiteral("settings.ini"));
+    const QString ini = m_fixture.settingsPath();
     const auto stored = [&ini](const char *key) {
         return QSettings(ini, QSettings::IniFormat).value(QLatin1String(key)).toString();
     };
-    auto older = std::make_unique<MainWindow>(m_dataDir->path());
-    MainWindow chooser(m_dataDir->path());
+    auto older = m_fixture.newWindow();
+    MainWindow chooser(m_fixture.dataDir());
 
     AppSettings chosen;
     chosen.language = QStringLiteral("en");
@@ -537,14 +532,14 @@ void MainWindowTest::settingsChangedInOneWindowSurviveTheOthers()
 void MainWindowTest::keepFormatOffConvertsToTheDefaults()
 {
     {
-        QSettings settings(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        QSettings settings(m_fixture.settingsPath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("files/keepFormat"), false);
         settings.setValue(QStringLiteral("files/newEol"), 1);
         settings.setValue(QStringLiteral("files/newEncoding"), QStringLiteral("UTF-8|1"));
     }
     const QString path = file(QStringLiteral("crlf.txt"));
     writeAll(path, "one\r\ntwo\r\n");
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     QVERIFY(window.saveEditor(editor, false));
@@ -561,7 +556,7 @@ void MainWindowTest::binaryStartsAndQuitsCleanly()
     writeAll(path, "hello\n");
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELNORA_DATA_DIR"), m_dataDir->path());
+    env.insert(QStringLiteral("VELNORA_DATA_DIR"), m_fixture.dataDir());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(VELNORA_BINARY), {QStringLiteral("--new-instance"), path});
@@ -574,7 +569,7 @@ void MainWindowTest::binaryStartsAndQuitsCleanly()
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
-    QSettings settings(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    QSettings settings(m_fixture.settingsPath(), QSettings::IniFormat);
     QVERIFY(settings.contains(QStringLiteral("window/geometry")));
 }
 

@@ -3,6 +3,7 @@
 #include "mainwindow/recentfiles.h"
 #include "platform/filenames.h"
 #include "testfiles.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,12 +51,7 @@ class RecentFilesTest : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        m_dataDir.reset(new QTemporaryDir);
-        m_files.reset(new QTemporaryDir);
-        QVERIFY(m_dataDir->isValid() && m_files->isValid());
-    }
+    void init() { QVERIFY(m_fixture.reset()); }
 
     void limitRecentList_data();
     void limitRecentList();
@@ -72,23 +68,16 @@ private Q_SLOTS:
     void aNameThatIsNotUtf8ComesBackFromTheSettingsFile();
 
 private:
-    QScopedPointer<QTemporaryDir> m_dataDir;
-    QScopedPointer<QTemporaryDir> m_files;
-    QString iniPath() const { return m_dataDir->filePath(QStringLiteral("settings.ini")); }
+    testsupport::WindowFixture m_fixture;
     QString makeFile(const QString &name)
     {
-        const QString path = m_files->filePath(name);
+        const QString path = m_fixture.file(name);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write("text\n");
         return path;
     }
-    QStringList stored() const
-    {
-        return QSettings(iniPath(), QSettings::IniFormat)
-            .value(QStringLiteral("files/recent"))
-            .toStringList();
-    }
+    QStringList stored() const { return m_fixture.setting(QStringLiteral("files/recent")).toStringList(); }
 };
 
 void RecentFilesTest::limitRecentList_data()
@@ -218,10 +207,10 @@ void RecentFilesTest::menuNumbersEntriesAndEscapesAmpersands()
     for (int i = 1; i <= 11; ++i)
         paths.append(makeFile(i == 2 ? QStringLiteral("Tom & Jerry.txt") : QStringLiteral("f%1.txt").arg(i)));
     {
-        QSettings settings(iniPath(), QSettings::IniFormat);
+        QSettings settings(m_fixture.settingsPath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("files/recentCount"), 30);
     }
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QCOMPARE(texts(recentMenu(window)), QStringList{"(leer)"});
     QVERIFY(!recentMenu(window)->actions().constFirst()->isEnabled());
 
@@ -243,12 +232,12 @@ void RecentFilesTest::menuNumbersEntriesAndEscapesAmpersands()
 void RecentFilesTest::countLimitsTheStoredListAndTheMenu()
 {
     {
-        QSettings settings(iniPath(), QSettings::IniFormat);
+        QSettings settings(m_fixture.settingsPath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("files/recentCount"), 3);
     }
     QStringList paths;
     {
-        MainWindow window(m_dataDir->path());
+        MainWindow window(m_fixture.dataDir());
         for (int i = 1; i <= 5; ++i) {
             paths.append(makeFile(QStringLiteral("n%1.txt").arg(i)));
             QVERIFY(window.openFile(paths.last()));
@@ -257,29 +246,30 @@ void RecentFilesTest::countLimitsTheStoredListAndTheMenu()
         QCOMPARE(recentMenu(window)->actions().size(), 3 + 2);
     }
     {
-        QSettings settings(iniPath(), QSettings::IniFormat);
+        QSettings settings(m_fixture.settingsPath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("files/recentCount"), 2);
     }
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QCOMPARE(recentMenu(window)->actions().size(), 2 + 2);
     QCOMPARE(stored().size(), 3);
 }
 
 void RecentFilesTest::clearingTheListLeavesTheEmptyItem()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(makeFile(QStringLiteral("a.txt"))));
     QCOMPARE(recentMenu(window)->actions().size(), 3);
     recentMenu(window)->actions().last()->trigger();
     QCOMPARE(texts(recentMenu(window)), QStringList{"(leer)"});
-    QVERIFY(!QSettings(iniPath(), QSettings::IniFormat).contains(QStringLiteral("files/recent")));
+    QVERIFY(
+        !QSettings(m_fixture.settingsPath(), QSettings::IniFormat).contains(QStringLiteral("files/recent")));
 }
 
 void RecentFilesTest::clickingAnEntryReopensOrForgetsIt()
 {
     const QString kept = makeFile(QStringLiteral("kept.txt"));
     const QString gone = makeFile(QStringLiteral("gone.txt"));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(kept));
     QVERIFY(window.openFile(gone));
     QVERIFY(window.closeTab(1));
@@ -311,11 +301,11 @@ void RecentFilesTest::disabledFeatureHidesTheMenuAndRecordsNothing()
 {
     const QString before = makeFile(QStringLiteral("before.txt"));
     {
-        QSettings settings(iniPath(), QSettings::IniFormat);
+        QSettings settings(m_fixture.settingsPath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("files/recent"), QStringList{before});
         settings.setValue(QStringLiteral("files/recentEnabled"), false);
     }
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(!recentMenu(window)->menuAction()->isVisible());
     QVERIFY(recentMenu(window)->actions().isEmpty());
     QVERIFY(window.openFile(makeFile(QStringLiteral("after.txt"))));
@@ -327,7 +317,7 @@ void RecentFilesTest::aNameThatIsNotUtf8ComesBackFromTheSettingsFile()
 #ifdef Q_OS_WIN
     QSKIP("File names are UTF-16 on Windows.");
 #else
-    const QByteArray folder = QFile::encodeName(m_files->path());
+    const QByteArray folder = QFile::encodeName(m_fixture.filesDir());
     const QByteArray name = folder + "/a\xff"
                                      "b.txt";
     testsupport::RawNames raw;
@@ -338,12 +328,12 @@ void RecentFilesTest::aNameThatIsNotUtf8ComesBackFromTheSettingsFile()
                           "the look-alike\n"));
     const QString plain = makeFile(QStringLiteral("plain.txt"));
     {
-        MainWindow window(m_dataDir->path());
+        MainWindow window(m_fixture.dataDir());
         QVERIFY(window.openFile(plain));
         QVERIFY(window.openFile(decodeFileName(name)));
     }
-    QSettings(iniPath(), QSettings::IniFormat).sync();
-    QFile ini(iniPath());
+    QSettings(m_fixture.settingsPath(), QSettings::IniFormat).sync();
+    QFile ini(m_fixture.settingsPath());
     QVERIFY(ini.open(QIODevice::ReadOnly));
     const QByteArray text = ini.readAll();
     QVERIFY2(text.contains("bytes:" + name.toBase64()), text.constData());
@@ -352,10 +342,10 @@ void RecentFilesTest::aNameThatIsNotUtf8ComesBackFromTheSettingsFile()
     // What an older version or a person may leave there.
     QCOMPARE(recentListFromStorage({"bytes:not base64!", "bytes:", plain}), QStringList{plain});
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QApplication::processEvents();
     QCOMPARE(recentMenu(window)->actions().at(0)->toolTip(),
-             QDir::toNativeSeparators(m_files->path()) + QStringLiteral("/a\uFFFDb.txt"));
+             QDir::toNativeSeparators(m_fixture.filesDir()) + QStringLiteral("/a\uFFFDb.txt"));
     recentMenu(window)->actions().at(0)->trigger();
     QVERIFY(window.currentEditor());
     QCOMPARE(window.currentEditor()->text(), QStringLiteral("the right file\n"));

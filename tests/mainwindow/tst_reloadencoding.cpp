@@ -2,6 +2,7 @@
 #include "mainwindow/mainwindow.h"
 #include "testsupport.h"
 #include "textfile/textcodec.h"
+#include "windowfixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -86,12 +87,7 @@ class ReloadEncodingTest : public QObject
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        m_dataDir.reset(new QTemporaryDir);
-        m_files.reset(new QTemporaryDir);
-        QVERIFY(m_dataDir->isValid() && m_files->isValid());
-    }
+    void init() { QVERIFY(m_fixture.reset()); }
 
     void readsTheBytesInTheChosenEncoding_data();
     void readsTheBytesInTheChosenEncoding();
@@ -107,8 +103,7 @@ private slots:
     void anUntitledTabHasNothingToReload();
 
 private:
-    QScopedPointer<QTemporaryDir> m_dataDir;
-    QScopedPointer<QTemporaryDir> m_files;
+    testsupport::WindowFixture m_fixture;
 };
 
 void ReloadEncodingTest::readsTheBytesInTheChosenEncoding_data()
@@ -151,10 +146,10 @@ void ReloadEncodingTest::readsTheBytesInTheChosenEncoding()
     QFETCH(QString, encoding);
     QFETCH(bool, bom);
     QFETCH(QString, before);
-    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    const QString path = m_fixture.file(QStringLiteral("x.txt"));
     QVERIFY(writeBytes(path, bytes));
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     QCOMPARE(checkedReloadEntries(window), QStringList{before});
@@ -197,10 +192,10 @@ void ReloadEncodingTest::aSaveKeepsTheBytesOrWarns()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, label);
     QFETCH(bool, warns);
-    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    const QString path = m_fixture.file(QStringLiteral("x.txt"));
     QVERIFY(writeBytes(path, bytes));
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     QAction *entry = reloadEntry(window, label);
@@ -223,9 +218,9 @@ const QByteArray czechLatin2("P\xf8\xedli\xb9 \xbelu\xbbou\xe8k\xfd k\xf9\xf2 \x
 
 void ReloadEncodingTest::aGuessOffersItsRelativeFromTheEncodingField()
 {
-    const QString path = m_files->filePath(QStringLiteral("cz.txt"));
+    const QString path = m_fixture.file(QStringLiteral("cz.txt"));
     QVERIFY(writeBytes(path, czechLatin2));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     auto *field = window.findChild<QLabel *>(QStringLiteral("encodingLabel"));
@@ -265,9 +260,9 @@ void ReloadEncodingTest::aGuessOffersItsRelativeFromTheEncodingField()
 
 void ReloadEncodingTest::aCharacterTheEncodingCannotCarryWarns()
 {
-    const QString path = m_files->filePath(QStringLiteral("cz.txt"));
+    const QString path = m_fixture.file(QStringLiteral("cz.txt"));
     QVERIFY(writeBytes(path, czechLatin2));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     QAction *entry = reloadEntry(window, QStringLiteral("ISO-8859-2"));
@@ -290,11 +285,11 @@ void ReloadEncodingTest::aCharacterTheEncodingCannotCarryWarns()
 // become U+FFFD, so the save asks first.
 void ReloadEncodingTest::bytesKeptAsTheyAreWarnBeforeAnotherEncoding()
 {
-    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    const QString path = m_fixture.file(QStringLiteral("x.txt"));
     const QByteArray bytes("Gr\xfc\xdf"
                            "e\n");
     QVERIFY(writeBytes(path, bytes));
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     reloadEntry(window, QStringLiteral("UTF-8"))->trigger();
@@ -321,11 +316,11 @@ void ReloadEncodingTest::aModifiedTabAsksFirst()
 {
     QFETCH(QChar, answer);
     QFETCH(bool, reloaded);
-    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    const QString path = m_fixture.file(QStringLiteral("x.txt"));
     QVERIFY(writeBytes(path, "Gr\xc3\xbc\xc3\x9f"
                              "e\n"));
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     Editor *editor = window.currentEditor();
     editor->insertText(QStringLiteral("typed "));
@@ -347,10 +342,10 @@ void ReloadEncodingTest::aModifiedTabAsksFirst()
 // was read in, not UTF-8.
 void ReloadEncodingTest::anEditedLegacyTabOutlivesARestartInItsEncoding()
 {
-    const QString path = m_files->filePath(QStringLiteral("cz.txt"));
+    const QString path = m_fixture.file(QStringLiteral("cz.txt"));
     QVERIFY(writeBytes(path, czechLatin2));
     {
-        MainWindow window(m_dataDir->path());
+        MainWindow window(m_fixture.dataDir());
         QVERIFY(window.openFile(path));
         reloadEntry(window, QStringLiteral("ISO-8859-2"))->trigger();
         Editor *editor = window.currentEditor();
@@ -359,7 +354,7 @@ void ReloadEncodingTest::anEditedLegacyTabOutlivesARestartInItsEncoding()
         QVERIFY(editor->isModified());
         QVERIFY(window.close());
     }
-    MainWindow again(m_dataDir->path());
+    MainWindow again(m_fixture.dataDir());
     QCOMPARE(again.editors().size(), 1);
     Editor *editor = again.editors().first();
     QVERIFY(editor->isModified());
@@ -372,16 +367,16 @@ void ReloadEncodingTest::anEditedLegacyTabOutlivesARestartInItsEncoding()
 
 void ReloadEncodingTest::theChoiceOutlivesARestart()
 {
-    const QString path = m_files->filePath(QStringLiteral("x.txt"));
+    const QString path = m_fixture.file(QStringLiteral("x.txt"));
     QVERIFY(writeBytes(path, "Gr\xc3\xbc\xc3\x9f"
                              "e\n"));
     {
-        MainWindow window(m_dataDir->path());
+        MainWindow window(m_fixture.dataDir());
         QVERIFY(window.openFile(path));
         reloadEntry(window, QStringLiteral("ANSI (Systemcodepage)"))->trigger();
         QVERIFY(window.close());
     }
-    MainWindow again(m_dataDir->path());
+    MainWindow again(m_fixture.dataDir());
     QCOMPARE(again.editors().size(), 1);
     Editor *editor = again.editors().first();
     QCOMPARE(editor->encodingName(), QStringLiteral("ANSI"));
@@ -396,13 +391,13 @@ void ReloadEncodingTest::theChoiceOutlivesARestart()
 
 void ReloadEncodingTest::anUntitledTabHasNothingToReload()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.newTab();
     QAction *menu = reloadMenu(window);
     QVERIFY(menu);
     QVERIFY(!menu->isEnabled());
     // The menu is there for a tab with a file.
-    const QString path = m_files->filePath(QStringLiteral("a.txt"));
+    const QString path = m_fixture.file(QStringLiteral("a.txt"));
     QVERIFY(writeBytes(path, "a\n"));
     QVERIFY(window.openFile(path));
     QVERIFY(reloadEntry(window, QStringLiteral("UTF-8")));

@@ -5,6 +5,7 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "testsupport.h"
+#include "windowfixture.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -70,11 +71,7 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         installTranslators(*qApp, QStringLiteral("en"));
     }
-    void init()
-    {
-        m_dataDir.reset(new QTemporaryDir);
-        QVERIFY(m_dataDir->isValid());
-    }
+    void init() { QVERIFY(m_fixture.reset()); }
 
     void aShortcutInUseIsRefusedWithItsCommand();
     void aRefusedShortcutCanBeReassigned();
@@ -89,7 +86,7 @@ private Q_SLOTS:
     void componentKeysNeverActBehindThePage();
 
 private:
-    QScopedPointer<QTemporaryDir> m_dataDir;
+    testsupport::WindowFixture m_fixture;
 };
 
 void ShortcutsTest::aShortcutInUseIsRefusedWithItsCommand()
@@ -191,9 +188,9 @@ void ShortcutsTest::theFilterNarrowsTheList()
 
 void ShortcutsTest::changedShortcutsAreStoredAppliedAndReadAgain()
 {
-    const QString settingsPath = m_dataDir->filePath(QStringLiteral("settings.ini"));
+    const QString settingsPath = m_fixture.settingsPath();
     {
-        MainWindow window(m_dataDir->path());
+        MainWindow window(m_fixture.dataDir());
         testsupport::onNextModal([](QWidget *modal) {
             auto *dialog = qobject_cast<SettingsDialog *>(modal);
             if (!dialog) {
@@ -240,7 +237,7 @@ void ShortcutsTest::changedShortcutsAreStoredAppliedAndReadAgain()
     QCOMPARE(stored.value(QStringLiteral("lowerCase")).toString(), QString());
     stored.endGroup();
 
-    MainWindow again(m_dataDir->path());
+    MainWindow again(m_fixture.dataDir());
     QAction *sort = actionWithShortcut(again, QKeySequence(QStringLiteral("Ctrl+Alt+O")));
     QVERIFY(sort);
     QVERIFY2(sort->toolTip().endsWith(QStringLiteral("is selected (Ctrl+Alt+O)")),
@@ -278,12 +275,12 @@ void ShortcutsTest::storedEntriesThePageWouldRefuseKeepTheDefault()
     QFETCH(QStringList, holders);
     QFETCH(QStringList, named);
     {
-        QSettings stored(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        QSettings stored(m_fixture.settingsPath(), QSettings::IniFormat);
         stored.beginGroup(QStringLiteral("shortcuts"));
         for (const QString &entry : entries)
             stored.setValue(entry.section(u'=', 0, 0), entry.section(u'=', 1));
     }
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     for (const QString &holder : holders) {
         const QKeySequence keys(holder.section(u'=', 0, 0));
         QCOMPARE(holdersOf(window, keys), QStringList{holder.section(u'=', 1)});
@@ -386,7 +383,7 @@ void ShortcutsTest::componentKeysNeverActBehindThePage_data()
 void ShortcutsTest::componentKeysNeverActBehindThePage()
 {
     QFETCH(QKeySequence, keys);
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     // As if every command had been given other keys, or none, on the page.

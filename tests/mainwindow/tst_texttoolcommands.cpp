@@ -3,6 +3,7 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "testsupport.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,11 +104,7 @@ private Q_SLOTS:
         installTranslators(*qApp, QStringLiteral("en"));
         QCOMPARE(MainWindow::tr("Keine Leerzeilen gefunden"), QStringLiteral("No blank lines found"));
     }
-    void init()
-    {
-        m_dataDir.reset(new QTemporaryDir);
-        QVERIFY(m_dataDir->isValid());
-    }
+    void init() { QVERIFY(m_fixture.reset()); }
 
     void eachToolIsOneUndoStepWithItsMessage_data();
     void eachToolIsOneUndoStepWithItsMessage();
@@ -127,20 +124,17 @@ private Q_SLOTS:
     void returnInTheSymbolDialogInsertsIntoTheTab();
 
 private:
-    QScopedPointer<QTemporaryDir> m_dataDir;
-    QString settingsPath() const { return m_dataDir->filePath(QStringLiteral("settings.ini")); }
+    testsupport::WindowFixture m_fixture;
     QStringList storedRecent() const
     {
-        return QSettings(settingsPath(), QSettings::IniFormat)
-            .value(QStringLiteral("symbols/recent"))
-            .toStringList();
+        return m_fixture.setting(QStringLiteral("symbols/recent")).toStringList();
     }
     Editor *openLiveTab(MainWindow &window, const QByteArray &content);
 };
 
 Editor *TextToolCommandsTest::openLiveTab(MainWindow &window, const QByteArray &content)
 {
-    const QString path = m_dataDir->filePath(QStringLiteral("growing.log"));
+    const QString path = m_fixture.dataFile(QStringLiteral("growing.log"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         return nullptr;
@@ -233,7 +227,7 @@ void TextToolCommandsTest::eachToolIsOneUndoStepWithItsMessage()
     QFETCH(QString, expected);
     QFETCH(QString, message);
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = editorWith(window, text);
     if (from >= 0)
         select(editor, text, from, to);
@@ -263,7 +257,7 @@ void TextToolCommandsTest::eachToolIsOneUndoStepWithItsMessage()
 
 void TextToolCommandsTest::removingLineBreaksNeedsASelection()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     const QString text = QStringLiteral("a\nb\nc");
     Editor *editor = editorWith(window, text);
     for (bool withSpaces : {false, true}) {
@@ -278,10 +272,10 @@ void TextToolCommandsTest::removingLineBreaksNeedsASelection()
 void TextToolCommandsTest::reduceDialogOffersTheStoredValueCappedAt100()
 {
     {
-        QSettings settings(settingsPath(), QSettings::IniFormat);
+        QSettings settings(m_fixture.settingsPath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("tools/blankLinesKeep"), 250);
     }
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     const QString text = QStringLiteral("a\n\n\n\nb");
     Editor *editor = editorWith(window, text);
 
@@ -292,23 +286,19 @@ void TextToolCommandsTest::reduceDialogOffersTheStoredValueCappedAt100()
     QCOMPARE(offered, 100);
     QCOMPARE(maximum, 100);
     QCOMPARE(editor->text(), QStringLiteral("a\n\n\nb"));
-    QCOMPARE(
-        QSettings(settingsPath(), QSettings::IniFormat).value(QStringLiteral("tools/blankLinesKeep")).toInt(),
-        2);
+    QCOMPARE(m_fixture.setting(QStringLiteral("tools/blankLinesKeep")).toInt(), 2);
 
     // The next use offers the value chosen last.
     answerReduceDialog(0, &offered);
     window.collapseBlankLines();
     QCOMPARE(offered, 2);
     QCOMPARE(editor->text(), QStringLiteral("a\nb"));
-    QCOMPARE(
-        QSettings(settingsPath(), QSettings::IniFormat).value(QStringLiteral("tools/blankLinesKeep")).toInt(),
-        0);
+    QCOMPARE(m_fixture.setting(QStringLiteral("tools/blankLinesKeep")).toInt(), 0);
 }
 
 void TextToolCommandsTest::cancellingTheReduceDialogChangesNothing()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     const QString text = QStringLiteral("a\n\n\n\nb");
     Editor *editor = editorWith(window, text);
 
@@ -318,8 +308,8 @@ void TextToolCommandsTest::cancellingTheReduceDialogChangesNothing()
     QCOMPARE(offered, 1); // the default
     verifyUntouched(editor, text);
     QVERIFY(statusText(window).isEmpty());
-    QVERIFY(
-        !QSettings(settingsPath(), QSettings::IniFormat).contains(QStringLiteral("tools/blankLinesKeep")));
+    QVERIFY(!QSettings(m_fixture.settingsPath(), QSettings::IniFormat)
+                 .contains(QStringLiteral("tools/blankLinesKeep")));
 }
 
 void TextToolCommandsTest::aReadOnlyLiveTabRefusesEveryTool_data()
@@ -342,7 +332,7 @@ void TextToolCommandsTest::aReadOnlyLiveTabRefusesEveryTool()
 {
     QFETCH(QString, tool);
     QFETCH(QString, message);
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     editorWith(window, QString());
     window.insertSymbol(rightArrow);
     QCOMPARE(storedRecent(), QStringList{rightArrow});
@@ -406,7 +396,7 @@ void TextToolCommandsTest::codePointBeforeTheCaretBecomesItsCharacter()
     QFETCH(QString, after);
     QFETCH(QString, expectedBefore);
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     const QString text = before + after;
     Editor *editor = editorWith(window, text);
     select(editor, text, int(before.size()), int(before.size()));
@@ -429,7 +419,7 @@ void TextToolCommandsTest::codePointBeforeTheCaretBecomesItsCharacter()
 
 void TextToolCommandsTest::altXConvertsWhatWasJustTyped()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     Editor *editor = window.currentEditor();
@@ -480,7 +470,7 @@ void TextToolCommandsTest::formattingJsonTakesASelectionThatIsAValue()
     QFETCH(QString, selected);
     QFETCH(QString, expected);
     QFETCH(QString, message);
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = window.currentEditor();
     editor->setEolMode(QsciScintilla::EolUnix);
     editor->setTextSilently(text);
@@ -495,7 +485,7 @@ void TextToolCommandsTest::formattingJsonTakesASelectionThatIsAValue()
 
 void TextToolCommandsTest::insertedSymbolsLeadTheRecentList()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     const QString text = QStringLiteral("a b c");
     Editor *editor = editorWith(window, text);
 
@@ -523,7 +513,7 @@ void TextToolCommandsTest::insertedSymbolsLeadTheRecentList()
 
 void TextToolCommandsTest::recentListKeepsThe32NewestWithoutDuplicates()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     editorWith(window, QString());
     QStringList expected;
     for (char32_t value = 0x2190; value < 0x2190 + 33; ++value) {
@@ -545,10 +535,10 @@ void TextToolCommandsTest::recentListKeepsThe32NewestWithoutDuplicates()
 void TextToolCommandsTest::symbolDialogReadsTheStoredListAndRefreshesAtOnce()
 {
     {
-        QSettings settings(settingsPath(), QSettings::IniFormat);
+        QSettings settings(m_fixture.settingsPath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("symbols/recent"), QStringList{QStringLiteral("€"), rightArrow});
     }
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     editorWith(window, QString());
     QVERIFY(!window.findChild<SymbolDialog *>());
 
@@ -578,7 +568,7 @@ void TextToolCommandsTest::symbolDialogReadsTheStoredListAndRefreshesAtOnce()
 
 void TextToolCommandsTest::returnInTheSymbolDialogInsertsIntoTheTab()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     Editor *editor = editorWith(window, QStringLiteral("ab"));
     select(editor, QStringLiteral("ab"), 1, 1);
     window.show();

@@ -1,4 +1,5 @@
 #include "mainwindow/mainwindow.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QImage>
@@ -119,11 +120,7 @@ class ToolbarTest : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        m_dataDir.reset(new QTemporaryDir);
-        QVERIFY(m_dataDir->isValid());
-    }
+    void init() { QVERIFY(m_fixture.reset()); }
 
     void defaultToolbarShowsTheDefaultItemsInGroups();
     void storedListIgnoresUnknownIdsAndDuplicates();
@@ -135,18 +132,17 @@ private Q_SLOTS:
     void themeSwitchRecoloursTheIcons();
 
 private:
-    QScopedPointer<QTemporaryDir> m_dataDir;
-    QString iniPath() const { return m_dataDir->filePath(QStringLiteral("settings.ini")); }
+    testsupport::WindowFixture m_fixture;
     void store(const QVariant &items)
     {
-        QSettings settings(iniPath(), QSettings::IniFormat);
+        QSettings settings(m_fixture.settingsPath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("ui/toolbarItems"), items);
     }
 };
 
 void ToolbarTest::defaultToolbarShowsTheDefaultItemsInGroups()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QToolBar *bar = toolbar(window);
     QVERIFY(bar);
     QCOMPARE(describe(window),
@@ -157,13 +153,14 @@ void ToolbarTest::defaultToolbarShowsTheDefaultItemsInGroups()
     QVERIFY(!bar->isFloatable());
     QCOMPARE(bar->iconSize(), QSize(18, 18));
     QVERIFY(!bar->toggleViewAction()->isVisible());
-    QVERIFY(!QSettings(iniPath(), QSettings::IniFormat).contains(QStringLiteral("ui/toolbarItems")));
+    QVERIFY(!QSettings(m_fixture.settingsPath(), QSettings::IniFormat)
+                 .contains(QStringLiteral("ui/toolbarItems")));
 }
 
 void ToolbarTest::storedListIgnoresUnknownIdsAndDuplicates()
 {
     store(QStringList{"save", "bogus", "save", "new", "Undo"});
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QCOMPARE(describe(window), QStringLiteral("new save"));
 
     QScopedPointer<QMenu> menu(customisationMenu(window));
@@ -171,8 +168,7 @@ void ToolbarTest::storedListIgnoresUnknownIdsAndDuplicates()
     QVERIFY(save && save->isChecked());
     save->setChecked(false);
     QCOMPARE(describe(window), QStringLiteral("new"));
-    const QStringList stored =
-        QSettings(iniPath(), QSettings::IniFormat).value(QStringLiteral("ui/toolbarItems")).toStringList();
+    const QStringList stored = m_fixture.setting(QStringLiteral("ui/toolbarItems")).toStringList();
     QVERIFY2(!stored.contains(QStringLiteral("save")), qPrintable(stored.join(QLatin1Char(','))));
     QVERIFY(stored.contains(QStringLiteral("new")));
 }
@@ -180,7 +176,7 @@ void ToolbarTest::storedListIgnoresUnknownIdsAndDuplicates()
 void ToolbarTest::emptyStoredListShowsAnEmptyBarUntilDefaultsAreRestored()
 {
     store(QStringList());
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QCOMPARE(describe(window), QString());
 
     QScopedPointer<QMenu> menu(customisationMenu(window));
@@ -192,12 +188,13 @@ void ToolbarTest::emptyStoredListShowsAnEmptyBarUntilDefaultsAreRestored()
     QCOMPARE(describe(window),
              QStringLiteral("sidebar | new open save | undo redo | cut copy paste | search replace "
                             "| symbol live | wrap moon | settings"));
-    QVERIFY(!QSettings(iniPath(), QSettings::IniFormat).contains(QStringLiteral("ui/toolbarItems")));
+    QVERIFY(!QSettings(m_fixture.settingsPath(), QSettings::IniFormat)
+                 .contains(QStringLiteral("ui/toolbarItems")));
 }
 
 void ToolbarTest::hidingAWholeGroupLeavesOneSeparator()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     for (const QString &label :
          {QStringLiteral("Neu"), QStringLiteral("Öffnen"), QStringLiteral("Speichern")}) {
         QScopedPointer<QMenu> menu(customisationMenu(window));
@@ -217,14 +214,14 @@ void ToolbarTest::hidingAWholeGroupLeavesOneSeparator()
                             "live | wrap moon | zoomin | settings"));
 
     // A new window reads the same choice back.
-    MainWindow again(m_dataDir->path());
+    MainWindow again(m_fixture.dataDir());
     QCOMPARE(describe(again), describe(window));
 }
 
 void ToolbarTest::customisationMenuListsAllItemsWithCheckMarks()
 {
     store(QStringList{"open", "symbol"});
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QScopedPointer<QMenu> menu(customisationMenu(window));
     QVERIFY(menu->testAttribute(Qt::WA_DeleteOnClose));
 
@@ -313,7 +310,7 @@ void ToolbarTest::customisationLabelsReadAsTheMenuItems()
         QVERIFY(translator.load(QStringLiteral(":/i18n/velnora_en.qm")));
         QCoreApplication::installTranslator(&translator);
     }
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QStringList menuTexts;
     collectPlainTexts(window.menuBar()->actions(), &menuTexts);
     QScopedPointer<QMenu> menu(customisationMenu(window));
@@ -338,7 +335,7 @@ void ToolbarTest::customisationLabelsReadAsTheMenuItems()
 
 void ToolbarTest::themeSwitchRecoloursTheIcons()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.themePalette().dark);
     const QColor darkText = window.themePalette().text;
     QList<QAction *> shown;

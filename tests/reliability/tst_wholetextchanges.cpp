@@ -6,6 +6,7 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "ui/commandpalette.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,11 +59,7 @@ class WholeTextChangesTest : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        m_dataDir.reset(new QTemporaryDir);
-        QVERIFY(m_dataDir->isValid());
-    }
+    void init() { QVERIFY(m_fixture.reset()); }
 
     void lineOperationsAmongRowsWithTheCaretAtTheEnd_data();
     void lineOperationsAmongRowsWithTheCaretAtTheEnd();
@@ -70,7 +67,7 @@ private Q_SLOTS:
     void typingAtTheStartKeepsTheWholeCopyGoing();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dataDir;
+    testsupport::WindowFixture m_fixture;
 };
 
 void WholeTextChangesTest::lineOperationsAmongRowsWithTheCaretAtTheEnd_data()
@@ -90,12 +87,12 @@ void WholeTextChangesTest::lineOperationsAmongRowsWithTheCaretAtTheEnd()
 {
     QFETCH(LineOperation, operation);
     QFETCH(QByteArray, expected);
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *editor = window.currentEditor();
     const QByteArray text = "b  \n" + QByteArray(40000, 'z') + " \na\na\n";
-    const QString path = m_dataDir->filePath(QStringLiteral("long.txt"));
+    const QString path = m_fixture.dataFile(QStringLiteral("long.txt"));
     QVERIFY(writeFile(path, text));
     QString error;
     QVERIFY2(editor->loadFile(path, &error), qPrintable(error));
@@ -111,7 +108,7 @@ void WholeTextChangesTest::lineOperationsAmongRowsWithTheCaretAtTheEnd()
 
 void WholeTextChangesTest::sortUndoAndSortAgainOnALargeLog()
 {
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Editor *editor = window.currentEditor();
@@ -121,7 +118,7 @@ void WholeTextChangesTest::sortUndoAndSortAgainOnALargeLog()
         text += "2026-12-22 05:41:07 worker-" + QByteArray::number((i * 7919) % 100003) +
                 " INFO request handled in " + QByteArray::number(i % 997) + " ms\n";
     text += QByteArray(5000, 'x');
-    const QString path = m_dataDir->filePath(QStringLiteral("big.log"));
+    const QString path = m_fixture.dataFile(QStringLiteral("big.log"));
     QVERIFY(writeFile(path, text));
     QString error;
     QVERIFY2(editor->loadFile(path, &error), qPrintable(error));

@@ -157,6 +157,7 @@ void TestOversizedSession::startSetsAnOversizedBufferAside()
             .fileName();
 
     MainWindow window(dataDir);
+    window.loadAllTabs();
     QStringList texts;
     for (Editor *editor : window.editors())
         texts.append(sessiontest::textOf(editor));

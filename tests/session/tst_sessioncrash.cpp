@@ -6,6 +6,7 @@
 #include "mainwindow/mainwindow.h"
 #include "session/bufferjournal.h"
 #include "session/sessionstore.h"
+#include "testfiles.h"
 #include "xvfb.h"
 
 #include <QDateTime>
@@ -537,6 +538,65 @@ private slots:
             base = text;
         }
         QVERIFY2(caught > 0, "no kill came at the moment sought; the test tested nothing");
+    }
+
+    // Restored tabs that were never shown stand as their session entries; a kill while they
+    // wait must leave every one of their texts where the next start finds it.
+    void tabsNotShownYetSurviveAKill()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        const QString sessionDir = dataDir + QLatin1String("/session");
+        QVERIFY(QDir().mkpath(dataDir));
+        writeSettings(dataDir);
+        const QString file = dir.filePath(QStringLiteral("edited.txt"));
+        QVERIFY(testsupport::writeBytes(file, "on disk\n"));
+        const QStringList texts = {QStringLiteral("shown at the start\n"), QStringLiteral("edited on disk\n"),
+                                   QStringLiteral("untitled and never shown\n")};
+        {
+            MainWindow window(dataDir);
+            window.currentEditor()->replaceAllText(texts.at(0));
+            QVERIFY(window.openFile(file));
+            QVERIFY(window.currentEditor()->insertText(QStringLiteral("edited ")));
+            window.newTab();
+            window.currentEditor()->replaceAllText(texts.at(2));
+            window.tabWidget()->setCurrentIndex(0);
+            QVERIFY(window.close());
+        }
+        const SessionData sessionBefore = SessionStore::readSession(sessionDir);
+        QStringList buffersBefore;
+        const QDir buffers(SessionStore::buffersDirPath(sessionDir));
+        for (const QString &name : buffers.entryList(QDir::Files))
+            buffersBefore.append(name + QLatin1Char('=') +
+                                 QString::fromUtf8(testsupport::readBytes(buffers.filePath(name))));
+        QCOMPARE(buffersBefore.size(), 3);
+
+        {
+            Run run(m_server, dataDir);
+            QString error;
+            QVERIFY2(run.start(&error), qPrintable(error));
+            // The start has written its snapshot by the time its window is there.
+            run.kill();
+        }
+        QStringList buffersAfter;
+        for (const QString &name : buffers.entryList(QDir::Files))
+            buffersAfter.append(name + QLatin1Char('=') +
+                                QString::fromUtf8(testsupport::readBytes(buffers.filePath(name))));
+        QCOMPARE(buffersAfter, buffersBefore);
+        bool ok = false;
+        const SessionData session = SessionStore::readSession(sessionDir, &ok);
+        QVERIFY(ok);
+        QCOMPARE(session.tabs.size(), 3);
+        QCOMPARE(session.tabs, sessionBefore.tabs);
+
+        MainWindow again(dataDir);
+        again.loadAllTabs();
+        QStringList restored;
+        for (Editor *editor : again.editors())
+            restored.append(editor->text());
+        QCOMPARE(restored, texts);
+        QCOMPARE(testsupport::readBytes(file), QByteArray("on disk\n"));
     }
 
 private:

@@ -516,7 +516,10 @@ private slots:
         QVERIFY(buffers.mkpath(folderId + QLatin1String(".txt")));
         QVERIFY(writeBytes(buffers.filePath(folderId + QLatin1String(".txt/inner.txt")), "inside a folder"));
 
-        SessionStore::removeStaleBuffers(m_session, {kept});
+        // It names which kept buffers are there, so a buffer removed from outside is noticed.
+        const QString neverWritten = newId();
+        QCOMPARE(SessionStore::removeStaleBuffers(m_session, {kept, neverWritten, folderId}),
+                 QSet<QString>{kept});
         QStringList remaining = buffers.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         remaining.sort();
         QStringList expected = {kept + QLatin1String(".txt"), kept + QLatin1String(".txt.tmp"),
@@ -537,7 +540,7 @@ private slots:
 
     void removingFromAMissingFolderDoesNothing()
     {
-        SessionStore::removeStaleBuffers(m_session, {newId()});
+        QVERIFY(SessionStore::removeStaleBuffers(m_session, {newId()}).isEmpty());
         QVERIFY(!QFileInfo::exists(m_session));
     }
 

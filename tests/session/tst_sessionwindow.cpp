@@ -91,6 +91,7 @@ private slots:
         int activeBefore = -1;
         {
             MainWindow window(m_dataDir);
+            window.loadAllTabs();
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -144,6 +145,7 @@ private slots:
         }
 
         MainWindow window(m_dataDir);
+        window.loadAllTabs();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(viewsOf(window), before);
@@ -172,6 +174,7 @@ private slots:
         QVERIFY(writeBytes(path, "original\n"));
         {
             MainWindow window(m_dataDir);
+            window.loadAllTabs();
             QVERIFY(window.openFile(path));
             QTest::keyClicks(window.currentEditor(), QStringLiteral("unsaved "));
             QVERIFY(window.close());
@@ -184,6 +187,7 @@ private slots:
         file.close();
 
         MainWindow window(m_dataDir);
+        window.loadAllTabs();
         Editor *editor = window.currentEditor();
         QVERIFY(editor);
         QCOMPARE(textOf(editor), QStringLiteral("unsaved original\n"));
@@ -197,17 +201,20 @@ private slots:
         QVERIFY(writeBytes(path, "original\n"));
         {
             MainWindow window(m_dataDir);
+            window.loadAllTabs();
             QVERIFY(window.openFile(path));
             QTest::keyClicks(window.currentEditor(), QStringLiteral("unsaved "));
             QVERIFY(window.close());
         }
         MainWindow window(m_dataDir);
+        window.loadAllTabs();
         QCOMPARE(window.currentEditor()->diskState(), DiskState::Unchanged);
     }
 
     void typingSnapshotsAtTheDelayNotOnlyWhenItStops()
     {
         MainWindow window(m_dataDir);
+        window.loadAllTabs();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QString sessionFile = SessionStore::sessionFilePath(m_dataDir + QLatin1String("/session"));
@@ -257,6 +264,7 @@ private slots:
         const QString path = m_filesDir + QLatin1String("/file.txt");
         QVERIFY(writeBytes(path, "file\n"));
         MainWindow window(m_dataDir);
+        window.loadAllTabs();
         Editor *a = window.currentEditor();
         QTest::keyClicks(a, QStringLiteral("a"));
         window.newTab();
@@ -321,6 +329,7 @@ private slots:
         const QByteArray lines =
             QByteArray("a line of an unsaved log that is large enough\n").repeated(16000);
         MainWindow window(m_dataDir);
+        window.loadAllTabs();
         Editor *editor = window.currentEditor();
         editor->setTextSilently(QString::fromUtf8(lines));
         QVERIFY(window.takeSnapshot());
@@ -384,6 +393,7 @@ private slots:
         QFETCH(bool, rows);
         const QString sessionDir = m_dataDir + QLatin1String("/session");
         MainWindow window(m_dataDir);
+        window.loadAllTabs();
         Editor *editor = window.currentEditor();
         if (rows) {
             // Rows come with a file's load: a tab of that file, modified by the first edit below.
@@ -440,6 +450,7 @@ private slots:
     {
         const QString sessionDir = m_dataDir + QLatin1String("/session");
         MainWindow window(m_dataDir);
+        window.loadAllTabs();
         QVERIFY(window.takeSnapshot());
         // A fresh start's empty untitled tab has a buffer of its own, empty, but nothing
         // unsaved to count.
@@ -484,6 +495,7 @@ private slots:
         // A file where the session folder belongs defeats every write, even for root.
         QVERIFY(writeBytes(m_dataDir + QLatin1String("/session"), "in the way"));
         MainWindow window(m_dataDir);
+        window.loadAllTabs();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.editors().size(), 1);
@@ -510,6 +522,7 @@ private slots:
         QVERIFY(writeBytes(path, "saved\n"));
         QVERIFY(writeBytes(m_dataDir + QLatin1String("/session"), "in the way"));
         MainWindow window(m_dataDir);
+        window.loadAllTabs();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.openFile(path));
@@ -557,6 +570,7 @@ private slots:
         QVERIFY(SessionStore::writeSession(sessionDir, data));
 
         MainWindow window(m_dataDir);
+        window.loadAllTabs();
         QCOMPARE(window.editors().size(), 3);
         QCOMPARE(window.tabWidget()->currentIndex(), expectedActive);
         for (Editor *editor : window.editors())
@@ -601,6 +615,7 @@ private slots:
             sessionDir, SessionData{0, 3, {liveTab, vanished, liveWithBuffer, missingBuffer, duplicate}}));
 
         MainWindow window(m_dataDir);
+        window.loadAllTabs();
         const QList<Editor *> editors = window.editors();
         QCOMPARE(editors.size(), 4);
 
@@ -652,6 +667,7 @@ private slots:
         QVERIFY(writeBytes(buffer + QLatin1String("/the only copy"), "unsaved text"));
 
         MainWindow window(m_dataDir);
+        window.loadAllTabs();
         QCOMPARE(window.editors().size(), 1);
         QCOMPARE(window.currentEditor()->componentLength(), 0);
         QVERIFY(window.statusBar()->currentMessage().startsWith(
@@ -681,6 +697,7 @@ private slots:
         QVERIFY(SessionStore::writeSession(sessionDir, SessionData{0, 1, {tab}}));
 
         MainWindow window(m_dataDir);
+        window.loadAllTabs();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.editors().size(), 1);
@@ -703,6 +720,7 @@ private slots:
         QVERIFY(QDir().mkpath(sessionDir));
         QVERIFY(writeBytes(SessionStore::sessionFilePath(sessionDir), "{\"version\": 2, \"tabs\": []}"));
         MainWindow window(m_dataDir);
+        window.loadAllTabs();
         QCOMPARE(window.editors().size(), 1);
         QVERIFY(window.currentEditor()->filePath().isEmpty());
         QCOMPARE(window.currentEditor()->untitledNumber(), 1);

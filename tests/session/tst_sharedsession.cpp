@@ -86,7 +86,9 @@ private slots:
         QVERIFY(writeBytes(bomFile, "\xEF\xBB\xBFint main();\n"));
 
         auto first = std::make_unique<MainWindow>(m_dataDir);
+        first->loadAllTabs();
         auto second = std::make_unique<MainWindow>(m_dataDir);
+        second->loadAllTabs();
         QCOMPARE(first->editors().constFirst()->untitledNumber(), 1);
         QCOMPARE(second->editors().constFirst()->untitledNumber(), 1);
 
@@ -133,6 +135,7 @@ private slots:
         QCOMPARE(left.tabs.size(), 2);
 
         MainWindow third(m_dataDir);
+        third.loadAllTabs();
         QList<TabView> expected = firstViews;
         secondViews[0].untitledNumber = 2;
         expected += secondViews;
@@ -168,6 +171,7 @@ private slots:
         QVERIFY(writeBytes(file, "plain\n"));
         {
             MainWindow window(m_dataDir);
+            window.loadAllTabs();
             typeAtEnd(window.currentEditor(), QStringLiteral("kept"));
             QVERIFY(QFileInfo::exists(SessionOwnership::lockFilePath(mainSession())));
             QVERIFY(window.close());
@@ -177,9 +181,11 @@ private slots:
 
         {
             MainWindow first(m_dataDir);
+            first.loadAllTabs();
             QCOMPARE(textOf(first.currentEditor()), QStringLiteral("kept"));
             {
                 MainWindow second(m_dataDir);
+                second.loadAllTabs();
                 QCOMPARE(second.editors().size(), 1);
                 QCOMPARE(textOf(second.currentEditor()), QString());
                 QVERIFY(second.openFile(file));
@@ -191,6 +197,7 @@ private slots:
         }
         QCOMPARE(QDir(m_dataDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"session"});
         MainWindow again(m_dataDir);
+        again.loadAllTabs();
         QCOMPARE(again.editors().size(), 1);
         QCOMPARE(textOf(again.currentEditor()), QStringLiteral("kept"));
     }
@@ -204,8 +211,10 @@ private slots:
         QVERIFY(writeBytes(file, "plain\n"));
         const QString started = m_dir->filePath(QStringLiteral("started-with.txt"));
         MainWindow first(m_dataDir);
+        first.loadAllTabs();
         {
             MainWindow own(m_dataDir);
+            own.loadAllTabs();
             QVERIFY(own.openFile(file));
             QCOMPARE(extraSessions().size(), 1);
             own.setRestartCommand(QStringLiteral("/bin/sh"),
@@ -219,6 +228,7 @@ private slots:
 
         // What the restarted process does: a window beside the first one, which adopts it.
         MainWindow restarted(m_dataDir);
+        restarted.loadAllTabs();
         QStringList paths;
         for (Editor *editor : restarted.editors())
             paths.append(editor->filePath());
@@ -231,8 +241,10 @@ private slots:
     void windowDroppedWithoutClosingIsTakenOver()
     {
         auto first = std::make_unique<MainWindow>(m_dataDir);
+        first->loadAllTabs();
         typeAtEnd(first->currentEditor(), QStringLiteral("first window"));
         auto second = std::make_unique<MainWindow>(m_dataDir);
+        second->loadAllTabs();
         typeAtEnd(second->currentEditor(), QStringLiteral("snapshotted"));
         QTRY_COMPARE_WITH_TIMEOUT(
             sessionText(*second),
@@ -244,6 +256,7 @@ private slots:
 
         // The first window still runs, so its tabs stay its own.
         auto third = std::make_unique<MainWindow>(m_dataDir);
+        third->loadAllTabs();
         QCOMPARE(third->editors().size(), 1);
         QCOMPARE(textOf(third->currentEditor()), QStringLiteral("snapshotted"));
         QCOMPARE(third->currentEditor()->untitledNumber(), 1);
@@ -254,6 +267,7 @@ private slots:
         QVERIFY(first->close());
         first.reset();
         MainWindow fourth(m_dataDir);
+        fourth.loadAllTabs();
         QStringList texts;
         for (Editor *editor : fourth.editors())
             texts.append(textOf(editor));
@@ -269,6 +283,7 @@ private slots:
         const QString file = m_dir->filePath(QStringLiteral("opened.txt"));
         QVERIFY(writeBytes(file, "opened by the killed window\n"));
         auto first = std::make_unique<MainWindow>(m_dataDir);
+        first->loadAllTabs();
 
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -295,6 +310,7 @@ private slots:
         QVERIFY(first->close());
         first.reset();
         MainWindow next(m_dataDir);
+        next.loadAllTabs();
         QCOMPARE(next.editors().size(), 2);
         QCOMPARE(next.editors().at(1)->filePath(), file);
         QVERIFY(!QFileInfo::exists(killed));
@@ -322,7 +338,9 @@ private slots:
         QVERIFY(writeBytes(file, "shared\n"));
         {
             MainWindow first(m_dataDir);
+            first.loadAllTabs();
             MainWindow second(m_dataDir);
+            second.loadAllTabs();
             QVERIFY(first.openFile(file));
             QVERIFY(second.openFile(file));
             if (changedHere)
@@ -337,6 +355,7 @@ private slots:
         for (int run = 0; run < 2; ++run) {
             // The start after that shows the same again, with nothing doubled.
             MainWindow next(m_dataDir);
+            next.loadAllTabs();
             QStringList texts;
             for (Editor *editor : next.editors()) {
                 QCOMPARE(editor->filePath(), file);
@@ -365,7 +384,9 @@ private slots:
         QVERIFY(writeBytes(file, "on disk\n"));
         {
             MainWindow first(m_dataDir);
+            first.loadAllTabs();
             MainWindow second(m_dataDir);
+            second.loadAllTabs();
             typeAtEnd(second.currentEditor(), QStringLiteral("untitled text"));
             QVERIFY(second.openFile(file));
             typeAtEnd(second.currentEditor(), QStringLiteral("edited"));
@@ -385,6 +406,7 @@ private slots:
         }
         {
             MainWindow third(m_dataDir);
+            third.loadAllTabs();
             QCOMPARE(third.editors().size(), 3);
             if (snapshotFails) {
                 QCOMPARE(sessionText(third), QStringLiteral("Sitzung konnte nicht gesichert werden"));
@@ -402,6 +424,7 @@ private slots:
         }
 
         MainWindow fourth(m_dataDir);
+        fourth.loadAllTabs();
         QStringList texts;
         for (Editor *editor : fourth.editors())
             texts.append(textOf(editor));
@@ -424,6 +447,7 @@ private slots:
 
         {
             MainWindow window(m_dataDir);
+            window.loadAllTabs();
             QCOMPARE(window.editors().size(), 1);
             QCOMPARE(textOf(window.currentEditor()), QString());
             QVERIFY(window.statusBar()->currentMessage().startsWith(
@@ -431,6 +455,7 @@ private slots:
             QVERIFY(window.close());
         }
         MainWindow again(m_dataDir);
+        again.loadAllTabs();
         QCOMPARE(again.editors().size(), 1);
         const QStringList aside = QDir(orphan).entryList({QStringLiteral("unreadable-*")}, QDir::Dirs);
         QCOMPARE(aside.size(), 1);
@@ -484,6 +509,7 @@ private slots:
         }
 
         MainWindow third(m_dataDir);
+        third.loadAllTabs();
         QStringList texts;
         for (Editor *editor : third.editors())
             texts.append(textOf(editor));
