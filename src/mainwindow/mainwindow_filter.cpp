@@ -38,9 +38,10 @@ void MainWindow::restoreTabFilters(const QList<TabState> &tabs)
         else if (qobject_cast<LogView *>(tab))
             byId.insert(tab->property("tabId").toString(), tab);
     }
+    // A tab not loaded yet gets its filters when it loads.
     for (const TabState &tab : tabs) {
-        if (!tab.filters.isEmpty() && !tab.id.isEmpty())
-            m_filters->restore(byId.value(tab.id), tab.filters);
+        if (QWidget *shown = byId.value(tab.id); shown && !tab.filters.isEmpty() && !tab.id.isEmpty())
+            m_filters->restore(shown, tab.filters);
     }
 }
 

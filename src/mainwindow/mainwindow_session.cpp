@@ -695,6 +695,8 @@ Editor *MainWindow::loadTab(int index, bool *fromBuffer)
             m_tabs->setCurrentIndex(index);
         updateTabTitle(editor);
         placeCaret(editor, tab);
+        if (!tab.filters.isEmpty())
+            m_filters->restore(editor, tab.filters);
         editor->setSnapshotDirty(!textFromBuffer);
         if (textFromBuffer)
             m_bufferLedger.found(tab.id, SessionStore::journalHasRecords(m_sessionDir, tab.id));

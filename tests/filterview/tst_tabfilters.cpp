@@ -302,6 +302,8 @@ void TabFiltersTest::sessionKeepsTabFiltersAndSetsApplyToOtherTabs()
     MainWindow window(dataDir);
     QCOMPARE(window.tabWidget()->count(), 2);
     for (int i = 0; i < 2; ++i) {
+        // A tab loads, with its filters, when it is first shown.
+        window.tabWidget()->setCurrentIndex(i);
         TabFilter *filter = window.filters()->filterOf(window.tabWidget()->widget(i), false);
         QVERIFY2(filter, qPrintable(QString::number(i)));
         QVERIFY(filter->isShown());

@@ -205,7 +205,7 @@ void MainWindowTest::statusNamesTheLanguageShortlyAndTheMenuInFull()
 {
     const QString path = file(QStringLiteral("main.cpp"));
     writeAll(path, "int main() {}\n");
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     QVERIFY(window.openFile(path));
     QCOMPARE(labelText(window, "languageLabel"), QStringLiteral("C / C++"));
     QStringList entries;

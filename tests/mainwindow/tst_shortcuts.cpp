@@ -295,7 +295,7 @@ void ShortcutsTest::storedEntriesThePageWouldRefuseKeepTheDefault()
 void ShortcutsTest::compareWindowKeysAreOnThePageInAScopeOfTheirOwn()
 {
     {
-        MainWindow window(m_dataDir->path());
+        MainWindow window(m_fixture.dataDir());
         testsupport::onNextModal([](QWidget *modal) {
             auto *dialog = qobject_cast<SettingsDialog *>(modal);
             if (!dialog) {
@@ -319,11 +319,11 @@ void ShortcutsTest::compareWindowKeysAreOnThePageInAScopeOfTheirOwn()
         });
         window.openSettings();
     }
-    QSettings stored(m_dataDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    QSettings stored(m_fixture.dataFile(QStringLiteral("settings.ini")), QSettings::IniFormat);
     QCOMPARE(stored.value(QStringLiteral("shortcuts/compare.previousChange")).toString(),
              QStringLiteral("Ctrl+Alt+Up"));
 
-    MainWindow window(m_dataDir->path());
+    MainWindow window(m_fixture.dataDir());
     window.show();
     window.newTab();
     window.newTab();
