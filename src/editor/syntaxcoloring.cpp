@@ -175,6 +175,7 @@ ThemePalette editorPalette(const ThemePalette &theme, const ColorProfile &profil
         p.selection = QColor(p.darkSurface ? "#52739f" : "#6793d2");
         p.match = QColor(p.darkSurface ? "#44805f" : "#58997a");
         p.caret = QColor(p.darkSurface ? "#ffffff" : "#000000");
+        p.misspelling = readableOn(QColor(p.darkSurface ? "#ff7b72" : "#cf222e"), p.bg);
     }
 
     const std::pair<const char *, QColor ThemePalette::*> chromeRoles[] = {

@@ -49,6 +49,7 @@ ThemePalette darkPalette()
     p.live = QColor(QRgb(0xa6f4c5u));
     p.caret = QColor(QRgb(0xffffffu));
     p.focus = QColor(QRgb(0x7cb8ffu));
+    p.misspelling = QColor(QRgb(0xff7b72u));
     p.darkSurface = true;
     return p;
 }
@@ -77,6 +78,7 @@ ThemePalette lightPalette()
     p.live = QColor(QRgb(0xa6f4c5u));
     p.caret = QColor(QRgb(0x000000u));
     p.focus = QColor(QRgb(0x0a58cau));
+    p.misspelling = QColor(QRgb(0xcf222eu));
     p.darkSurface = false;
     return p;
 }

@@ -31,6 +31,9 @@ struct ThemePalette
     // The keyboard focus mark: apart from the accent, which marks the default button, and
     // drawn with an inner line of the input colour so it shows on the accent too.
     QColor focus;
+    // The underline of a misspelt word: a warm red apart from every syntax colour, drawn thin,
+    // so it must stand out from the paper and the caret line by itself.
+    QColor misspelling;
     bool darkSurface = true;
 
     bool operator==(const ThemePalette &other) const = default;

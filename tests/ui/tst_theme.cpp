@@ -353,6 +353,8 @@ void ThemeTest::statesAndIndicatorsStandOut_data()
             {"focus mark on the window", p.focus, p.chrome},
             {"focus mark in a field", p.focus, p.input},
             {"check box edge", p.lineNumbers, p.chrome},
+            {"misspelt word's underline on the page", p.misspelling, p.bg},
+            {"misspelt word's underline on the caret line", p.misspelling, p.currentLine},
         };
         for (const auto &[where, mark, background] : pairs)
             QTest::newRow(qPrintable(theme + where)) << mark << background;
