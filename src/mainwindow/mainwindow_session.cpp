@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "editor/spellmarker.h"
 #include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/filenames.h"
@@ -174,6 +175,8 @@ Editor *buildTab(MainWindow *window, const QString &sessionDir, const TabState &
     editor->setBookmarkLines(tab.bookmarks);
     if (const std::optional<Indentation::Style> chosen = Indentation::fromKey(tab.indentation))
         editor->setChosenIndentation(chosen);
+    if (SpellMarker *marker = SpellMarker::of(editor); marker && !tab.spelling.isEmpty())
+        marker->setLanguage(tab.spelling == QLatin1String("off") ? QString() : tab.spelling, true);
     return editor;
 }
 
@@ -359,6 +362,8 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
         tab.bookmarks = editor->bookmarkLines();
         if (const std::optional<Indentation::Style> chosen = editor->chosenIndentation())
             tab.indentation = Indentation::toKey(*chosen);
+        if (const SpellMarker *marker = SpellMarker::of(editor); marker && marker->languageChosen())
+            tab.spelling = marker->language().isEmpty() ? QStringLiteral("off") : marker->language();
         // A tab whose file was deleted outside keeps its text in a buffer too.
         const bool holdsUnsaved = editor->holdsUnsavedText();
         tab.hasBuffer = tab.modified || tab.path.isEmpty() || holdsUnsaved;

@@ -1,3 +1,4 @@
+#include "editor/syntaxcoloring.h"
 #include "look/colorprofile.h"
 #include "platform/titlebar.h"
 #include "ui/theme.h"
@@ -39,6 +40,12 @@
 using namespace velnora;
 
 namespace {
+
+ColorProfile enabledProfile(ColorProfile profile)
+{
+    profile.enabled = true;
+    return profile;
+}
 
 const QStringList iconNames = {"new",        "open",      "save",       "undo",        "redo",   "cut",
                                "copy",       "paste",     "search",     "replace",     "symbol", "live",
@@ -355,6 +362,8 @@ void ThemeTest::statesAndIndicatorsStandOut_data()
             {"check box edge", p.lineNumbers, p.chrome},
             {"misspelt word's underline on the page", p.misspelling, p.bg},
             {"misspelt word's underline on the caret line", p.misspelling, p.currentLine},
+            {"misspelt word's underline on the profile's page",
+             editorPalette(p, enabledProfile(profile)).misspelling, QColor(profile.color("background"))},
         };
         for (const auto &[where, mark, background] : pairs)
             QTest::newRow(qPrintable(theme + where)) << mark << background;

@@ -1724,6 +1724,22 @@ Save in UTF-8 so that every character is kept?</translation>
         <source>&amp;Trotzdem %1</source>
         <translation>%1 &amp;anyway</translation>
     </message>
+    <message>
+        <source>Das Wort konnte nicht im Wörterbuch gespeichert werden: %1</source>
+        <translation>The word could not be saved in the dictionary: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Rechtschreibung</source>
+        <translation>&amp;Spelling</translation>
+    </message>
+    <message>
+        <source>&amp;Aus</source>
+        <translation>&amp;Off</translation>
+    </message>
+    <message>
+        <source>Das Wörterbuch ist nicht installiert</source>
+        <translation>The dictionary is not installed</translation>
+    </message>
 </context>
 <context>
     <name>velnora::RegularFile</name>
@@ -2367,6 +2383,21 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     <message>
         <source>Neu zu&amp;weisen</source>
         <translation>Reass&amp;ign</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::SpellMarker</name>
+    <message>
+        <source>Keine Vorschläge</source>
+        <translation>No suggestions</translation>
+    </message>
+    <message>
+        <source>Zum Wörterbuch hinzufügen</source>
+        <translation>Add to Dictionary</translation>
+    </message>
+    <message>
+        <source>Ignorieren</source>
+        <translation>Ignore</translation>
     </message>
 </context>
 <context>

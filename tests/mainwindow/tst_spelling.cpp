@@ -1,0 +1,243 @@
+#include "editor/editor.h"
+#include "editor/spellmarker.h"
+#include "mainwindow/mainwindow.h"
+#include "spelling/spellchecker.h"
+#include "testfiles.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velnora;
+using testsupport::writeBytes;
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// An entry of Dokument › Rechtschreibung, by its text without the access key.
+QAction *spellingEntry(MainWindow &window, const QString &text)
+{
+    for (QAction *top : window.menuBar()->actions()) {
+        if (top->text() != QLatin1String("D&okument"))
+            continue;
+        for (QAction *sub : top->menu()->actions()) {
+            if (sub->text() != QStringLiteral("&Rechtschreibung") || !sub->menu())
+                continue;
+            emit sub->menu()->aboutToShow();
+            for (QAction *entry : sub->menu()->actions()) {
+                if (QString(entry->text()).remove(QLatin1Char('&')) == text)
+                    return entry;
+            }
+        }
+    }
+    return nullptr;
+}
+
+long positionOf(Editor *editor, const QString &word)
+{
+    return long(editor->utf8Text().indexOf(word.toUtf8()));
+}
+
+bool isMarked(Editor *editor, const QString &word)
+{
+    const long at = positionOf(editor, word);
+    return at >= 0 && editor->SendScintilla(Sci::SCI_INDICATORVALUEAT, SpellMarker::indicator, at) != 0;
+}
+
+// The entries the marker offers for the word under the mouse, as the context menu gets them.
+void fillMenuAt(QMenu *menu, Editor *editor, const QString &word)
+{
+    const long at = positionOf(editor, word) + 1;
+    const QPoint point(int(editor->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0L, at)),
+                       int(editor->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0L, at)) + 2);
+    SpellMarker::of(editor)->addMenuEntries(menu, point);
+}
+
+QAction *menuEntry(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class SpellingWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        if (!SpellChecker::dictionaryExists(QStringLiteral("en_US")))
+            QSKIP("the English dictionary is not installed (Debian package hunspell-en-us)");
+    }
+    void init()
+    {
+        m_dataDir.reset(new QTemporaryDir);
+        m_files.reset(new QTemporaryDir);
+        QVERIFY(m_dataDir->isValid() && m_files->isValid());
+    }
+
+    void proseIsMarkedAndCodeIsNot_data();
+    void proseIsMarkedAndCodeIsNot();
+    void suggestionReplacesTheWordAsOneUndoStep();
+    void addedWordIsKeptForTheNextStart();
+    void dictionaryChoiceOutlivesARestart();
+
+private:
+    // A window showing the file with the English dictionary chosen for its tab.
+    std::unique_ptr<MainWindow> openWindow(const QString &name, const QByteArray &bytes);
+
+    QScopedPointer<QTemporaryDir> m_dataDir;
+    QScopedPointer<QTemporaryDir> m_files;
+};
+
+std::unique_ptr<MainWindow> SpellingWindowTest::openWindow(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_files->filePath(name);
+    if (!writeBytes(path, bytes))
+        return {};
+    auto window = std::make_unique<MainWindow>(m_dataDir->path());
+    window->resize(900, 600);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()) || !window->openFile(path))
+        return {};
+    QAction *english = spellingEntry(*window, QStringLiteral("English"));
+    if (!english)
+        return {};
+    english->trigger();
+    return window;
+}
+
+void SpellingWindowTest::proseIsMarkedAndCodeIsNot_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<QString>("unmarked");
+    QTest::newRow("a C++ comment is checked, its code is not")
+        << "x.cpp" << QByteArray("int wrogn = 1; // a mistaek here\n") << "mistaek"
+        << "wrogn";
+    QTest::newRow("a Python string is checked, its names are not")
+        << "x.py" << QByteArray("wrogn = \"a mistaek here\"\n") << "mistaek"
+        << "wrogn";
+    QTest::newRow("plain text is checked, identifiers in it are not")
+        << "x.txt" << QByteArray("call wrogn_name, a mistaek\n") << "mistaek"
+        << "wrogn_name";
+    QTest::newRow("Markdown text is checked, its code is not")
+        << "x.md" << QByteArray("a mistaek and `wrogn` code\n") << "mistaek"
+        << "wrogn";
+    QTest::newRow("a log is never checked")
+        << "x.log" << QByteArray("2027-01-04 12:00:00 ERROR a mistaek here\n") << ""
+        << "mistaek";
+}
+
+void SpellingWindowTest::proseIsMarkedAndCodeIsNot()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, marked);
+    QFETCH(QString, unmarked);
+    const std::unique_ptr<MainWindow> window = openWindow(name, bytes);
+    QVERIFY(window);
+    Editor *editor = window->currentEditor();
+    SpellMarker *marker = SpellMarker::of(editor);
+    QVERIFY(marker && marker->isActive());
+    QTRY_VERIFY(marker->isIdle());
+    if (!marked.isEmpty())
+        QVERIFY2(isMarked(editor, marked), qPrintable(marked));
+    QVERIFY2(!isMarked(editor, unmarked), qPrintable(unmarked));
+}
+
+void SpellingWindowTest::suggestionReplacesTheWordAsOneUndoStep()
+{
+    const QByteArray bytes("// the dictionnary says\nint x;\n");
+    const std::unique_ptr<MainWindow> window = openWindow(QStringLiteral("x.cpp"), bytes);
+    QVERIFY(window);
+    Editor *editor = window->currentEditor();
+    QTRY_VERIFY(isMarked(editor, QStringLiteral("dictionnary")));
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("the window's own entry"));
+    fillMenuAt(&menu, editor, QStringLiteral("dictionnary"));
+    QAction *suggestion = menuEntry(&menu, QStringLiteral("dictionary"));
+    QVERIFY2(suggestion, "no suggestion 'dictionary'");
+    // The spelling entries come first, the window's own after them.
+    QCOMPARE(menu.actions().constLast()->text(), QStringLiteral("the window's own entry"));
+    suggestion->trigger();
+    QCOMPARE(editor->utf8Text(), QByteArray("// the dictionary says\nint x;\n"));
+    QTRY_VERIFY(!isMarked(editor, QStringLiteral("dictionary")));
+    editor->undo();
+    QCOMPARE(editor->utf8Text(), bytes);
+    QVERIFY(!editor->isModified());
+}
+
+void SpellingWindowTest::addedWordIsKeptForTheNextStart()
+{
+    const QByteArray bytes("Velnorisch and Quxelbrumm\n");
+    {
+        const std::unique_ptr<MainWindow> window = openWindow(QStringLiteral("x.txt"), bytes);
+        QVERIFY(window);
+        Editor *editor = window->currentEditor();
+        QTRY_VERIFY(isMarked(editor, QStringLiteral("Velnorisch")));
+        QTRY_VERIFY(isMarked(editor, QStringLiteral("Quxelbrumm")));
+        QMenu add;
+        fillMenuAt(&add, editor, QStringLiteral("Velnorisch"));
+        QAction *addEntry = menuEntry(&add, QStringLiteral("Zum Wörterbuch hinzufügen"));
+        QVERIFY(addEntry);
+        addEntry->trigger();
+        QMenu ignore;
+        fillMenuAt(&ignore, editor, QStringLiteral("Quxelbrumm"));
+        QAction *ignoreEntry = menuEntry(&ignore, QStringLiteral("Ignorieren"));
+        QVERIFY(ignoreEntry);
+        ignoreEntry->trigger();
+        QTRY_VERIFY(!isMarked(editor, QStringLiteral("Velnorisch")) &&
+                    !isMarked(editor, QStringLiteral("Quxelbrumm")));
+        QVERIFY(window->close());
+    }
+    // In the data folder, not in enchant's folder in the user's home.
+    QFile personal(m_dataDir->filePath(QStringLiteral("spelling/en_US.dic")));
+    QVERIFY(personal.open(QIODevice::ReadOnly));
+    QCOMPARE(personal.readAll(), QByteArray("Velnorisch\n"));
+
+    MainWindow again(m_dataDir->path());
+    again.resize(900, 600);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    Editor *editor = again.currentEditor();
+    QVERIFY(editor);
+    // Ignoring held for that session only.
+    QTRY_VERIFY(isMarked(editor, QStringLiteral("Quxelbrumm")));
+    QVERIFY(!isMarked(editor, QStringLiteral("Velnorisch")));
+}
+
+void SpellingWindowTest::dictionaryChoiceOutlivesARestart()
+{
+    {
+        const std::unique_ptr<MainWindow> window = openWindow(QStringLiteral("x.txt"), "a mistaek\n");
+        QVERIFY(window);
+        Editor *editor = window->currentEditor();
+        QTRY_VERIFY(isMarked(editor, QStringLiteral("mistaek")));
+        spellingEntry(*window, QStringLiteral("Aus"))->trigger();
+        QVERIFY(!isMarked(editor, QStringLiteral("mistaek")));
+        QVERIFY(window->close());
+    }
+    MainWindow again(m_dataDir->path());
+    const SpellMarker *marker = SpellMarker::of(again.currentEditor());
+    QVERIFY(marker);
+    QVERIFY(marker->languageChosen());
+    QVERIFY(marker->language().isEmpty());
+    QVERIFY(!spellingEntry(again, QStringLiteral("English"))->isChecked());
+    QVERIFY(spellingEntry(again, QStringLiteral("Aus"))->isChecked());
+}
+
+QTEST_MAIN(SpellingWindowTest)
+#include "tst_spelling.moc"
