@@ -288,6 +288,37 @@
     </message>
 </context>
 <context>
+    <name>velnora::LanguageIndentsTable</name>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Einrückung</source>
+        <translation>Indentation</translation>
+    </message>
+    <message>
+        <source>Breite</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Wie allgemein eingestellt</source>
+        <translation>As set in general</translation>
+    </message>
+    <message>
+        <source>Tabulatoren</source>
+        <translation>Tabs</translation>
+    </message>
+    <message>
+        <source>Leerzeichen</source>
+        <translation>Spaces</translation>
+    </message>
+    <message>
+        <source>Tabulatorbreite</source>
+        <translation>Tab width</translation>
+    </message>
+</context>
+<context>
     <name>velnora::LegacyEncodings</name>
     <message>
         <source>Westeuropäisch</source>
@@ -2320,6 +2351,10 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     <message>
         <source>Dateien über dieser Größe als Pr&amp;otokoll öffnen</source>
         <translation>Open files over this si&amp;ze as logs</translation>
+    </message>
+    <message>
+        <source>Einrückung je &amp;Sprache, wo die Datei keine zeigt:</source>
+        <translation>Indentation by la&amp;nguage where a file shows none:</translation>
     </message>
 </context>
 <context>
