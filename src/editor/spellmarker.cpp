@@ -13,6 +13,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <cstring>
 
 namespace velnora {
 
@@ -27,7 +28,7 @@ constexpr qint64 sliceBudgetNs = 4'000'000;
 // between two of them.
 constexpr int idleAfterEditMs = 60;
 // Longer lines are data rather than prose (and would cost a slice of their own).
-constexpr long maxCheckedLineBytes = 4000;
+constexpr long maxCheckedLineBytes = 3000;
 // Lexers have at most 128 styles.
 constexpr int lexerStyleCount = 128;
 constexpr int maxSuggestions = 6;
@@ -95,15 +96,19 @@ SpellMarker::SpellMarker(Editor *editor, std::shared_ptr<SpellDictionaries> dict
             (m_checker && m_checker->generation() != m_checkedGeneration && !m_pending))
             schedule();
     });
+    // The editor asks the component for the events before a change only (the ones after it
+    // cost every keystroke a signal): they carry where the change goes and how long it is.
     connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char *, int length, int linesAdded) {
-                if (!(type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)))
+            [this](int position, int type, const char *text, int length) {
+                const bool inserting = type & Sci::SC_MOD_BEFOREINSERT;
+                if (!inserting && !(type & Sci::SC_MOD_BEFOREDELETE))
                     return;
-                // One character typed or erased within a line is typing; a paste, an undo
-                // or a replacement is judged at once.
-                const bool typed = linesAdded == 0 && length <= 4 &&
-                                   !(type & (Sci::SC_PERFORMED_UNDO | Sci::SC_PERFORMED_REDO));
-                m_typingAt = !typed ? -1 : (type & Sci::SC_MOD_INSERTTEXT) ? position + length : position;
+                // A character typed or erased is typing; a paste, an undo or a replacement is judged at
+                // once.
+                const bool typed = length <= 4 &&
+                                   !(type & (Sci::SC_PERFORMED_UNDO | Sci::SC_PERFORMED_REDO)) &&
+                                   !(text && std::memchr(text, '\n', size_t(length)));
+                m_typingAt = !typed ? -1 : inserting ? position + length : position;
                 m_pending = true;
                 m_nextLine = 0;
                 m_lastLine = -1;
@@ -189,6 +194,12 @@ void SpellMarker::runSlice()
     Editor *e = m_editor;
     if (!e)
         return;
+    // Switching off cleared every mark; there is nothing to look at.
+    if (!isActive()) {
+        m_pending = false;
+        Q_EMIT passFinished();
+        return;
+    }
     if (m_lastLine < m_nextLine) {
         applyIndicatorStyle();
         updateStyleTable();

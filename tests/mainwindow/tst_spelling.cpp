@@ -3,6 +3,7 @@
 #include "mainwindow/mainwindow.h"
 #include "spelling/spellchecker.h"
 #include "testfiles.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QMenu>
@@ -88,6 +89,7 @@ private slots:
 
     void proseIsMarkedAndCodeIsNot_data();
     void proseIsMarkedAndCodeIsNot();
+    void typedWordIsMarkedOnceItIsFinished();
     void suggestionReplacesTheWordAsOneUndoStep();
     void addedWordIsKeptForTheNextStart();
     void dictionaryChoiceOutlivesARestart();
@@ -155,6 +157,31 @@ void SpellingWindowTest::proseIsMarkedAndCodeIsNot()
     if (!marked.isEmpty())
         QVERIFY2(isMarked(editor, marked), qPrintable(marked));
     QVERIFY2(!isMarked(editor, unmarked), qPrintable(unmarked));
+}
+
+void SpellingWindowTest::typedWordIsMarkedOnceItIsFinished()
+{
+    const std::unique_ptr<MainWindow> window = openWindow(QStringLiteral("x.txt"), "ok\n");
+    QVERIFY(window);
+    Editor *editor = window->currentEditor();
+    SpellMarker *marker = SpellMarker::of(editor);
+    QTRY_VERIFY(marker->isIdle());
+    editor->setCursorPosition(0, 2);
+    testsupport::typeText(editor, QStringLiteral(" a mistaek"));
+    QVERIFY(!marker->isIdle());
+    QTRY_VERIFY(marker->isIdle());
+    // The word under the caret is still being typed.
+    QVERIFY(!isMarked(editor, QStringLiteral("mistaek")));
+    testsupport::typeText(editor, QStringLiteral(" "));
+    QTRY_VERIFY(isMarked(editor, QStringLiteral("mistaek")));
+    // Erasing a letter makes it a word being typed again, mended by the next one.
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    testsupport::typeText(editor, QStringLiteral("ke "));
+    QTRY_VERIFY(marker->isIdle());
+    QCOMPARE(editor->text(0), QStringLiteral("ok a mistake \n"));
+    QVERIFY(!isMarked(editor, QStringLiteral("mistake")));
 }
 
 void SpellingWindowTest::suggestionReplacesTheWordAsOneUndoStep()
