@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +94,7 @@ private slots:
     void suggestionReplacesTheWordAsOneUndoStep();
     void addedWordIsKeptForTheNextStart();
     void dictionaryChoiceOutlivesARestart();
+    void wordAddedInOneTabIsKnownInAnother();
 
 private:
     // A window showing the file with the English dictionary chosen for its tab.
@@ -264,6 +266,30 @@ void SpellingWindowTest::dictionaryChoiceOutlivesARestart()
     QVERIFY(marker->language().isEmpty());
     QVERIFY(!spellingEntry(again, QStringLiteral("English"))->isChecked());
     QVERIFY(spellingEntry(again, QStringLiteral("Aus"))->isChecked());
+}
+
+void SpellingWindowTest::wordAddedInOneTabIsKnownInAnother()
+{
+    const QByteArray bytes("Velnorisch\n");
+    const std::unique_ptr<MainWindow> window = openWindow(QStringLiteral("first.txt"), bytes);
+    QVERIFY(window);
+    Editor *first = window->currentEditor();
+    QTRY_VERIFY(isMarked(first, QStringLiteral("Velnorisch")));
+    const QString second = m_files->filePath(QStringLiteral("second.txt"));
+    QVERIFY(writeBytes(second, bytes));
+    QVERIFY(window->openFile(second));
+    Editor *other = window->currentEditor();
+    QVERIFY(other != first);
+    spellingEntry(*window, QStringLiteral("English"))->trigger();
+    QTRY_VERIFY(isMarked(other, QStringLiteral("Velnorisch")));
+
+    QMenu menu;
+    fillMenuAt(&menu, other, QStringLiteral("Velnorisch"));
+    menuEntry(&menu, QStringLiteral("Zum Wörterbuch hinzufügen"))->trigger();
+    QTRY_VERIFY(!isMarked(other, QStringLiteral("Velnorisch")));
+    // The tab behind kept its mark until it comes to the front.
+    window->findChild<QTabWidget *>()->setCurrentWidget(first);
+    QTRY_VERIFY(!isMarked(first, QStringLiteral("Velnorisch")));
 }
 
 QTEST_MAIN(SpellingWindowTest)
