@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 #include "editor/spellmarker.h"
 #include "mainwindow/mainwindow.h"
+#include "menuentries.h"
 #include "spelling/spellchecker.h"
 #include "testfiles.h"
 #include "testsupport.h"
@@ -23,20 +24,8 @@ using Sci = QsciScintillaBase;
 // An entry of Dokument › Rechtschreibung, by its text without the access key.
 QAction *spellingEntry(MainWindow &window, const QString &text)
 {
-    for (QAction *top : window.menuBar()->actions()) {
-        if (top->text() != QLatin1String("D&okument"))
-            continue;
-        for (QAction *sub : top->menu()->actions()) {
-            if (sub->text() != QStringLiteral("&Rechtschreibung") || !sub->menu())
-                continue;
-            emit sub->menu()->aboutToShow();
-            for (QAction *entry : sub->menu()->actions()) {
-                if (QString(entry->text()).remove(QLatin1Char('&')) == text)
-                    return entry;
-            }
-        }
-    }
-    return nullptr;
+    return testsupport::submenuEntry(window.menuBar(), QStringLiteral("Dokument"),
+                                     QStringLiteral("Rechtschreibung"), text);
 }
 
 long positionOf(Editor *editor, const QString &word)
