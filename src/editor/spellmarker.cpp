@@ -124,10 +124,12 @@ SpellMarker *SpellMarker::of(const Editor *editor)
 void SpellMarker::setLanguage(const QString &tag, bool chosen)
 {
     m_languageChosen = chosen;
-    if (tag == m_language && (m_checker || tag.isEmpty()))
+    if (tag == m_language)
         return;
     m_language = tag;
-    m_checker = m_dictionaries ? m_dictionaries->checker(tag) : nullptr;
+    // The dictionary is read when it is first needed, on idle, not while a tab is made.
+    m_checker.reset();
+    m_checkerLoaded = false;
     m_checkedGeneration = -1;
     if (Editor *e = m_editor) {
         // Marks of another dictionary mean nothing in this one.
@@ -139,6 +141,10 @@ void SpellMarker::setLanguage(const QString &tag, bool chosen)
 
 bool SpellMarker::isActive() const
 {
+    if (!m_checkerLoaded) {
+        m_checkerLoaded = true;
+        m_checker = m_dictionaries ? m_dictionaries->checker(m_language) : nullptr;
+    }
     return m_checker && m_checker->isValid();
 }
 

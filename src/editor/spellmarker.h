@@ -43,7 +43,7 @@ public:
     void setLanguage(const QString &tag, bool chosen);
     QString language() const { return m_language; }
     bool languageChosen() const { return m_languageChosen; }
-    // Whether the dictionary of the language could be loaded.
+    // Whether the dictionary of the language could be loaded (it is, on this first question).
     bool isActive() const;
 
     // The misspelt word at a position of the component, as [start, end); false for none.
@@ -78,7 +78,8 @@ private:
 
     QPointer<Editor> m_editor;
     std::shared_ptr<SpellDictionaries> m_dictionaries;
-    std::shared_ptr<SpellChecker> m_checker;
+    mutable std::shared_ptr<SpellChecker> m_checker;
+    mutable bool m_checkerLoaded = false;
     QString m_language;
     bool m_languageChosen = false;
     int m_checkedGeneration = -1;
