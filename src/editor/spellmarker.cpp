@@ -156,18 +156,6 @@ void SpellMarker::schedule()
     m_idle.start(0);
 }
 
-void SpellMarker::applyIndicatorStyle()
-{
-    Editor *e = m_editor;
-    const QColor color = e->textAreaPalette().misspelling;
-    if (color == m_indicatorColor)
-        return;
-    m_indicatorColor = color;
-    e->SendScintilla(Sci::SCI_INDICSETSTYLE, indicator, long(Sci::INDIC_SQUIGGLEPIXMAP));
-    e->SendScintilla(Sci::SCI_INDICSETFORE, indicator, color);
-    e->SendScintilla(Sci::SCI_INDICSETUNDER, indicator, 1L);
-}
-
 void SpellMarker::updateStyleTable()
 {
     Editor *e = m_editor;
@@ -207,7 +195,6 @@ void SpellMarker::runSlice()
         return;
     }
     if (m_lastLine < m_nextLine) {
-        applyIndicatorStyle();
         updateStyleTable();
         const long firstVisible = e->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
         const long first = e->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, firstVisible);

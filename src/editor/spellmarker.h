@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QColor>
+#include "editor/syntaxcoloring.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -30,7 +31,7 @@ class SpellMarker : public QObject
 
 public:
     // The indicator of the underline, apart from the search's and the highlight rules'.
-    static constexpr int indicator = 12;
+    static constexpr int indicator = misspellingIndicator;
     // Lines checked above and below the screen, so a short scroll shows its marks at once.
     static constexpr int marginLines = 20;
 
@@ -72,7 +73,6 @@ private:
     void runSlice();
     void markLine(long line);
     void updateStyleTable();
-    void applyIndicatorStyle();
     bool isProseAt(long position) const;
     QString wordText(long start, long end) const;
 
@@ -100,7 +100,6 @@ private:
     QString m_styledLanguage;
     std::vector<bool> m_proseStyles;
     bool m_allProse = true;
-    QColor m_indicatorColor;
 };
 
 } // namespace velnora

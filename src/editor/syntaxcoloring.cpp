@@ -217,6 +217,10 @@ void applyEditorColors(Editor *editor)
     editor->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, searchHitIndicator, long(0));
     editor->SendScintilla(QsciScintillaBase::SCI_INDICSETOUTLINEALPHA, searchHitIndicator, long(255));
     editor->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, searchHitIndicator, long(1));
+    // The pixmap squiggle draws as one image rather than a line per pixel.
+    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, misspellingIndicator,
+                          long(QsciScintillaBase::INDIC_SQUIGGLEPIXMAP));
+    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, misspellingIndicator, p.misspelling);
     editor->setMarkerBackgroundColor(p.accent, Editor::bookmarkMarker);
     editor->setMarkerForegroundColor(p.accent, Editor::bookmarkMarker);
     editor->setPaper(p.bg);

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "editor/spellmarker.h"
+#include "look/themepalette.h"
 #include "mainwindow/mainwindow.h"
 #include "menuentries.h"
 #include "spelling/spellchecker.h"
@@ -84,6 +85,7 @@ private slots:
     void addedWordIsKeptForTheNextStart();
     void dictionaryChoiceOutlivesARestart();
     void wordAddedInOneTabIsKnownInAnother();
+    void underlineTakesTheThemesColour();
 
 private:
     // A window showing the file with the English dictionary chosen for its tab.
@@ -279,6 +281,28 @@ void SpellingWindowTest::wordAddedInOneTabIsKnownInAnother()
     // The tab behind kept its mark until it comes to the front.
     window->findChild<QTabWidget *>()->setCurrentWidget(first);
     QTRY_VERIFY(!isMarked(first, QStringLiteral("Velnorisch")));
+}
+
+void SpellingWindowTest::underlineTakesTheThemesColour()
+{
+    const std::unique_ptr<MainWindow> window = openWindow(QStringLiteral("x.txt"), "a mistaek\n");
+    QVERIFY(window);
+    Editor *editor = window->currentEditor();
+    const auto underline = [editor] {
+        const long bgr = editor->SendScintilla(Sci::SCI_INDICGETFORE, SpellMarker::indicator);
+        return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
+    };
+    const bool dark = editor->textAreaPalette().darkSurface;
+    QCOMPARE(underline(), (dark ? darkPalette() : lightPalette()).misspelling);
+    QAction *darkTheme = nullptr;
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("&Dunkles Design"))
+            darkTheme = action;
+    }
+    QVERIFY(darkTheme);
+    darkTheme->toggle();
+    QCOMPARE(underline(), (dark ? lightPalette() : darkPalette()).misspelling);
+    QVERIFY(underline() != (dark ? darkPalette() : lightPalette()).misspelling);
 }
 
 QTEST_MAIN(SpellingWindowTest)
