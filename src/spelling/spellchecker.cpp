@@ -32,10 +32,26 @@ QSet<QString> readWords(const QString &path)
 
 } // namespace
 
+namespace {
+
+// Enchant makes empty personal lists of its own in the user's configuration folder when a
+// dictionary is opened; pointed beside the program's list, it keeps them in the data folder.
+EnchantBroker *brokerKeptIn(const QString &personalFile)
+{
+    if (!personalFile.isEmpty()) {
+        const QString folder = QFileInfo(personalFile).absolutePath() + QStringLiteral("/enchant");
+        QDir().mkpath(folder);
+        qputenv("ENCHANT_CONFIG_DIR", QFile::encodeName(folder));
+    }
+    return enchant_broker_init();
+}
+
+} // namespace
+
 SpellChecker::SpellChecker(const QString &languageTag, const QString &personalFile)
     : m_languageTag(languageTag)
     , m_personalFile(personalFile)
-    , m_broker(enchant_broker_init())
+    , m_broker(brokerKeptIn(personalFile))
 {
     const QByteArray tag = languageTag.toUtf8();
     if (m_broker && !tag.isEmpty() && enchant_broker_dict_exists(m_broker, tag.constData()))

@@ -12,8 +12,10 @@ namespace velnora {
 
 // One dictionary of enchant's, for one language tag ("de_DE"), with the user's own words
 // beside it. The own words are kept in a file this program chooses (one word a line,
-// UTF-8) and given to enchant for the session only: enchant's own personal list lives in
-// the user's configuration folder, outside the program's data folder, and is left alone.
+// UTF-8) and given to enchant for the session only: enchant's own personal list would live
+// in the user's configuration folder, outside the program's data folder. Enchant's
+// configuration folder is pointed at "enchant" beside the personal file, so that what
+// enchant itself writes stays in the data folder too.
 class SpellChecker
 {
 public:

@@ -4,6 +4,7 @@
 #include "spelling/wordsplitter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,7 +157,9 @@ void SpellingTest::checkerJudgesAndSuggests()
     QFETCH(QString, suggestion);
     if (!SpellChecker::dictionaryExists(tag))
         QSKIP("the dictionary is not installed (Debian packages hunspell-de-de, hunspell-en-us)");
-    SpellChecker checker(tag, QString());
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    SpellChecker checker(tag, data.filePath(QStringLiteral("spelling/") + tag + QStringLiteral(".dic")));
     QVERIFY(checker.isValid());
     QVERIFY(checker.isCorrect(correct));
     QVERIFY(!checker.isCorrect(misspelt));
@@ -190,6 +193,9 @@ void SpellingTest::addedWordIsKeptInTheDataFolderAndIgnoredOneIsNot()
     QFile file(folder + QStringLiteral("/de_DE.dic"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), added.toUtf8() + '\n');
+    // What enchant writes of its own stays in the data folder as well.
+    QCOMPARE(qEnvironmentVariable("ENCHANT_CONFIG_DIR"), folder + QStringLiteral("/enchant"));
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/enchant/de_DE.dic")));
 
     SpellDictionaries again(folder);
     const std::shared_ptr<SpellChecker> checker = again.checker(QStringLiteral("de_DE"));
