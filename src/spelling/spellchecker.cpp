@@ -35,24 +35,50 @@ QSet<QString> readWords(const QString &path)
 namespace {
 
 // Enchant makes empty personal lists of its own in the user's configuration folder when a
-// dictionary is opened; pointed beside the program's list, it keeps them in the data folder.
-EnchantBroker *brokerKeptIn(const QString &personalFile)
+// dictionary is opened; pointed beside the program's list while it opens one, it keeps them
+// in the data folder. The variable is put back afterwards, so that programs started from
+// the editor keep their own.
+class EnchantFolder
 {
-    if (!personalFile.isEmpty()) {
+public:
+    explicit EnchantFolder(const QString &personalFile)
+        : m_wasSet(qEnvironmentVariableIsSet(variable))
+        , m_previous(qgetenv(variable))
+        , m_active(!personalFile.isEmpty())
+    {
+        if (!m_active)
+            return;
         const QString folder = QFileInfo(personalFile).absolutePath() + QStringLiteral("/enchant");
         QDir().mkpath(folder);
-        qputenv("ENCHANT_CONFIG_DIR", QFile::encodeName(folder));
+        qputenv(variable, QFile::encodeName(folder));
     }
-    return enchant_broker_init();
-}
+    ~EnchantFolder()
+    {
+        if (!m_active)
+            return;
+        if (m_wasSet)
+            qputenv(variable, m_previous);
+        else
+            qunsetenv(variable);
+    }
+    EnchantFolder(const EnchantFolder &) = delete;
+    EnchantFolder &operator=(const EnchantFolder &) = delete;
+
+private:
+    static constexpr const char *variable = "ENCHANT_CONFIG_DIR";
+    bool m_wasSet;
+    QByteArray m_previous;
+    bool m_active;
+};
 
 } // namespace
 
 SpellChecker::SpellChecker(const QString &languageTag, const QString &personalFile)
     : m_languageTag(languageTag)
     , m_personalFile(personalFile)
-    , m_broker(brokerKeptIn(personalFile))
 {
+    const EnchantFolder folder(personalFile);
+    m_broker = enchant_broker_init();
     const QByteArray tag = languageTag.toUtf8();
     if (m_broker && !tag.isEmpty() && enchant_broker_dict_exists(m_broker, tag.constData()))
         m_dict = enchant_broker_request_dict(m_broker, tag.constData());

@@ -173,6 +173,7 @@ void SpellingTest::addedWordIsKeptInTheDataFolderAndIgnoredOneIsNot()
 {
     if (!SpellChecker::dictionaryExists(QStringLiteral("de_DE")))
         QSKIP("the German dictionary is not installed (Debian package hunspell-de-de)");
+    const QByteArray environmentBefore = qgetenv("ENCHANT_CONFIG_DIR");
     QTemporaryDir data;
     QVERIFY(data.isValid());
     const QString folder = data.filePath(QStringLiteral("spelling"));
@@ -193,9 +194,10 @@ void SpellingTest::addedWordIsKeptInTheDataFolderAndIgnoredOneIsNot()
     QFile file(folder + QStringLiteral("/de_DE.dic"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), added.toUtf8() + '\n');
-    // What enchant writes of its own stays in the data folder as well.
-    QCOMPARE(qEnvironmentVariable("ENCHANT_CONFIG_DIR"), folder + QStringLiteral("/enchant"));
+    // What enchant writes of its own stays in the data folder as well, and programs started
+    // later see the environment as it was.
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/enchant/de_DE.dic")));
+    QCOMPARE(qgetenv("ENCHANT_CONFIG_DIR"), environmentBefore);
 
     SpellDictionaries again(folder);
     const std::shared_ptr<SpellChecker> checker = again.checker(QStringLiteral("de_DE"));
