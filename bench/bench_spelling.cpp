@@ -1,7 +1,9 @@
 // Spell checking a screen of text while typing at ten keys a second: the worst turn of the
 // event loop (a key, a paint or a slice of checking, whichever is longest) and the worst key
 // with its repaint, with the marker on and off. The target is 16 ms for both, so that no
-// keystroke waits longer than a frame.
+// keystroke waits longer than a frame. Then the first pass over a screen (every word asked of
+// the dictionary, after reading it) and a later one (the verdicts kept); their longest turn
+// includes the repaint that shows the new marks.
 //   bench_spelling
 
 #include "editor/editor.h"
@@ -155,18 +157,27 @@ int main(int argc, char **argv)
     for (const bool first : {true, false}) {
         QElapsedTimer clock;
         clock.start();
-        if (first)
+        if (first) {
             marker->setLanguage(QStringLiteral("de_DE"), true);
-        else
+            // Reading the dictionary is measured apart from checking with it.
+            marker->isActive();
+            std::printf("reading the German dictionary: %lld ms\n", clock.restart());
+        } else
             marker->schedule();
         double worstTurnMs = 0;
+        QEventLoop loop;
         QElapsedTimer sinceTurn;
         sinceTurn.start();
-        while (!marker->isIdle()) {
-            QCoreApplication::processEvents();
+        QTimer heartbeat;
+        heartbeat.setInterval(0);
+        QObject::connect(&heartbeat, &QTimer::timeout, &loop, [&] {
             worstTurnMs = std::max(worstTurnMs, sinceTurn.nsecsElapsed() / 1e6);
             sinceTurn.restart();
-        }
+        });
+        QObject::connect(marker, &SpellMarker::passFinished, &loop, &QEventLoop::quit);
+        heartbeat.start();
+        if (!marker->isIdle())
+            loop.exec();
         std::printf("%s pass over a screen and %d lines each side: %lld ms, the longest turn %.1f ms\n",
                     first ? "first" : "later", SpellMarker::marginLines, clock.elapsed(), worstTurnMs);
     }
