@@ -7,6 +7,8 @@
 #include "testfiles.h"
 #include "testsupport.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +16,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace velnora;
 using testsupport::writeBytes;
@@ -82,6 +85,7 @@ private slots:
     void proseIsMarkedAndCodeIsNot();
     void typedWordIsMarkedOnceItIsFinished();
     void suggestionReplacesTheWordAsOneUndoStep();
+    void contextMenuOpensWithTheCorrections();
     void addedWordIsKeptForTheNextStart();
     void dictionaryChoiceOutlivesARestart();
     void wordAddedInOneTabIsKnownInAnother();
@@ -198,6 +202,44 @@ void SpellingWindowTest::suggestionReplacesTheWordAsOneUndoStep()
     editor->undo();
     QCOMPARE(editor->utf8Text(), bytes);
     QVERIFY(!editor->isModified());
+}
+
+void SpellingWindowTest::contextMenuOpensWithTheCorrections()
+{
+    const std::unique_ptr<MainWindow> window = openWindow(QStringLiteral("x.txt"), "a mistaek and more\n");
+    QVERIFY(window);
+    Editor *editor = window->currentEditor();
+    QTRY_VERIFY(isMarked(editor, QStringLiteral("mistaek")));
+
+    const auto openMenuAt = [editor](const QString &word) {
+        QStringList texts;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, editor, [&texts, &poll] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (const QAction *action : menu->actions())
+                texts.append(action->text());
+            poll.stop();
+            menu->close();
+        });
+        poll.start();
+        const long at = positionOf(editor, word) + 1;
+        const QPoint point(int(editor->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0L, at)),
+                           int(editor->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0L, at)) + 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, editor->viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(editor->viewport(), &event);
+        return texts;
+    };
+    const QStringList onMisspelt = openMenuAt(QStringLiteral("mistaek"));
+    QVERIFY2(onMisspelt.value(0) == QStringLiteral("mistake"), qPrintable(onMisspelt.join(QLatin1Char('|'))));
+    QVERIFY(onMisspelt.contains(QStringLiteral("Zum Wörterbuch hinzufügen")));
+    QVERIFY(onMisspelt.contains(QStringLiteral("Ignorieren")));
+    // On a word spelt right the menu is the window's own.
+    const QStringList onCorrect = openMenuAt(QStringLiteral("more"));
+    QVERIFY(!onCorrect.isEmpty());
+    QVERIFY(!onCorrect.contains(QStringLiteral("Ignorieren")));
 }
 
 void SpellingWindowTest::addedWordIsKeptForTheNextStart()
