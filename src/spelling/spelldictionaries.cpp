@@ -49,8 +49,17 @@ std::shared_ptr<SpellChecker> SpellDictionaries::checker(const QString &language
 
 bool SpellDictionaries::isAvailable(const QString &languageTag)
 {
-    const std::shared_ptr<SpellChecker> found = checker(languageTag);
-    return found && found->isValid();
+    if (languageTag.isEmpty())
+        return false;
+    // Asking costs a millisecond; reading a dictionary to find out, tens of them.
+    if (const auto loaded = m_checkers.constFind(languageTag); loaded != m_checkers.cend() && *loaded)
+        return (*loaded)->isValid();
+    const auto known = m_available.constFind(languageTag);
+    if (known != m_available.cend())
+        return *known;
+    const bool exists = SpellChecker::dictionaryExists(languageTag);
+    m_available.insert(languageTag, exists);
+    return exists;
 }
 
 } // namespace velnora

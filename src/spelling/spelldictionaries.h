@@ -38,6 +38,7 @@ public:
 private:
     QString m_personalFolder;
     QHash<QString, std::shared_ptr<SpellChecker>> m_checkers;
+    QHash<QString, bool> m_available;
 };
 
 } // namespace velnora
