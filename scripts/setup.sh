@@ -11,6 +11,7 @@ VELNORA_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-translations-l10n qt6-qpa-plugins libgl-dev
     libqscintilla2-qt6-dev libxcb1-dev libpcre2-dev libuchardet-dev libeditorconfig-dev libicu-dev
+    libenchant-2-dev hunspell-de-de hunspell-en-us
     xvfb xauth xdotool x11-utils fiu-utils
     desktop-file-utils appstream lintian dpkg-dev groff-base imagemagick poppler-utils
     clang libclang-rt-14-dev

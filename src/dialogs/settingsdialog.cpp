@@ -1,6 +1,7 @@
 #include "dialogs/settingsdialog.h"
 
 #include "dialogs/formpage.h"
+#include "dialogs/languageindentstable.h"
 #include "editor/editor.h"
 #include "editor/syntaxcoloring.h"
 #include "look/themepalette.h"
@@ -255,6 +256,11 @@ QWidget *SettingsDialog::buildEditingPage()
         addCheckRow(form, tr("Wörter beim Tippen &vervollständigen"), "autoCompleteCheck", false,
                     tr("Bietet ab drei Buchstaben die Wörter aller offenen Tabs an; Strg+Leertaste bietet "
                        "sie immer an."));
+    m_languageIndents = new LanguageIndentsTable(page);
+    auto *indentsLabel = new QLabel(tr("Einrückung je &Sprache, wo die Datei keine zeigt:"), page);
+    indentsLabel->setBuddy(m_languageIndents);
+    form->addRow(indentsLabel);
+    form->addRow(m_languageIndents);
     return page;
 }
 
@@ -374,6 +380,7 @@ void SettingsDialog::loadValues(const AppSettings &settings, const QString &font
     m_useSpacesCheck->setChecked(settings.useSpaces);
     m_autoIndentCheck->setChecked(settings.autoIndent);
     m_autoCompleteCheck->setChecked(settings.autoComplete);
+    m_languageIndents->setTable(settings.languageIndents);
     m_autoReloadCheck->setChecked(settings.autoReload);
 
     m_snapshotDelaySpin->setValue(settings.snapshotDelayMs / 1000.0);
@@ -424,6 +431,7 @@ AppSettings SettingsDialog::collectSettings() const
     result.useSpaces = m_useSpacesCheck->isChecked();
     result.autoIndent = m_autoIndentCheck->isChecked();
     result.autoComplete = m_autoCompleteCheck->isChecked();
+    result.languageIndents = m_languageIndents->table();
     result.autoReload = m_autoReloadCheck->isChecked();
     result.snapshotDelayMs = m_snapshotDelaySpin->value() == m_shownSnapshotDelay
                                  ? m_loadedSnapshotDelayMs

@@ -21,6 +21,7 @@ class QWidget;
 namespace velnora {
 
 class Editor;
+class LanguageIndentsTable;
 
 // Every preference on four tabs, the colour profile with a live preview, and nothing
 // applied until OK: the caller takes collectSettings() and applies it.
@@ -107,6 +108,7 @@ private:
     QCheckBox *m_useSpacesCheck = nullptr;
     QCheckBox *m_autoIndentCheck = nullptr;
     QCheckBox *m_autoCompleteCheck = nullptr;
+    LanguageIndentsTable *m_languageIndents = nullptr;
 
     QCheckBox *m_recentEnabledCheck = nullptr;
     QSpinBox *m_recentCountSpin = nullptr;

@@ -283,6 +283,13 @@ bool DocumentBytes::fromFileInPieces(QByteArray fileBytes, qsizetype pieceBytes,
         return true;
     }
 
+    // Escape-encoded text was found to give its bytes back as a whole, and its shift state
+    // spans the pieces, which therefore cannot be checked one by one.
+    if (!LegacyEncodings::escapedEncoding(fileBytes).isEmpty()) {
+        *result = fromFile(std::move(fileBytes));
+        return report(total);
+    }
+
     // A file in an encoding of bytes: the detector's legacy encoding when every piece gives
     // its bytes back, else ANSI, which reads any byte, as decode() chooses.
     const QString legacy = LegacyEncodings::guess(fileBytes);

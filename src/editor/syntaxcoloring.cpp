@@ -239,6 +239,7 @@ ThemePalette editorPalette(const ThemePalette &theme, const ColorProfile &profil
         p.selection = QColor(p.darkSurface ? "#52739f" : "#6793d2");
         p.match = QColor(p.darkSurface ? "#44805f" : "#58997a");
         p.caret = QColor(p.darkSurface ? "#ffffff" : "#000000");
+        p.misspelling = readableOn(QColor(p.darkSurface ? "#ff7b72" : "#cf222e"), p.bg);
     }
 
     const std::pair<const char *, QColor ThemePalette::*> chromeRoles[] = {
@@ -283,6 +284,10 @@ void applyEditorColors(Editor *editor)
     editor->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, searchHitIndicator, long(0));
     editor->SendScintilla(QsciScintillaBase::SCI_INDICSETOUTLINEALPHA, searchHitIndicator, long(255));
     editor->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, searchHitIndicator, long(1));
+    // The pixmap squiggle draws as one image rather than a line per pixel.
+    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, misspellingIndicator,
+                          long(QsciScintillaBase::INDIC_SQUIGGLEPIXMAP));
+    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, misspellingIndicator, p.misspelling);
     editor->setMarkerBackgroundColor(p.accent, Editor::bookmarkMarker);
     editor->setMarkerForegroundColor(p.accent, Editor::bookmarkMarker);
     editor->setPaper(p.bg);

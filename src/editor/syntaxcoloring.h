@@ -12,6 +12,8 @@ class Editor;
 // The indicator that marks every hit of the current search: an outline in the match colour,
 // so it shows on both themes and leaves the text's own colours on their paper.
 constexpr int searchHitIndicator = 8;
+// The squiggle under a misspelt word, in the palette's misspelling colour.
+constexpr int misspellingIndicator = 12;
 
 // The colour role of a lexer style, found from the words of its description;
 // empty when the style keeps the lexer's own colour.

@@ -53,6 +53,7 @@ ThemePalette darkPalette()
     p.levelWarning = QColor(QRgb(0xe8a54au));
     p.levelInfo = QColor(QRgb(0x79d279u));
     p.levelDebug = QColor(QRgb(0x9aa3aeu));
+    p.misspelling = QColor(QRgb(0xff7b72u));
     p.darkSurface = true;
     return p;
 }
@@ -85,6 +86,7 @@ ThemePalette lightPalette()
     p.levelWarning = QColor(QRgb(0x9a5b00u));
     p.levelInfo = QColor(QRgb(0x2a7a2au));
     p.levelDebug = QColor(QRgb(0x5c6370u));
+    p.misspelling = QColor(QRgb(0xcf222eu));
     p.darkSurface = false;
     return p;
 }

@@ -37,6 +37,9 @@ struct ThemePalette
     QColor levelWarning;
     QColor levelInfo;
     QColor levelDebug;
+    // The underline of a misspelt word: a warm red apart from every syntax colour, drawn thin,
+    // so it must stand out from the paper and the caret line by itself.
+    QColor misspelling;
     bool darkSurface = true;
 
     bool operator==(const ThemePalette &other) const = default;

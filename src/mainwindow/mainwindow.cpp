@@ -202,6 +202,7 @@ Editor *MainWindow::createEditor()
     editor->applySettings(m_appSettings);
     editor->setAutoScroll(m_appSettings.liveAutoScroll);
     applyHighlightRules(editor);
+    attachSpelling(editor);
 
     connect(editor, &Editor::contentChanged, this, &MainWindow::scheduleSnapshot);
     connect(editor, &Editor::bookmarksChanged, this, &MainWindow::scheduleSnapshot);

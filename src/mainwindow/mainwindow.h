@@ -40,6 +40,8 @@ class QTreeView;
 
 namespace velnora {
 
+class SpellDictionaries;
+
 class DocumentPrinter;
 class Editor;
 class FilterController;
@@ -279,6 +281,9 @@ public:
     void convertIndentation(bool toSpaces);
     // Whether .editorconfig set something for the document, and what.
     void updateFormatRulesStatus(const Editor *editor);
+    // Dokument › Rechtschreibung and the marker of each editor (mainwindow_spelling.cpp).
+    void createSpellingMenu(QMenu *document);
+    void attachSpelling(Editor *editor);
 
     // Printing (mainwindow_print.cpp)
     void printCurrent();
@@ -412,6 +417,9 @@ private:
     QSettings m_settings;
     AppSettings m_appSettings;
     QString m_uiLanguage;
+    // Shared by every tab's marker; the words added to them live in the data folder.
+    std::shared_ptr<SpellDictionaries> m_spellDictionaries;
+    QActionGroup *m_spellingGroup = nullptr;
     ThemePalette m_themePalette;
     ThemePalette m_textAreaPalette;
     QFont m_editorFont;

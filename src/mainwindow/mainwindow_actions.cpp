@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "editor/spellmarker.h"
 #include "languages/languages.h"
 #include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
@@ -475,6 +476,7 @@ void MainWindow::createMenus()
     connect(reloadAs, &QMenu::aboutToShow, this, markReloadEntry);
     document->addMenu(tr("&Zeilenenden"))->addActions(m_eolGroup->actions());
     createIndentationMenu(document);
+    createSpellingMenu(document);
     document->addSeparator();
     document->addActions({a.formatJson, a.formatXml});
 
@@ -532,6 +534,8 @@ void MainWindow::showEditorContextMenu(Editor *editor, const QPoint &globalPos)
     }
     menu.addSeparator();
     menu.addActions({a.removeBlankLines, a.collapseBlankLines});
+    if (SpellMarker *marker = SpellMarker::of(editor))
+        marker->addMenuEntries(&menu, editor->viewport()->mapFromGlobal(globalPos));
     menu.exec(globalPos);
     syncEditActions(nullptr);
 }

@@ -1,4 +1,5 @@
 #include "editor/editor.h"
+#include "editor/spellmarker.h"
 #include "filterview/filtercontroller.h"
 #include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
@@ -185,6 +186,8 @@ Editor *buildTab(MainWindow *window, const QString &sessionDir, const TabState &
     editor->setBookmarkLines(tab.bookmarks);
     if (const std::optional<Indentation::Style> chosen = Indentation::fromKey(tab.indentation))
         editor->setChosenIndentation(chosen);
+    if (SpellMarker *marker = SpellMarker::of(editor); marker && !tab.spelling.isEmpty())
+        marker->setLanguage(tab.spelling == QLatin1String("off") ? QString() : tab.spelling, true);
     return editor;
 }
 
@@ -405,6 +408,8 @@ SnapshotJob MainWindow::gatherSnapshot(bool final)
         tab.filters = m_filters->stateOf(editor);
         if (const std::optional<Indentation::Style> chosen = editor->chosenIndentation())
             tab.indentation = Indentation::toKey(*chosen);
+        if (const SpellMarker *marker = SpellMarker::of(editor); marker && marker->languageChosen())
+            tab.spelling = marker->language().isEmpty() ? QStringLiteral("off") : marker->language();
         tab.hasBuffer = needsBuffer(editor);
         // An empty untitled tab has a buffer but nothing unsaved in it: it is not counted.
         if (editor->holdsUnsavedText())

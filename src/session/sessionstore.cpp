@@ -56,6 +56,7 @@ const QString keyLogOffset = QStringLiteral("logOffset");
 const QString keyBookmarks = QStringLiteral("bookmarks");
 const QString keyIndentation = QStringLiteral("indentation");
 const QString keyFilters = QStringLiteral("filters");
+const QString keySpelling = QStringLiteral("spelling");
 
 constexpr int sessionVersion = 1;
 
@@ -118,6 +119,8 @@ QJsonObject tabToJson(const TabState &tab)
     object.insert(keyAutoScroll, tab.autoScroll);
     if (!tab.indentation.isEmpty())
         object.insert(keyIndentation, tab.indentation);
+    if (!tab.spelling.isEmpty())
+        object.insert(keySpelling, tab.spelling);
     if (tab.logView) {
         object.insert(keyLogView, true);
         object.insert(keyLogOffset, double(tab.logOffset));
@@ -164,6 +167,7 @@ TabState tabFromJson(const QJsonObject &object)
     tab.live = object.value(keyLive).toBool(defaults.live);
     tab.autoScroll = object.value(keyAutoScroll).toBool(defaults.autoScroll);
     tab.indentation = object.value(keyIndentation).toString();
+    tab.spelling = object.value(keySpelling).toString();
     tab.logView = object.value(keyLogView).toBool(false);
     const double logOffset = object.value(keyLogOffset).toDouble(0);
     tab.logOffset = logOffset >= 0 && logOffset < 9.0e15 ? qint64(logOffset) : 0;

@@ -36,6 +36,9 @@ struct TabState
     // The indentation chosen for the tab ("t8", "s4"), empty when it follows the file; written
     // only when set.
     QString indentation;
+    // The dictionary chosen for the tab ("de_DE", "off"), empty when it follows the interface
+    // language; written only when set.
+    QString spelling;
     // A log tab: shown from the file, never loaded, so it has no buffer. Written only for log
     // tabs; a build that does not know the keys opens the path as an ordinary tab.
     bool logView = false;

@@ -81,6 +81,7 @@ constexpr Entry entries[] = {
     {"GBK", chineseSimplified, "GB18030", nullptr},
     {"GB2312", chineseSimplified, nullptr, nullptr},
     {"HZ-GB-2312", chineseSimplified, nullptr, nullptr},
+    {"ISO-2022-CN", chineseSimplified, nullptr, nullptr},
     {"Big5", chineseTraditional, "Big5-HKSCS", nullptr},
     {"Big5-HKSCS", chineseTraditional, "Big5", nullptr},
     {"EUC-TW", chineseTraditional, nullptr, nullptr},
@@ -88,6 +89,22 @@ constexpr Entry entries[] = {
     {"windows-949", korean, "EUC-KR", "UHC"},
     {"ISO-2022-KR", korean, nullptr, nullptr},
 };
+
+// The escape sequences that open a two-byte set in each 7-bit encoding; ESC ( B alone only
+// returns to ASCII and tells nothing.
+struct EscapeSignature
+{
+    const char *encoding;
+    const char *sequence;
+};
+constexpr EscapeSignature escapeSignatures[] = {
+    {"ISO-2022-JP", "\x1b$B"},  {"ISO-2022-JP", "\x1b$@"},  {"ISO-2022-JP", "\x1b(J"},
+    {"ISO-2022-KR", "\x1b$)C"}, {"ISO-2022-CN", "\x1b$)A"}, {"ISO-2022-CN", "\x1b$)G"},
+    {"HZ-GB-2312", "~{"},
+};
+// Where the signature must show, as the UTF-16 guess looks at the start only: a load that
+// reads the file in pieces decides from its first piece.
+constexpr qsizetype escapeSignatureBytes = 4096;
 
 const Entry *find(const QString &name)
 {
@@ -176,7 +193,17 @@ QByteArray encode(const QString &name, QStringView text, bool *lossy)
     if (text.isEmpty())
         return {};
     QStringEncoder encoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(text);
+    // The encoder never flushes, so a text that ends in a two-byte set would lose the sequence
+    // back to ASCII; every shift state returns to ASCII before a line break, so one is
+    // encoded after the text and dropped again.
+    const bool closeShift = isStateful(name) && !text.endsWith(QLatin1Char('\n'));
+    QByteArray bytes;
+    if (closeShift)
+        bytes = encoder.encode(text.toString() + QLatin1Char('\n'));
+    else
+        bytes = encoder.encode(text);
+    if (closeShift && bytes.endsWith('\n'))
+        bytes.chop(1);
     if (lossy)
         *lossy = encoder.hasError();
     return bytes;
@@ -234,6 +261,27 @@ QString guess(QByteArrayView bytes)
     }
     uchardet_delete(detector);
     return result;
+}
+
+QString escapedEncoding(QByteArrayView bytes)
+{
+    const QByteArrayView head = bytes.first(qMin(bytes.size(), escapeSignatureBytes));
+    const EscapeSignature *found = std::find_if(std::begin(escapeSignatures), std::end(escapeSignatures),
+                                                [head](const EscapeSignature &signature) {
+                                                    return head.contains(QByteArrayView(signature.sequence));
+                                                });
+    if (found == std::end(escapeSignatures))
+        return {};
+    if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; }))
+        return {};
+    const QString name = QString::fromLatin1(found->encoding);
+    // ASCII that merely holds "~{" or a stray escape decodes to something that does not
+    // encode back to it.
+    const QString text = decode(name, bytes);
+    bool lossy = false;
+    if (text.contains(QChar::ReplacementCharacter) || encode(name, text, &lossy) != bytes || lossy)
+        return {};
+    return name;
 }
 
 } // namespace velnora::LegacyEncodings

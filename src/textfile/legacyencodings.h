@@ -60,4 +60,9 @@ private:
 // own business).
 QString guess(QByteArrayView bytes);
 
+// The ISO-2022 or HZ encoding of 7-bit bytes that open a two-byte set with its escape
+// sequence near the start ("ESC $ B", "~{"), when decoding them and encoding the text again
+// gives the same bytes. Empty for anything else, such as ASCII that only mentions "~{".
+QString escapedEncoding(QByteArrayView bytes);
+
 } // namespace velnora::LegacyEncodings

@@ -372,6 +372,11 @@ Decoded decode(const QByteArray &bytes)
     } else if (const QString guess = guessUtf16(view); !guess.isEmpty()) {
         result.encoding = guess;
         result.text = decodeStateless(kindOf(guess), view);
+    } else if (const QString escaped = LegacyEncodings::escapedEncoding(view); !escaped.isEmpty()) {
+        // Valid 7-bit UTF-8 too, but its escape sequences say what it is.
+        result.encoding = escaped;
+        result.guessed = true;
+        result.text = LegacyEncodings::decode(escaped, view);
     } else if (!decodeValidUtf8(view, result.text)) {
         // A legacy encoding is taken only when its text gives the same bytes back; else one
         // invalid byte anywhere makes the whole file ANSI, which reads every byte.
@@ -419,7 +424,7 @@ std::optional<Utf8Layout> asUtf8(const QByteArray &bytes)
     // After a UTF-8 BOM, malformed bytes are decoded to U+FFFD: the text is then not the
     // bytes, and the caller must take decode()'s.
     const QByteArrayView text = view.sliced(layout.textOffset);
-    if (!Utf8::isValid(text))
+    if (!Utf8::isValid(text) || (!layout.bom && !LegacyEncodings::escapedEncoding(text).isEmpty()))
         return std::nullopt;
     const std::optional<LineEnding> eol = findLineEnding(text);
     layout.eol = eol.value_or(EolCrLf);

@@ -1,4 +1,5 @@
 #include "app/appsettings.h"
+#include "dialogs/languageindentstable.h"
 #include "dialogs/settingsdialog.h"
 #include "dialogs/shortcutspage.h"
 #include "editor/editor.h"
@@ -115,6 +116,23 @@ void answerColorDialog(const QColor &color)
     });
 }
 
+// The kind and width controls of a language's row in the indentation table.
+struct IndentRow
+{
+    QComboBox *kind = nullptr;
+    QSpinBox *width = nullptr;
+};
+
+IndentRow indentRow(QWidget *dialog, const QString &languageId)
+{
+    auto *table = control<LanguageIndentsTable>(dialog, QStringLiteral("languageIndentsTable"));
+    const int row = table->rowOf(languageId);
+    if (row < 0)
+        qFatal("no row for %s", qPrintable(languageId));
+    return {qobject_cast<QComboBox *>(table->cellWidget(row, LanguageIndentsTable::KindColumn)),
+            qobject_cast<QSpinBox *>(table->cellWidget(row, LanguageIndentsTable::WidthColumn))};
+}
+
 } // namespace
 
 class SettingsDialogTest : public QObject
@@ -148,6 +166,8 @@ private slots:
     void okSetsTheTogglesWithoutRunningThemAndRebuildsTheRecentMenu();
     void restartPromptOnlyWhenTheResolvedLanguageChanges_data();
     void restartPromptOnlyWhenTheResolvedLanguageChanges();
+    void languageIndentsShowAndCollectTheTable();
+    void languageIndentChosenInTheDialogIndentsANewFile();
 
 private:
     QString dataDir() const { return m_dataDir->path(); }
@@ -771,6 +791,66 @@ void SettingsDialogTest::restartPromptOnlyWhenTheResolvedLanguageChanges()
     QVERIFY(buttons.contains(QStringLiteral("&Später")));
     // "Later" keeps the window open.
     QVERIFY(window.isVisible());
+}
+
+void SettingsDialogTest::languageIndentsShowAndCollectTheTable()
+{
+    AppSettings settings;
+    settings.languageIndents = QStringLiteral("python=s4;makefile=t0;cobol=s8");
+    SettingsDialog dialog(settings, monospaced);
+
+    const IndentRow python = indentRow(&dialog, QStringLiteral("python"));
+    QCOMPARE(python.kind->currentText(), QStringLiteral("Leerzeichen"));
+    QCOMPARE(python.width->value(), 4);
+    const IndentRow makefile = indentRow(&dialog, QStringLiteral("makefile"));
+    QCOMPARE(makefile.kind->currentText(), QStringLiteral("Tabulatoren"));
+    QCOMPARE(makefile.width->text(), QStringLiteral("Tabulatorbreite"));
+    const IndentRow yaml = indentRow(&dialog, QStringLiteral("yaml"));
+    QCOMPARE(yaml.kind->currentText(), QStringLiteral("Wie allgemein eingestellt"));
+    QVERIFY(!yaml.width->isEnabled());
+    // Unchanged, the table comes back as it was written.
+    QCOMPARE(dialog.collectSettings().languageIndents, settings.languageIndents);
+
+    yaml.kind->setCurrentIndex(LanguageIndentsTable::TabsKind);
+    QVERIFY(yaml.width->isEnabled());
+    yaml.width->setValue(8);
+    python.kind->setCurrentIndex(LanguageIndentsTable::GeneralKind);
+    // Spaces need a count: the general width is for tabs only.
+    makefile.kind->setCurrentIndex(LanguageIndentsTable::SpacesKind);
+    QCOMPARE(makefile.width->value(), 1);
+    makefile.width->setValue(3);
+    // A language the table does not list keeps its entry.
+    QCOMPARE(dialog.collectSettings().languageIndents, QStringLiteral("makefile=s3;yaml=t8;cobol=s8"));
+
+    restoreDefaultsButton(&dialog)->click();
+    QCOMPARE(dialog.collectSettings().languageIndents, AppSettings().languageIndents);
+    QCOMPARE(indentRow(&dialog, QStringLiteral("yaml")).kind->currentText(), QStringLiteral("Leerzeichen"));
+}
+
+void SettingsDialogTest::languageIndentChosenInTheDialogIndentsANewFile()
+{
+    MainWindow window(dataDir());
+    testsupport::onNextModal([](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog)
+            return;
+        const IndentRow yaml = indentRow(dialog, QStringLiteral("yaml"));
+        yaml.kind->setCurrentIndex(LanguageIndentsTable::SpacesKind);
+        yaml.width->setValue(3);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    window.openSettings();
+    QVERIFY(window.appSettings().languageIndents.contains(QStringLiteral("yaml=s3")));
+    QCOMPARE(storedSettings().languageIndents, window.appSettings().languageIndents);
+
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("c.yml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("a: 1\n") == 5);
+    file.close();
+    QVERIFY(window.openFile(path));
+    QCOMPARE(control<QLabel>(&window, QStringLiteral("indentationLabel"))->text(),
+             QStringLiteral("Leerzeichen: 3"));
 }
 
 QTEST_MAIN(SettingsDialogTest)

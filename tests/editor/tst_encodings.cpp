@@ -95,6 +95,7 @@ const QList<Sample> &samples()
         {"GB18030", "GB18030", simplified + QStringLiteral("😀\n"), {}},
         {"GBK", "GBK", simplified, {}},
         {"GB2312", "GB2312", simplified, {}},
+        {"ISO-2022-CN", "ISO-2022-CN", simplified, {}},
         // iconv has no HZ; the bytes are the encoding's classic example.
         {"HZ-GB-2312", nullptr, QStringLiteral("己所不欲，勿施於人。\n"),
          QByteArray("~{<:Ky2;S{#,NpJ)l6HK!#~}\n")},
@@ -256,6 +257,23 @@ void EncodingsTest::detectionGuessesTheEncoding_data()
     QTest::newRow("EUC-KR is taken for its superset windows-949") << korean << "EUC-KR"
                                                                   << "EUC-KR"
                                                                   << "windows-949" << true;
+    // Seven bits, and so valid UTF-8, but the escape sequences tell the encoding.
+    QTest::newRow("ISO-2022-JP by its escape sequences") << japanese << "ISO-2022-JP"
+                                                         << "ISO-2022-JP"
+                                                         << "ISO-2022-JP" << true;
+    QTest::newRow("ISO-2022-KR by its escape sequences") << korean << "ISO-2022-KR"
+                                                         << "ISO-2022-KR"
+                                                         << "ISO-2022-KR" << true;
+    QTest::newRow("ISO-2022-CN by its escape sequences") << simplified << "ISO-2022-CN"
+                                                         << "ISO-2022-CN"
+                                                         << "ISO-2022-CN" << true;
+    QTest::newRow("HZ by its tilde braces") << QStringLiteral("己所不欲，勿施於人。\n") << ""
+                                            << "HZ-GB-2312"
+                                            << "HZ-GB-2312" << true;
+    QTest::newRow("ASCII that mentions a tilde brace stays UTF-8")
+        << QStringLiteral("Type ~{ to open and ~} to close.\n") << "ASCII"
+        << "UTF-8"
+        << "UTF-8" << false;
 }
 
 // Detection names the encoding, or its close relative with the encoding one click away, on
@@ -267,7 +285,13 @@ void EncodingsTest::detectionGuessesTheEncoding()
     QFETCH(QString, encoding);
     QFETCH(QString, guess);
     QFETCH(bool, guessed);
-    const QByteArray bytes = iconvBytes(text, iconvName);
+    // iconv has no HZ: its bytes come from the sample table.
+    const auto sample = std::find_if(samples().cbegin(), samples().cend(), [&encoding](const Sample &s) {
+        return encoding == QLatin1String(s.encoding);
+    });
+    const QByteArray bytes = !iconvName.isEmpty()         ? iconvBytes(text, iconvName)
+                             : sample != samples().cend() ? sample->bytes
+                                                          : QByteArray();
     QVERIFY(!bytes.isEmpty());
 
     const TextCodec::Decoded decoded = TextCodec::decode(bytes);

@@ -292,6 +292,7 @@ void SyntaxColoringTest::editorPalette()
         {"selection", &ThemePalette::selection},
         {"match", &ThemePalette::match},
         {"caret", &ThemePalette::caret},
+        {"misspelling", &ThemePalette::misspelling},
     };
     QStringList checked;
     for (const QString &entry : expected) {
@@ -310,7 +311,7 @@ void SyntaxColoringTest::editorPalette()
     // Blended fields not listed above may differ by rounding only when they were derived.
     if (!profile.color("background").isEmpty() && enabled) {
         for (const char *derived :
-             {"chrome", "border", "currentLine", "lineNumbers", "selection", "match", "caret"})
+             {"chrome", "border", "currentLine", "lineNumbers", "selection", "match", "caret", "misspelling"})
             wanted.*fields.value(derived) = result.*fields.value(derived);
         wanted.bg = result.bg;
         wanted.darkSurface = result.darkSurface;

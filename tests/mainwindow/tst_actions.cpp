@@ -602,10 +602,10 @@ void ActionsTest::menuMnemonicsAreUnique()
     for (const QString &fault : std::as_const(faults))
         qWarning().noquote() << fault;
     QVERIFY2(faults.isEmpty(), qPrintable(faults.value(0)));
-    // The bar, its eight menus and the eight submenus (recent files, comparing, blank lines,
-    // lines, the encodings, reloading with an encoding, line endings, indentation), and the
-    // fifteen regions' legacy encodings under each of the two encoding menus.
-    QVERIFY2(walked.size() == 17 + 2 * 15, qPrintable(walked.join(QLatin1Char('\n'))));
+    // The bar, its eight menus and the nine submenus (recent files, comparing, blank lines,
+    // lines, the encodings, reloading with an encoding, line endings, indentation, spelling),
+    // and the fifteen regions' legacy encodings under each of the two encoding menus.
+    QVERIFY2(walked.size() == 18 + 2 * 15, qPrintable(walked.join(QLatin1Char('\n'))));
 }
 
 void ActionsTest::toolTipsNameTheKeysInTheInterfaceLanguage()

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
+#include "menuentries.h"
 #include "testfiles.h"
 #include "windowfixture.h"
 
@@ -20,20 +21,8 @@ namespace {
 // An entry of Dokument › Einrückung, by its text without the access key.
 QAction *indentationEntry(MainWindow &window, const QString &text)
 {
-    for (QAction *top : window.menuBar()->actions()) {
-        if (top->text() != QLatin1String("D&okument"))
-            continue;
-        for (QAction *sub : top->menu()->actions()) {
-            if (sub->text() != QStringLiteral("&Einrückung") || !sub->menu())
-                continue;
-            emit sub->menu()->aboutToShow();
-            for (QAction *entry : sub->menu()->actions()) {
-                if (QString(entry->text()).remove(QLatin1Char('&')) == text)
-                    return entry;
-            }
-        }
-    }
-    return nullptr;
+    return testsupport::submenuEntry(window.menuBar(), QStringLiteral("Dokument"),
+                                     QStringLiteral("Einrückung"), text);
 }
 
 QString indentationField(MainWindow &window)

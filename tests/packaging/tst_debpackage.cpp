@@ -106,6 +106,8 @@ void DebPackageTest::controlFieldsDescribeAnEditor()
     const QSet<QString> recommends = packageNames(field(control(), QStringLiteral("Recommends")));
     QVERIFY(recommends.contains(QStringLiteral("qt6-wayland")));
     QVERIFY(recommends.contains(QStringLiteral("qt6-translations-l10n")));
+    QVERIFY(recommends.contains(QStringLiteral("hunspell-de-de")));
+    QVERIFY(recommends.contains(QStringLiteral("hunspell-en-us")));
 }
 
 void DebPackageTest::dependsNamesThePackageOfEveryLinkedLibrary()

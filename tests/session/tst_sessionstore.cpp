@@ -65,6 +65,7 @@ SessionData richSession()
     file.live = true;
     file.autoScroll = false;
     file.bookmarks = {0, 12345, 70000};
+    file.spelling = QStringLiteral("en_US");
     TabState untitled;
     untitled.id = newId();
     untitled.untitledNo = 6;
@@ -115,9 +116,10 @@ private slots:
             QStringList present = tab.toObject().keys();
             present.sort();
             QStringList expected = keys;
-            // Only a tab with bookmarks has the key, so older readers see what they knew.
+            // Only a tab with bookmarks or a chosen dictionary has the key, so older readers see
+            // what they knew.
             if (tab.toObject().value(QStringLiteral("id")).toString() == written.tabs.at(0).id)
-                expected.append(QStringLiteral("bookmarks"));
+                expected << QStringLiteral("bookmarks") << QStringLiteral("spelling");
             expected.sort();
             QCOMPARE(present, expected);
         }

@@ -153,6 +153,16 @@ void TestDecode::detection_data()
                       "A\xE9"
                       "B")
         << "UTF-8" << true << QString("A") + QChar::ReplacementCharacter + "B";
+    QTest::newRow("an escape that only returns to ASCII is no ISO-2022-JP")
+        << QByteArray("plain \x1b(B text") << "UTF-8" << false << QString::fromLatin1("plain \x1b(B text");
+    QTest::newRow("a two-byte set opened but filled with what it has no character for stays UTF-8")
+        << QByteArray("\x1b$B\x7f\x7f\x1b(B") << "UTF-8" << false
+        << QString::fromLatin1("\x1b$B\x7f\x7f\x1b(B");
+    QTest::newRow("ESC $ B Japanese is ISO-2022-JP, not UTF-8")
+        << QByteArray("\x1b$BF|K\\\x1b(B") << "ISO-2022-JP" << false << QString::fromUtf8("日本");
+    QTest::newRow("an escape signature after the first 4096 bytes is not looked for")
+        << QByteArray(4096, 'x') + "\x1b$BF|K\\\x1b(B"
+        << "UTF-8" << false << QString(4096, QChar('x')) + QString::fromLatin1("\x1b$BF|K\\\x1b(B");
 #ifndef Q_OS_WIN
     QTest::newRow("ASCII with one E9 is ANSI in full")
         << QByteArray("caf\xE9 au lait") << ansi << false << QString::fromUtf8("café au lait");
@@ -533,6 +543,9 @@ void TestDecode::asUtf8AgreesWithDecode_data()
     QTest::newRow("three bytes with a NUL") << QByteArray("A\0B", 3) << true << false << 0;
     QTest::newRow("invalid UTF-8") << QByteArray("caf\xE9") << false << false << 0;
     QTest::newRow("a cut-off last character") << QByteArray("ok\xF0\x9F\x98") << false << false << 0;
+    QTest::newRow("ISO-2022-JP leaves it to decode")
+        << QByteArray("\x1b$BF|K\\\x1b(B") << false << false << 0;
+    QTest::newRow("ASCII with a tilde brace that is no HZ") << QByteArray("a ~{ b") << true << false << 0;
 }
 
 void TestDecode::asUtf8AgreesWithDecode()

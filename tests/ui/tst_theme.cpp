@@ -1,3 +1,4 @@
+#include "editor/syntaxcoloring.h"
 #include "look/colorprofile.h"
 #include "platform/titlebar.h"
 #include "ui/fileicons.h"
@@ -43,6 +44,12 @@
 using namespace velnora;
 
 namespace {
+
+ColorProfile enabledProfile(ColorProfile profile)
+{
+    profile.enabled = true;
+    return profile;
+}
 
 const QStringList iconNames = {"new",        "open",      "save",       "undo",        "redo",   "cut",
                                "copy",       "paste",     "search",     "replace",     "symbol", "live",
@@ -370,6 +377,10 @@ void ThemeTest::statesAndIndicatorsStandOut_data()
             {"focus mark on the window", p.focus, p.chrome},
             {"focus mark in a field", p.focus, p.input},
             {"check box edge", p.lineNumbers, p.chrome},
+            {"misspelt word's underline on the page", p.misspelling, p.bg},
+            {"misspelt word's underline on the caret line", p.misspelling, p.currentLine},
+            {"misspelt word's underline on the profile's page",
+             editorPalette(p, enabledProfile(profile)).misspelling, QColor(profile.color("background"))},
         };
         for (const auto &[where, mark, background] : pairs)
             QTest::newRow(qPrintable(theme + where)) << mark << background;

@@ -428,6 +428,37 @@
     </message>
 </context>
 <context>
+    <name>velnora::LanguageIndentsTable</name>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Einrückung</source>
+        <translation>Indentation</translation>
+    </message>
+    <message>
+        <source>Breite</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Wie allgemein eingestellt</source>
+        <translation>As set in general</translation>
+    </message>
+    <message>
+        <source>Tabulatoren</source>
+        <translation>Tabs</translation>
+    </message>
+    <message>
+        <source>Leerzeichen</source>
+        <translation>Spaces</translation>
+    </message>
+    <message>
+        <source>Tabulatorbreite</source>
+        <translation>Tab width</translation>
+    </message>
+</context>
+<context>
     <name>velnora::LegacyEncodings</name>
     <message>
         <source>Westeuropäisch</source>
@@ -1899,6 +1930,22 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
         <source>Zeigt nur die Zeilen, die Mustern entsprechen oder ihnen nicht entsprechen</source>
         <translation>Shows only the lines that match patterns or do not match them</translation>
     </message>
+    <message>
+        <source>Das Wort konnte nicht im Wörterbuch gespeichert werden: %1</source>
+        <translation>The word could not be saved in the dictionary: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Rechtschreibung</source>
+        <translation>&amp;Spelling</translation>
+    </message>
+    <message>
+        <source>&amp;Aus</source>
+        <translation>&amp;Off</translation>
+    </message>
+    <message>
+        <source>Das Wörterbuch ist nicht installiert</source>
+        <translation>The dictionary is not installed</translation>
+    </message>
 </context>
 <context>
     <name>velnora::PatternErrors</name>
@@ -2646,6 +2693,10 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
         <source>Protokoll: Debug und Trace</source>
         <translation>Log: debug and trace</translation>
     </message>
+    <message>
+        <source>Einrückung je &amp;Sprache, wo die Datei keine zeigt:</source>
+        <translation>Indentation by la&amp;nguage where a file shows none:</translation>
+    </message>
 </context>
 <context>
     <name>velnora::ShortcutsPage</name>
@@ -2708,6 +2759,21 @@ Tabs not in view are changed too (each can be undone in its tab).</numerusform>
     <message>
         <source>Nimmt das Tastenkürzel dem Befehl, der es hat, und weist es dem gewählten Befehl zu</source>
         <translation>Moves the shortcut from the command that has it to the selected command</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::SpellMarker</name>
+    <message>
+        <source>Keine Vorschläge</source>
+        <translation>No suggestions</translation>
+    </message>
+    <message>
+        <source>Zum Wörterbuch hinzufügen</source>
+        <translation>Add to Dictionary</translation>
+    </message>
+    <message>
+        <source>Ignorieren</source>
+        <translation>Ignore</translation>
     </message>
 </context>
 <context>
