@@ -7,6 +7,7 @@
 #include "languages/languages.h"
 #include "platform/filenames.h"
 #include "platform/filesync.h"
+#include "textfile/besidehash.h"
 #include "textfile/contenthash.h"
 #include "textfile/legacyencodings.h"
 #include "textfile/regularfile.h"
@@ -553,26 +554,33 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
 {
     bool stopped = false;
     bool written = false;
-    ContentHash hash;
+    quint64 hash = 0;
     SafeWrite::Outcome outcome;
     if (!progress) {
         const QByteArray bytes = encodedText();
-        hash.add(bytes);
+        ContentHash wholeHash;
+        wholeHash.add(bytes);
+        hash = wholeHash.value();
         written = SafeWrite::writeFile(path, bytes, errorText, &outcome, links);
     } else {
         const StepProgress saving(progress, 0, progressScale, true, &stopped);
         const qint64 sizeHint =
             m_encodingName == TextCodec::Utf8 ? componentLength() + (m_hasBom ? 3 : 0) : 0;
         const SafeWrite::Source pieces = encodedPieces(saving);
+        // Each piece is hashed while it is written; the next piece may move the component's
+        // bytes, so it is asked for only once the hash of the one before is done.
+        BesideHash besideHash;
         written = SafeWrite::writeFile(
             path, sizeHint,
-            [&pieces, &hash](QByteArray *piece) {
+            [&pieces, &besideHash](QByteArray *piece) {
+                besideHash.wait();
                 if (!pieces(piece))
                     return false;
-                hash.add(*piece);
+                besideHash.add(*piece);
                 return true;
             },
             errorText, &outcome, links);
+        hash = besideHash.value();
     }
     if (!written)
         return stopped ? stoppedWork(errorText) : false;
@@ -584,7 +592,7 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
     if (renamed)
         takeFileFormat();
     setModified(false);
-    recordDiskBytes(outcome.stamp, hash.value());
+    recordDiskBytes(outcome.stamp, hash);
     m_lastSaveNote = outcome.note;
     m_unrepresentable = false;
     m_missingReported = false;
