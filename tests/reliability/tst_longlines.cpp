@@ -12,6 +12,7 @@
 #include "mainwindow/mainwindow.h"
 #include "textfile/textcodec.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -112,6 +113,7 @@ private slots:
     void documentsWithLongLines();
     void openingALongLineSaysItIsShownInRows();
     void longLineNotesFollowTheDocument();
+    void formattingIntoShortLinesEndsTheRows();
     void aLongLineWithoutARuleIsWrapped_data();
     void aLongLineWithoutARuleIsWrapped();
     void joiningLinesMakesRows();
@@ -430,6 +432,41 @@ void LongLinesTest::longLineNotesFollowTheDocument()
     window.currentEditor()->setLanguageOverride(QStringLiteral("json"));
     window.updateStatus();
     QCOMPARE(language->text(), QStringLiteral("JSON"));
+}
+
+void LongLinesTest::formattingIntoShortLinesEndsTheRows()
+{
+    const QString path = m_dir->filePath(QStringLiteral("formatted.json"));
+    const QByteArray json = minifiedJson(LongLines::plainTextFrom + (1 << 20));
+    QVERIFY(writeFile(path, json));
+    MainWindow window(m_dir->filePath(QStringLiteral("data")));
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    auto *note = window.findChild<QLabel *>(QStringLiteral("liveLabel"));
+    auto *language = window.findChild<QLabel *>(QStringLiteral("languageLabel"));
+    const QString rows =
+        QStringLiteral("Lange Zeilen werden in Stücken zu %1 Zeichen angezeigt").arg(LongLines::rowChars);
+    const QString coloursOff =
+        QStringLiteral("Nur Text (ohne Farben ab %1 MB)").arg(LongLines::plainTextFrom >> 20);
+    QCOMPARE(note->text(), rows);
+    QAction *format = nullptr;
+    for (QAction *action : window.findChildren<QAction *>())
+        if (action->text() == QStringLiteral("Als &JSON formatieren"))
+            format = action;
+    QVERIFY(format);
+    format->trigger();
+    QVERIFY(editor->lineCount() > 1000);
+    QVERIFY(!editor->showsLongLinesInRows());
+    QCOMPARE(note->text(), QString());
+    // Still too large for colours, and the label says so.
+    QCOMPARE(language->text(), coloursOff);
+    // The undo brings the long line back, shown in rows again, and its text is the file's.
+    editor->undo();
+    QTRY_VERIFY(editor->showsLongLinesInRows());
+    window.updateStatus();
+    QCOMPARE(note->text(), rows);
+    QCOMPARE(editor->lineCount(), 1);
+    QVERIFY(editor->utf8Text() == json);
 }
 
 void LongLinesTest::aLongLineWithoutARuleIsWrapped_data()
