@@ -73,7 +73,7 @@ void Editor::setCutRule(CutRule rule)
     if (rule != m_cutRule)
         m_changeSpan.forget();
     m_cutRule = rule;
-    m_rowsShown = rule != CutRule::None;
+    const bool rowsBefore = std::exchange(m_rowsShown, rule != CutRule::None);
     if (languageId() != languageBefore)
         styleLexer(this);
     updateIdleStyling();
@@ -83,8 +83,11 @@ void Editor::setCutRule(CutRule rule)
     setBraceMatching(rule == CutRule::None ? SloppyBraceMatch : NoBraceMatch);
     updateIdleStyling();
     // The component would number the rows; the numbers of the document's lines are written
-    // into the margin for the rows in view, and rows that continue a line stay blank.
-    send(this, SCI_MARGINTEXTCLEARALL);
+    // into the margin for the rows in view, and rows that continue a line stay blank. Only
+    // rows have such texts: clearing them visits every line, a third of a second for a
+    // decoded file of a hundred megabytes that never had rows.
+    if (rowsBefore)
+        send(this, SCI_MARGINTEXTCLEARALL);
     setMarginType(0, rule == CutRule::None ? NumberMargin : TextMarginRightJustified);
     numberVisibleRows();
 }
