@@ -170,7 +170,7 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
     // Once a line too long to show whole is seen, the rest goes in cut into rows; whether the
     // cuts can stay is known at the end, from all line breaks of the file.
     bool rows = false;
-    qsizetype rowColumn = 0;
+    LongLines::PieceCutter rowCutter;
     std::optional<LineEnding> eol;
     qint64 appended = 0;
     StreamResult result = StreamResult::Loaded;
@@ -206,10 +206,8 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
             } else if (rows) {
                 cut = piece.toByteArray();
             }
-            if (rows) {
-                cut = LongLines::cut(cut, rowColumn);
-                rowColumn = LongLines::lastRowColumn(cut, rowColumn);
-            }
+            if (rows)
+                cut = rowCutter.add(cut, atEnd && end >= held);
             const QByteArrayView put = rows ? QByteArrayView(cut) : piece;
             if (appended + put.size() >= maxDocumentBytes) {
                 result = StreamResult::Declined;
