@@ -54,11 +54,20 @@ bool ByteTable::appendUtf8(QByteArrayView bytes, QByteArray *out) const
     char *write = out->data() + start;
     const char *const room = out->constData() + out->size();
     while (read < end) {
-        // Runs of ASCII, eight bytes at a time.
+        // Runs of ASCII, 32 bytes and then eight at a time.
         if (m_asciiItself && end - read >= 8) {
-            quint64 word;
-            std::memcpy(&word, read, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
+            quint64 words[4];
+            if (end - read >= 32) {
+                std::memcpy(words, read, 32);
+                if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0) {
+                    std::memcpy(write, read, 32);
+                    read += 32;
+                    write += 32;
+                    continue;
+                }
+            }
+            std::memcpy(words, read, 8);
+            if ((words[0] & 0x8080808080808080ULL) == 0) {
                 std::memcpy(write, read, 8);
                 read += 8;
                 write += 8;
