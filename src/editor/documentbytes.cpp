@@ -1,6 +1,7 @@
 #include "editor/documentbytes.h"
 
 #include "platform/ansicodepage.h"
+#include "textfile/bytetable.h"
 #include "textfile/legacyencodings.h"
 
 #include <cstring>
@@ -326,23 +327,26 @@ bool DocumentBytes::decodeBytePieces(QByteArrayView body, const QString &encodin
     // A multi-byte legacy encoding never has a line feed inside a character, but the ISO-2022
     // family carries a shift state across lines: one decoder reads every piece.
     const std::unique_ptr<TextCodec::StreamDecoder> decoder = TextCodec::makeStreamDecoder(encoding);
-    QString firstLineText;
+    // Bytes that are characters of their own go straight to UTF-8 through a table; a piece
+    // with any other byte is decoded whole. A stateful encoding has no table: one decoder
+    // reads all its pieces.
+    const ByteTable *table = ByteTable::of(encoding);
     for (qsizetype from = 0; from < body.size();) {
         const qsizetype end = pieceEndAtLineBreak(body, from, pieceBytes);
         const QByteArrayView piece = body.sliced(from, end - from);
-        const QString text = ansi ? AnsiCodePage::decode(piece) : decoder->decode(piece);
-        if (!ansi && TextCodec::encode(text, encoding, false) != piece) {
-            *exact = false;
-            return true;
+        if (!table || !table->appendUtf8(piece, &document->data)) {
+            const QString text = ansi ? AnsiCodePage::decode(piece) : decoder->decode(piece);
+            if (!ansi && TextCodec::encode(text, encoding, false) != piece) {
+                *exact = false;
+                return true;
+            }
+            document->data.append(text.toUtf8());
         }
-        if (firstLineText.size() <= firstLineLimit && !firstLineText.contains(u'\n'))
-            firstLineText.append(text);
-        document->data.append(text.toUtf8());
         from = end;
         if (!report(from))
             return false;
     }
-    document->firstLine = firstLineOf(firstLineText);
+    document->firstLine = firstLineOfUtf8(document->data);
     document->eol =
         TextCodec::findLineEnding(QByteArrayView(document->data)).value_or(TextCodec::platformDefaultEol());
     return true;

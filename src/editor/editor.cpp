@@ -585,12 +585,11 @@ bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,
     qsizetype from = 0;
     // Rows are cut piece by piece, so that the cut text is never held in full beside the
     // component's copy.
-    qsizetype column = 0;
+    LongLines::PieceCutter cutter;
     do {
         const qsizetype end = progress || cutRows ? pieceEndAtCharacter(bytes, from, pieceBytes()) : length;
         if (end > from && cutRows) {
-            const QByteArray rows = LongLines::cut(bytes.sliced(from, end - from), column);
-            column = LongLines::lastRowColumn(rows, column);
+            const QByteArray rows = cutter.add(bytes.sliced(from, end - from), end >= length);
             SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(rows.size()), rows.constData());
             expected += long(rows.size());
         } else if (end > from) {

@@ -102,7 +102,7 @@ public:
     // Long lines shown in rows (see LongLines): the component holds cuts the document does
     // not. Byte positions in the component are display positions; line and index pairs
     // (cursorLineIndex, setCursorLineIndex, lineCount) are the document's own.
-    bool showsLongLinesInRows() const { return m_cutRule != LongLines::CutRule::None; }
+    bool showsLongLinesInRows() const { return m_rowsShown; }
     LongLines::CutRule cutRule() const { return m_cutRule; }
     // Searching the document's own text, which is not the component's among rows: the text
     // itself (the component's buffer, or a copy without the cuts held in *copy), and byte
@@ -432,6 +432,7 @@ private:
     LongLines::CutRule rowRuleFor(QByteArrayView utf8, LineEnding eol, qsizetype longest);
     void resetLongLineRows();
     void setCutRule(LongLines::CutRule rule);
+    void followRowsShown();
     void numberVisibleRows();
     void updateIdleStyling();
     // Recuts the lines around what the last edit touched when one of their rows grew too long;
@@ -505,6 +506,9 @@ private:
     bool m_showLineNumbers = true;
     bool m_longLinesWrapped = false;
     LongLines::CutRule m_cutRule = LongLines::CutRule::None;
+    // Whether any cut is in the text: the rule outlives the last cut (a long line formatted
+    // into short ones), so that an undo that brings the cuts back has them told from breaks.
+    bool m_rowsShown = false;
     // The cuts, with the document's line each is in and the characters of that line before
     // it; every edit updates it, and it is made anew only when an edit changes whether a CR
     // next to it is a cut.

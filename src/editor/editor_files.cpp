@@ -7,6 +7,7 @@
 #include "languages/languages.h"
 #include "platform/filenames.h"
 #include "platform/filesync.h"
+#include "textfile/besidehash.h"
 #include "textfile/contenthash.h"
 #include "textfile/legacyencodings.h"
 #include "textfile/regularfile.h"
@@ -169,7 +170,7 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
     // Once a line too long to show whole is seen, the rest goes in cut into rows; whether the
     // cuts can stay is known at the end, from all line breaks of the file.
     bool rows = false;
-    qsizetype rowColumn = 0;
+    LongLines::PieceCutter rowCutter;
     std::optional<LineEnding> eol;
     qint64 appended = 0;
     StreamResult result = StreamResult::Loaded;
@@ -205,10 +206,8 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
             } else if (rows) {
                 cut = piece.toByteArray();
             }
-            if (rows) {
-                cut = LongLines::cut(cut, rowColumn);
-                rowColumn = LongLines::lastRowColumn(cut, rowColumn);
-            }
+            if (rows)
+                cut = rowCutter.add(cut, atEnd && end >= held);
             const QByteArrayView put = rows ? QByteArrayView(cut) : piece;
             if (appended + put.size() >= maxDocumentBytes) {
                 result = StreamResult::Declined;
@@ -553,26 +552,33 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
 {
     bool stopped = false;
     bool written = false;
-    ContentHash hash;
+    quint64 hash = 0;
     SafeWrite::Outcome outcome;
     if (!progress) {
         const QByteArray bytes = encodedText();
-        hash.add(bytes);
+        ContentHash wholeHash;
+        wholeHash.add(bytes);
+        hash = wholeHash.value();
         written = SafeWrite::writeFile(path, bytes, errorText, &outcome, links);
     } else {
         const StepProgress saving(progress, 0, progressScale, true, &stopped);
         const qint64 sizeHint =
             m_encodingName == TextCodec::Utf8 ? componentLength() + (m_hasBom ? 3 : 0) : 0;
         const SafeWrite::Source pieces = encodedPieces(saving);
+        // Each piece is hashed while it is written; the next piece may move the component's
+        // bytes, so it is asked for only once the hash of the one before is done.
+        BesideHash besideHash;
         written = SafeWrite::writeFile(
             path, sizeHint,
-            [&pieces, &hash](QByteArray *piece) {
+            [&pieces, &besideHash](QByteArray *piece) {
+                besideHash.wait();
                 if (!pieces(piece))
                     return false;
-                hash.add(*piece);
+                besideHash.add(*piece);
                 return true;
             },
             errorText, &outcome, links);
+        hash = besideHash.value();
     }
     if (!written)
         return stopped ? stoppedWork(errorText) : false;
@@ -584,7 +590,7 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
     if (renamed)
         takeFileFormat();
     setModified(false);
-    recordDiskBytes(outcome.stamp, hash.value());
+    recordDiskBytes(outcome.stamp, hash);
     m_lastSaveNote = outcome.note;
     m_unrepresentable = false;
     m_missingReported = false;

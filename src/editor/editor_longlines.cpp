@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMimeData>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -72,6 +73,7 @@ void Editor::setCutRule(CutRule rule)
     if (rule != m_cutRule)
         m_changeSpan.forget();
     m_cutRule = rule;
+    const bool rowsBefore = std::exchange(m_rowsShown, rule != CutRule::None);
     if (languageId() != languageBefore)
         styleLexer(this);
     updateIdleStyling();
@@ -81,9 +83,30 @@ void Editor::setCutRule(CutRule rule)
     setBraceMatching(rule == CutRule::None ? SloppyBraceMatch : NoBraceMatch);
     updateIdleStyling();
     // The component would number the rows; the numbers of the document's lines are written
-    // into the margin for the rows in view, and rows that continue a line stay blank.
-    send(this, SCI_MARGINTEXTCLEARALL);
+    // into the margin for the rows in view, and rows that continue a line stay blank. Only
+    // rows have such texts: clearing them visits every line, a third of a second for a
+    // decoded file of a hundred megabytes that never had rows.
+    if (rowsBefore)
+        send(this, SCI_MARGINTEXTCLEARALL);
     setMarginType(0, rule == CutRule::None ? NumberMargin : TextMarginRightJustified);
+    numberVisibleRows();
+}
+
+void Editor::followRowsShown()
+{
+    ensureCutIndex();
+    const bool shown = m_cutRule != CutRule::None && !m_cuts.positions.empty();
+    if (shown == m_rowsShown)
+        return;
+    // Without rows the document is shown as any other, with its brackets matched and its
+    // lines numbered by the component. Its colours stay as the rule made them: a text too
+    // large for colours would have to be copied into a document with style bytes, which
+    // loses its undo history.
+    m_rowsShown = shown;
+    updateIdleStyling();
+    setBraceMatching(shown ? NoBraceMatch : SloppyBraceMatch);
+    send(this, SCI_MARGINTEXTCLEARALL);
+    setMarginType(0, shown ? TextMarginRightJustified : NumberMargin);
     numberVisibleRows();
 }
 
@@ -93,13 +116,12 @@ void Editor::updateIdleStyling()
     // megabytes that would take a second, so among rows it catches up in the background
     // instead. Without a lexer nothing would ever be coloured and the background work would
     // never end.
-    send(this, SCI_SETIDLESTYLING,
-         m_cutRule != CutRule::None && lexer() ? SC_IDLESTYLING_ALL : SC_IDLESTYLING_NONE);
+    send(this, SCI_SETIDLESTYLING, m_rowsShown && lexer() ? SC_IDLESTYLING_ALL : SC_IDLESTYLING_NONE);
 }
 
 void Editor::numberVisibleRows()
 {
-    if (m_cutRule == CutRule::None || !m_showLineNumbers)
+    if (!m_rowsShown || !m_showLineNumbers)
         return;
     const long rows = send(this, SCI_GETLINECOUNT);
     const long firstShown = send(this, SCI_GETFIRSTVISIBLELINE);
@@ -432,6 +454,12 @@ void Editor::dropCutsBeforeLineFeeds(qint64 from, qint64 to)
 
 void Editor::cutRowsAfterEdit()
 {
+    // Rows end with their last cut (formatting a long line into short ones) and come back
+    // with the first one an edit or an undo makes.
+    const auto followRows = qScopeGuard([this] {
+        if (m_cutRule != CutRule::None)
+            followRowsShown();
+    });
     dropCutsBeforeLineFeeds(m_editFrom, m_editTo);
     const qint64 from = m_editFrom;
     const qint64 to = m_editTo;

@@ -1,7 +1,9 @@
 #include "editor/longlines.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <iterator>
 
 namespace velnora::LongLines {
 
@@ -10,6 +12,60 @@ namespace {
 bool isContinuation(char byte)
 {
     return (uchar(byte) & 0xC0) == 0x80;
+}
+
+// A row ends early, at a break between tokens, when there is one among its last characters.
+constexpr qsizetype breakWindow = rowChars / 5;
+
+// Bytes that belong to a word or a number: a row never ends between two of them when a
+// break can be had.
+bool isWordByte(char byte)
+{
+    const auto value = uchar(byte);
+    return value >= 0x80 || std::isalnum(value) || byte == '_' || byte == '.' || byte == '-' || byte == '+' ||
+           byte == '$' || byte == '@';
+}
+
+// Where a row may end, best first: after a separator outside quotes (", " or "},{"), between
+// a word and what is not one outside quotes, after white space inside quotes (a long string
+// is cut between its words). Strings are followed by their double quotes, which is enough to
+// keep cuts out of JSON strings and most code's; any other text only loses a preference.
+enum BreakKind { AfterSeparator, BesideWord, InsideQuotes, breakKinds };
+
+struct TokenState
+{
+    bool quoted = false;
+    bool escaped = false;
+    char previous = '\0';
+
+    void take(char byte)
+    {
+        if (quoted && !escaped && byte == '"')
+            quoted = false;
+        else if (!quoted && byte == '"')
+            quoted = true;
+        escaped = quoted && !escaped && byte == '\\';
+        previous = byte;
+    }
+};
+
+// The kind of break between the character taken last and the one starting with next.
+int breakKind(const TokenState &state, char next)
+{
+    const char previous = state.previous;
+    const bool previousSpace = previous == ' ' || previous == '\t';
+    if (state.quoted)
+        // Inside quotes only after white space; a quote that opens a string ends one row's
+        // text as well as any separator does.
+        return previousSpace && next != ' ' ? InsideQuotes : breakKinds;
+    if (next == '"' && isWordByte(previous))
+        return breakKinds;
+    if (previousSpace || previous == ',' || previous == ';' ||
+        (!isWordByte(previous) && !isWordByte(next) && previous != '"' && next != ' '))
+        return AfterSeparator;
+    if (!isWordByte(previous) || !isWordByte(next))
+        return BesideWord;
+    return breakKinds;
 }
 
 } // namespace
@@ -68,7 +124,21 @@ CutRule RuleMeter::rule(LineEnding eol) const
     return CutRule::None;
 }
 
-QByteArray cut(QByteArrayView utf8, qsizetype firstColumn)
+namespace {
+
+// What the rows of a text read in pieces leave for the next piece: the bytes of the last row,
+// which a break further on may still shorten, its first characters' column and the tokens'
+// state where it starts.
+struct HeldRow
+{
+    qsizetype from = 0;
+    qsizetype column = 0;
+    TokenState state;
+};
+
+// cut() of utf8, whose first line has firstColumn characters before it and starts in state;
+// with held, the last row is left out and described there.
+QByteArray cutRows(QByteArrayView utf8, qsizetype firstColumn, TokenState startState, HeldRow *held)
 {
     const char *data = utf8.data();
     const qsizetype size = utf8.size();
@@ -76,36 +146,123 @@ QByteArray cut(QByteArrayView utf8, qsizetype firstColumn)
     out.reserve(size + size / rowChars + 16);
     qsizetype lineStart = 0;
     qsizetype column = firstColumn;
+    TokenState state = startState;
     while (lineStart < size) {
         const void *hit = memchr(data + lineStart, '\n', size_t(size - lineStart));
         qsizetype lineEnd = hit ? static_cast<const char *>(hit) - data : size;
         const qsizetype next = hit ? lineEnd + 1 : size;
         if (lineEnd > lineStart && data[lineEnd - 1] == '\r')
             --lineEnd;
-        if (column + (lineEnd - lineStart) <= rowChars) {
+        if (held && !hit) {
+            // The line goes on in the next piece: what is left of it waits for that.
+            if (column + (lineEnd - lineStart) <= rowChars) {
+                *held = HeldRow{lineStart, column, state};
+                return out;
+            }
+        } else if (column + (lineEnd - lineStart) <= rowChars) {
             // Short enough whatever its characters: copied as it is.
             out.append(data + lineStart, next - lineStart);
             column = 0;
+            state = TokenState();
             lineStart = next;
             continue;
         }
         qsizetype copied = lineStart;
+        TokenState copiedState = state;
+        // The best place to end the row seen so far in its last breakWindow characters, per
+        // kind of break (BreakKind), the row's characters before it and the state there.
+        qsizetype breakAt[breakKinds];
+        qsizetype breakColumn[breakKinds];
+        TokenState breakState[breakKinds];
+        std::fill(std::begin(breakAt), std::end(breakAt), -1);
         for (qsizetype i = lineStart; i < lineEnd; ++i) {
             if (isContinuation(data[i]))
                 continue;
-            if (column == rowChars) {
-                out.append(data + copied, i - copied);
-                out.append('\r');
-                copied = i;
-                column = 0;
+            if (column >= rowChars - breakWindow && i > copied) {
+                const int kind = breakKind(state, data[i]);
+                if (kind < breakKinds) {
+                    breakAt[kind] = i;
+                    breakColumn[kind] = column;
+                    breakState[kind] = state;
+                }
             }
+            if (column == rowChars) {
+                qsizetype at = i;
+                qsizetype atColumn = column;
+                copiedState = state;
+                for (int kind = 0; kind < breakKinds; ++kind) {
+                    if (breakAt[kind] > copied) {
+                        at = breakAt[kind];
+                        atColumn = breakColumn[kind];
+                        copiedState = breakState[kind];
+                        break;
+                    }
+                }
+                out.append(data + copied, at - copied);
+                out.append('\r');
+                copied = at;
+                column -= atColumn;
+                std::fill(std::begin(breakAt), std::end(breakAt), -1);
+            }
+            state.take(data[i]);
             ++column;
+        }
+        if (held && !hit) {
+            *held = HeldRow{copied, copied == 0 ? firstColumn : 0, copiedState};
+            return out;
         }
         out.append(data + copied, next - copied);
         column = 0;
+        state = TokenState();
         lineStart = next;
     }
+    if (held)
+        *held = HeldRow{size, column, state};
     return out;
+}
+
+} // namespace
+
+QByteArray cut(QByteArrayView utf8, qsizetype firstColumn)
+{
+    return cutRows(utf8, firstColumn, TokenState(), nullptr);
+}
+
+struct PieceCutter::State
+{
+    QByteArray held;
+    qsizetype column = 0;
+    TokenState state;
+};
+
+PieceCutter::PieceCutter(qsizetype firstColumn)
+    : m_state(std::make_unique<State>())
+{
+    m_state->column = firstColumn;
+}
+
+PieceCutter::~PieceCutter() = default;
+
+QByteArray PieceCutter::add(QByteArrayView piece, bool last)
+{
+    State &held = *m_state;
+    QByteArray joined;
+    QByteArrayView text = piece;
+    if (!held.held.isEmpty()) {
+        joined = held.held + piece.toByteArray();
+        text = joined;
+    }
+    if (last) {
+        QByteArray rows = cutRows(text, held.column, held.state, nullptr);
+        *m_state = State();
+        return rows;
+    }
+    HeldRow row;
+    QByteArray rows = cutRows(text, held.column, held.state, &row);
+    held.held = text.sliced(row.from).toByteArray();
+    held.column = row.column;
+    held.state = row.state;
+    return rows;
 }
 
 qsizetype lastRowColumn(QByteArrayView rows, qsizetype firstColumn)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <memory>
+
 namespace velnora {
 
 // The editing component lays a line out whole, at about half a microsecond per character on
@@ -59,10 +61,29 @@ inline bool isCut(QByteArrayView text, qsizetype i, CutRule rule)
            (rule == CutRule::LoneCr && (i + 1 >= text.size() || text.at(i + 1) != '\n'));
 }
 
-// The text with every line of more than rowChars characters cut into rows of rowChars
-// characters, never inside a UTF-8 sequence and never right before the line's end.
+// The text with every line of more than rowChars characters cut into rows of at most
+// rowChars characters, never inside a UTF-8 sequence and never right before the line's end.
+// A row ends at a break between tokens among its last characters where there is one (after
+// a comma or a space, outside a quoted string first), so that a number, a word or a short
+// string is never split and its colours stay whole; a row without such a break holds
+// rowChars characters.
 // firstColumn is the number of characters the first line already has before the text.
 QByteArray cut(QByteArrayView utf8, qsizetype firstColumn = 0);
+// cut() of a text handed over in pieces (none ending between CR and LF or inside a
+// character): the same rows as of the whole, given as far as they are decided. The last row
+// of a piece is held back until the next one shows where it ends.
+class PieceCutter
+{
+public:
+    explicit PieceCutter(qsizetype firstColumn = 0);
+    ~PieceCutter();
+    // The rows decided with this piece; with last, all of the rest.
+    QByteArray add(QByteArrayView piece, bool last);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 // The characters of the last row of rows, a text cut with firstColumn.
 qsizetype lastRowColumn(QByteArrayView rows, qsizetype firstColumn);
 // The bytes of [from, to) of text shown under rule, without its cuts.

@@ -353,7 +353,9 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
         statusBar()->showMessage(
             tr("„%1“ gespeichert – Hinweis: %2").arg(editor->displayName(), editor->lastSaveNote()), 10000);
     const QString absTarget = absoluteFileName(target);
-    m_settings.setValue(lastDirKey(), QFileInfo(absTarget).absolutePath());
+    const QString folder = QFileInfo(absTarget).absolutePath();
+    if (m_settings.value(lastDirKey()).toString() != folder)
+        m_settings.setValue(lastDirKey(), folder);
     addRecentFile(absTarget);
     updateTabTitle(editor);
     syncWatcher();

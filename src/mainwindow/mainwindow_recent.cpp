@@ -21,9 +21,14 @@ void MainWindow::addRecentFile(const QString &path)
 {
     if (!m_appSettings.recentEnabled || path.isEmpty())
         return;
-    const QStringList list = recentListFromStorage(m_settings.value(recentKey()).toStringList());
-    m_settings.setValue(recentKey(),
-                        recentListForStorage(pushRecentPath(list, path, m_appSettings.recentCount)));
+    const QStringList stored = m_settings.value(recentKey()).toStringList();
+    const QStringList list = recentListFromStorage(stored);
+    const QStringList updated = recentListForStorage(pushRecentPath(list, path, m_appSettings.recentCount));
+    // Saving the file on top of the list again changes nothing: the settings file is not
+    // written and synced anew for it after every save.
+    if (updated == stored)
+        return;
+    m_settings.setValue(recentKey(), updated);
     rebuildRecentMenu();
 }
 

@@ -44,6 +44,8 @@ bool reserveSpace(QFileDevice &, qint64, QString *)
     return true;
 }
 
+void releaseCachedBytes(const QString &) {}
+
 bool syncFolder(const QString &, QString *)
 {
     return true;
@@ -158,6 +160,21 @@ bool reserveSpace(QFileDevice &file, qint64 bytes, QString *errorText)
     Q_UNUSED(bytes)
     Q_UNUSED(errorText)
     return true;
+#endif
+}
+
+void releaseCachedBytes(const QString &path)
+{
+#ifdef Q_OS_LINUX
+    const QByteArray name = encodeFileName(path);
+    const int fd = retryOnInterrupt(
+        [&] { return ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    if (fd < 0)
+        return;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+#else
+    Q_UNUSED(path)
 #endif
 }
 

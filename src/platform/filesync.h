@@ -19,6 +19,12 @@ bool copyOwner(QFileDevice &file, const QString &referencePath, QString *errorTe
 // failure; a file system that cannot reserve simply does not.
 bool reserveSpace(QFileDevice &file, qint64 bytes, QString *errorText = nullptr);
 
+// Tells the system that the cached bytes of the file at path are not needed any more (a file
+// about to be replaced by a new one): the memory they hold is free for the new bytes before
+// they are written, instead of being found by reclaiming and compacting memory page by page
+// while they are. Changes nothing on disk; does nothing where the platform offers no such call.
+void releaseCachedBytes(const QString &path);
+
 // Makes the entries of a folder (a file renamed into it) durable. Nothing to do on Windows.
 // A folder the process may not open (write but no read permission, a drop box) cannot be
 // synced and is no failure.

@@ -393,6 +393,10 @@ bool replaceBy(SaveFile &file, const QString &path, const Source &source, QStrin
     const bool syncEachPiece = sizeHint < 0;
     if (!syncEachPiece && !FileSync::reserveSpace(file, sizeHint, &reason))
         return fail(file, errorText, reason);
+    // The old bytes' cache would only be freed by the rename at the end; freed now, the
+    // new bytes take its memory (a save of 100 MB took twice as long without).
+    if (sizeHint >= (1 << 20))
+        FileSync::releaseCachedBytes(path);
     qint64 total = 0;
     bool synced = false;
     for (QByteArray piece;;) {
@@ -403,8 +407,16 @@ bool replaceBy(SaveFile &file, const QString &path, const Source &source, QStrin
         // An empty file is flushed and synced all the same.
         if (piece.isEmpty() && synced)
             break;
-        if (file.write(piece) != piece.size())
-            return fail(file, errorText, file.errorString());
+        // Handed to the system a megabyte at a time: a write of many megabytes in one call
+        // makes the kernel look for large pages for its cache, and compacting memory for them
+        // can take longer than the write itself (8 MB calls were 2-5 times slower than 1 MB
+        // ones for the same file and sync).
+        constexpr qsizetype writeBytes = 1 << 20;
+        for (qsizetype at = 0; at < piece.size(); at += writeBytes) {
+            const qsizetype length = qMin(writeBytes, piece.size() - at);
+            if (file.write(piece.constData() + at, length) != length)
+                return fail(file, errorText, file.errorString());
+        }
         total += piece.size();
         if (!syncEachPiece && !piece.isEmpty())
             continue;

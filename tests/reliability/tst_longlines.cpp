@@ -12,6 +12,7 @@
 #include "mainwindow/mainwindow.h"
 #include "textfile/textcodec.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -112,6 +113,7 @@ private slots:
     void documentsWithLongLines();
     void openingALongLineSaysItIsShownInRows();
     void longLineNotesFollowTheDocument();
+    void formattingIntoShortLinesEndsTheRows();
     void aLongLineWithoutARuleIsWrapped_data();
     void aLongLineWithoutARuleIsWrapped();
     void joiningLinesMakesRows();
@@ -315,7 +317,8 @@ void LongLinesTest::documentsWithLongLines()
     QCOMPARE(editor.lineCount(), int(utf8.count('\n')) + 1);
     QVERIFY(editor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) > editor.lineCount());
 
-    // Deep into the long line, just behind the cut after its 40th row.
+    // Deep into the long line, some forty rows in (rows end at breaks between tokens, so
+    // where exactly depends on the text).
     const qsizetype longStart = utf8.indexOf("[{");
     const QString longLine = text.mid(text.indexOf(QStringLiteral("[{"))).section(QLatin1Char('\n'), 0, 0);
     int line = 0;
@@ -336,7 +339,7 @@ void LongLinesTest::documentsWithLongLines()
     int caretRow = 0;
     int caretRowIndex = 0;
     editor.getCursorPosition(&caretRow, &caretRowIndex);
-    QCOMPARE(caretRowIndex, 0);
+    QVERIFY(caretRow > 1);
     QCOMPARE(marginText(editor, caretRow), QByteArray());
     editor.setCursorLineIndex(line, 0);
     editor.ensureCursorVisible();
@@ -430,6 +433,41 @@ void LongLinesTest::longLineNotesFollowTheDocument()
     window.currentEditor()->setLanguageOverride(QStringLiteral("json"));
     window.updateStatus();
     QCOMPARE(language->text(), QStringLiteral("JSON"));
+}
+
+void LongLinesTest::formattingIntoShortLinesEndsTheRows()
+{
+    const QString path = m_dir->filePath(QStringLiteral("formatted.json"));
+    const QByteArray json = minifiedJson(LongLines::plainTextFrom + (1 << 20));
+    QVERIFY(writeFile(path, json));
+    MainWindow window(m_dir->filePath(QStringLiteral("data")));
+    QVERIFY(window.openFile(path));
+    Editor *editor = window.currentEditor();
+    auto *note = window.findChild<QLabel *>(QStringLiteral("liveLabel"));
+    auto *language = window.findChild<QLabel *>(QStringLiteral("languageLabel"));
+    const QString rows =
+        QStringLiteral("Lange Zeilen werden in Stücken zu %1 Zeichen angezeigt").arg(LongLines::rowChars);
+    const QString coloursOff =
+        QStringLiteral("Nur Text (ohne Farben ab %1 MB)").arg(LongLines::plainTextFrom >> 20);
+    QCOMPARE(note->text(), rows);
+    QAction *format = nullptr;
+    for (QAction *action : window.findChildren<QAction *>())
+        if (action->text() == QStringLiteral("Als &JSON formatieren"))
+            format = action;
+    QVERIFY(format);
+    format->trigger();
+    QVERIFY(editor->lineCount() > 1000);
+    QVERIFY(!editor->showsLongLinesInRows());
+    QCOMPARE(note->text(), QString());
+    // Still too large for colours, and the label says so.
+    QCOMPARE(language->text(), coloursOff);
+    // The undo brings the long line back, shown in rows again, and its text is the file's.
+    editor->undo();
+    QTRY_VERIFY(editor->showsLongLinesInRows());
+    window.updateStatus();
+    QCOMPARE(note->text(), rows);
+    QCOMPARE(editor->lineCount(), 1);
+    QVERIFY(editor->utf8Text() == json);
 }
 
 void LongLinesTest::aLongLineWithoutARuleIsWrapped_data()

@@ -74,8 +74,9 @@ void SearchRowsTest::searchWorksOnTheTrueText_data()
     QTest::addColumn<bool>("acrossCut");
     const qsizetype row = LongLines::rowChars;
     const QByteArray tail = filler(20000);
+    // A row ends inside a word only where the word has no break before it within reach.
     QTest::newRow("a word across the first cut and one far in")
-        << filler(row - 3) + "needle" + tail + "needle" + filler(700) << int(EolLf)
+        << QByteArray(row - 3, 'q') + "needle" + tail + "needle" + filler(700) << int(EolLf)
         << QStringLiteral("needle") << int(Plain) << QStringLiteral("pin") << true;
     QTest::newRow("case folded, many-byte characters at the cut")
         << QByteArray(row - 2, 'a') + "xGR\xC3\x9C\xC3\x9F" + "E" + tail << int(EolLf)
@@ -88,7 +89,7 @@ void SearchRowsTest::searchWorksOnTheTrueText_data()
         << QByteArray(row - 5, 'z') + " word" + "s" + tail + " word " << int(EolLf) << QStringLiteral("word")
         << int(WholeWord) << QStringLiteral("term") << false;
     QTest::newRow("CR LF lines, a hit across a cut of the second line")
-        << "first line\r\n" + filler(row - 2) + "needle" + tail + "\r\nlast needle\r\n"
+        << "first line\r\n" + QByteArray(row - 2, 'q') + "needle" + tail + "\r\nlast needle\r\n"
         << int(EolCrLf) << QStringLiteral("needle") << int(Plain) << QStringLiteral("a\r\nb") << true;
 }
 
