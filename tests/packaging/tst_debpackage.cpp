@@ -135,7 +135,15 @@ void DebPackageTest::dependsNamesThePackageOfEveryLinkedLibrary()
         const QRegularExpression where(
             QStringLiteral("^\\s*%1 => (\\S+)").arg(QRegularExpression::escape(library)),
             QRegularExpression::MultilineOption);
-        const QString path = where.match(resolved.output).captured(1);
+        QString path = where.match(resolved.output).captured(1);
+        // The dynamic loader (needed once a library's thread-local data is reached) is listed
+        // by its path alone.
+        if (path.isEmpty())
+            path = QRegularExpression(
+                       QStringLiteral("^\\s*(/\\S*/%1) \\(").arg(QRegularExpression::escape(library)),
+                       QRegularExpression::MultilineOption)
+                       .match(resolved.output)
+                       .captured(1);
         QVERIFY2(!path.isEmpty(), qPrintable(QStringLiteral("ldd does not find %1").arg(library)));
         // With merged /usr, dpkg knows a library under the name its package gave it, which
         // may be the /lib form of what ldd prints or the other way round.
