@@ -1,7 +1,7 @@
 #include "editor/editor.h"
 
 #include "app/appsettings.h"
-#include "editor/documentbytes.h"
+#include "document/documentbytes.h"
 #include "editor/editorsupport.h"
 #include "editor/syntaxcoloring.h"
 #include "languages/languages.h"

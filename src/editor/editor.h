@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/longlines.h"
+#include "document/longlines.h"
 #include "formatrules/editorconfigrules.h"
 #include "look/colorprofile.h"
 #include "look/themepalette.h"

@@ -1,4 +1,4 @@
-#include "editor/documentbytes.h"
+#include "document/documentbytes.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
 #include "textfile/contenthash.h"

@@ -2,7 +2,7 @@
 // the document anew with them, and nothing of the text, caret, bookmarks or modified state
 // may be lost on the way.
 #include "editor/editor.h"
-#include "editor/longlines.h"
+#include "document/longlines.h"
 #include "testfiles.h"
 
 #include <QFile>

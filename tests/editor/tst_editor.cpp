@@ -1,6 +1,6 @@
 #include "app/appsettings.h"
 #include "documenttext.h"
-#include "editor/documentbytes.h"
+#include "document/documentbytes.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
 #include "testfiles.h"

@@ -4,7 +4,7 @@
 // own text, whatever the edits do to the rows.
 
 #include "editor/editor.h"
-#include "editor/longlines.h"
+#include "document/longlines.h"
 #include "textfile/textcodec.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 // when it is selected.
 
 #include "editor/editor.h"
-#include "editor/longlines.h"
+#include "document/longlines.h"
 #include "folderfixture.h"
 #include "search/searchengine.h"
 #include "search/searchpanel.h"

@@ -3,7 +3,7 @@
 // replaced where it is in the component, whatever cuts lie in between.
 
 #include "editor/editor.h"
-#include "editor/longlines.h"
+#include "document/longlines.h"
 #include "panelfixture.h"
 #include "search/searchengine.h"
 #include "search/searchpanel.h"
