@@ -28,7 +28,6 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QUrl>
-#include <QUuid>
 
 #include <algorithm>
 #include <climits>
@@ -212,12 +211,10 @@ QStringList Editor::localFilePaths(const QMimeData *mime)
 
 Editor::Editor(QWidget *parent)
     : QsciScintilla(parent)
-    , m_bufferId(QUuid::createUuid().toString(QUuid::WithoutBraces))
-    , m_eolMode(TextCodec::platformDefaultEol())
     , m_palette(darkPalette())
 {
     setUtf8(true);
-    setEolMode(scintillaEol(m_eolMode));
+    setEolMode(scintillaEol(m_document->eolMode()));
 
     setMarginType(0, NumberMargin);
     setMarginLineNumbers(0, true);
@@ -284,15 +281,13 @@ Editor::~Editor() = default;
 void Editor::setFilePath(const QString &path)
 {
     const QString languageBefore = languageId();
-    m_filePath = path;
+    m_document->setFilePath(path);
     restyleIfLanguageChanged(languageBefore);
 }
 
 void Editor::setEncoding(const QString &name, bool bom)
 {
-    m_encodingName = name;
-    m_hasBom = bom;
-    m_encodingGuessed = false;
+    m_document->setEncoding(name, bom);
 }
 
 void Editor::setLineEnding(LineEnding mode, bool convert)
@@ -325,50 +320,44 @@ void Editor::setLineEnding(LineEnding mode, bool convert)
 
 void Editor::applyEolMode(LineEnding mode)
 {
-    m_eolMode = mode;
+    m_document->setEolMode(mode);
     setEolMode(scintillaEol(mode));
 }
 
 void Editor::setLanguageOverride(const QString &id)
 {
-    m_languageOverride = id;
+    m_document->setLanguageOverride(id);
     styleLexer(this);
     updateIdleStyling();
     applyIndentation();
 }
 
-QString Editor::displayName() const
-{
-    if (m_filePath.isEmpty())
-        return tr("Unbenannt %1").arg(qMax(m_untitledNumber, 1));
-    return displayFileName(QFileInfo(m_filePath).fileName());
-}
-
 QString Editor::languageId() const
 {
-    if (m_languageOverride == QLatin1String("text"))
+    if (m_document->languageOverride() == QLatin1String("text"))
         return {};
-    if (!m_languageOverride.isEmpty())
-        return m_languageOverride;
+    if (!m_document->languageOverride().isEmpty())
+        return m_document->languageOverride();
     // Rows of a line of tens of megabytes are shown without colours unless a language is
     // chosen: the lexer would keep the processor busy for seconds after every edit.
     if (m_cutRule != LongLines::CutRule::None && componentLength() > LongLines::plainTextFrom)
         return {};
     if (isUnchosenLargeLog(componentLength()))
         return {};
-    const QString byName = Languages::forFileName(m_filePath);
-    return byName.isEmpty() ? m_contentLanguage : byName;
+    const QString byName = Languages::forFileName(m_document->filePath());
+    return byName.isEmpty() ? m_document->contentLanguage() : byName;
 }
 
 bool Editor::coloursOffForSize() const
 {
-    return m_languageOverride.isEmpty() && m_cutRule != LongLines::CutRule::None &&
+    return m_document->languageOverride().isEmpty() && m_cutRule != LongLines::CutRule::None &&
            componentLength() > LongLines::plainTextFrom;
 }
 
 Editor::DocumentIdentity Editor::identity() const
 {
-    return {languageId(), m_encodingName, m_hasBom, m_eolMode, m_contentLanguage, m_filePath};
+    return {languageId(),          m_document->encodingName(),    m_document->hasBom(),
+            m_document->eolMode(), m_document->contentLanguage(), m_document->filePath()};
 }
 
 // What the component holds after a failed or stopped load is not the file, so the editor
@@ -377,18 +366,17 @@ Editor::DocumentIdentity Editor::identity() const
 void Editor::abandonLoad(const DocumentIdentity &before)
 {
     const QString attemptedLanguage = languageId();
-    m_encodingName = before.encoding;
-    m_hasBom = before.bom;
+    m_document->setEncodingRead(before.encoding, before.bom, m_document->encodingGuessed());
     applyEolMode(before.eol);
-    m_contentLanguage = before.contentLanguage;
-    m_filePath = before.path;
+    m_document->setContentLanguage(before.contentLanguage);
+    m_document->setFilePath(before.path);
     restyleIfLanguageChanged(attemptedLanguage);
     setUtf8Silently(nullptr, 0);
 }
 
 void Editor::restyleIfLanguageChanged(const QString &languageBefore)
 {
-    if (m_languageOverride.isEmpty() && languageId() != languageBefore)
+    if (m_document->languageOverride().isEmpty() && languageId() != languageBefore)
         styleLexer(this);
     updateIdleStyling();
 }
@@ -444,7 +432,7 @@ void Editor::onTextChanged()
 {
     if (m_silentChange)
         return;
-    m_snapshotDirty = true;
+    m_document->setSnapshotDirty(true);
     Q_EMIT contentChanged();
 }
 
@@ -571,7 +559,8 @@ bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,
 {
     long expected = (replace ? 0 : send(this, SCI_GETLENGTH));
     // Rows of a text this large are shown without colours unless a language was chosen.
-    const bool plainRows = cutRows && length > LongLines::plainTextFrom && m_languageOverride.isEmpty();
+    const bool plainRows =
+        cutRows && length > LongLines::plainTextFrom && m_document->languageOverride().isEmpty();
     const long eventMask =
         beginSilentPut(length + (cutRows ? length / LongLines::rowChars + 1 : 0), replace, plainRows);
     // Between the pieces the event loop runs: from here on the document counts as unmodified,
@@ -638,11 +627,11 @@ int Editor::componentLength() const
 
 bool Editor::holdsUnsavedText() const
 {
-    if (isModified() || (m_filePath.isEmpty() && componentLength() > 0))
+    if (isModified() || (m_document->filePath().isEmpty() && componentLength() > 0))
         return true;
     // A file deleted or moved away outside leaves its text here alone. A live tab only
     // mirrors a file that may come back (a rotated log), so it keeps no copy of its own.
-    return !m_filePath.isEmpty() && !isLive() && !fileStatus(m_filePath).exists;
+    return !m_document->filePath().isEmpty() && !isLive() && !fileStatus(m_document->filePath()).exists;
 }
 
 bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
@@ -679,10 +668,11 @@ void Editor::onModified(long position, int modificationType, const char *text, l
                    memchr(text, '\r', size_t(length))) {
             // Among rows a CR the text brings would be taken for a cut: its line breaks
             // become the document's own.
-            const QByteArray breaks = m_eolMode == EolCrLf ? QByteArray("\r\n") : QByteArray("\n");
+            const QByteArray breaks =
+                m_document->eolMode() == EolCrLf ? QByteArray("\r\n") : QByteArray("\n");
             QByteArray bytes(text, length);
             bytes.replace("\r\n", "\n").replace('\r', '\n');
-            if (m_eolMode == EolCrLf)
+            if (m_document->eolMode() == EolCrLf)
                 bytes.replace("\n", breaks);
             SendScintilla(SCI_CHANGEINSERTION, static_cast<uintptr_t>(bytes.size()), bytes.constData());
         } else if (m_cutRule == LongLines::CutRule::LoneCr && !m_insertingCuts && text &&
@@ -729,7 +719,7 @@ void Editor::replaceAllText(const QString &text)
     QByteArray bytes = text.toUtf8();
     // The rows of a long line go in with the text, in the same undo step.
     LongLines::CutRule rule = LongLines::CutRule::None;
-    QByteArray rows = displayTextFor(bytes, m_eolMode, longestLine(QByteArrayView(bytes)), &rule);
+    QByteArray rows = displayTextFor(bytes, m_document->eolMode(), longestLine(QByteArrayView(bytes)), &rule);
     if (rule != LongLines::CutRule::None)
         bytes = std::move(rows);
     if (!fitsAfterReplacing(componentLength(), bytes.size()))

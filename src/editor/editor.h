@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/document.h"
 #include "document/longlines.h"
 #include "formatrules/editorconfigrules.h"
 #include "look/colorprofile.h"
@@ -37,11 +38,10 @@ namespace velnora {
 
 struct AppSettings;
 
-enum class DiskState { Unchanged = 0, Changed = 1, Missing = 2 };
-
-// The editing widget of one tab: the text plus everything that makes it a document
-// (its file, format, language, disk stamp, session flags and live mode). It never shows
-// a dialog; failures come back as results and error texts for the main window to show.
+// The editing widget of one tab. What makes its text a document (its file, format, disk
+// stamp and session flags) is its Document's; the forwarders below carry the callers that
+// still ask the editor. It never shows a dialog; failures come back as results and error
+// texts for the main window to show.
 class Editor : public QsciScintilla
 {
     Q_OBJECT
@@ -63,37 +63,33 @@ public:
     static qsizetype pieceBytes();
     static void setPieceBytes(qsizetype bytes);
 
-    QString bufferId() const { return m_bufferId; }
-    void setBufferId(const QString &id) { m_bufferId = id; }
-    QString filePath() const { return m_filePath; }
+    Document *document() const { return m_document; }
+    QString bufferId() const { return m_document->bufferId(); }
+    void setBufferId(const QString &id) { m_document->setBufferId(id); }
+    QString filePath() const { return m_document->filePath(); }
+    // Also colours the text anew when the new name brings another language.
     void setFilePath(const QString &path);
-    int untitledNumber() const { return m_untitledNumber; }
-    void setUntitledNumber(int number) { m_untitledNumber = number; }
-    QString encodingName() const { return m_encodingName; }
-    bool hasBom() const { return m_hasBom; }
+    int untitledNumber() const { return m_document->untitledNumber(); }
+    void setUntitledNumber(int number) { m_document->setUntitledNumber(number); }
+    QString encodingName() const { return m_document->encodingName(); }
+    bool hasBom() const { return m_document->hasBom(); }
     void setEncoding(const QString &name, bool bom);
-    LineEnding eolMode() const { return m_eolMode; }
+    LineEnding eolMode() const { return m_document->eolMode(); }
     void setLineEnding(LineEnding mode, bool convert);
-    QString languageOverride() const { return m_languageOverride; }
+    QString languageOverride() const { return m_document->languageOverride(); }
     void setLanguageOverride(const QString &id);
-    QString contentLanguage() const { return m_contentLanguage; }
-    const DiskStamp &diskStamp() const { return m_diskStamp; }
-    void setDiskStamp(const DiskStamp &stamp) { m_diskStamp = stamp; }
-    // Takes this stamp for the file's present state: what was in doubt is settled.
-    void acceptDiskStamp(const DiskStamp &stamp);
-    // The change watcher reported the file: the next comparison that finds the stamp
-    // unchanged compares the bytes as well, since a rewrite of the same size can keep the
-    // modification time within the file system's resolution.
-    void noteDiskSignal() { m_diskSignalled = true; }
-    // A reload failed, so the tab does not show what the file holds: the file counts as
-    // changed until a load or a save succeeds.
-    bool outOfStep() const { return m_outOfStep; }
-    void setOutOfStep(bool outOfStep) { m_outOfStep = outOfStep; }
-    bool missingReported() const { return m_missingReported; }
-    void setMissingReported(bool reported) { m_missingReported = reported; }
+    QString contentLanguage() const { return m_document->contentLanguage(); }
+    const DiskStamp &diskStamp() const { return m_document->diskStamp(); }
+    void setDiskStamp(const DiskStamp &stamp) { m_document->setDiskStamp(stamp); }
+    void acceptDiskStamp(const DiskStamp &stamp) { m_document->acceptDiskStamp(stamp); }
+    void noteDiskSignal() { m_document->noteDiskSignal(); }
+    bool outOfStep() const { return m_document->outOfStep(); }
+    void setOutOfStep(bool outOfStep) { m_document->setOutOfStep(outOfStep); }
+    bool missingReported() const { return m_document->missingReported(); }
+    void setMissingReported(bool reported) { m_document->setMissingReported(reported); }
     bool showLineNumbers() const { return m_showLineNumbers; }
-    bool snapshotDirty() const { return m_snapshotDirty; }
-    void setSnapshotDirty(bool dirty) { m_snapshotDirty = dirty; }
+    bool snapshotDirty() const { return m_document->snapshotDirty(); }
+    void setSnapshotDirty(bool dirty) { m_document->setSnapshotDirty(dirty); }
     bool autoScroll() const { return m_autoScroll; }
     const ThemePalette &textAreaPalette() const { return m_palette; }
     const QFont &editorFont() const { return m_editorFont; }
@@ -122,7 +118,7 @@ public:
     // The number of lines of the document, rows of a long line counted as one line.
     int lineCount() const;
 
-    QString displayName() const;
+    QString displayName() const { return m_document->displayName(); }
     QString languageId() const;
     // Rows of a line of tens of megabytes are shown without colours unless a language is chosen.
     bool coloursOffForSize() const;
@@ -139,20 +135,13 @@ public:
     // that encoding is skipped) and keeps the caret. The choice holds for later reloads and
     // travels with the session until the file is loaded afresh.
     bool reloadWithEncoding(const QString &encoding, bool bom, QString *errorText = nullptr);
-    bool encodingChosen() const { return m_encodingChosen; }
-    // The encoding was the detector's guess when the file was read, and nobody has chosen one
-    // since.
-    bool encodingGuessed() const { return m_encodingGuessed; }
-    void setEncodingChosen(bool chosen) { m_encodingChosen = chosen; }
+    bool encodingChosen() const { return m_document->encodingChosen(); }
+    bool encodingGuessed() const { return m_document->encodingGuessed(); }
+    void setEncodingChosen(bool chosen) { m_document->setEncodingChosen(chosen); }
     bool saveToFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {},
                     SafeWrite::Links links = SafeWrite::Links::Follow);
-    // Where the tab's path leads when it has become a symbolic link since the file was last
-    // read or written, or leads elsewhere than it did then (another program put it in place of
-    // the file); empty otherwise, also for a file that was a link all along.
-    QString linkInPlaceOfFile() const;
-    // What the last successful save had to say beyond its success (a folder that could not
-    // be synced); empty when there was nothing.
-    QString lastSaveNote() const { return m_lastSaveNote; }
+    QString linkInPlaceOfFile() const { return m_document->linkInPlaceOfFile(); }
+    QString lastSaveNote() const { return m_document->lastSaveNote(); }
 
     // The .editorconfig rules found for the file when it was last read or saved under a new
     // name. They set the indentation and the ruler at once; the line ending and encoding of
@@ -172,9 +161,9 @@ public:
     bool applySaveRules();
     // The file last read held bytes its encoding cannot give back (a lone UTF-16 surrogate,
     // an odd trailing byte), so saving the text writes other bytes in their place.
-    bool holdsUnrepresentableBytes() const { return m_unrepresentable; }
-    void rememberDiskStamp();
-    DiskState diskState() const;
+    bool holdsUnrepresentableBytes() const { return m_document->holdsUnrepresentableBytes(); }
+    void rememberDiskStamp() { m_document->rememberDiskStamp(); }
+    DiskState diskState() const { return m_document->diskState(); }
     QString firstUnencodableCharacter() const;
 
     void setTextSilently(const QString &text);
@@ -408,8 +397,6 @@ private:
     StreamResult streamUtf8File(QFile &file, const QString &path, qint64 limit,
                                 const std::function<bool(qint64 done, qint64 total)> &progress,
                                 qint64 *consumed, ContentHash *hash);
-    // The stamp and fingerprint of the bytes just read from or written to the file.
-    void recordDiskBytes(const DiskStamp &stamp, quint64 hash);
     void applyEolMode(LineEnding mode);
     void applyIndentation();
     QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const;
@@ -471,22 +458,7 @@ private:
     static bool finishReading(QFile &file, QString *errorText);
     QString lineTooLongText(qsizetype bytes) const;
 
-    QString m_bufferId;
-    QString m_filePath;
-    int m_untitledNumber = 0;
-    QString m_encodingName = TextCodec::Utf8;
-    bool m_hasBom = false;
-    LineEnding m_eolMode = EolCrLf;
-    QString m_languageOverride;
-    QString m_contentLanguage;
-    DiskStamp m_diskStamp;
-    bool m_missingReported = false;
-    // Where the path's symbolic link led when the file was last read or written; empty when
-    // the path was no link.
-    QString m_diskLinkTarget;
-    mutable bool m_diskSignalled = false;
-    bool m_outOfStep = false;
-    QString m_lastSaveNote;
+    Document *m_document = new Document(this);
     EditorConfigRules::Rules m_formatRules;
     QStringList m_formatNotes;
     std::optional<Indentation::Style> m_detectedIndent;
@@ -494,9 +466,6 @@ private:
     QString m_languageIndents;
     // The settings' indentation, where every document starts.
     Indentation::Style m_settingsIndent{false, 4};
-    bool m_unrepresentable = false;
-    bool m_encodingChosen = false;
-    bool m_encodingGuessed = false;
     bool m_showLineNumbers = true;
     bool m_longLinesWrapped = false;
     LongLines::CutRule m_cutRule = LongLines::CutRule::None;
@@ -517,7 +486,6 @@ private:
     qint64 m_editFrom = -1;
     qint64 m_editTo = -1;
     int m_lineNumberDigits = 0;
-    bool m_snapshotDirty = true;
     ChangeSpan m_changeSpan;
     FollowingCopy m_wholeCopy;
     // Where an insertion into the part copied goes, and its length; -1 when none waits.

@@ -8,20 +8,20 @@ namespace velnora {
 
 bool Editor::startLive(QString *errorText)
 {
-    if (m_filePath.isEmpty()) {
+    if (m_document->filePath().isEmpty()) {
         if (errorText)
             *errorText = tr("Der Live-Modus braucht eine Datei auf der Platte.");
         return false;
     }
     // The reader takes the whole file in; one the editor cannot hold is refused first.
-    const FileStatus info = fileStatus(m_filePath);
+    const FileStatus info = fileStatus(m_document->filePath());
     if (info.isFile && info.size >= maxDocumentBytes) {
         if (errorText)
             *errorText = tooLargeText(info.size);
         return false;
     }
 
-    auto reader = std::make_unique<TailReader>(m_filePath);
+    auto reader = std::make_unique<TailReader>(m_document->filePath());
     QString readerError;
     const TailResult result = reader->reload(&readerError);
     if (result.status != TailStatus::Reloaded) {
@@ -31,12 +31,11 @@ bool Editor::startLive(QString *errorText)
     }
 
     m_tailReader = std::move(reader);
-    m_encodingName = m_tailReader->encoding();
-    m_hasBom = m_tailReader->bom();
+    m_document->setEncodingRead(m_tailReader->encoding(), m_tailReader->bom(), m_document->encodingGuessed());
     applyEolMode(m_tailReader->eolFound() ? m_tailReader->eol() : TextCodec::platformDefaultEol());
     setLiveText(result.text, true);
     setLiveStamp();
-    m_missingReported = false;
+    m_document->setMissingReported(false);
     if (m_autoScroll)
         scrollToEnd();
     return true;
@@ -63,8 +62,8 @@ TailStatus Editor::pollLive(qint64 maxBytes, bool *more)
     bool shown = true;
     switch (result.status) {
     case TailStatus::Reloaded:
-        m_encodingName = m_tailReader->encoding();
-        m_hasBom = m_tailReader->bom();
+        m_document->setEncodingRead(m_tailReader->encoding(), m_tailReader->bom(),
+                                    m_document->encodingGuessed());
         applyEolMode(m_tailReader->eolFound() ? m_tailReader->eol() : TextCodec::platformDefaultEol());
         shown = setLiveText(result.text, true);
         break;
@@ -82,7 +81,7 @@ TailStatus Editor::pollLive(qint64 maxBytes, bool *more)
         // offers to reload it, and a save cannot silently cut the file to what is shown.
         m_tailReader.reset();
         setReadOnly(false);
-        m_diskStamp = DiskStamp();
+        m_document->setDiskStamp(DiskStamp());
         return TailStatus::Refused;
     }
     setLiveStamp();
@@ -116,7 +115,7 @@ bool Editor::setLiveText(const QString &text, bool replace)
     const bool fits = kept + bytes.size() < maxDocumentBytes;
     if (fits) {
         if (!replace && m_cutRule != LongLines::CutRule::None &&
-            LongLines::ruleFor(bytes, m_eolMode) == m_cutRule) {
+            LongLines::ruleFor(bytes, m_document->eolMode()) == m_cutRule) {
             const QByteArray lastRow = textRange(lastRowStart, kept);
             const qsizetype column = QString::fromUtf8(lastRow).toUcs4().size();
             bytes = LongLines::cut(bytes, column);
@@ -128,7 +127,8 @@ bool Editor::setLiveText(const QString &text, bool replace)
             replace = true;
             resetLongLineRows();
             LongLines::CutRule rule = LongLines::CutRule::None;
-            QByteArray rows = displayTextFor(bytes, m_eolMode, longestLine(QByteArrayView(bytes)), &rule);
+            QByteArray rows =
+                displayTextFor(bytes, m_document->eolMode(), longestLine(QByteArrayView(bytes)), &rule);
             if (rule != LongLines::CutRule::None)
                 bytes = std::move(rows);
             setCutRule(rule);
@@ -143,10 +143,11 @@ bool Editor::setLiveText(const QString &text, bool replace)
 
 void Editor::setLiveStamp()
 {
-    acceptDiskStamp({.mtimeMs = fileStatus(m_filePath).mtimeMs,
-                     .size = m_tailReader ? m_tailReader->knownSize() : m_diskStamp.size});
+    m_document->acceptDiskStamp(
+        {.mtimeMs = fileStatus(m_document->filePath()).mtimeMs,
+         .size = m_tailReader ? m_tailReader->knownSize() : m_document->diskStamp().size});
     // What the tab follows is what the path leads to now.
-    m_diskLinkTarget = symbolicLinkTarget(m_filePath);
+    m_document->rememberLinkTarget();
 }
 
 } // namespace velnora

@@ -462,7 +462,7 @@ void Editor::cutRowsAfterEdit()
     if (turnsOn) {
         if (m_longLinesWrapped)
             return;
-        setCutRule(LongLines::ruleFor(characters(), m_eolMode));
+        setCutRule(LongLines::ruleFor(characters(), m_document->eolMode()));
         if (m_cutRule == CutRule::None) {
             wrapLongLines();
             return;

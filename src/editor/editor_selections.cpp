@@ -284,7 +284,7 @@ QList<Editor::TextRange> Editor::selectedLineBlocks(LineScope scope) const
 
 QString Editor::eolText() const
 {
-    switch (m_eolMode) {
+    switch (m_document->eolMode()) {
     case EolCrLf:
         return QStringLiteral("\r\n");
     case EolCr:

@@ -146,7 +146,7 @@ void MainWindow::createTimers()
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this, pendingSince](const QString &path) {
         for (Editor *editor : editors()) {
             if (editor->filePath() == path)
-                editor->noteDiskSignal();
+                editor->document()->noteDiskSignal();
         }
         if (!pendingSince->isValid())
             pendingSince->start();
@@ -161,10 +161,11 @@ void MainWindow::createTimers()
         for (Editor *editor : editors()) {
             // A tab whose reload failed, or whose file is gone and said so, is looked at again
             // when the window comes back, not every second.
-            if (!hasEscapedBytes(editor->filePath()) || editor->isLive() || editor->outOfStep())
+            if (!hasEscapedBytes(editor->filePath()) || editor->isLive() || editor->document()->outOfStep())
                 continue;
-            const DiskState state = editor->diskState();
-            if (state == DiskState::Changed || (state == DiskState::Missing && !editor->missingReported())) {
+            const DiskState state = editor->document()->diskState();
+            if (state == DiskState::Changed ||
+                (state == DiskState::Missing && !editor->document()->missingReported())) {
                 m_externalCheckTimer.start(300);
                 return;
             }
@@ -239,7 +240,7 @@ void MainWindow::addEditorTab(Editor *editor)
 void MainWindow::newTab()
 {
     Editor *editor = createEditor();
-    editor->setUntitledNumber(m_nextUntitledNumber++);
+    editor->document()->setUntitledNumber(m_nextUntitledNumber++);
     const TextCodec::EncodingKey format = TextCodec::parseEncodingKey(m_appSettings.newEncoding);
     editor->setEncoding(format.name, format.bom);
     if (m_appSettings.newEol >= 0)
@@ -329,7 +330,7 @@ void MainWindow::updateTabTitle(Editor *editor)
     else if (editor->isLive())
         text += QStringLiteral("  \u25B6");
     // Until it is saved or closed, the tab shows that its file is gone.
-    if (editor->missingReported())
+    if (editor->document()->missingReported())
         text += QLatin1String("  ") + missingFileMark();
     m_tabs->setTabText(index, text);
     m_tabs->setTabToolTip(index, editor->filePath().isEmpty()
@@ -369,7 +370,7 @@ void MainWindow::updateStatus()
                                  : Languages::displayName(editor->languageId()));
     if (editor->isLive()) {
         m_liveLabel->setText(editor->autoScroll() ? tr("● LIVE") : tr("● LIVE (Auto-Scroll aus)"));
-    } else if (editor->outOfStep()) {
+    } else if (editor->document()->outOfStep()) {
         m_liveLabel->setText(tr("⚠ Nicht auf dem Stand der Datei"));
         m_liveLabel->setToolTip(tr("Die Datei wurde geändert, konnte aber nicht neu geladen werden."));
     } else if (editor->showsLongLinesInRows()) {
@@ -377,12 +378,12 @@ void MainWindow::updateStatus()
     } else {
         m_liveLabel->clear();
     }
-    if (!editor->outOfStep())
+    if (!editor->document()->outOfStep())
         m_liveLabel->setToolTip(QString());
-    setWindowTitle(QStringLiteral("%1%2%3 – Velnora")
-                       .arg(editor->displayName(),
-                            editor->isModified() ? QStringLiteral(" \u25CF") : QString(),
-                            editor->missingReported() ? QLatin1Char(' ') + missingFileMark() : QString()));
+    setWindowTitle(
+        QStringLiteral("%1%2%3 – Velnora")
+            .arg(editor->displayName(), editor->isModified() ? QStringLiteral(" \u25CF") : QString(),
+                 editor->document()->missingReported() ? QLatin1Char(' ') + missingFileMark() : QString()));
     syncDocumentMenus();
 }
 

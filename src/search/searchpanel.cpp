@@ -541,7 +541,8 @@ void SearchPanel::findAll()
     int documents = 0;
     if (m_scopeBox->currentIndex() == AllTabs || !otherTabCurrent) {
         for (Editor *editor : editorsInScope()) {
-            const int found = collectMatches(editor, editor->displayName(), QString(), *pattern, &total);
+            const int found =
+                collectMatches(editor, editor->document()->displayName(), QString(), *pattern, &total);
             if (found < 0) {
                 reportTooCostly();
                 return;

@@ -193,6 +193,13 @@
     </message>
 </context>
 <context>
+    <name>velnora::Document</name>
+    <message>
+        <source>Unbenannt %1</source>
+        <translation>Untitled %1</translation>
+    </message>
+</context>
+<context>
     <name>velnora::DocumentPrinter</name>
     <message>
         <source>Seite %1 von %2</source>
@@ -201,10 +208,6 @@
 </context>
 <context>
     <name>velnora::Editor</name>
-    <message>
-        <source>Unbenannt %1</source>
-        <translation>Untitled %1</translation>
-    </message>
     <message>
         <source>Die Datei ist zu groß für den Editor (%1 GB); höchstens %2 GB können geöffnet werden.</source>
         <translation>The file is too large for the editor (%1 GB); at most %2 GB can be opened.</translation>

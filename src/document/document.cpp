@@ -1,0 +1,91 @@
+#include "document/document.h"
+
+#include "platform/filenames.h"
+#include "platform/filesync.h"
+#include "textfile/contenthash.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+namespace velnora {
+
+Document::Document(QObject *parent)
+    : QObject(parent)
+    , m_bufferId(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_eolMode(TextCodec::platformDefaultEol())
+{
+}
+
+Document::~Document() = default;
+
+QString Document::displayName() const
+{
+    if (m_filePath.isEmpty())
+        return tr("Unbenannt %1").arg(qMax(m_untitledNumber, 1));
+    return displayFileName(QFileInfo(m_filePath).fileName());
+}
+
+void Document::setEncoding(const QString &name, bool bom)
+{
+    setEncodingRead(name, bom, false);
+}
+
+void Document::setEncodingRead(const QString &name, bool bom, bool guessed)
+{
+    m_encodingName = name;
+    m_hasBom = bom;
+    m_encodingGuessed = guessed;
+}
+
+void Document::recordDiskBytes(const DiskStamp &stamp, quint64 hash)
+{
+    acceptDiskStamp(stamp.withContent(m_filePath, hash));
+    rememberLinkTarget();
+}
+
+void Document::rememberLinkTarget()
+{
+    m_diskLinkTarget = symbolicLinkTarget(m_filePath);
+}
+
+QString Document::linkInPlaceOfFile() const
+{
+    const QString target = m_filePath.isEmpty() ? QString() : symbolicLinkTarget(m_filePath);
+    return target == m_diskLinkTarget ? QString() : target;
+}
+
+void Document::acceptDiskStamp(const DiskStamp &stamp)
+{
+    m_diskStamp = stamp;
+    m_diskSignalled = false;
+    m_outOfStep = false;
+}
+
+void Document::rememberDiskStamp()
+{
+    if (m_filePath.isEmpty())
+        return;
+    acceptDiskStamp(DiskStamp::ofFile(m_filePath));
+}
+
+DiskState Document::diskState() const
+{
+    if (m_filePath.isEmpty())
+        return DiskState::Unchanged;
+    const DiskStamp present = DiskStamp::ofFile(m_filePath);
+    // Only a file that is not there has no size.
+    if (present.size < 0)
+        return DiskState::Missing;
+    if (m_outOfStep)
+        return DiskState::Changed;
+    const DiskStamp::Verdict verdict = m_diskStamp.compare(
+        present, m_diskSignalled, [this] { return FileSync::changeIdentity(m_filePath); },
+        [this] { return ContentHash::ofFile(m_filePath); });
+    if (verdict == DiskStamp::Verdict::Changed)
+        return DiskState::Changed;
+    if (verdict == DiskStamp::Verdict::Same)
+        m_diskSignalled = false;
+    return DiskState::Unchanged;
+}
+
+} // namespace velnora

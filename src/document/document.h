@@ -1,0 +1,121 @@
+#pragma once
+
+#include "textfile/diskstamp.h"
+#include "textfile/textcodec.h"
+
+#include <QObject>
+#include <QString>
+
+namespace velnora {
+
+enum class DiskState { Unchanged = 0, Changed = 1, Missing = 2 };
+
+// One open text: which file it is (or which untitled tab), the format its bytes are read and
+// written in, what of it is on disk, and what the session still has to take of it. The text
+// itself stays in the editing component's document, so nothing here holds it a second time;
+// the view that shows it hands its changes on.
+class Document : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Document(QObject *parent = nullptr);
+    ~Document() override;
+
+    // The name of the session's copy of the text, stable while the tab lives.
+    QString bufferId() const { return m_bufferId; }
+    void setBufferId(const QString &id) { m_bufferId = id; }
+    QString filePath() const { return m_filePath; }
+    void setFilePath(const QString &path) { m_filePath = path; }
+    int untitledNumber() const { return m_untitledNumber; }
+    void setUntitledNumber(int number) { m_untitledNumber = number; }
+    // The file's name as a tab shows it (bytes no character stands for escaped), or
+    // "Unbenannt N" for an untitled one.
+    QString displayName() const;
+
+    QString encodingName() const { return m_encodingName; }
+    bool hasBom() const { return m_hasBom; }
+    // An encoding set by hand is no guess any more.
+    void setEncoding(const QString &name, bool bom);
+    // The encoding the bytes were read in; guessed when the detector chose it among the
+    // legacy ones.
+    void setEncodingRead(const QString &name, bool bom, bool guessed);
+    LineEnding eolMode() const { return m_eolMode; }
+    void setEolMode(LineEnding mode) { m_eolMode = mode; }
+    // The language chosen for this document, empty when it goes by its file name and content.
+    QString languageOverride() const { return m_languageOverride; }
+    void setLanguageOverride(const QString &id) { m_languageOverride = id; }
+    // The language its first line suggests.
+    QString contentLanguage() const { return m_contentLanguage; }
+    void setContentLanguage(const QString &id) { m_contentLanguage = id; }
+    // The encoding was chosen by hand: reloads read the bytes as it, and the choice travels
+    // with the session until the file is loaded afresh.
+    bool encodingChosen() const { return m_encodingChosen; }
+    void setEncodingChosen(bool chosen) { m_encodingChosen = chosen; }
+    // The encoding was the detector's guess when the file was read, and nobody has chosen one
+    // since.
+    bool encodingGuessed() const { return m_encodingGuessed; }
+    // The file last read held bytes its encoding cannot give back (a lone UTF-16 surrogate,
+    // an odd trailing byte), so saving the text writes other bytes in their place.
+    bool holdsUnrepresentableBytes() const { return m_unrepresentable; }
+    void setHoldsUnrepresentableBytes(bool holds) { m_unrepresentable = holds; }
+
+    const DiskStamp &diskStamp() const { return m_diskStamp; }
+    void setDiskStamp(const DiskStamp &stamp) { m_diskStamp = stamp; }
+    // Takes this stamp for the file's present state: what was in doubt is settled.
+    void acceptDiskStamp(const DiskStamp &stamp);
+    // The stamp of the file as it is now, for a text known to be what it holds.
+    void rememberDiskStamp();
+    // The stamp and fingerprint of the bytes just read from or written to the file, and where
+    // its path leads now.
+    void recordDiskBytes(const DiskStamp &stamp, quint64 hash);
+    // Where the path leads now is what the document follows (a live tail's file).
+    void rememberLinkTarget();
+    // The change watcher reported the file: the next comparison that finds the stamp
+    // unchanged compares the bytes as well, since a rewrite of the same size can keep the
+    // modification time within the file system's resolution.
+    void noteDiskSignal() { m_diskSignalled = true; }
+    // A reload failed, so the tab does not show what the file holds: the file counts as
+    // changed until a load or a save succeeds.
+    bool outOfStep() const { return m_outOfStep; }
+    void setOutOfStep(bool outOfStep) { m_outOfStep = outOfStep; }
+    bool missingReported() const { return m_missingReported; }
+    void setMissingReported(bool reported) { m_missingReported = reported; }
+    DiskState diskState() const;
+    // Where the path leads when it has become a symbolic link since the file was last read or
+    // written, or leads elsewhere than it did then (another program put it in place of the
+    // file); empty otherwise, also for a file that was a link all along.
+    QString linkInPlaceOfFile() const;
+    // What the last successful save had to say beyond its success (a folder that could not be
+    // synced); empty when there was nothing.
+    QString lastSaveNote() const { return m_lastSaveNote; }
+    void setLastSaveNote(const QString &note) { m_lastSaveNote = note; }
+
+    // The text changed since the session last wrote its snapshot.
+    bool snapshotDirty() const { return m_snapshotDirty; }
+    void setSnapshotDirty(bool dirty) { m_snapshotDirty = dirty; }
+
+private:
+    QString m_bufferId;
+    QString m_filePath;
+    int m_untitledNumber = 0;
+    QString m_encodingName = TextCodec::Utf8;
+    bool m_hasBom = false;
+    LineEnding m_eolMode = EolCrLf;
+    QString m_languageOverride;
+    QString m_contentLanguage;
+    bool m_encodingChosen = false;
+    bool m_encodingGuessed = false;
+    bool m_unrepresentable = false;
+    DiskStamp m_diskStamp;
+    // Where the path's symbolic link led when the file was last read or written; empty when
+    // the path was no link.
+    QString m_diskLinkTarget;
+    mutable bool m_diskSignalled = false;
+    bool m_outOfStep = false;
+    bool m_missingReported = false;
+    QString m_lastSaveNote;
+    bool m_snapshotDirty = true;
+};
+
+} // namespace velnora
