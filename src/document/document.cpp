@@ -1,5 +1,6 @@
 #include "document/document.h"
 
+#include "document/documenttext.h"
 #include "platform/filenames.h"
 #include "platform/filesync.h"
 #include "textfile/contenthash.h"
@@ -86,6 +87,41 @@ DiskState Document::diskState() const
     if (verdict == DiskStamp::Verdict::Same)
         m_diskSignalled = false;
     return DiskState::Unchanged;
+}
+
+int Document::componentLength() const
+{
+    return m_text->componentLength();
+}
+
+qint64 Document::textLength() const
+{
+    return m_text->textLength();
+}
+
+QByteArray Document::textRange(qsizetype from, qsizetype to) const
+{
+    return m_text->textRange(from, to);
+}
+
+QByteArray Document::utf8Text() const
+{
+    return m_text->utf8Text();
+}
+
+bool Document::showsLongLinesInRows() const
+{
+    return m_text->showsLongLinesInRows();
+}
+
+long Document::rowEndingCutsBefore(long position) const
+{
+    return m_text->rowEndingCutsBefore(position);
+}
+
+QByteArray Document::strippedRange(qsizetype from, qsizetype to) const
+{
+    return m_text->strippedRange(from, to);
 }
 
 } // namespace velnora

@@ -1,12 +1,20 @@
 #pragma once
 
+#include "text/changespan.h"
+#include "text/followingcopy.h"
 #include "textfile/diskstamp.h"
 #include "textfile/textcodec.h"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class QDeadlineTimer;
+
 namespace velnora {
+
+class DocumentText;
 
 enum class DiskState { Unchanged = 0, Changed = 1, Missing = 2 };
 
@@ -95,7 +103,44 @@ public:
     bool snapshotDirty() const { return m_snapshotDirty; }
     void setSnapshotDirty(bool dirty) { m_snapshotDirty = dirty; }
 
+    // Where the text lives; the view that shows the document sets it before any edit.
+    void setText(DocumentText *text) { m_text = text; }
+    // Edits as the view reports them, before they are made, in component positions. Edits
+    // it does not report (a silent load, a live append) are followed by forgetChanges and
+    // dropWholeCopy.
+    void textAboutToBeInserted(qint64 position, const char *text, qint64 length);
+    void textAboutToBeRemoved(qint64 position, qint64 length);
+
+    // What edits touched since the session last took the text; a change the span could not
+    // follow (a silent load, an append in live mode) leaves it unknown.
+    const ChangeSpan &changeSpan() const { return m_changeSpan; }
+    // The touched stretch as one change, or the whole text; either way the text as it is now
+    // becomes the base of what follows. Positions and bytes are the document's own, without
+    // the cuts of rows.
+    TextChange takeChange();
+    // A text shown in rows may come with its cuts and a *finish that takes them out, for the
+    // caller to run elsewhere.
+    QByteArray takeWholeText(std::function<void(QByteArray &)> *finish = nullptr);
+    // Copies the whole text out for takeWholeText a slice at a time until the deadline has
+    // passed, following the edits made between the calls; true once the copy is the text as
+    // it is now. A small text is left for takeWholeText to take at once.
+    bool copyWholeText(const QDeadlineTimer &deadline);
+    void dropWholeCopy();
+    // The next text the session takes must be whole: the last one did not reach the disk.
+    void forgetChanges() { m_changeSpan.forget(); }
+
 private:
+    // The whole copy takes an insertion announced without its text once the text is in.
+    void settleCopyInsertion();
+    TextChange takeChangeAmongRows();
+    int componentLength() const;
+    qint64 textLength() const;
+    QByteArray textRange(qsizetype from, qsizetype to) const;
+    QByteArray utf8Text() const;
+    bool showsLongLinesInRows() const;
+    long rowEndingCutsBefore(long position) const;
+    QByteArray strippedRange(qsizetype from, qsizetype to) const;
+
     QString m_bufferId;
     QString m_filePath;
     int m_untitledNumber = 0;
@@ -116,6 +161,14 @@ private:
     bool m_missingReported = false;
     QString m_lastSaveNote;
     bool m_snapshotDirty = true;
+    DocumentText *m_text = nullptr;
+    ChangeSpan m_changeSpan;
+    FollowingCopy m_wholeCopy;
+    // Where an insertion into the part copied goes, and its length; -1 when none waits.
+    qint64 m_copyInsertionAt = -1;
+    qint64 m_copyInsertionLength = 0;
+    // textLength when m_changeSpan was last reset.
+    qint64 m_changeBaseTextLength = 0;
 };
 
 } // namespace velnora

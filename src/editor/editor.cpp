@@ -213,6 +213,7 @@ Editor::Editor(QWidget *parent)
     : QsciScintilla(parent)
     , m_palette(darkPalette())
 {
+    m_document->setText(this);
     setUtf8(true);
     setEolMode(scintillaEol(m_document->eolMode()));
 
@@ -521,8 +522,8 @@ long Editor::beginSilentPut(qsizetype length, bool replace, bool plainRows)
     flushPendingChange();
     m_silentChange = true;
     // The component reports nothing of what follows.
-    m_changeSpan.forget();
-    dropWholeCopy();
+    m_document->forgetChanges();
+    m_document->dropWholeCopy();
     setReadOnly(false);
     send(this, SCI_SETSTATUS, SC_STATUS_OK);
     send(this, SCI_SETUNDOCOLLECTION, 0);
@@ -615,6 +616,11 @@ QByteArray Editor::textRange(qsizetype from, qsizetype to, qsizetype prefixRoom)
     return bytes;
 }
 
+const char *Editor::bytesInPlace(qint64 from, qint64 length) const
+{
+    return reinterpret_cast<const char *>(send(this, SCI_GETRANGEPOINTER, long(from), long(length)));
+}
+
 QByteArray Editor::utf8Text() const
 {
     return strippedRange(0, componentLength());
@@ -642,22 +648,10 @@ bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
 void Editor::onModified(long position, int modificationType, const char *text, long length)
 {
     // Undo and redo come this way as well; only a silent put goes around it.
-    if (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
-        settleCopyInsertion();
-    if (modificationType & SC_MOD_BEFOREINSERT) {
-        m_changeSpan.edit(position, 0, length);
-        // Typed keys come without their text: the copy would go back to the key and copy
-        // all after it again, at every key.
-        if (text || position >= m_wholeCopy.copied() || !m_wholeCopy.isActive()) {
-            m_wholeCopy.insert(position, text, length);
-        } else {
-            m_copyInsertionAt = position;
-            m_copyInsertionLength = length;
-        }
-    } else if (modificationType & SC_MOD_BEFOREDELETE) {
-        m_changeSpan.edit(position, length, 0);
-        m_wholeCopy.remove(position, length);
-    }
+    if (modificationType & SC_MOD_BEFOREINSERT)
+        m_document->textAboutToBeInserted(position, text, length);
+    else if (modificationType & SC_MOD_BEFOREDELETE)
+        m_document->textAboutToBeRemoved(position, length);
     if (modificationType & SC_MOD_INSERTCHECK) {
         // Typing or pasting past what the component can hold would corrupt its line table;
         // such an insertion is emptied before it happens.

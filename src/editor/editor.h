@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/document.h"
+#include "document/documenttext.h"
 #include "document/longlines.h"
 #include "formatrules/editorconfigrules.h"
 #include "look/colorprofile.h"
@@ -42,7 +43,7 @@ struct AppSettings;
 // stamp and session flags) is its Document's; the forwarders below carry the callers that
 // still ask the editor. It never shows a dialog; failures come back as results and error
 // texts for the main window to show.
-class Editor : public QsciScintilla
+class Editor : public QsciScintilla, public DocumentText
 {
     Q_OBJECT
 
@@ -98,8 +99,8 @@ public:
     // Long lines shown in rows (see LongLines): the component holds cuts the document does
     // not. Byte positions in the component are display positions; line and index pairs
     // (cursorLineIndex, setCursorLineIndex, lineCount) are the document's own.
-    bool showsLongLinesInRows() const { return m_cutRule != LongLines::CutRule::None; }
-    LongLines::CutRule cutRule() const { return m_cutRule; }
+    bool showsLongLinesInRows() const override { return m_cutRule != LongLines::CutRule::None; }
+    LongLines::CutRule cutRule() const override { return m_cutRule; }
     // Searching the document's own text, which is not the component's among rows: the text
     // itself (the component's buffer, or a copy without the cuts held in *copy), and byte
     // positions between the two. A position at a cut is placed after it (where a hit starts)
@@ -249,28 +250,21 @@ public:
     static QStringList localFilePaths(const QMimeData *mime);
 
     // The whole document as UTF-8 bytes, read from the component in one piece.
-    QByteArray utf8Text() const;
-    // What edits touched since the session last took the text; a change the span could not
-    // follow (a silent load, an append in live mode) leaves it unknown.
-    const ChangeSpan &changeSpan() const { return m_changeSpan; }
-    // The touched stretch as one change, or the whole text; either way the text as it is now
-    // becomes the base of what follows (editor_sessiontext.cpp). Positions and bytes are the
-    // document's own, without the cuts of rows.
-    TextChange takeChange();
-    // A text shown in rows may come with its cuts and a *finish that takes them out, for the
-    // caller to run elsewhere.
-    QByteArray takeWholeText(std::function<void(QByteArray &)> *finish = nullptr);
-    // Copies the whole text out for takeWholeText a slice at a time until the deadline has
-    // passed, following the edits made between the calls; true once the copy is the text as
-    // it is now. A small text is left for takeWholeText to take at once.
-    bool copyWholeText(const QDeadlineTimer &deadline);
-    void dropWholeCopy();
-    // The next text the session takes must be whole: the last one did not reach the disk.
-    void forgetChanges() { m_changeSpan.forget(); }
+    QByteArray utf8Text() const override;
+    // The session's change tracking is the Document's.
+    const ChangeSpan &changeSpan() const { return m_document->changeSpan(); }
+    TextChange takeChange() { return m_document->takeChange(); }
+    QByteArray takeWholeText(std::function<void(QByteArray &)> *finish = nullptr)
+    {
+        return m_document->takeWholeText(finish);
+    }
+    bool copyWholeText(const QDeadlineTimer &deadline) { return m_document->copyWholeText(deadline); }
+    void dropWholeCopy() { m_document->dropWholeCopy(); }
+    void forgetChanges() { m_document->forgetChanges(); }
     // The length of the component's text, cuts of rows included.
-    int componentLength() const;
+    int componentLength() const override;
     // The length of the document's own text: componentLength without the cuts of rows.
-    qint64 textLength() const;
+    qint64 textLength() const override;
     // Text no file holds: unsaved changes, or anything typed into an untitled tab.
     bool holdsUnsavedText() const;
 
@@ -399,7 +393,8 @@ private:
                                 qint64 *consumed, ContentHash *hash);
     void applyEolMode(LineEnding mode);
     void applyIndentation();
-    QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const;
+    QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const override;
+    const char *bytesInPlace(qint64 from, qint64 length) const override;
     QByteArray encodedText() const;
     SafeWrite::Source encodedPieces(const std::function<bool(qint64 done, qint64 total)> &progress) const;
     QByteArrayView characters() const;
@@ -422,8 +417,6 @@ private:
     void noteCutChange(long position, int modificationType, const char *text, long length);
     void ensureCutIndex() const;
     void settlePendingInsertion() const;
-    // The whole copy takes an insertion announced without its text once the text is in.
-    void settleCopyInsertion();
     // An edit about to be made, and what the index needs to know of it.
     struct CutEdit
     {
@@ -438,13 +431,12 @@ private:
     // The index made to follow an edit; false where it cannot.
     bool followInsertion(const CutEdit &edit, QByteArrayView inserted) const;
     bool followDeletion(const CutEdit &edit, QByteArrayView deleted) const;
-    TextChange takeChangeAmongRows();
     void dropCutsBeforeLineFeeds(qint64 from, qint64 to);
-    long rowEndingCutsBefore(long position) const;
+    long rowEndingCutsBefore(long position) const override;
     void moveAcrossCutForKey(const QKeyEvent *event);
     bool keyNeedsItsOwnUndoStep(const QKeyEvent *event) const;
     bool isCutAt(long position) const;
-    QByteArray strippedRange(qsizetype from, qsizetype to) const;
+    QByteArray strippedRange(qsizetype from, qsizetype to) const override;
     void trueLineIndexAt(long position, int *line, int *index) const;
     long positionOfTrueLineIndex(int line, int index) const;
     void flushPendingChange();
@@ -486,13 +478,6 @@ private:
     qint64 m_editFrom = -1;
     qint64 m_editTo = -1;
     int m_lineNumberDigits = 0;
-    ChangeSpan m_changeSpan;
-    FollowingCopy m_wholeCopy;
-    // Where an insertion into the part copied goes, and its length; -1 when none waits.
-    qint64 m_copyInsertionAt = -1;
-    qint64 m_copyInsertionLength = 0;
-    // textLength when m_changeSpan was last reset.
-    qint64 m_changeBaseTextLength = 0;
     bool m_silentChange = false;
     bool m_raisesChangeSignals = true;
     bool m_changePending = false;

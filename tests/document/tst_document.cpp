@@ -1,8 +1,10 @@
 #include "document/document.h"
+#include "document/documenttext.h"
 #include "testfiles.h"
 #include "textfile/contenthash.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,6 +21,10 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void tellsWhatBecameOfItsFile_data();
     void tellsWhatBecameOfItsFile();
+    void changeTakenRebuildsTheText_data();
+    void changeTakenRebuildsTheText();
+    void wholeCopyFollowsEditsBetweenSlices_data();
+    void wholeCopyFollowsEditsBetweenSlices();
 };
 
 namespace {
@@ -39,7 +45,73 @@ bool rewriteKeepingTimeAndSize(const QString &path)
            file.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
+// A text held in a byte array, edited as a view edits its component: the document hears of
+// each edit first, typed keys without their bytes.
+class PlainText : public DocumentText
+{
+public:
+    explicit PlainText(Document *document, QByteArray bytes)
+        : m_document(document)
+        , m_bytes(std::move(bytes))
+    {
+        document->setText(this);
+    }
+
+    void insert(qint64 position, const QByteArray &bytes, bool typed)
+    {
+        m_document->textAboutToBeInserted(position, typed ? nullptr : bytes.constData(), bytes.size());
+        m_bytes.insert(position, bytes);
+    }
+    void remove(qint64 position, qint64 length)
+    {
+        m_document->textAboutToBeRemoved(position, length);
+        m_bytes.remove(position, length);
+    }
+    const QByteArray &bytes() const { return m_bytes; }
+
+    int componentLength() const override { return int(m_bytes.size()); }
+    qint64 textLength() const override { return m_bytes.size(); }
+    QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom) const override
+    {
+        return QByteArray(prefixRoom, '\0') + m_bytes.mid(from, to - from);
+    }
+    const char *bytesInPlace(qint64 from, qint64) const override { return m_bytes.constData() + from; }
+    QByteArray utf8Text() const override { return m_bytes; }
+    bool showsLongLinesInRows() const override { return false; }
+    long rowEndingCutsBefore(long) const override { return 0; }
+    QByteArray strippedRange(qsizetype from, qsizetype to) const override
+    {
+        return m_bytes.mid(from, to - from);
+    }
+    LongLines::CutRule cutRule() const override { return LongLines::CutRule::None; }
+
+private:
+    Document *m_document;
+    QByteArray m_bytes;
+};
+
+// An edit as (position, bytes inserted or -length removed, typed).
+struct Edit
+{
+    qint64 position;
+    QByteArray inserted;
+    qint64 removed = 0;
+    bool typed = false;
+};
+
+void apply(PlainText &text, const QList<Edit> &edits)
+{
+    for (const Edit &edit : edits) {
+        if (edit.removed > 0)
+            text.remove(edit.position, edit.removed);
+        else
+            text.insert(edit.position, edit.inserted, edit.typed);
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Edit)
 
 void TestDocument::tellsWhatBecameOfItsFile_data()
 {
@@ -99,6 +171,63 @@ void TestDocument::tellsWhatBecameOfItsFile()
         document.rememberDiskStamp();
         QCOMPARE(document.diskState(), DiskState::Unchanged);
     }
+}
+
+void TestDocument::changeTakenRebuildsTheText_data()
+{
+    QTest::addColumn<QList<Edit>>("edits");
+    QTest::newRow("keys typed in the middle") << QList<Edit>{{5, "x", 0, true}, {6, "y", 0, true}};
+    QTest::newRow("an insertion and a deletion apart") << QList<Edit>{{2, "inserted"}, {30, {}, 6}};
+    QTest::newRow("a deletion reaching into what was inserted") << QList<Edit>{{10, "abcdef"}, {8, {}, 5}};
+    QTest::newRow("everything removed and new text put in") << QList<Edit>{{0, {}, 40}, {0, "all new\n"}};
+    QTest::newRow("an append at the end") << QList<Edit>{{40, "tail\n"}};
+}
+
+void TestDocument::changeTakenRebuildsTheText()
+{
+    QFETCH(QList<Edit>, edits);
+    const QByteArray base = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
+    Document document;
+    PlainText text(&document, base);
+    document.takeChange();
+    apply(text, edits);
+
+    const TextChange change = document.takeChange();
+    QByteArray rebuilt = base;
+    rebuilt.replace(change.position, change.removed, change.inserted);
+    QCOMPARE(rebuilt, text.bytes());
+    // The text as it is now is the base of the next change.
+    text.insert(0, "more", false);
+    const TextChange next = document.takeChange();
+    QCOMPARE(next.position, 0);
+    QCOMPARE(next.removed, 0);
+    QCOMPARE(next.inserted, QByteArray("more"));
+}
+
+void TestDocument::wholeCopyFollowsEditsBetweenSlices_data()
+{
+    QTest::addColumn<QList<Edit>>("edits");
+    QTest::newRow("keys typed before the part copied")
+        << QList<Edit>{{100, "ab", 0, true}, {102, "c", 0, true}};
+    QTest::newRow("a paste behind the part copied") << QList<Edit>{{3'000'000, "pasted"}};
+    QTest::newRow("a deletion across the end of the part copied") << QList<Edit>{{200'000, {}, 300'000}};
+    QTest::newRow("a key typed and then deleted") << QList<Edit>{{10, "k", 0, true}, {10, {}, 1}};
+}
+
+void TestDocument::wholeCopyFollowsEditsBetweenSlices()
+{
+    QFETCH(QList<Edit>, edits);
+    QByteArray base;
+    for (int line = 0; base.size() < (4 << 20); ++line)
+        base += "line " + QByteArray::number(line) + " of a text large enough to be copied in slices\n";
+    Document document;
+    PlainText text(&document, base);
+    // An expired deadline copies one slice.
+    QVERIFY(!document.copyWholeText(QDeadlineTimer(0)));
+    apply(text, edits);
+    while (!document.copyWholeText(QDeadlineTimer(0))) {
+    }
+    QCOMPARE(document.takeWholeText(), text.bytes());
 }
 
 QTEST_GUILESS_MAIN(TestDocument)

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "document/longlines.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace velnora {
+
+// The bytes of a Document as the editing component holds them, which is where they live:
+// the Document reads and measures its text only through this, so it is never held twice.
+// Component positions count the cuts of long lines shown in rows; the document's own text
+// is the component's without them.
+class DocumentText
+{
+public:
+    virtual ~DocumentText() = default;
+
+    // The length of the component's text, cuts of rows included.
+    virtual int componentLength() const = 0;
+    // The length of the document's own text: componentLength without the cuts of rows.
+    virtual qint64 textLength() const = 0;
+    // The component's bytes [from, to), after prefixRoom bytes left for the caller to fill.
+    virtual QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const = 0;
+    // The component's bytes [from, from + length) where they lie, valid until the next edit;
+    // at most that stretch moves to make them contiguous.
+    virtual const char *bytesInPlace(qint64 from, qint64 length) const = 0;
+    // The whole document as UTF-8 bytes, without the cuts of rows.
+    virtual QByteArray utf8Text() const = 0;
+
+    // Long lines shown in rows: the cuts that end rows before a component position, and a
+    // stretch of the component's bytes without its cuts.
+    virtual bool showsLongLinesInRows() const = 0;
+    virtual long rowEndingCutsBefore(long position) const = 0;
+    virtual QByteArray strippedRange(qsizetype from, qsizetype to) const = 0;
+    virtual LongLines::CutRule cutRule() const = 0;
+};
+
+} // namespace velnora
