@@ -2,6 +2,7 @@
 
 #include "text/changespan.h"
 #include "text/followingcopy.h"
+#include "text/wordindex.h"
 #include "textfile/diskstamp.h"
 #include "textfile/textcodec.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 
 class QDeadlineTimer;
 
@@ -129,7 +131,32 @@ public:
     // The next text the session takes must be whole: the last one did not reach the disk.
     void forgetChanges() { m_changeSpan.forget(); }
 
+    // Word completion's index of this text (document_words.cpp), read from the start in slices
+    // (indexMoreWords, called by whoever drives it until it has nothing left to do) so that a
+    // large text never holds the window up; the part read is kept up to date with each change,
+    // never reading more than the change and the words around it. Positions are the
+    // component's.
+    const WordIndex &words() const { return m_words; }
+    bool wordsIndexed() const { return m_wordsIndexedTo == allWordsIndexed; }
+    // Reads slices until the deadline has passed; true while more is left to read now (not
+    // during a silent put, whose end signals wordsToIndex again).
+    bool indexMoreWords(const QDeadlineTimer &deadline);
+    // An edit about to be made, as the view reports it.
+    void wordsAboutToChange(qint64 position, qint64 length, bool deletion);
+    // Before a silent put: a replace starts the index afresh, an append leaves its words to
+    // the slices that read the text.
+    void forgetIndexedWords();
+    void unreadWordsAtEnd();
+    // Puts back the words of the last change once it is done.
+    void finishWordUpdate();
+
+Q_SIGNALS:
+    // Part of the text has not been read into the word index.
+    void wordsToIndex();
+
 private:
+    void updateWordsBeforeChange(int position, int length, bool deletion);
+    char byteAt(qint64 position) const;
     // The whole copy takes an insertion announced without its text once the text is in.
     void settleCopyInsertion();
     TextChange takeChangeAmongRows();
@@ -169,6 +196,14 @@ private:
     qint64 m_copyInsertionLength = 0;
     // textLength when m_changeSpan was last reset.
     qint64 m_changeBaseTextLength = 0;
+    static constexpr long allWordsIndexed = std::numeric_limits<long>::max();
+    WordIndex m_words;
+    // The words of the text before this position are in m_words (no word runs across it);
+    // allWordsIndexed once the whole text is.
+    long m_wordsIndexedTo = 0;
+    bool m_wordUpdatePending = false;
+    long m_pendingWordsFrom = -1;
+    long m_pendingWordsTail = 0;
 };
 
 } // namespace velnora

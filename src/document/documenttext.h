@@ -25,6 +25,10 @@ public:
     // The component's bytes [from, from + length) where they lie, valid until the next edit;
     // at most that stretch moves to make them contiguous.
     virtual const char *bytesInPlace(qint64 from, qint64 length) const = 0;
+    // The component's byte at a position inside its text.
+    virtual char byteAt(qint64 position) const = 0;
+    // The text is being put in whole, with the component's reports of edits off.
+    virtual bool puttingSilently() const = 0;
     // The whole document as UTF-8 bytes, without the cuts of rows.
     virtual QByteArray utf8Text() const = 0;
 

@@ -214,6 +214,7 @@ Editor::Editor(QWidget *parent)
     , m_palette(darkPalette())
 {
     m_document->setText(this);
+    connect(m_document, &Document::wordsToIndex, this, &Editor::wordsToIndex);
     setUtf8(true);
     setEolMode(scintillaEol(m_document->eolMode()));
 
@@ -270,8 +271,8 @@ Editor::Editor(QWidget *parent)
                       static_cast<unsigned long>(SC_MODEVENTMASKALL & ~changeEventFlags));
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int modificationType, const char *text, int length) {
-                if (m_wordsIndexedTo > 0 && (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
-                    updateWordsBeforeChange(position, length, modificationType & SC_MOD_BEFOREDELETE);
+                if (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+                    m_document->wordsAboutToChange(position, length, modificationType & SC_MOD_BEFOREDELETE);
                 onModified(position, modificationType, text, length);
             });
     updateLineNumberMargin();
@@ -535,9 +536,9 @@ long Editor::beginSilentPut(qsizetype length, bool replace, bool plainRows)
     // A live update appends: its words are read in slices like those of a loaded text, so
     // that a fast log does not hold up the window for them at every piece.
     if (replace)
-        forgetIndexedWords();
+        m_document->forgetIndexedWords();
     else
-        unreadWordsAtEnd();
+        m_document->unreadWordsAtEnd();
     prepareStorage(length, replace, plainRows);
     return eventMask;
 }
@@ -550,7 +551,7 @@ void Editor::endSilentPut(long eventMask)
     setModified(false);
     m_silentChange = false;
     updateLineNumberMargin();
-    finishWordUpdate();
+    m_document->finishWordUpdate();
     if (!wordsIndexed())
         Q_EMIT wordsToIndex();
 }
@@ -614,6 +615,11 @@ QByteArray Editor::textRange(qsizetype from, qsizetype to, qsizetype prefixRoom)
         SendScintilla(SCI_GETTEXTRANGE, long(from), long(to), bytes.data() + prefixRoom);
     }
     return bytes;
+}
+
+char Editor::byteAt(qint64 position) const
+{
+    return char(send(this, SCI_GETCHARAT, long(position)));
 }
 
 const char *Editor::bytesInPlace(qint64 from, qint64 length) const

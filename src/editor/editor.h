@@ -217,16 +217,10 @@ public:
     // Bookmarks (editor_bookmarks.cpp): component markers, so they move with the text.
     static constexpr int bookmarkMarker = 8;
 
-    // Word completion (editor_completion.cpp). Each editor counts the words of its text in an
-    // index of its own, read from the start in slices (indexMoreWords, called by whoever drives
-    // it until it has nothing left to do) so that a large text never holds the window up; the
-    // part read is kept up to date with each change, never reading more than the change and
-    // the words around it.
-    const WordIndex &words() const { return m_words; }
-    bool wordsIndexed() const { return m_wordsIndexedTo == allWordsIndexed; }
-    // Reads slices until the deadline has passed; true while more is left to read now (not
-    // during a silent put, whose end signals wordsToIndex again).
-    bool indexMoreWords(const QDeadlineTimer &deadline);
+    // Word completion (editor_completion.cpp) over the document's index of its words.
+    const WordIndex &words() const { return m_document->words(); }
+    bool wordsIndexed() const { return m_document->wordsIndexed(); }
+    bool indexMoreWords(const QDeadlineTimer &deadline) { return m_document->indexMoreWords(deadline); }
     // The word before the caret, up to the caret.
     QString wordBeforeCaret() const;
     void showCompletions(const QString &prefix, const QStringList &words);
@@ -327,9 +321,6 @@ private:
     QByteArray lineHead(int line) const;
     void setUpWordCompletion();
     bool bringWordStartOnScreen(const QString &prefix);
-    void updateWordsBeforeChange(int position, int length, bool deletion);
-    void finishWordUpdate();
-    void forgetIndexedWords();
     void setOccurrenceSearch();
     // The lines of each selection from line start to the start of the next line, with
     // neighbouring and overlapping ones joined.
@@ -381,8 +372,6 @@ private:
     // copies the text over when asked.
     void moveToDocument(bool styles, qsizetype room, bool keepText);
     void markModifiedWithoutHistory();
-    // An append leaves its words to the slices that read the text (indexMoreWords).
-    void unreadWordsAtEnd();
     enum class StreamResult { Loaded, Stopped, Declined };
     // Takes a UTF-8 file into an empty editor piece by piece as it is read, so that its bytes
     // are never held in full beside the component's copy. Declined, with the editor as it was,
@@ -395,6 +384,8 @@ private:
     void applyIndentation();
     QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const override;
     const char *bytesInPlace(qint64 from, qint64 length) const override;
+    char byteAt(qint64 position) const override;
+    bool puttingSilently() const override { return m_silentChange; }
     QByteArray encodedText() const;
     SafeWrite::Source encodedPieces(const std::function<bool(qint64 done, qint64 total)> &progress) const;
     QByteArrayView characters() const;
@@ -488,14 +479,6 @@ private:
     ThemePalette m_palette;
     QFont m_editorFont;
     ColorProfile m_colorProfile;
-    static constexpr long allWordsIndexed = std::numeric_limits<long>::max();
-    WordIndex m_words;
-    // The words of the text before this position are in m_words (no word runs across it);
-    // allWordsIndexed once the whole text is.
-    long m_wordsIndexedTo = 0;
-    bool m_wordUpdatePending = false;
-    long m_pendingWordsFrom = -1;
-    long m_pendingWordsTail = 0;
     bool m_autoComplete = true;
 };
 

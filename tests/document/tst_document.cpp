@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void changeTakenRebuildsTheText();
     void wholeCopyFollowsEditsBetweenSlices_data();
     void wholeCopyFollowsEditsBetweenSlices();
+    void wordIndexFollowsEdits_data();
+    void wordIndexFollowsEdits();
 };
 
 namespace {
@@ -59,11 +62,13 @@ public:
 
     void insert(qint64 position, const QByteArray &bytes, bool typed)
     {
+        m_document->wordsAboutToChange(position, bytes.size(), false);
         m_document->textAboutToBeInserted(position, typed ? nullptr : bytes.constData(), bytes.size());
         m_bytes.insert(position, bytes);
     }
     void remove(qint64 position, qint64 length)
     {
+        m_document->wordsAboutToChange(position, length, true);
         m_document->textAboutToBeRemoved(position, length);
         m_bytes.remove(position, length);
     }
@@ -76,6 +81,8 @@ public:
         return QByteArray(prefixRoom, '\0') + m_bytes.mid(from, to - from);
     }
     const char *bytesInPlace(qint64 from, qint64) const override { return m_bytes.constData() + from; }
+    char byteAt(qint64 position) const override { return m_bytes.at(position); }
+    bool puttingSilently() const override { return false; }
     QByteArray utf8Text() const override { return m_bytes; }
     bool showsLongLinesInRows() const override { return false; }
     long rowEndingCutsBefore(long) const override { return 0; }
@@ -228,6 +235,39 @@ void TestDocument::wholeCopyFollowsEditsBetweenSlices()
     while (!document.copyWholeText(QDeadlineTimer(0))) {
     }
     QCOMPARE(document.takeWholeText(), text.bytes());
+}
+
+void TestDocument::wordIndexFollowsEdits_data()
+{
+    QTest::addColumn<QList<Edit>>("edits");
+    QTest::newRow("a key typed inside a word") << QList<Edit>{{3, "X", 0, true}};
+    QTest::newRow("two words joined") << QList<Edit>{{5, {}, 1}};
+    QTest::newRow("a word split by a paste") << QList<Edit>{{13, " and "}};
+    QTest::newRow("a line taken out and typed again")
+        << QList<Edit>{{17, {}, 20}, {17, "d", 0, true}, {18, "e", 0, true}, {19, "l", 0, true}};
+}
+
+void TestDocument::wordIndexFollowsEdits()
+{
+    QFETCH(QList<Edit>, edits);
+    const QByteArray base = "alpha beta gamma\ndelta alpha epsilon\nzeta alpha\n";
+    Document document;
+    PlainText text(&document, base);
+    while (document.indexMoreWords(QDeadlineTimer(QDeadlineTimer::Forever))) {
+    }
+    QVERIFY(document.wordsIndexed());
+    apply(text, edits);
+    document.finishWordUpdate();
+
+    WordIndex fresh;
+    fresh.add(QByteArrayView(text.bytes()));
+    QCOMPARE(document.words().size(), fresh.size());
+    static const QRegularExpression word(QStringLiteral("\\w+"));
+    const QString all = QString::fromUtf8(base + text.bytes());
+    for (auto match = word.globalMatch(all); match.hasNext();) {
+        const QString found = match.next().captured();
+        QCOMPARE(document.words().occurrences(found), fresh.occurrences(found));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDocument)
