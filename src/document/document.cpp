@@ -4,9 +4,13 @@
 #include "platform/filenames.h"
 #include "platform/filesync.h"
 #include "textfile/contenthash.h"
+#include "textfile/documentlimit.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QUuid>
+
+#include <cmath>
 
 namespace velnora {
 
@@ -18,6 +22,16 @@ Document::Document(QObject *parent)
 }
 
 Document::~Document() = default;
+
+QString Document::tooLargeText(qint64 size)
+{
+    const double gigabyte = 1e9;
+    // Rounded down, so the limit shown is never more than what opens.
+    const double limit = std::floor(double(maxDocumentBytes - 1) / gigabyte * 100.0) / 100.0;
+    const QLocale locale;
+    return tr("Die Datei ist zu groß für den Editor (%1 GB); höchstens %2 GB können geöffnet werden.")
+        .arg(locale.toString(double(size) / gigabyte, 'f', 2), locale.toString(limit, 'f', 2));
+}
 
 QString Document::displayName() const
 {

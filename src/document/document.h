@@ -4,6 +4,7 @@
 #include "text/followingcopy.h"
 #include "text/wordindex.h"
 #include "textfile/diskstamp.h"
+#include "textfile/tailreader.h"
 #include "textfile/textcodec.h"
 
 #include <QObject>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 
 class QDeadlineTimer;
 
@@ -131,6 +133,16 @@ public:
     // The next text the session takes must be whole: the last one did not reach the disk.
     void forgetChanges() { m_changeSpan.forget(); }
 
+    // Live mode (document_live.cpp): the text follows the file as it grows, like tail -f, and
+    // cannot be edited meanwhile.
+    bool startLive(QString *errorText = nullptr);
+    void stopLive();
+    // Takes in at most maxBytes of what the file grew by; more tells whether it holds more.
+    TailStatus pollLive(qint64 maxBytes = TailReader::maxBytesPerPoll, bool *more = nullptr);
+    bool isLive() const { return m_tailReader != nullptr; }
+    // Why a file of this size is not opened.
+    static QString tooLargeText(qint64 size);
+
     // Word completion's index of this text (document_words.cpp), read from the start in slices
     // (indexMoreWords, called by whoever drives it until it has nothing left to do) so that a
     // large text never holds the window up; the part read is kept up to date with each change,
@@ -153,8 +165,11 @@ public:
 Q_SIGNALS:
     // Part of the text has not been read into the word index.
     void wordsToIndex();
+    // Live mode put in what the file holds or grew by.
+    void liveTextShown();
 
 private:
+    void setLiveStamp();
     void updateWordsBeforeChange(int position, int length, bool deletion);
     char byteAt(qint64 position) const;
     // The whole copy takes an insertion announced without its text once the text is in.
@@ -189,6 +204,7 @@ private:
     QString m_lastSaveNote;
     bool m_snapshotDirty = true;
     DocumentText *m_text = nullptr;
+    std::unique_ptr<TailReader> m_tailReader;
     ChangeSpan m_changeSpan;
     FollowingCopy m_wholeCopy;
     // Where an insertion into the part copied goes, and its length; -1 when none waits.

@@ -3,6 +3,7 @@
 #include "document/longlines.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 namespace velnora {
@@ -38,6 +39,13 @@ public:
     virtual long rowEndingCutsBefore(long position) const = 0;
     virtual QByteArray strippedRange(qsizetype from, qsizetype to) const = 0;
     virtual LongLines::CutRule cutRule() const = 0;
+
+    // What a live document asks of the view that shows it: the line ending to put new lines
+    // in with, the text the tail brought (false when it cannot be shown: too large, or a line
+    // too long to lay out), and whether the text may be edited.
+    virtual void applyEolMode(LineEnding mode) = 0;
+    virtual bool setLiveText(const QString &text, bool replace) = 0;
+    virtual void setReadOnly(bool readOnly) = 0;
 };
 
 } // namespace velnora

@@ -215,6 +215,10 @@ Editor::Editor(QWidget *parent)
 {
     m_document->setText(this);
     connect(m_document, &Document::wordsToIndex, this, &Editor::wordsToIndex);
+    connect(m_document, &Document::liveTextShown, this, [this] {
+        if (m_autoScroll)
+            scrollToEnd();
+    });
     setUtf8(true);
     setEolMode(scintillaEol(m_document->eolMode()));
 

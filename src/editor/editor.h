@@ -270,13 +270,17 @@ public:
     // bookmarks and modified state (not its undo history); for a lexer about to be set.
     void storeStyles();
 
-    bool startLive(QString *errorText = nullptr);
-    void stopLive();
-    // Takes in at most maxBytes of what the file grew by; more tells whether it holds more.
-    TailStatus pollLive(qint64 maxBytes = TailReader::maxBytesPerPoll, bool *more = nullptr);
+    // Live mode is the document's; the view scrolls to the end with auto-scroll on.
+    bool startLive(QString *errorText = nullptr) { return m_document->startLive(errorText); }
+    void stopLive() { m_document->stopLive(); }
+    TailStatus pollLive(qint64 maxBytes = TailReader::maxBytesPerPoll, bool *more = nullptr)
+    {
+        return m_document->pollLive(maxBytes, more);
+    }
     void setAutoScroll(bool on);
     void scrollToEnd();
-    bool isLive() const { return m_tailReader != nullptr; }
+    bool isLive() const { return m_document->isLive(); }
+    void setReadOnly(bool readOnly) override { QsciScintilla::setReadOnly(readOnly); }
 
 Q_SIGNALS:
     void contentChanged();
@@ -337,8 +341,7 @@ private:
     int replaceEachRange(const QList<TextRange> &ranges, const Transformation &transformation,
                          QList<TextRange> *replaced);
     // False when the text cannot be shown (too large, or a line too long to lay out).
-    bool setLiveText(const QString &text, bool replace);
-    void setLiveStamp();
+    bool setLiveText(const QString &text, bool replace) override;
     void restyleIfLanguageChanged(const QString &languageBefore);
     // What a load changes before it knows it will succeed.
     struct DocumentIdentity
@@ -380,7 +383,7 @@ private:
     StreamResult streamUtf8File(QFile &file, const QString &path, qint64 limit,
                                 const std::function<bool(qint64 done, qint64 total)> &progress,
                                 qint64 *consumed, ContentHash *hash);
-    void applyEolMode(LineEnding mode);
+    void applyEolMode(LineEnding mode) override;
     void applyIndentation();
     QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const override;
     const char *bytesInPlace(qint64 from, qint64 length) const override;
@@ -431,7 +434,7 @@ private:
     void trueLineIndexAt(long position, int *line, int *index) const;
     long positionOfTrueLineIndex(int line, int index) const;
     void flushPendingChange();
-    QString tooLargeText(qint64 size) const;
+    QString tooLargeText(qint64 size) const { return Document::tooLargeText(size); }
     // A document's file opened for reading; a file too large to hold is refused.
     bool openForReading(QFile &file, const QString &path, QString *errorText) const;
     // What a file still being written is read up to: its size and what one live poll adds.
@@ -474,7 +477,6 @@ private:
     bool m_changePending = false;
     bool m_modifiedStatePending = false;
     long m_linesBeforeChange = 0;
-    std::unique_ptr<TailReader> m_tailReader;
     bool m_autoScroll = true;
     ThemePalette m_palette;
     QFont m_editorFont;

@@ -14,24 +14,12 @@
 #include "textfile/tailreader.h"
 
 #include <QFile>
-#include <QLocale>
 
-#include <cmath>
 #include <cstring>
 
 namespace velnora {
 
 using editorsupport::send;
-
-QString Editor::tooLargeText(qint64 size) const
-{
-    const double gigabyte = 1e9;
-    // Rounded down, so the limit shown is never more than what opens.
-    const double limit = std::floor(double(maxDocumentBytes - 1) / gigabyte * 100.0) / 100.0;
-    const QLocale locale;
-    return tr("Die Datei ist zu groß für den Editor (%1 GB); höchstens %2 GB können geöffnet werden.")
-        .arg(locale.toString(double(size) / gigabyte, 'f', 2), locale.toString(limit, 'f', 2));
-}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void wholeCopyFollowsEditsBetweenSlices();
     void wordIndexFollowsEdits_data();
     void wordIndexFollowsEdits();
+    void liveTailHandsOnWhatTheFileGrewBy();
 };
 
 namespace {
@@ -91,10 +93,22 @@ public:
         return m_bytes.mid(from, to - from);
     }
     LongLines::CutRule cutRule() const override { return LongLines::CutRule::None; }
+    void applyEolMode(LineEnding mode) override { m_document->setEolMode(mode); }
+    bool setLiveText(const QString &text, bool replace) override
+    {
+        if (replace)
+            m_bytes.clear();
+        m_bytes += text.toUtf8();
+        m_readOnly = true;
+        return true;
+    }
+    void setReadOnly(bool readOnly) override { m_readOnly = readOnly; }
+    bool readOnly() const { return m_readOnly; }
 
 private:
     Document *m_document;
     QByteArray m_bytes;
+    bool m_readOnly = false;
 };
 
 // An edit as (position, bytes inserted or -length removed, typed).
@@ -268,6 +282,38 @@ void TestDocument::wordIndexFollowsEdits()
         const QString found = match.next().captured();
         QCOMPARE(document.words().occurrences(found), fresh.occurrences(found));
     }
+}
+
+void TestDocument::liveTailHandsOnWhatTheFileGrewBy()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("followed.log"));
+    const QByteArray head = "2024-03-01 12:00:00 the first line of a followed log, long enough\r\n";
+    QVERIFY(writeBytes(path, head));
+    Document document;
+    PlainText text(&document, {});
+    document.setFilePath(path);
+    QString error;
+    QVERIFY2(document.startLive(&error), qPrintable(error));
+    QCOMPARE(text.bytes(), head);
+    QCOMPARE(document.eolMode(), EolCrLf);
+    QVERIFY(text.readOnly());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.write("the second line\r\n") > 0);
+    file.close();
+    QSignalSpy shown(&document, &Document::liveTextShown);
+    QCOMPARE(document.pollLive(), TailStatus::Appended);
+    QCOMPARE(text.bytes(), head + "the second line\r\n");
+    QCOMPARE(shown.count(), 1);
+    // What was read is what the file holds: no change to report.
+    QCOMPARE(document.diskState(), DiskState::Unchanged);
+    QCOMPARE(document.pollLive(), TailStatus::Unchanged);
+
+    document.stopLive();
+    QVERIFY(!document.isLive());
+    QVERIFY(!text.readOnly());
 }
 
 QTEST_GUILESS_MAIN(TestDocument)

@@ -198,6 +198,18 @@
         <source>Unbenannt %1</source>
         <translation>Untitled %1</translation>
     </message>
+    <message>
+        <source>Die Datei ist zu groß für den Editor (%1 GB); höchstens %2 GB können geöffnet werden.</source>
+        <translation>The file is too large for the editor (%1 GB); at most %2 GB can be opened.</translation>
+    </message>
+    <message>
+        <source>Der Live-Modus braucht eine Datei auf der Platte.</source>
+        <translation>Live mode needs a file on disk.</translation>
+    </message>
+    <message>
+        <source>Die Datei ist nicht vorhanden.</source>
+        <translation>The file does not exist.</translation>
+    </message>
 </context>
 <context>
     <name>velnora::DocumentPrinter</name>
@@ -209,20 +221,8 @@
 <context>
     <name>velnora::Editor</name>
     <message>
-        <source>Die Datei ist zu groß für den Editor (%1 GB); höchstens %2 GB können geöffnet werden.</source>
-        <translation>The file is too large for the editor (%1 GB); at most %2 GB can be opened.</translation>
-    </message>
-    <message>
         <source>Nicht genug Arbeitsspeicher, um die Datei zu öffnen.</source>
         <translation>Not enough memory to open the file.</translation>
-    </message>
-    <message>
-        <source>Der Live-Modus braucht eine Datei auf der Platte.</source>
-        <translation>Live mode needs a file on disk.</translation>
-    </message>
-    <message>
-        <source>Die Datei ist nicht vorhanden.</source>
-        <translation>The file does not exist.</translation>
     </message>
     <message>
         <source>.editorconfig nicht gelesen: %1</source>
