@@ -103,6 +103,15 @@ DiskState Document::diskState() const
     return DiskState::Unchanged;
 }
 
+bool Document::holdsUnsavedText() const
+{
+    if (m_text->textModified() || (m_filePath.isEmpty() && componentLength() > 0))
+        return true;
+    // A file deleted or moved away outside leaves its text here alone. A live tab only
+    // mirrors a file that may come back (a rotated log), so it keeps no copy of its own.
+    return !m_filePath.isEmpty() && !isLive() && !fileStatus(m_filePath).exists;
+}
+
 int Document::componentLength() const
 {
     return m_text->componentLength();

@@ -107,6 +107,9 @@ public:
     bool snapshotDirty() const { return m_snapshotDirty; }
     void setSnapshotDirty(bool dirty) { m_snapshotDirty = dirty; }
 
+    // Text no file holds: unsaved changes, or anything typed into an untitled tab.
+    bool holdsUnsavedText() const;
+
     // Where the text lives; the view that shows the document sets it before any edit.
     void setText(DocumentText *text) { m_text = text; }
     // Edits as the view reports them, before they are made, in component positions. Edits

@@ -26,6 +26,8 @@ public:
     // The component's bytes [from, from + length) where they lie, valid until the next edit;
     // at most that stretch moves to make them contiguous.
     virtual const char *bytesInPlace(qint64 from, qint64 length) const = 0;
+    // The text differs from what was last loaded or saved.
+    virtual bool textModified() const = 0;
     // The component's byte at a position inside its text.
     virtual char byteAt(qint64 position) const = 0;
     // The text is being put in whole, with the component's reports of edits off.

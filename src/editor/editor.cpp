@@ -641,15 +641,6 @@ int Editor::componentLength() const
     return int(send(this, SCI_GETLENGTH));
 }
 
-bool Editor::holdsUnsavedText() const
-{
-    if (isModified() || (m_document->filePath().isEmpty() && componentLength() > 0))
-        return true;
-    // A file deleted or moved away outside leaves its text here alone. A live tab only
-    // mirrors a file that may come back (a rotated log), so it keeps no copy of its own.
-    return !m_document->filePath().isEmpty() && !isLive() && !fileStatus(m_document->filePath()).exists;
-}
-
 bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
 {
     return qint64(componentLength()) - removed + inserted <= componentCapacity;

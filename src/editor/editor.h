@@ -259,8 +259,7 @@ public:
     int componentLength() const override;
     // The length of the document's own text: componentLength without the cuts of rows.
     qint64 textLength() const override;
-    // Text no file holds: unsaved changes, or anything typed into an untitled tab.
-    bool holdsUnsavedText() const;
+    bool holdsUnsavedText() const { return m_document->holdsUnsavedText(); }
 
     // Document storage (editor_storage.cpp). A text of this many bytes or more that no lexer
     // colours is kept without the component's style bytes.
@@ -389,6 +388,7 @@ private:
     const char *bytesInPlace(qint64 from, qint64 length) const override;
     char byteAt(qint64 position) const override;
     bool puttingSilently() const override { return m_silentChange; }
+    bool textModified() const override { return isModified(); }
     QByteArray encodedText() const;
     SafeWrite::Source encodedPieces(const std::function<bool(qint64 done, qint64 total)> &progress) const;
     QByteArrayView characters() const;

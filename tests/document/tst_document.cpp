@@ -85,6 +85,7 @@ public:
     const char *bytesInPlace(qint64 from, qint64) const override { return m_bytes.constData() + from; }
     char byteAt(qint64 position) const override { return m_bytes.at(position); }
     bool puttingSilently() const override { return false; }
+    bool textModified() const override { return false; }
     QByteArray utf8Text() const override { return m_bytes; }
     bool showsLongLinesInRows() const override { return false; }
     long rowEndingCutsBefore(long) const override { return 0; }
