@@ -1,6 +1,7 @@
 #include "compare/comparewindow.h"
 
 #include "compare/diffcolors.h"
+#include "document/document.h"
 #include "editor/editor.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 
 #include "app/appsettings.h"
+#include "document/document.h"
 #include "document/documentbytes.h"
 #include "editor/editorsupport.h"
 #include "editor/syntaxcoloring.h"
@@ -211,6 +212,7 @@ QStringList Editor::localFilePaths(const QMimeData *mime)
 
 Editor::Editor(QWidget *parent)
     : QsciScintilla(parent)
+    , m_document(new Document(this))
     , m_palette(darkPalette())
 {
     m_document->setText(this);

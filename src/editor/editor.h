@@ -1,23 +1,14 @@
 #pragma once
 
-#include "document/document.h"
 #include "document/documenttext.h"
-#include "document/longlines.h"
 #include "formatrules/editorconfigrules.h"
 #include "look/colorprofile.h"
 #include "look/themepalette.h"
-#include "text/changespan.h"
-#include "text/followingcopy.h"
 #include "text/indentation.h"
 #include "text/lineoperations.h"
 #include "text/texttools.h"
-#include "text/wordindex.h"
-#include "textfile/contenthash.h"
-#include "textfile/diskstamp.h"
 #include "textfile/documentlimit.h"
 #include "textfile/safewrite.h"
-#include "textfile/tailreader.h"
-#include "textfile/textcodec.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -38,6 +29,14 @@ class QMimeData;
 namespace velnora {
 
 struct AppSettings;
+class ChangeSpan;
+class ContentHash;
+class Document;
+struct DiskStamp;
+struct TextChange;
+class WordIndex;
+enum class DiskState;
+enum class TailStatus;
 
 // The editing widget of one tab. What makes its text a document (its file, format, disk
 // stamp and session flags) is its Document's; the forwarders below carry the callers that
@@ -65,32 +64,32 @@ public:
     static void setPieceBytes(qsizetype bytes);
 
     Document *document() const { return m_document; }
-    QString bufferId() const { return m_document->bufferId(); }
-    void setBufferId(const QString &id) { m_document->setBufferId(id); }
-    QString filePath() const { return m_document->filePath(); }
+    QString bufferId() const;
+    void setBufferId(const QString &id);
+    QString filePath() const;
     // Also colours the text anew when the new name brings another language.
     void setFilePath(const QString &path);
-    int untitledNumber() const { return m_document->untitledNumber(); }
-    void setUntitledNumber(int number) { m_document->setUntitledNumber(number); }
-    QString encodingName() const { return m_document->encodingName(); }
-    bool hasBom() const { return m_document->hasBom(); }
+    int untitledNumber() const;
+    void setUntitledNumber(int number);
+    QString encodingName() const;
+    bool hasBom() const;
     void setEncoding(const QString &name, bool bom);
-    LineEnding eolMode() const { return m_document->eolMode(); }
+    LineEnding eolMode() const;
     void setLineEnding(LineEnding mode, bool convert);
-    QString languageOverride() const { return m_document->languageOverride(); }
+    QString languageOverride() const;
     void setLanguageOverride(const QString &id);
-    QString contentLanguage() const { return m_document->contentLanguage(); }
-    const DiskStamp &diskStamp() const { return m_document->diskStamp(); }
-    void setDiskStamp(const DiskStamp &stamp) { m_document->setDiskStamp(stamp); }
-    void acceptDiskStamp(const DiskStamp &stamp) { m_document->acceptDiskStamp(stamp); }
-    void noteDiskSignal() { m_document->noteDiskSignal(); }
-    bool outOfStep() const { return m_document->outOfStep(); }
-    void setOutOfStep(bool outOfStep) { m_document->setOutOfStep(outOfStep); }
-    bool missingReported() const { return m_document->missingReported(); }
-    void setMissingReported(bool reported) { m_document->setMissingReported(reported); }
+    QString contentLanguage() const;
+    const DiskStamp &diskStamp() const;
+    void setDiskStamp(const DiskStamp &stamp);
+    void acceptDiskStamp(const DiskStamp &stamp);
+    void noteDiskSignal();
+    bool outOfStep() const;
+    void setOutOfStep(bool outOfStep);
+    bool missingReported() const;
+    void setMissingReported(bool reported);
     bool showLineNumbers() const { return m_showLineNumbers; }
-    bool snapshotDirty() const { return m_document->snapshotDirty(); }
-    void setSnapshotDirty(bool dirty) { m_document->setSnapshotDirty(dirty); }
+    bool snapshotDirty() const;
+    void setSnapshotDirty(bool dirty);
     bool autoScroll() const { return m_autoScroll; }
     const ThemePalette &textAreaPalette() const { return m_palette; }
     const QFont &editorFont() const { return m_editorFont; }
@@ -119,7 +118,7 @@ public:
     // The number of lines of the document, rows of a long line counted as one line.
     int lineCount() const;
 
-    QString displayName() const { return m_document->displayName(); }
+    QString displayName() const;
     QString languageId() const;
     // Rows of a line of tens of megabytes are shown without colours unless a language is chosen.
     bool coloursOffForSize() const;
@@ -136,13 +135,13 @@ public:
     // that encoding is skipped) and keeps the caret. The choice holds for later reloads and
     // travels with the session until the file is loaded afresh.
     bool reloadWithEncoding(const QString &encoding, bool bom, QString *errorText = nullptr);
-    bool encodingChosen() const { return m_document->encodingChosen(); }
-    bool encodingGuessed() const { return m_document->encodingGuessed(); }
-    void setEncodingChosen(bool chosen) { m_document->setEncodingChosen(chosen); }
+    bool encodingChosen() const;
+    bool encodingGuessed() const;
+    void setEncodingChosen(bool chosen);
     bool saveToFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {},
                     SafeWrite::Links links = SafeWrite::Links::Follow);
-    QString linkInPlaceOfFile() const { return m_document->linkInPlaceOfFile(); }
-    QString lastSaveNote() const { return m_document->lastSaveNote(); }
+    QString linkInPlaceOfFile() const;
+    QString lastSaveNote() const;
 
     // The .editorconfig rules found for the file when it was last read or saved under a new
     // name. They set the indentation and the ruler at once; the line ending and encoding of
@@ -162,9 +161,9 @@ public:
     bool applySaveRules();
     // The file last read held bytes its encoding cannot give back (a lone UTF-16 surrogate,
     // an odd trailing byte), so saving the text writes other bytes in their place.
-    bool holdsUnrepresentableBytes() const { return m_document->holdsUnrepresentableBytes(); }
-    void rememberDiskStamp() { m_document->rememberDiskStamp(); }
-    DiskState diskState() const { return m_document->diskState(); }
+    bool holdsUnrepresentableBytes() const;
+    void rememberDiskStamp();
+    DiskState diskState() const;
     QString firstUnencodableCharacter() const;
 
     void setTextSilently(const QString &text);
@@ -218,9 +217,9 @@ public:
     static constexpr int bookmarkMarker = 8;
 
     // Word completion (editor_completion.cpp) over the document's index of its words.
-    const WordIndex &words() const { return m_document->words(); }
-    bool wordsIndexed() const { return m_document->wordsIndexed(); }
-    bool indexMoreWords(const QDeadlineTimer &deadline) { return m_document->indexMoreWords(deadline); }
+    const WordIndex &words() const;
+    bool wordsIndexed() const;
+    bool indexMoreWords(const QDeadlineTimer &deadline);
     // The word before the caret, up to the caret.
     QString wordBeforeCaret() const;
     void showCompletions(const QString &prefix, const QStringList &words);
@@ -246,20 +245,17 @@ public:
     // The whole document as UTF-8 bytes, read from the component in one piece.
     QByteArray utf8Text() const override;
     // The session's change tracking is the Document's.
-    const ChangeSpan &changeSpan() const { return m_document->changeSpan(); }
-    TextChange takeChange() { return m_document->takeChange(); }
-    QByteArray takeWholeText(std::function<void(QByteArray &)> *finish = nullptr)
-    {
-        return m_document->takeWholeText(finish);
-    }
-    bool copyWholeText(const QDeadlineTimer &deadline) { return m_document->copyWholeText(deadline); }
-    void dropWholeCopy() { m_document->dropWholeCopy(); }
-    void forgetChanges() { m_document->forgetChanges(); }
+    const ChangeSpan &changeSpan() const;
+    TextChange takeChange();
+    QByteArray takeWholeText(std::function<void(QByteArray &)> *finish = nullptr);
+    bool copyWholeText(const QDeadlineTimer &deadline);
+    void dropWholeCopy();
+    void forgetChanges();
     // The length of the component's text, cuts of rows included.
     int componentLength() const override;
     // The length of the document's own text: componentLength without the cuts of rows.
     qint64 textLength() const override;
-    bool holdsUnsavedText() const { return m_document->holdsUnsavedText(); }
+    bool holdsUnsavedText() const;
 
     // Document storage (editor_storage.cpp). A text of this many bytes or more that no lexer
     // colours is kept without the component's style bytes.
@@ -270,15 +266,15 @@ public:
     void storeStyles();
 
     // Live mode is the document's; the view scrolls to the end with auto-scroll on.
-    bool startLive(QString *errorText = nullptr) { return m_document->startLive(errorText); }
-    void stopLive() { m_document->stopLive(); }
-    TailStatus pollLive(qint64 maxBytes = TailReader::maxBytesPerPoll, bool *more = nullptr)
-    {
-        return m_document->pollLive(maxBytes, more);
-    }
+    bool startLive(QString *errorText = nullptr);
+    void stopLive();
+    // Takes in at most maxBytes of what the file grew by (as much as one poll of the tail takes
+    // without); more tells whether it holds more.
+    TailStatus pollLive();
+    TailStatus pollLive(qint64 maxBytes, bool *more = nullptr);
     void setAutoScroll(bool on);
     void scrollToEnd();
-    bool isLive() const { return m_document->isLive(); }
+    bool isLive() const;
     void setReadOnly(bool readOnly) override { QsciScintilla::setReadOnly(readOnly); }
 
 Q_SIGNALS:
@@ -434,7 +430,7 @@ private:
     void trueLineIndexAt(long position, int *line, int *index) const;
     long positionOfTrueLineIndex(int line, int index) const;
     void flushPendingChange();
-    QString tooLargeText(qint64 size) const { return Document::tooLargeText(size); }
+    QString tooLargeText(qint64 size) const;
     // A document's file opened for reading; a file too large to hold is refused.
     bool openForReading(QFile &file, const QString &path, QString *errorText) const;
     // What a file still being written is read up to: its size and what one live poll adds.
@@ -444,7 +440,7 @@ private:
     static bool finishReading(QFile &file, QString *errorText);
     QString lineTooLongText(qsizetype bytes) const;
 
-    Document *m_document = new Document(this);
+    Document *m_document;
     EditorConfigRules::Rules m_formatRules;
     QStringList m_formatNotes;
     std::optional<Indentation::Style> m_detectedIndent;

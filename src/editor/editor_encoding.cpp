@@ -1,3 +1,4 @@
+#include "document/document.h"
 #include "document/documentbytes.h"
 #include "editor/editor.h"
 #include "languages/languages.h"

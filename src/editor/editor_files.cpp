@@ -1,6 +1,7 @@
 // Reading a document from its file and writing it back: detection, streaming large UTF-8
 // files straight into the component, the pieces a save encodes, and the disk stamp that tells
 // a change by another program from the editor's own write.
+#include "document/document.h"
 #include "document/documentbytes.h"
 #include "editor/editor.h"
 #include "editor/editorsupport.h"

@@ -1,5 +1,6 @@
 // What a live tab shows of the file it follows: the text the document's tail brings, put in
 // as rows where its lines are long, and the view kept at the end.
+#include "document/document.h"
 #include "document/documentbytes.h"
 #include "editor/editor.h"
 

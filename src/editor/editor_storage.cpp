@@ -1,3 +1,4 @@
+#include "document/document.h"
 #include "editor/editor.h"
 #include "editor/editorsupport.h"
 #include "languages/languages.h"

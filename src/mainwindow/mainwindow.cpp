@@ -1,5 +1,6 @@
 #include "mainwindow/mainwindow.h"
 
+#include "document/document.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
 #include "platform/filenames.h"

@@ -1,3 +1,4 @@
+#include "document/document.h"
 #include "editor/editor.h"
 #include "formatrules/editorconfigrules.h"
 #include "mainwindow/fileprogress.h"

@@ -1,5 +1,6 @@
 #include "search/searchpanel.h"
 
+#include "document/document.h"
 #include "editor/editor.h"
 #include "editor/syntaxcoloring.h"
 #include "search/folderprogress.h"

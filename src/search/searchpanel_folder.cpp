@@ -1,3 +1,4 @@
+#include "document/document.h"
 #include "editor/editor.h"
 #include "platform/filenames.h"
 #include "search/filescan.h"
