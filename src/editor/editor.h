@@ -63,6 +63,8 @@ public:
     static qsizetype pieceBytes();
     static void setPieceBytes(qsizetype bytes);
 
+    // The document shown. The facts below are its own, forwarded for the callers that still
+    // ask the editor (editor_document.cpp).
     Document *document() const { return m_document; }
     QString bufferId() const;
     void setBufferId(const QString &id);
@@ -81,12 +83,6 @@ public:
     QString contentLanguage() const;
     const DiskStamp &diskStamp() const;
     void setDiskStamp(const DiskStamp &stamp);
-    void acceptDiskStamp(const DiskStamp &stamp);
-    void noteDiskSignal();
-    bool outOfStep() const;
-    void setOutOfStep(bool outOfStep);
-    bool missingReported() const;
-    void setMissingReported(bool reported);
     bool showLineNumbers() const { return m_showLineNumbers; }
     bool snapshotDirty() const;
     void setSnapshotDirty(bool dirty);
@@ -140,8 +136,6 @@ public:
     void setEncodingChosen(bool chosen);
     bool saveToFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {},
                     SafeWrite::Links links = SafeWrite::Links::Follow);
-    QString linkInPlaceOfFile() const;
-    QString lastSaveNote() const;
 
     // The .editorconfig rules found for the file when it was last read or saved under a new
     // name. They set the indentation and the ruler at once; the line ending and encoding of
@@ -162,7 +156,6 @@ public:
     // The file last read held bytes its encoding cannot give back (a lone UTF-16 surrogate,
     // an odd trailing byte), so saving the text writes other bytes in their place.
     bool holdsUnrepresentableBytes() const;
-    void rememberDiskStamp();
     DiskState diskState() const;
     QString firstUnencodableCharacter() const;
 

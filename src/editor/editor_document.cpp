@@ -65,36 +65,6 @@ void Editor::setDiskStamp(const DiskStamp &stamp)
     m_document->setDiskStamp(stamp);
 }
 
-void Editor::acceptDiskStamp(const DiskStamp &stamp)
-{
-    m_document->acceptDiskStamp(stamp);
-}
-
-void Editor::noteDiskSignal()
-{
-    m_document->noteDiskSignal();
-}
-
-bool Editor::outOfStep() const
-{
-    return m_document->outOfStep();
-}
-
-void Editor::setOutOfStep(bool outOfStep)
-{
-    m_document->setOutOfStep(outOfStep);
-}
-
-bool Editor::missingReported() const
-{
-    return m_document->missingReported();
-}
-
-void Editor::setMissingReported(bool reported)
-{
-    m_document->setMissingReported(reported);
-}
-
 bool Editor::snapshotDirty() const
 {
     return m_document->snapshotDirty();
@@ -125,24 +95,9 @@ void Editor::setEncodingChosen(bool chosen)
     m_document->setEncodingChosen(chosen);
 }
 
-QString Editor::linkInPlaceOfFile() const
-{
-    return m_document->linkInPlaceOfFile();
-}
-
-QString Editor::lastSaveNote() const
-{
-    return m_document->lastSaveNote();
-}
-
 bool Editor::holdsUnrepresentableBytes() const
 {
     return m_document->holdsUnrepresentableBytes();
-}
-
-void Editor::rememberDiskStamp()
-{
-    m_document->rememberDiskStamp();
 }
 
 DiskState Editor::diskState() const
