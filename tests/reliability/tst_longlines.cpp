@@ -6,8 +6,8 @@
 
 #include "app/appsettings.h"
 #include "document/documentbytes.h"
-#include "editor/editor.h"
 #include "document/longlines.h"
+#include "editor/editor.h"
 #include "longlinekeys.h"
 #include "mainwindow/mainwindow.h"
 #include "textfile/textcodec.h"
