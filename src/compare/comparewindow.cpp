@@ -1,6 +1,7 @@
 #include "compare/comparewindow.h"
 
 #include "compare/diffcolors.h"
+#include "document/document.h"
 #include "editor/editor.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -160,12 +161,12 @@ CompareWindow::~CompareWindow()
 diff::CompareSide CompareWindow::sideOf(const Editor *editor)
 {
     diff::CompareSide side;
-    side.title = editor->displayName();
+    side.title = editor->document()->displayName();
     QByteArray copy;
     const QByteArrayView text = editor->searchText(&copy);
     side.text = copy.isEmpty() ? QByteArray(text.data(), text.size()) : copy;
-    side.encoding = editor->encodingName();
-    side.bom = editor->hasBom();
+    side.encoding = editor->document()->encodingName();
+    side.bom = editor->document()->hasBom();
     return side;
 }
 
@@ -587,7 +588,7 @@ bool CompareWindow::takeOverInto(Side target)
     const diff::LineTable &targetLines = *m_lines[target];
     const diff::LineTable &sourceLines = *m_lines[source];
     const QByteArray &sourceText = m_sides[source].text;
-    const LineEnding eol = editor->eolMode();
+    const LineEnding eol = editor->document()->eolMode();
     const QByteArray lineBreak = withLineBreak("\n", eol);
 
     // Lines are replaced without their last break, so a last line without one stays so.

@@ -1,7 +1,8 @@
 #include "editor/editor.h"
 
 #include "app/appsettings.h"
-#include "editor/documentbytes.h"
+#include "document/document.h"
+#include "document/documentbytes.h"
 #include "editor/editorsupport.h"
 #include "editor/syntaxcoloring.h"
 #include "languages/languages.h"
@@ -28,7 +29,6 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QUrl>
-#include <QUuid>
 
 #include <algorithm>
 #include <climits>
@@ -212,12 +212,17 @@ QStringList Editor::localFilePaths(const QMimeData *mime)
 
 Editor::Editor(QWidget *parent)
     : QsciScintilla(parent)
-    , m_bufferId(QUuid::createUuid().toString(QUuid::WithoutBraces))
-    , m_eolMode(TextCodec::platformDefaultEol())
+    , m_document(new Document(this))
     , m_palette(darkPalette())
 {
+    m_document->setText(this);
+    connect(m_document, &Document::wordsToIndex, this, &Editor::wordsToIndex);
+    connect(m_document, &Document::liveTextShown, this, [this] {
+        if (m_autoScroll)
+            scrollToEnd();
+    });
     setUtf8(true);
-    setEolMode(scintillaEol(m_eolMode));
+    setEolMode(scintillaEol(m_document->eolMode()));
 
     setMarginType(0, NumberMargin);
     setMarginLineNumbers(0, true);
@@ -272,8 +277,8 @@ Editor::Editor(QWidget *parent)
                       static_cast<unsigned long>(SC_MODEVENTMASKALL & ~changeEventFlags));
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int modificationType, const char *text, int length) {
-                if (m_wordsIndexedTo > 0 && (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
-                    updateWordsBeforeChange(position, length, modificationType & SC_MOD_BEFOREDELETE);
+                if (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+                    m_document->wordsAboutToChange(position, length, modificationType & SC_MOD_BEFOREDELETE);
                 onModified(position, modificationType, text, length);
             });
     updateLineNumberMargin();
@@ -284,15 +289,13 @@ Editor::~Editor() = default;
 void Editor::setFilePath(const QString &path)
 {
     const QString languageBefore = languageId();
-    m_filePath = path;
+    m_document->setFilePath(path);
     restyleIfLanguageChanged(languageBefore);
 }
 
 void Editor::setEncoding(const QString &name, bool bom)
 {
-    m_encodingName = name;
-    m_hasBom = bom;
-    m_encodingGuessed = false;
+    m_document->setEncoding(name, bom);
 }
 
 void Editor::setLineEnding(LineEnding mode, bool convert)
@@ -325,50 +328,44 @@ void Editor::setLineEnding(LineEnding mode, bool convert)
 
 void Editor::applyEolMode(LineEnding mode)
 {
-    m_eolMode = mode;
+    m_document->setEolMode(mode);
     setEolMode(scintillaEol(mode));
 }
 
 void Editor::setLanguageOverride(const QString &id)
 {
-    m_languageOverride = id;
+    m_document->setLanguageOverride(id);
     styleLexer(this);
     updateIdleStyling();
     applyIndentation();
 }
 
-QString Editor::displayName() const
-{
-    if (m_filePath.isEmpty())
-        return tr("Unbenannt %1").arg(qMax(m_untitledNumber, 1));
-    return displayFileName(QFileInfo(m_filePath).fileName());
-}
-
 QString Editor::languageId() const
 {
-    if (m_languageOverride == QLatin1String("text"))
+    if (m_document->languageOverride() == QLatin1String("text"))
         return {};
-    if (!m_languageOverride.isEmpty())
-        return m_languageOverride;
+    if (!m_document->languageOverride().isEmpty())
+        return m_document->languageOverride();
     // Rows of a line of tens of megabytes are shown without colours unless a language is
     // chosen: the lexer would keep the processor busy for seconds after every edit.
     if (m_cutRule != LongLines::CutRule::None && componentLength() > LongLines::plainTextFrom)
         return {};
     if (isUnchosenLargeLog(componentLength()))
         return {};
-    const QString byName = Languages::forFileName(m_filePath);
-    return byName.isEmpty() ? m_contentLanguage : byName;
+    const QString byName = Languages::forFileName(m_document->filePath());
+    return byName.isEmpty() ? m_document->contentLanguage() : byName;
 }
 
 bool Editor::coloursOffForSize() const
 {
-    return m_languageOverride.isEmpty() && m_cutRule != LongLines::CutRule::None &&
+    return m_document->languageOverride().isEmpty() && m_cutRule != LongLines::CutRule::None &&
            componentLength() > LongLines::plainTextFrom;
 }
 
 Editor::DocumentIdentity Editor::identity() const
 {
-    return {languageId(), m_encodingName, m_hasBom, m_eolMode, m_contentLanguage, m_filePath};
+    return {languageId(),          m_document->encodingName(),    m_document->hasBom(),
+            m_document->eolMode(), m_document->contentLanguage(), m_document->filePath()};
 }
 
 // What the component holds after a failed or stopped load is not the file, so the editor
@@ -377,18 +374,17 @@ Editor::DocumentIdentity Editor::identity() const
 void Editor::abandonLoad(const DocumentIdentity &before)
 {
     const QString attemptedLanguage = languageId();
-    m_encodingName = before.encoding;
-    m_hasBom = before.bom;
+    m_document->setEncodingRead(before.encoding, before.bom, m_document->encodingGuessed());
     applyEolMode(before.eol);
-    m_contentLanguage = before.contentLanguage;
-    m_filePath = before.path;
+    m_document->setContentLanguage(before.contentLanguage);
+    m_document->setFilePath(before.path);
     restyleIfLanguageChanged(attemptedLanguage);
     setUtf8Silently(nullptr, 0);
 }
 
 void Editor::restyleIfLanguageChanged(const QString &languageBefore)
 {
-    if (m_languageOverride.isEmpty() && languageId() != languageBefore)
+    if (m_document->languageOverride().isEmpty() && languageId() != languageBefore)
         styleLexer(this);
     updateIdleStyling();
 }
@@ -444,7 +440,7 @@ void Editor::onTextChanged()
 {
     if (m_silentChange)
         return;
-    m_snapshotDirty = true;
+    m_document->setSnapshotDirty(true);
     Q_EMIT contentChanged();
 }
 
@@ -534,8 +530,8 @@ long Editor::beginSilentPut(qsizetype length, bool replace, bool plainRows)
     m_silentChange = true;
     m_silentReplace = replace;
     // The component reports nothing of what follows.
-    m_changeSpan.forget();
-    dropWholeCopy();
+    m_document->forgetChanges();
+    m_document->dropWholeCopy();
     setReadOnly(false);
     send(this, SCI_SETSTATUS, SC_STATUS_OK);
     send(this, SCI_SETUNDOCOLLECTION, 0);
@@ -547,9 +543,9 @@ long Editor::beginSilentPut(qsizetype length, bool replace, bool plainRows)
     // A live update appends: its words are read in slices like those of a loaded text, so
     // that a fast log does not hold up the window for them at every piece.
     if (replace)
-        forgetIndexedWords();
+        m_document->forgetIndexedWords();
     else
-        unreadWordsAtEnd();
+        m_document->unreadWordsAtEnd();
     prepareStorage(length, replace, plainRows);
     return eventMask;
 }
@@ -563,7 +559,7 @@ void Editor::endSilentPut(long eventMask)
     m_silentChange = false;
     updateLineNumberMargin();
     Q_EMIT textPutSilently(m_silentReplace);
-    finishWordUpdate();
+    m_document->finishWordUpdate();
     if (!wordsIndexed())
         Q_EMIT wordsToIndex();
 }
@@ -573,7 +569,8 @@ bool Editor::putUtf8Silently(const char *data, qsizetype length, bool replace,
 {
     long expected = (replace ? 0 : send(this, SCI_GETLENGTH));
     // Rows of a text this large are shown without colours unless a language was chosen.
-    const bool plainRows = cutRows && length > LongLines::plainTextFrom && m_languageOverride.isEmpty();
+    const bool plainRows =
+        cutRows && length > LongLines::plainTextFrom && m_document->languageOverride().isEmpty();
     const long eventMask =
         beginSilentPut(length + (cutRows ? length / LongLines::rowChars + 1 : 0), replace, plainRows);
     // Between the pieces the event loop runs: from here on the document counts as unmodified,
@@ -627,6 +624,16 @@ QByteArray Editor::textRange(qsizetype from, qsizetype to, qsizetype prefixRoom)
     return bytes;
 }
 
+char Editor::byteAt(qint64 position) const
+{
+    return char(send(this, SCI_GETCHARAT, long(position)));
+}
+
+const char *Editor::bytesInPlace(qint64 from, qint64 length) const
+{
+    return reinterpret_cast<const char *>(send(this, SCI_GETRANGEPOINTER, long(from), long(length)));
+}
+
 QByteArray Editor::utf8Text() const
 {
     return strippedRange(0, componentLength());
@@ -637,15 +644,6 @@ int Editor::componentLength() const
     return int(send(this, SCI_GETLENGTH));
 }
 
-bool Editor::holdsUnsavedText() const
-{
-    if (isModified() || (m_filePath.isEmpty() && componentLength() > 0))
-        return true;
-    // A file deleted or moved away outside leaves its text here alone. A live tab only
-    // mirrors a file that may come back (a rotated log), so it keeps no copy of its own.
-    return !m_filePath.isEmpty() && !isLive() && !fileStatus(m_filePath).exists;
-}
-
 bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
 {
     return qint64(componentLength()) - removed + inserted <= componentCapacity;
@@ -654,22 +652,10 @@ bool Editor::fitsAfterReplacing(qsizetype removed, qsizetype inserted) const
 void Editor::onModified(long position, int modificationType, const char *text, long length)
 {
     // Undo and redo come this way as well; only a silent put goes around it.
-    if (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
-        settleCopyInsertion();
-    if (modificationType & SC_MOD_BEFOREINSERT) {
-        m_changeSpan.edit(position, 0, length);
-        // Typed keys come without their text: the copy would go back to the key and copy
-        // all after it again, at every key.
-        if (text || position >= m_wholeCopy.copied() || !m_wholeCopy.isActive()) {
-            m_wholeCopy.insert(position, text, length);
-        } else {
-            m_copyInsertionAt = position;
-            m_copyInsertionLength = length;
-        }
-    } else if (modificationType & SC_MOD_BEFOREDELETE) {
-        m_changeSpan.edit(position, length, 0);
-        m_wholeCopy.remove(position, length);
-    }
+    if (modificationType & SC_MOD_BEFOREINSERT)
+        m_document->textAboutToBeInserted(position, text, length);
+    else if (modificationType & SC_MOD_BEFOREDELETE)
+        m_document->textAboutToBeRemoved(position, length);
     if (modificationType & SC_MOD_INSERTCHECK) {
         // Typing or pasting past what the component can hold would corrupt its line table;
         // such an insertion is emptied before it happens.
@@ -680,10 +666,11 @@ void Editor::onModified(long position, int modificationType, const char *text, l
                    memchr(text, '\r', size_t(length))) {
             // Among rows a CR the text brings would be taken for a cut: its line breaks
             // become the document's own.
-            const QByteArray breaks = m_eolMode == EolCrLf ? QByteArray("\r\n") : QByteArray("\n");
+            const QByteArray breaks =
+                m_document->eolMode() == EolCrLf ? QByteArray("\r\n") : QByteArray("\n");
             QByteArray bytes(text, length);
             bytes.replace("\r\n", "\n").replace('\r', '\n');
-            if (m_eolMode == EolCrLf)
+            if (m_document->eolMode() == EolCrLf)
                 bytes.replace("\n", breaks);
             SendScintilla(SCI_CHANGEINSERTION, static_cast<uintptr_t>(bytes.size()), bytes.constData());
         } else if (m_cutRule == LongLines::CutRule::LoneCr && !m_insertingCuts && text &&
@@ -730,7 +717,7 @@ void Editor::replaceAllText(const QString &text)
     QByteArray bytes = text.toUtf8();
     // The rows of a long line go in with the text, in the same undo step.
     LongLines::CutRule rule = LongLines::CutRule::None;
-    QByteArray rows = displayTextFor(bytes, m_eolMode, longestLine(QByteArrayView(bytes)), &rule);
+    QByteArray rows = displayTextFor(bytes, m_document->eolMode(), longestLine(QByteArrayView(bytes)), &rule);
     if (rule != LongLines::CutRule::None)
         bytes = std::move(rows);
     if (!fitsAfterReplacing(componentLength(), bytes.size()))

@@ -1,21 +1,14 @@
 #pragma once
 
-#include "editor/longlines.h"
+#include "document/documenttext.h"
 #include "formatrules/editorconfigrules.h"
 #include "look/colorprofile.h"
 #include "look/themepalette.h"
-#include "text/changespan.h"
-#include "text/followingcopy.h"
 #include "text/indentation.h"
 #include "text/lineoperations.h"
 #include "text/texttools.h"
-#include "text/wordindex.h"
-#include "textfile/contenthash.h"
-#include "textfile/diskstamp.h"
 #include "textfile/documentlimit.h"
 #include "textfile/safewrite.h"
-#include "textfile/tailreader.h"
-#include "textfile/textcodec.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -36,13 +29,20 @@ class QMimeData;
 namespace velnora {
 
 struct AppSettings;
+class ChangeSpan;
+class ContentHash;
+class Document;
+struct DiskStamp;
+struct TextChange;
+class WordIndex;
+enum class DiskState;
+enum class TailStatus;
 
-enum class DiskState { Unchanged = 0, Changed = 1, Missing = 2 };
-
-// The editing widget of one tab: the text plus everything that makes it a document
-// (its file, format, language, disk stamp, session flags and live mode). It never shows
-// a dialog; failures come back as results and error texts for the main window to show.
-class Editor : public QsciScintilla
+// The editing widget of one tab. What makes its text a document (its file, format, disk
+// stamp and session flags) is its Document's; the forwarders below carry the callers that
+// still ask the editor. It never shows a dialog; failures come back as results and error
+// texts for the main window to show.
+class Editor : public QsciScintilla, public DocumentText
 {
     Q_OBJECT
 
@@ -63,37 +63,29 @@ public:
     static qsizetype pieceBytes();
     static void setPieceBytes(qsizetype bytes);
 
-    QString bufferId() const { return m_bufferId; }
-    void setBufferId(const QString &id) { m_bufferId = id; }
-    QString filePath() const { return m_filePath; }
+    // The document shown. The facts below are its own, forwarded for the callers that still
+    // ask the editor (editor_document.cpp).
+    Document *document() const { return m_document; }
+    QString bufferId() const;
+    void setBufferId(const QString &id);
+    QString filePath() const;
+    // Also colours the text anew when the new name brings another language.
     void setFilePath(const QString &path);
-    int untitledNumber() const { return m_untitledNumber; }
-    void setUntitledNumber(int number) { m_untitledNumber = number; }
-    QString encodingName() const { return m_encodingName; }
-    bool hasBom() const { return m_hasBom; }
+    int untitledNumber() const;
+    void setUntitledNumber(int number);
+    QString encodingName() const;
+    bool hasBom() const;
     void setEncoding(const QString &name, bool bom);
-    LineEnding eolMode() const { return m_eolMode; }
+    LineEnding eolMode() const;
     void setLineEnding(LineEnding mode, bool convert);
-    QString languageOverride() const { return m_languageOverride; }
+    QString languageOverride() const;
     void setLanguageOverride(const QString &id);
-    QString contentLanguage() const { return m_contentLanguage; }
-    const DiskStamp &diskStamp() const { return m_diskStamp; }
-    void setDiskStamp(const DiskStamp &stamp) { m_diskStamp = stamp; }
-    // Takes this stamp for the file's present state: what was in doubt is settled.
-    void acceptDiskStamp(const DiskStamp &stamp);
-    // The change watcher reported the file: the next comparison that finds the stamp
-    // unchanged compares the bytes as well, since a rewrite of the same size can keep the
-    // modification time within the file system's resolution.
-    void noteDiskSignal() { m_diskSignalled = true; }
-    // A reload failed, so the tab does not show what the file holds: the file counts as
-    // changed until a load or a save succeeds.
-    bool outOfStep() const { return m_outOfStep; }
-    void setOutOfStep(bool outOfStep) { m_outOfStep = outOfStep; }
-    bool missingReported() const { return m_missingReported; }
-    void setMissingReported(bool reported) { m_missingReported = reported; }
+    QString contentLanguage() const;
+    const DiskStamp &diskStamp() const;
+    void setDiskStamp(const DiskStamp &stamp);
     bool showLineNumbers() const { return m_showLineNumbers; }
-    bool snapshotDirty() const { return m_snapshotDirty; }
-    void setSnapshotDirty(bool dirty) { m_snapshotDirty = dirty; }
+    bool snapshotDirty() const;
+    void setSnapshotDirty(bool dirty);
     bool autoScroll() const { return m_autoScroll; }
     const ThemePalette &textAreaPalette() const { return m_palette; }
     const QFont &editorFont() const { return m_editorFont; }
@@ -102,8 +94,8 @@ public:
     // Long lines shown in rows (see LongLines): the component holds cuts the document does
     // not. Byte positions in the component are display positions; line and index pairs
     // (cursorLineIndex, setCursorLineIndex, lineCount) are the document's own.
-    bool showsLongLinesInRows() const { return m_rowsShown; }
-    LongLines::CutRule cutRule() const { return m_cutRule; }
+    bool showsLongLinesInRows() const override { return m_rowsShown; }
+    LongLines::CutRule cutRule() const override { return m_cutRule; }
     // Searching the document's own text, which is not the component's among rows: the text
     // itself (the component's buffer, or a copy without the cuts held in *copy), and byte
     // positions between the two. A position at a cut is placed after it (where a hit starts)
@@ -139,20 +131,11 @@ public:
     // that encoding is skipped) and keeps the caret. The choice holds for later reloads and
     // travels with the session until the file is loaded afresh.
     bool reloadWithEncoding(const QString &encoding, bool bom, QString *errorText = nullptr);
-    bool encodingChosen() const { return m_encodingChosen; }
-    // The encoding was the detector's guess when the file was read, and nobody has chosen one
-    // since.
-    bool encodingGuessed() const { return m_encodingGuessed; }
-    void setEncodingChosen(bool chosen) { m_encodingChosen = chosen; }
+    bool encodingChosen() const;
+    bool encodingGuessed() const;
+    void setEncodingChosen(bool chosen);
     bool saveToFile(const QString &path, QString *errorText = nullptr, const Progress &progress = {},
                     SafeWrite::Links links = SafeWrite::Links::Follow);
-    // Where the tab's path leads when it has become a symbolic link since the file was last
-    // read or written, or leads elsewhere than it did then (another program put it in place of
-    // the file); empty otherwise, also for a file that was a link all along.
-    QString linkInPlaceOfFile() const;
-    // What the last successful save had to say beyond its success (a folder that could not
-    // be synced); empty when there was nothing.
-    QString lastSaveNote() const { return m_lastSaveNote; }
 
     // The .editorconfig rules found for the file when it was last read or saved under a new
     // name. They set the indentation and the ruler at once; the line ending and encoding of
@@ -172,8 +155,7 @@ public:
     bool applySaveRules();
     // The file last read held bytes its encoding cannot give back (a lone UTF-16 surrogate,
     // an odd trailing byte), so saving the text writes other bytes in their place.
-    bool holdsUnrepresentableBytes() const { return m_unrepresentable; }
-    void rememberDiskStamp();
+    bool holdsUnrepresentableBytes() const;
     DiskState diskState() const;
     QString firstUnencodableCharacter() const;
 
@@ -229,15 +211,9 @@ public:
     // The lines that pass the tab's filter, marked in the bookmarks' margin.
     static constexpr int filterMarker = 9;
 
-    // Word completion (editor_completion.cpp). Each editor counts the words of its text in an
-    // index of its own, read from the start in slices (indexMoreWords, called by whoever drives
-    // it until it has nothing left to do) so that a large text never holds the window up; the
-    // part read is kept up to date with each change, never reading more than the change and
-    // the words around it.
-    const WordIndex &words() const { return m_words; }
-    bool wordsIndexed() const { return m_wordsIndexedTo == allWordsIndexed; }
-    // Reads slices until the deadline has passed; true while more is left to read now (not
-    // during a silent put, whose end signals wordsToIndex again).
+    // Word completion (editor_completion.cpp) over the document's index of its words.
+    const WordIndex &words() const;
+    bool wordsIndexed() const;
     bool indexMoreWords(const QDeadlineTimer &deadline);
     // The word before the caret, up to the caret.
     QString wordBeforeCaret() const;
@@ -262,29 +238,18 @@ public:
     static QStringList localFilePaths(const QMimeData *mime);
 
     // The whole document as UTF-8 bytes, read from the component in one piece.
-    QByteArray utf8Text() const;
-    // What edits touched since the session last took the text; a change the span could not
-    // follow (a silent load, an append in live mode) leaves it unknown.
-    const ChangeSpan &changeSpan() const { return m_changeSpan; }
-    // The touched stretch as one change, or the whole text; either way the text as it is now
-    // becomes the base of what follows (editor_sessiontext.cpp). Positions and bytes are the
-    // document's own, without the cuts of rows.
+    QByteArray utf8Text() const override;
+    // The session's change tracking is the Document's.
+    const ChangeSpan &changeSpan() const;
     TextChange takeChange();
-    // A text shown in rows may come with its cuts and a *finish that takes them out, for the
-    // caller to run elsewhere.
     QByteArray takeWholeText(std::function<void(QByteArray &)> *finish = nullptr);
-    // Copies the whole text out for takeWholeText a slice at a time until the deadline has
-    // passed, following the edits made between the calls; true once the copy is the text as
-    // it is now. A small text is left for takeWholeText to take at once.
     bool copyWholeText(const QDeadlineTimer &deadline);
     void dropWholeCopy();
-    // The next text the session takes must be whole: the last one did not reach the disk.
-    void forgetChanges() { m_changeSpan.forget(); }
+    void forgetChanges();
     // The length of the component's text, cuts of rows included.
-    int componentLength() const;
+    int componentLength() const override;
     // The length of the document's own text: componentLength without the cuts of rows.
-    qint64 textLength() const;
-    // Text no file holds: unsaved changes, or anything typed into an untitled tab.
+    qint64 textLength() const override;
     bool holdsUnsavedText() const;
 
     // Document storage (editor_storage.cpp). A text of this many bytes or more that no lexer
@@ -295,13 +260,17 @@ public:
     // bookmarks and modified state (not its undo history); for a lexer about to be set.
     void storeStyles();
 
+    // Live mode is the document's; the view scrolls to the end with auto-scroll on.
     bool startLive(QString *errorText = nullptr);
     void stopLive();
-    // Takes in at most maxBytes of what the file grew by; more tells whether it holds more.
-    TailStatus pollLive(qint64 maxBytes = TailReader::maxBytesPerPoll, bool *more = nullptr);
+    // Takes in at most maxBytes of what the file grew by (as much as one poll of the tail takes
+    // without); more tells whether it holds more.
+    TailStatus pollLive();
+    TailStatus pollLive(qint64 maxBytes, bool *more = nullptr);
     void setAutoScroll(bool on);
     void scrollToEnd();
-    bool isLive() const { return m_tailReader != nullptr; }
+    bool isLive() const;
+    void setReadOnly(bool readOnly) override { QsciScintilla::setReadOnly(readOnly); }
 
 Q_SIGNALS:
     void contentChanged();
@@ -349,9 +318,6 @@ private:
     QByteArray lineHead(int line) const;
     void setUpWordCompletion();
     bool bringWordStartOnScreen(const QString &prefix);
-    void updateWordsBeforeChange(int position, int length, bool deletion);
-    void finishWordUpdate();
-    void forgetIndexedWords();
     void setOccurrenceSearch();
     // The lines of each selection from line start to the start of the next line, with
     // neighbouring and overlapping ones joined.
@@ -368,8 +334,7 @@ private:
     int replaceEachRange(const QList<TextRange> &ranges, const Transformation &transformation,
                          QList<TextRange> *replaced);
     // False when the text cannot be shown (too large, or a line too long to lay out).
-    bool setLiveText(const QString &text, bool replace);
-    void setLiveStamp();
+    bool setLiveText(const QString &text, bool replace) override;
     void restyleIfLanguageChanged(const QString &languageBefore);
     // What a load changes before it knows it will succeed.
     struct DocumentIdentity
@@ -403,8 +368,6 @@ private:
     // copies the text over when asked.
     void moveToDocument(bool styles, qsizetype room, bool keepText);
     void markModifiedWithoutHistory();
-    // An append leaves its words to the slices that read the text (indexMoreWords).
-    void unreadWordsAtEnd();
     enum class StreamResult { Loaded, Stopped, Declined };
     // Takes a UTF-8 file into an empty editor piece by piece as it is read, so that its bytes
     // are never held in full beside the component's copy. Declined, with the editor as it was,
@@ -413,11 +376,13 @@ private:
     StreamResult streamUtf8File(QFile &file, const QString &path, qint64 limit,
                                 const std::function<bool(qint64 done, qint64 total)> &progress,
                                 qint64 *consumed, ContentHash *hash);
-    // The stamp and fingerprint of the bytes just read from or written to the file.
-    void recordDiskBytes(const DiskStamp &stamp, quint64 hash);
-    void applyEolMode(LineEnding mode);
+    void applyEolMode(LineEnding mode) override;
     void applyIndentation();
-    QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const;
+    QByteArray textRange(qsizetype from, qsizetype to, qsizetype prefixRoom = 0) const override;
+    const char *bytesInPlace(qint64 from, qint64 length) const override;
+    char byteAt(qint64 position) const override;
+    bool puttingSilently() const override { return m_silentChange; }
+    bool textModified() const override { return isModified(); }
     QByteArray encodedText() const;
     SafeWrite::Source encodedPieces(const std::function<bool(qint64 done, qint64 total)> &progress) const;
     QByteArrayView characters() const;
@@ -441,8 +406,6 @@ private:
     void noteCutChange(long position, int modificationType, const char *text, long length);
     void ensureCutIndex() const;
     void settlePendingInsertion() const;
-    // The whole copy takes an insertion announced without its text once the text is in.
-    void settleCopyInsertion();
     // An edit about to be made, and what the index needs to know of it.
     struct CutEdit
     {
@@ -457,13 +420,12 @@ private:
     // The index made to follow an edit; false where it cannot.
     bool followInsertion(const CutEdit &edit, QByteArrayView inserted) const;
     bool followDeletion(const CutEdit &edit, QByteArrayView deleted) const;
-    TextChange takeChangeAmongRows();
     void dropCutsBeforeLineFeeds(qint64 from, qint64 to);
-    long rowEndingCutsBefore(long position) const;
+    long rowEndingCutsBefore(long position) const override;
     void moveAcrossCutForKey(const QKeyEvent *event);
     bool keyNeedsItsOwnUndoStep(const QKeyEvent *event) const;
     bool isCutAt(long position) const;
-    QByteArray strippedRange(qsizetype from, qsizetype to) const;
+    QByteArray strippedRange(qsizetype from, qsizetype to) const override;
     void trueLineIndexAt(long position, int *line, int *index) const;
     long positionOfTrueLineIndex(int line, int index) const;
     void flushPendingChange();
@@ -477,22 +439,7 @@ private:
     static bool finishReading(QFile &file, QString *errorText);
     QString lineTooLongText(qsizetype bytes) const;
 
-    QString m_bufferId;
-    QString m_filePath;
-    int m_untitledNumber = 0;
-    QString m_encodingName = TextCodec::Utf8;
-    bool m_hasBom = false;
-    LineEnding m_eolMode = EolCrLf;
-    QString m_languageOverride;
-    QString m_contentLanguage;
-    DiskStamp m_diskStamp;
-    bool m_missingReported = false;
-    // Where the path's symbolic link led when the file was last read or written; empty when
-    // the path was no link.
-    QString m_diskLinkTarget;
-    mutable bool m_diskSignalled = false;
-    bool m_outOfStep = false;
-    QString m_lastSaveNote;
+    Document *m_document;
     EditorConfigRules::Rules m_formatRules;
     QStringList m_formatNotes;
     std::optional<Indentation::Style> m_detectedIndent;
@@ -500,9 +447,6 @@ private:
     QString m_languageIndents;
     // The settings' indentation, where every document starts.
     Indentation::Style m_settingsIndent{false, 4};
-    bool m_unrepresentable = false;
-    bool m_encodingChosen = false;
-    bool m_encodingGuessed = false;
     bool m_showLineNumbers = true;
     bool m_longLinesWrapped = false;
     LongLines::CutRule m_cutRule = LongLines::CutRule::None;
@@ -526,33 +470,16 @@ private:
     qint64 m_editFrom = -1;
     qint64 m_editTo = -1;
     int m_lineNumberDigits = 0;
-    bool m_snapshotDirty = true;
-    ChangeSpan m_changeSpan;
-    FollowingCopy m_wholeCopy;
-    // Where an insertion into the part copied goes, and its length; -1 when none waits.
-    qint64 m_copyInsertionAt = -1;
-    qint64 m_copyInsertionLength = 0;
-    // textLength when m_changeSpan was last reset.
-    qint64 m_changeBaseTextLength = 0;
     bool m_silentChange = false;
     bool m_silentReplace = false;
     bool m_raisesChangeSignals = true;
     bool m_changePending = false;
     bool m_modifiedStatePending = false;
     long m_linesBeforeChange = 0;
-    std::unique_ptr<TailReader> m_tailReader;
     bool m_autoScroll = true;
     ThemePalette m_palette;
     QFont m_editorFont;
     ColorProfile m_colorProfile;
-    static constexpr long allWordsIndexed = std::numeric_limits<long>::max();
-    WordIndex m_words;
-    // The words of the text before this position are in m_words (no word runs across it);
-    // allWordsIndexed once the whole text is.
-    long m_wordsIndexedTo = 0;
-    bool m_wordUpdatePending = false;
-    long m_pendingWordsFrom = -1;
-    long m_pendingWordsTail = 0;
     bool m_autoComplete = true;
 };
 

@@ -1,4 +1,5 @@
-#include "editor/documentbytes.h"
+#include "document/document.h"
+#include "document/documentbytes.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
 #include "textfile/contenthash.h"
@@ -69,7 +70,7 @@ DocumentBytes decodedDocument(QByteArray bytes, qsizetype skip, const QString &e
 bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *errorText)
 {
     QFile file;
-    if (!openForReading(file, m_filePath, errorText))
+    if (!openForReading(file, m_document->filePath(), errorText))
         return false;
     QByteArray bytes;
     // Half a file taken for the whole would let the next save cut it short.
@@ -99,11 +100,9 @@ bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *erro
     const int firstLine = firstVisibleLine();
     const DocumentIdentity before = identity();
 
-    m_encodingName = encoding;
-    m_hasBom = bom;
-    m_encodingGuessed = false;
+    m_document->setEncoding(encoding, bom);
     applyEolMode(document.eol);
-    m_contentLanguage = Languages::forFirstLine(document.firstLine);
+    m_document->setContentLanguage(Languages::forFirstLine(document.firstLine));
     restyleIfLanguageChanged(before.language);
 
     const bool readOnly = isReadOnly();
@@ -118,13 +117,13 @@ bool Editor::reloadWithEncoding(const QString &encoding, bool bom, QString *erro
         return false;
     }
     setCutRule(rule);
-    m_encodingChosen = true;
-    recordDiskBytes(DiskStamp::ofFile(m_filePath), hash.value());
-    m_unrepresentable = unrepresentable;
-    m_missingReported = false;
+    m_document->setEncodingChosen(true);
+    m_document->recordDiskBytes(DiskStamp::ofFile(m_document->filePath()), hash.value());
+    m_document->setHoldsUnrepresentableBytes(unrepresentable);
+    m_document->setMissingReported(false);
     setCursorLineIndex(line, index);
     setFirstVisibleLine(firstLine);
-    m_snapshotDirty = true;
+    m_document->setSnapshotDirty(true);
     takeFileFormat();
     return true;
 }

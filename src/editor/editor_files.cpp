@@ -1,7 +1,8 @@
 // Reading a document from its file and writing it back: detection, streaming large UTF-8
 // files straight into the component, the pieces a save encodes, and the disk stamp that tells
 // a change by another program from the editor's own write.
-#include "editor/documentbytes.h"
+#include "document/document.h"
+#include "document/documentbytes.h"
 #include "editor/editor.h"
 #include "editor/editorsupport.h"
 #include "languages/languages.h"
@@ -15,24 +16,12 @@
 #include "textfile/tailreader.h"
 
 #include <QFile>
-#include <QLocale>
 
-#include <cmath>
 #include <cstring>
 
 namespace velnora {
 
 using editorsupport::send;
-
-QString Editor::tooLargeText(qint64 size) const
-{
-    const double gigabyte = 1e9;
-    // Rounded down, so the limit shown is never more than what opens.
-    const double limit = std::floor(double(maxDocumentBytes - 1) / gigabyte * 100.0) / 100.0;
-    const QLocale locale;
-    return tr("Die Datei ist zu groß für den Editor (%1 GB); höchstens %2 GB können geöffnet werden.")
-        .arg(locale.toString(double(size) / gigabyte, 'f', 2), locale.toString(limit, 'f', 2));
-}
 
 namespace {
 
@@ -144,12 +133,10 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
     const DocumentIdentity before = identity();
 
     qsizetype from = layout->textOffset;
-    m_encodingName = TextCodec::Utf8;
-    m_hasBom = layout->bom;
-    m_encodingGuessed = false;
-    m_contentLanguage =
-        Languages::forFirstLine(firstLineOfUtf8(QByteArrayView(buffer.constData(), held).sliced(from)));
-    m_filePath = path;
+    m_document->setEncoding(TextCodec::Utf8, layout->bom);
+    m_document->setContentLanguage(
+        Languages::forFirstLine(firstLineOfUtf8(QByteArrayView(buffer.constData(), held).sliced(from))));
+    m_document->setFilePath(path);
     restyleIfLanguageChanged(before.language);
 
     resetLongLineRows();
@@ -161,7 +148,7 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
     // without colours, with no room for style bytes made first.
     LongestLineMeter headLines;
     headLines.add(QByteArrayView(buffer.constData(), held).sliced(from));
-    const bool plainRows = textBytes > LongLines::plainTextFrom && m_languageOverride.isEmpty() &&
+    const bool plainRows = textBytes > LongLines::plainTextFrom && m_document->languageOverride().isEmpty() &&
                            headLines.longest() > LongLines::viewThreshold;
     const long eventMask = beginSilentPut(textBytes, true, plainRows);
     setModified(false);
@@ -196,7 +183,8 @@ Editor::StreamResult Editor::streamUtf8File(QFile &file, const QString &path, qi
                 // chosen, so the style byte the component keeps beside each byte would never
                 // be used: a long line found past the head moves the text into a document
                 // without them.
-                if (textBytes > LongLines::plainTextFrom && m_languageOverride.isEmpty() && storesStyles())
+                if (textBytes > LongLines::plainTextFrom && m_document->languageOverride().isEmpty() &&
+                    storesStyles())
                     moveToDocument(false, qsizetype(textBytes + textBytes / LongLines::rowChars + 16), true);
                 const long lastLineStart = send(this, SCI_POSITIONFROMLINE, send(this, SCI_GETLINECOUNT) - 1);
                 cut = textRange(lastLineStart, appended);
@@ -345,9 +333,9 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
         setReadOnly(readOnly);
         switch (streamed) {
         case StreamResult::Loaded: {
-            recordDiskBytes(DiskStamp::ofFile(m_filePath), hash.value());
-            m_unrepresentable = false;
-            m_missingReported = false;
+            m_document->recordDiskBytes(DiskStamp::ofFile(m_document->filePath()), hash.value());
+            m_document->setHoldsUnrepresentableBytes(false);
+            m_document->setMissingReported(false);
             takeFileFormat();
             return true;
         }
@@ -415,12 +403,10 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
 
     const DocumentIdentity before = identity();
 
-    m_encodingName = document.encoding;
-    m_hasBom = document.bom;
-    m_encodingGuessed = document.guessed;
+    m_document->setEncodingRead(document.encoding, document.bom, document.guessed);
     applyEolMode(document.eol);
-    m_contentLanguage = Languages::forFirstLine(document.firstLine);
-    m_filePath = path;
+    m_document->setContentLanguage(Languages::forFirstLine(document.firstLine));
+    m_document->setFilePath(path);
     restyleIfLanguageChanged(before.language);
 
     const bool readOnly = isReadOnly();
@@ -439,12 +425,12 @@ bool Editor::loadFile(const QString &path, QString *errorText, const Progress &p
             *errorText = tr("Nicht genug Arbeitsspeicher, um die Datei zu öffnen.");
         return false;
     }
-    m_unrepresentable = document.unrepresentable;
+    m_document->setHoldsUnrepresentableBytes(document.unrepresentable);
     document = DocumentBytes();
     setCutRule(rule);
 
-    recordDiskBytes(DiskStamp::ofFile(m_filePath), hash.value());
-    m_missingReported = false;
+    m_document->recordDiskBytes(DiskStamp::ofFile(m_document->filePath()), hash.value());
+    m_document->setMissingReported(false);
     takeFileFormat();
     return true;
 }
@@ -456,19 +442,19 @@ bool Editor::reloadFromDisk(QString *errorText, const Progress &progress)
     cursorLineIndex(&line, &index);
     const int firstLine = firstVisibleLine();
     const QList<QPair<int, QByteArray>> bookmarks = bookmarkAnchors();
-    if (m_encodingChosen) {
-        if (!reloadWithEncoding(m_encodingName, m_hasBom, errorText))
+    if (m_document->encodingChosen()) {
+        if (!reloadWithEncoding(m_document->encodingName(), m_document->hasBom(), errorText))
             return false;
         restoreBookmarks(bookmarks);
         return true;
     }
-    if (!loadFile(m_filePath, errorText, progress))
+    if (!loadFile(m_document->filePath(), errorText, progress))
         return false;
 
     restoreBookmarks(bookmarks);
     setCursorLineIndex(line, index);
     setFirstVisibleLine(firstLine);
-    m_snapshotDirty = true;
+    m_document->setSnapshotDirty(true);
     return true;
 }
 
@@ -476,11 +462,11 @@ QByteArray Editor::encodedText() const
 {
     // UTF-8 documents are written as the component holds them: no detour through UTF-16
     // and no second full copy.
-    if (m_encodingName == TextCodec::Utf8) {
+    if (m_document->encodingName() == TextCodec::Utf8) {
         static const QByteArray utf8Bom("\xEF\xBB\xBF");
-        const qsizetype bomLength = m_hasBom ? utf8Bom.size() : 0;
+        const qsizetype bomLength = m_document->hasBom() ? utf8Bom.size() : 0;
         if (m_cutRule != LongLines::CutRule::None) {
-            QByteArray bytes = m_hasBom ? utf8Bom : QByteArray();
+            QByteArray bytes = m_document->hasBom() ? utf8Bom : QByteArray();
             LongLines::appendStripped(&bytes, characters(), m_cutRule, 0, componentLength());
             return bytes;
         }
@@ -489,13 +475,14 @@ QByteArray Editor::encodedText() const
             memcpy(bytes.data(), utf8Bom.constData(), size_t(bomLength));
         return bytes;
     }
-    return TextCodec::encode(TextCodec::fromUtf8(utf8Text()), m_encodingName, m_hasBom);
+    return TextCodec::encode(TextCodec::fromUtf8(utf8Text()), m_document->encodingName(),
+                             m_document->hasBom());
 }
 
 SafeWrite::Source Editor::encodedPieces(const std::function<bool(qint64 done, qint64 total)> &progress) const
 {
     const qsizetype length = componentLength();
-    const bool utf8 = m_encodingName == TextCodec::Utf8;
+    const bool utf8 = m_document->encodingName() == TextCodec::Utf8;
     qsizetype from = 0;
     bool started = false;
     // Each call after the first comes once the piece before is written: the time to report.
@@ -512,7 +499,7 @@ SafeWrite::Source Editor::encodedPieces(const std::function<bool(qint64 done, qi
             // The component's own bytes go to the file as they are, not even copied: the
             // writer is done with a piece before the next is asked for, and the text stays
             // as it is while a save runs.
-            if (first && m_hasBom) {
+            if (first && m_document->hasBom()) {
                 *piece = QByteArray::fromRawData("\xEF\xBB\xBF", 3);
                 return true;
             }
@@ -536,11 +523,11 @@ SafeWrite::Source Editor::encodedPieces(const std::function<bool(qint64 done, qi
             // decoding starts afresh, so they come out as the whole would.
             // An encoding with a shift state (the ISO-2022 family, HZ) starts each piece in its
             // initial state, which the text there need not be in: it is written in one piece.
-            const qsizetype end = LegacyEncodings::isStateful(m_encodingName)
+            const qsizetype end = LegacyEncodings::isStateful(m_document->encodingName())
                                       ? length
                                       : pieceEndAtLineBreak(text, from, s_pieceBytes);
             *piece = TextCodec::encode(TextCodec::fromUtf8(LongLines::strip(text, m_cutRule, from, end)),
-                                       m_encodingName, m_hasBom && first);
+                                       m_document->encodingName(), m_document->hasBom() && first);
             from = end;
         }
         return true;
@@ -562,8 +549,9 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
         written = SafeWrite::writeFile(path, bytes, errorText, &outcome, links);
     } else {
         const StepProgress saving(progress, 0, progressScale, true, &stopped);
-        const qint64 sizeHint =
-            m_encodingName == TextCodec::Utf8 ? componentLength() + (m_hasBom ? 3 : 0) : 0;
+        const qint64 sizeHint = m_document->encodingName() == TextCodec::Utf8
+                                    ? componentLength() + (m_document->hasBom() ? 3 : 0)
+                                    : 0;
         const SafeWrite::Source pieces = encodedPieces(saving);
         // Each piece is hashed while it is written; the next piece may move the component's
         // bytes, so it is asked for only once the hash of the one before is done.
@@ -584,74 +572,28 @@ bool Editor::saveToFile(const QString &path, QString *errorText, const Progress 
         return stopped ? stoppedWork(errorText) : false;
 
     const QString languageBefore = languageId();
-    const bool renamed = path != m_filePath;
-    m_filePath = path;
+    const bool renamed = path != m_document->filePath();
+    m_document->setFilePath(path);
     restyleIfLanguageChanged(languageBefore);
     if (renamed)
         takeFileFormat();
     setModified(false);
-    recordDiskBytes(outcome.stamp, hash);
-    m_lastSaveNote = outcome.note;
-    m_unrepresentable = false;
-    m_missingReported = false;
+    m_document->recordDiskBytes(outcome.stamp, hash);
+    m_document->setLastSaveNote(outcome.note);
+    m_document->setHoldsUnrepresentableBytes(false);
+    m_document->setMissingReported(false);
     return true;
-}
-
-void Editor::recordDiskBytes(const DiskStamp &stamp, quint64 hash)
-{
-    acceptDiskStamp(stamp.withContent(m_filePath, hash));
-    m_diskLinkTarget = symbolicLinkTarget(m_filePath);
-}
-
-QString Editor::linkInPlaceOfFile() const
-{
-    const QString target = m_filePath.isEmpty() ? QString() : symbolicLinkTarget(m_filePath);
-    return target == m_diskLinkTarget ? QString() : target;
-}
-
-void Editor::acceptDiskStamp(const DiskStamp &stamp)
-{
-    m_diskStamp = stamp;
-    m_diskSignalled = false;
-    m_outOfStep = false;
-}
-
-void Editor::rememberDiskStamp()
-{
-    if (m_filePath.isEmpty())
-        return;
-    acceptDiskStamp(DiskStamp::ofFile(m_filePath));
-}
-
-DiskState Editor::diskState() const
-{
-    if (m_filePath.isEmpty())
-        return DiskState::Unchanged;
-    const DiskStamp present = DiskStamp::ofFile(m_filePath);
-    // Only a file that is not there has no size.
-    if (present.size < 0)
-        return DiskState::Missing;
-    if (m_outOfStep)
-        return DiskState::Changed;
-    const DiskStamp::Verdict verdict = m_diskStamp.compare(
-        present, m_diskSignalled, [this] { return FileSync::changeIdentity(m_filePath); },
-        [this] { return ContentHash::ofFile(m_filePath); });
-    if (verdict == DiskStamp::Verdict::Changed)
-        return DiskState::Changed;
-    if (verdict == DiskStamp::Verdict::Same)
-        m_diskSignalled = false;
-    return DiskState::Unchanged;
 }
 
 QString Editor::firstUnencodableCharacter() const
 {
-    if (m_encodingName == TextCodec::Utf8)
+    if (m_document->encodingName() == TextCodec::Utf8)
         return {};
     // Bytes that are no UTF-8 (kept so from a file read as UTF-8) have no character any
     // other encoding could write: they would become U+FFFD.
     if (!TextCodec::isValidUtf8(characters()))
         return QString(QChar::ReplacementCharacter);
-    if (m_encodingName.startsWith(QLatin1String("UTF-")))
+    if (m_document->encodingName().startsWith(QLatin1String("UTF-")))
         return {};
     // Piece by piece: the answer is usually found early, and a large document is never held
     // as UTF-16 in full.
@@ -659,8 +601,8 @@ QString Editor::firstUnencodableCharacter() const
     for (qsizetype from = 0; from < length;) {
         const QByteArrayView text = characters();
         const qsizetype end = pieceEndAtLineBreak(text, from, s_pieceBytes);
-        const QString character =
-            TextCodec::firstUnencodable(TextCodec::fromUtf8(text.sliced(from, end - from)), m_encodingName);
+        const QString character = TextCodec::firstUnencodable(
+            TextCodec::fromUtf8(text.sliced(from, end - from)), m_document->encodingName());
         if (!character.isEmpty())
             return character;
         from = end;

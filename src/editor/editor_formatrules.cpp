@@ -1,3 +1,4 @@
+#include "document/document.h"
 #include "editor/editor.h"
 #include "editor/editorsupport.h"
 
@@ -13,24 +14,27 @@ void Editor::takeFileFormat()
     const QByteArrayView text = characters();
     m_detectedIndent = Indentation::detect(text.first(qMin(text.size(), qsizetype(256 * 1024))));
     m_formatNotes.clear();
-    m_formatRules = m_filePath.isEmpty()
+    m_formatRules = m_document->filePath().isEmpty()
                         ? EditorConfigRules::Rules()
-                        : EditorConfigRules::rulesFor(QFileInfo(m_filePath).absoluteFilePath());
+                        : EditorConfigRules::rulesFor(QFileInfo(m_document->filePath()).absoluteFilePath());
     const EditorConfigRules::Rules &rules = m_formatRules;
     if (!rules.error.isEmpty())
         m_formatNotes.append(tr(".editorconfig nicht gelesen: %1").arg(rules.error));
-    if (rules.eol && *rules.eol != m_eolMode) {
+    if (rules.eol && *rules.eol != m_document->eolMode()) {
         // A text without a line break has no ending of its own to keep.
         if (lineCount() <= 1)
             applyEolMode(*rules.eol);
         else
-            m_formatNotes.append(tr("EditorConfig verlangt %1; die Datei behält %2")
-                                     .arg(TextCodec::eolName(*rules.eol), TextCodec::eolName(m_eolMode)));
+            m_formatNotes.append(
+                tr("EditorConfig verlangt %1; die Datei behält %2")
+                    .arg(TextCodec::eolName(*rules.eol), TextCodec::eolName(m_document->eolMode())));
     }
-    if (rules.encoding && (*rules.encoding != m_encodingName || rules.bom.value_or(false) != m_hasBom))
-        m_formatNotes.append(tr("EditorConfig verlangt %1; die Datei behält %2")
-                                 .arg(TextCodec::encodingLabel(*rules.encoding, rules.bom.value_or(false)),
-                                      TextCodec::encodingLabel(m_encodingName, m_hasBom)));
+    if (rules.encoding &&
+        (*rules.encoding != m_document->encodingName() || rules.bom.value_or(false) != m_document->hasBom()))
+        m_formatNotes.append(
+            tr("EditorConfig verlangt %1; die Datei behält %2")
+                .arg(TextCodec::encodingLabel(*rules.encoding, rules.bom.value_or(false)),
+                     TextCodec::encodingLabel(m_document->encodingName(), m_document->hasBom())));
     applyIndentation();
 }
 
@@ -114,7 +118,9 @@ bool Editor::applySaveRules()
         const long length = send(this, SCI_GETLENGTH);
         const char last = length > 0 ? char(send(this, SCI_GETCHARAT, length - 1)) : '\n';
         if (last != '\n' && last != '\r') {
-            const QByteArray eol = m_eolMode == EolCrLf ? "\r\n" : m_eolMode == EolCr ? "\r" : "\n";
+            const QByteArray eol = m_document->eolMode() == EolCrLf ? "\r\n"
+                                   : m_document->eolMode() == EolCr ? "\r"
+                                                                    : "\n";
             SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(eol.size()), eol.constData());
             changed = true;
         }

@@ -1,4 +1,5 @@
-#include "editor/documentbytes.h"
+#include "document/document.h"
+#include "document/documentbytes.h"
 #include "editor/editor.h"
 #include "editor/syntaxcoloring.h"
 
@@ -71,7 +72,7 @@ void Editor::setCutRule(CutRule rule)
     // Positions among rows are not the text's: what the session last took of this text
     // cannot be followed across a change of rows, only taken whole again.
     if (rule != m_cutRule)
-        m_changeSpan.forget();
+        m_document->forgetChanges();
     m_cutRule = rule;
     const bool rowsBefore = std::exchange(m_rowsShown, rule != CutRule::None);
     if (languageId() != languageBefore)
@@ -490,7 +491,7 @@ void Editor::cutRowsAfterEdit()
     if (turnsOn) {
         if (m_longLinesWrapped)
             return;
-        setCutRule(LongLines::ruleFor(characters(), m_eolMode));
+        setCutRule(LongLines::ruleFor(characters(), m_document->eolMode()));
         if (m_cutRule == CutRule::None) {
             wrapLongLines();
             return;
@@ -513,29 +514,6 @@ void Editor::cutRowsAfterEdit()
     m_editTo = -1;
     if (caretInside)
         send(this, SCI_GOTOPOS, positionOfTrueLineIndex(caretLine, caretIndex));
-}
-
-TextChange Editor::takeChangeAmongRows()
-{
-    // What lies before the touched stretch and after it is the base's, byte for byte, and so
-    // are its cuts: the change in the document's own text starts and ends by as many bytes
-    // fewer as there are cuts there. A CR right before the stretch may be a cut or a line
-    // break depending on the byte after it, so it counts as touched.
-    qint64 head = m_changeSpan.start();
-    const qint64 end = m_changeSpan.end();
-    if (head > 0 && char(send(this, SCI_GETCHARAT, long(head - 1))) == '\r')
-        --head;
-    const qint64 length = componentLength();
-    const qint64 cuts = length - textLength();
-    const qint64 headCuts = rowEndingCutsBefore(long(head));
-    const qint64 tailCuts = cuts - rowEndingCutsBefore(long(end));
-    TextChange change;
-    change.position = head - headCuts;
-    change.removed = m_changeBaseTextLength - change.position - ((length - end) - tailCuts);
-    change.inserted = strippedRange(head, end);
-    m_changeSpan.reset(length);
-    m_changeBaseTextLength = textLength();
-    return change;
 }
 
 void Editor::moveAcrossCutForKey(const QKeyEvent *event)

@@ -1,3 +1,4 @@
+#include "document/document.h"
 #include "editor/editor.h"
 #include "text/comments.h"
 
@@ -284,7 +285,7 @@ QList<Editor::TextRange> Editor::selectedLineBlocks(LineScope scope) const
 
 QString Editor::eolText() const
 {
-    switch (m_eolMode) {
+    switch (m_document->eolMode()) {
     case EolCrLf:
         return QStringLiteral("\r\n");
     case EolCr:

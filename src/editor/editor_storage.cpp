@@ -1,3 +1,4 @@
+#include "document/document.h"
 #include "editor/editor.h"
 #include "editor/editorsupport.h"
 #include "languages/languages.h"
@@ -23,10 +24,10 @@ bool Editor::wantsStyles(qint64 length) const
 
 bool Editor::isUnchosenLargeLog(qint64 length) const
 {
-    if (!m_languageOverride.isEmpty() || length < styleLessFrom)
+    if (!m_document->languageOverride().isEmpty() || length < styleLessFrom)
         return false;
-    const QString byName = Languages::forFileName(m_filePath);
-    return (byName.isEmpty() ? m_contentLanguage : byName) == QLatin1String("log");
+    const QString byName = Languages::forFileName(m_document->filePath());
+    return (byName.isEmpty() ? m_document->contentLanguage() : byName) == QLatin1String("log");
 }
 
 void Editor::prepareStorage(qsizetype incoming, bool replace, bool plainRows)

@@ -1,5 +1,6 @@
 #include "mainwindow/mainwindow.h"
 
+#include "document/document.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
 #include "mainwindow/pendingtab.h"
@@ -150,7 +151,7 @@ void MainWindow::createTimers()
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this, pendingSince](const QString &path) {
         for (Editor *editor : editors()) {
             if (editor->filePath() == path)
-                editor->noteDiskSignal();
+                editor->document()->noteDiskSignal();
         }
         if (!pendingSince->isValid())
             pendingSince->start();
@@ -165,10 +166,11 @@ void MainWindow::createTimers()
         for (Editor *editor : editors()) {
             // A tab whose reload failed, or whose file is gone and said so, is looked at again
             // when the window comes back, not every second.
-            if (!hasEscapedBytes(editor->filePath()) || editor->isLive() || editor->outOfStep())
+            if (!hasEscapedBytes(editor->filePath()) || editor->isLive() || editor->document()->outOfStep())
                 continue;
-            const DiskState state = editor->diskState();
-            if (state == DiskState::Changed || (state == DiskState::Missing && !editor->missingReported())) {
+            const DiskState state = editor->document()->diskState();
+            if (state == DiskState::Changed ||
+                (state == DiskState::Missing && !editor->document()->missingReported())) {
                 m_externalCheckTimer.start(300);
                 return;
             }
@@ -244,7 +246,7 @@ void MainWindow::addEditorTab(Editor *editor)
 void MainWindow::newTab()
 {
     Editor *editor = createEditor();
-    editor->setUntitledNumber(m_nextUntitledNumber++);
+    editor->document()->setUntitledNumber(m_nextUntitledNumber++);
     const TextCodec::EncodingKey format = TextCodec::parseEncodingKey(m_appSettings.newEncoding);
     editor->setEncoding(format.name, format.bom);
     if (m_appSettings.newEol >= 0)
@@ -355,7 +357,7 @@ void MainWindow::updateTabTitle(Editor *editor)
     else if (editor->isLive())
         marks += QStringLiteral("  \u25B6");
     // Until it is saved or closed, the tab shows that its file is gone.
-    if (editor->missingReported())
+    if (editor->document()->missingReported())
         marks += QLatin1String("  ") + missingFileMark();
     setTabLabel(m_tabs->indexOf(editor), editor->displayName(), editor->filePath(), marks);
 }
@@ -400,7 +402,7 @@ void MainWindow::updateStatus()
                                  : Languages::shortName(editor->languageId()));
     if (editor->isLive()) {
         m_liveLabel->setText(editor->autoScroll() ? tr("● LIVE") : tr("● LIVE (Auto-Scroll aus)"));
-    } else if (editor->outOfStep()) {
+    } else if (editor->document()->outOfStep()) {
         m_liveLabel->setText(tr("⚠ Nicht auf dem Stand der Datei"));
         m_liveLabel->setToolTip(tr("Die Datei wurde geändert, konnte aber nicht neu geladen werden."));
     } else if (editor->showsLongLinesInRows()) {
@@ -408,12 +410,12 @@ void MainWindow::updateStatus()
     } else {
         m_liveLabel->clear();
     }
-    if (!editor->outOfStep())
+    if (!editor->document()->outOfStep())
         m_liveLabel->setToolTip(QString());
-    setWindowTitle(QStringLiteral("%1%2%3 – Velnora")
-                       .arg(editor->displayName(),
-                            editor->isModified() ? QStringLiteral(" \u25CF") : QString(),
-                            editor->missingReported() ? QLatin1Char(' ') + missingFileMark() : QString()));
+    setWindowTitle(
+        QStringLiteral("%1%2%3 – Velnora")
+            .arg(editor->displayName(), editor->isModified() ? QStringLiteral(" \u25CF") : QString(),
+                 editor->document()->missingReported() ? QLatin1Char(' ') + missingFileMark() : QString()));
     syncDocumentMenus();
 }
 

@@ -1,3 +1,4 @@
+#include "document/document.h"
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "textfile/legacyencodings.h"
@@ -51,7 +52,7 @@ void MainWindow::updateEncodingStatus(const Editor *editor)
 {
     QString text = TextCodec::encodingLabel(editor->encodingName(), editor->hasBom());
     QString tip = tr("Kodierung – klicken, um neu zu laden oder die Kodierung zu ändern");
-    if (editor->encodingGuessed()) {
+    if (editor->document()->encodingGuessed()) {
         text = tr("%1 (erraten)").arg(text);
         const QString relative = LegacyEncodings::relativeOf(editor->encodingName());
         tip = relative.isEmpty()
@@ -82,7 +83,7 @@ void MainWindow::showEncodingChoices()
     QMenu choices(this);
     const QString relative = LegacyEncodings::relativeOf(editor->encodingName());
     const bool canReload = !editor->filePath().isEmpty() && !editor->isLive();
-    if (editor->encodingGuessed() && !relative.isEmpty() && canReload) {
+    if (editor->document()->encodingGuessed() && !relative.isEmpty() && canReload) {
         const QString key = TextCodec::makeEncodingKey(relative, false);
         QAction *other = choices.addAction(tr("Neu laden als %1").arg(relative));
         connect(other, &QAction::triggered, this, [this, key] { reloadWithEncoding(key); });

@@ -1,3 +1,4 @@
+#include "document/document.h"
 #include "editor/editor.h"
 #include "mainwindow/fileprogress.h"
 #include "mainwindow/mainwindow.h"
@@ -59,10 +60,10 @@ void MainWindow::checkExternalChanges()
     for (const QPointer<Editor> &editor : std::as_const(pending)) {
         if (!editor || m_tabs->indexOf(editor) < 0 || editor->isLive())
             continue;
-        switch (editor->diskState()) {
+        switch (editor->document()->diskState()) {
         case DiskState::Unchanged:
-            if (editor->missingReported()) {
-                editor->setMissingReported(false);
+            if (editor->document()->missingReported()) {
+                editor->document()->setMissingReported(false);
                 showMissingMark(editor);
             }
             break;
@@ -70,8 +71,8 @@ void MainWindow::checkExternalChanges()
             handleExternalChange(editor);
             break;
         case DiskState::Missing:
-            if (!editor->missingReported()) {
-                editor->setMissingReported(true);
+            if (!editor->document()->missingReported()) {
+                editor->document()->setMissingReported(true);
                 showMissingMark(editor);
                 statusBar()->showMessage(tr("„%1“ wurde außerhalb von Velnora gelöscht oder verschoben")
                                              .arg(editor->displayName()),
@@ -129,7 +130,7 @@ void MainWindow::handleExternalChange(Editor *editor)
     if (box.clickedButton() == reload)
         reloadEditor(editor, name);
     else
-        editor->acceptDiskStamp(shown);
+        editor->document()->acceptDiskStamp(shown);
 }
 
 void MainWindow::reloadEditor(Editor *editor, const QString &displayName)
@@ -144,7 +145,7 @@ void MainWindow::reloadEditor(Editor *editor, const QString &displayName)
         if (!reloaded && progress.stopped()) {
             // The tab keeps what it showed, and the file's present state counts as seen, as
             // after "Nicht laden".
-            editor->rememberDiskStamp();
+            editor->document()->rememberDiskStamp();
             return;
         }
     }
@@ -156,8 +157,8 @@ void MainWindow::reloadEditor(Editor *editor, const QString &displayName)
         // The tab does not show what the file now holds, so the old stamp stays: the next
         // check tries again, and a save asks before it writes over the unseen version. The
         // box comes once; later failures only keep the mark in the status bar.
-        const bool alreadyOutOfStep = editor->outOfStep();
-        editor->setOutOfStep(true);
+        const bool alreadyOutOfStep = editor->document()->outOfStep();
+        editor->document()->setOutOfStep(true);
         if (!alreadyOutOfStep)
             QMessageBox::warning(
                 this, tr("Neu laden fehlgeschlagen"),

@@ -1,3 +1,4 @@
+#include "document/document.h"
 #include "editor/editor.h"
 #include "formatrules/editorconfigrules.h"
 #include "mainwindow/fileprogress.h"
@@ -227,7 +228,7 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     // moment ago, before any check had run: its version is not overwritten unasked. A file
     // that is gone is simply written again.
     if (!editor->filePath().isEmpty() && isSameFile(target, editor->filePath()) &&
-        editor->diskState() == DiskState::Changed) {
+        editor->document()->diskState() == DiskState::Changed) {
         switch (askOverwriteChange(editor)) {
         case ChangedFileAnswer::Overwrite:
             if (!guard)
@@ -246,7 +247,7 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     // wrote it: written through, it would change a file the user never opened here.
     SafeWrite::Links links = SafeWrite::Links::Follow;
     if (target == editor->filePath()) {
-        if (const QString linkTarget = editor->linkInPlaceOfFile(); !linkTarget.isEmpty()) {
+        if (const QString linkTarget = editor->document()->linkInPlaceOfFile(); !linkTarget.isEmpty()) {
             if (!askAboutLinkInPlace(editor, linkTarget, &links) || !guard)
                 return false;
         }
@@ -303,7 +304,7 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     }
 
     // The file held bytes its encoding cannot carry; the text has stand-ins for them.
-    if (editor->holdsUnrepresentableBytes()) {
+    if (editor->document()->holdsUnrepresentableBytes()) {
         PromptBox box(
             QMessageBox::Warning, tr("Nicht darstellbare Bytes"),
             tr("Die Datei enthält Bytes, die in %1 nicht darstellbar sind; sie werden beim Speichern "
@@ -349,9 +350,10 @@ bool MainWindow::saveEditor(Editor *editor, bool saveAs)
     }
     // The bytes are in place; a folder that could not be synced only leaves their survival of
     // a power cut in doubt.
-    if (!editor->lastSaveNote().isEmpty())
-        statusBar()->showMessage(
-            tr("„%1“ gespeichert – Hinweis: %2").arg(editor->displayName(), editor->lastSaveNote()), 10000);
+    if (!editor->document()->lastSaveNote().isEmpty())
+        statusBar()->showMessage(tr("„%1“ gespeichert – Hinweis: %2")
+                                     .arg(editor->displayName(), editor->document()->lastSaveNote()),
+                                 10000);
     const QString absTarget = absoluteFileName(target);
     const QString folder = QFileInfo(absTarget).absolutePath();
     if (m_settings.value(lastDirKey()).toString() != folder)

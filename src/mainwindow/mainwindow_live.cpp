@@ -1,3 +1,4 @@
+#include "document/document.h"
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/filenames.h"
@@ -118,7 +119,7 @@ void MainWindow::pollLiveTabs()
         anyLive = true;
         // A file shorter than the follower's identity head is read whole each time it grows.
         // That is no replacement: a fresh log must not be reported as replaced at every line.
-        const bool shortFile = editor->diskStamp().size < TailReader::headSize;
+        const bool shortFile = editor->document()->diskStamp().size < TailReader::headSize;
         const QByteArray shownBefore = shortFile ? editor->utf8Text() : QByteArray();
         bool tabHasMore = false;
         const TailStatus status = editor->pollLive(livePieceBytes, &tabHasMore);

@@ -1,5 +1,6 @@
 #include "search/searchpanel.h"
 
+#include "document/document.h"
 #include "editor/editor.h"
 #include "editor/syntaxcoloring.h"
 #include "search/folderprogress.h"
@@ -513,7 +514,7 @@ void SearchPanel::findAll()
     int total = 0;
     int documents = 0;
     for (Editor *editor : editorsInScope()) {
-        const int found = collectMatches(editor, editor->displayName(), QString(), *pattern, &total);
+        const int found = collectMatches(editor, editor->document()->displayName(), QString(), *pattern, &total);
         if (found < 0) {
             reportTooCostly();
             return;

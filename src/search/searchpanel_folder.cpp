@@ -1,3 +1,4 @@
+#include "document/document.h"
 #include "editor/editor.h"
 #include "platform/filenames.h"
 #include "search/filescan.h"
@@ -71,9 +72,9 @@ QHash<QString, Editor *> SearchPanel::openDocuments() const
     if (!m_callbacks.allEditors)
         return documents;
     for (Editor *editor : m_callbacks.allEditors()) {
-        if (editor->filePath().isEmpty())
+        if (editor->document()->filePath().isEmpty())
             continue;
-        const QString canonical = canonicalFileName(editor->filePath());
+        const QString canonical = canonicalFileName(editor->document()->filePath());
         if (!canonical.isEmpty())
             documents.insert(canonical, editor);
     }

@@ -40,6 +40,13 @@ public:
                                 int limit);
 
     static bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+    // A byte of UTF-8 that may belong to a word: any byte of a multi-byte character may belong
+    // to a letter, so text found by it is split into words by the exact rule afterwards.
+    static bool isWordByte(int byte)
+    {
+        return byte >= 0x80 || (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
+               (byte >= 'A' && byte <= 'Z') || byte == '_';
+    }
 
 private:
     struct Entry

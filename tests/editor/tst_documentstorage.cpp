@@ -1,8 +1,9 @@
 // Large plain texts live in a document without style bytes; a language chosen for one makes
 // the document anew with them, and nothing of the text, caret, bookmarks or modified state
 // may be lost on the way.
+#include "document/document.h"
+#include "document/longlines.h"
 #include "editor/editor.h"
-#include "editor/longlines.h"
 #include "testfiles.h"
 
 #include <QFile>

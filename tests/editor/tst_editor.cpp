@@ -1,6 +1,7 @@
 #include "app/appsettings.h"
+#include "document/document.h"
+#include "document/documentbytes.h"
 #include "documenttext.h"
-#include "editor/documentbytes.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
 #include "testfiles.h"

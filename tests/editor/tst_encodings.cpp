@@ -1,4 +1,4 @@
-#include "editor/documentbytes.h"
+#include "document/documentbytes.h"
 #include "editor/editor.h"
 #include "testfiles.h"
 #include "textfile/legacyencodings.h"

@@ -1,3 +1,4 @@
+#include "document/document.h"
 #include "editor/editor.h"
 #include "testfiles.h"
 #include "text/wordindex.h"

@@ -3,8 +3,9 @@
 // session takes as a change and the undo history must stay exactly those of the document's
 // own text, whatever the edits do to the rows.
 
+#include "document/document.h"
+#include "document/longlines.h"
 #include "editor/editor.h"
-#include "editor/longlines.h"
 #include "textfile/textcodec.h"
 
 #include <QFile>

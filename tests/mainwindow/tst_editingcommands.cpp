@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "document/document.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
 #include "mainwindow/mainwindow.h"

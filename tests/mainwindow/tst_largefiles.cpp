@@ -1,7 +1,8 @@
 // Large files load and save in pieces under a progress dialog that keeps the window alive.
 // The files here are small; the piece size and the dialog's threshold are lowered instead.
+#include "document/document.h"
+#include "document/documentbytes.h"
 #include "documenttext.h"
-#include "editor/documentbytes.h"
 #include "editor/editor.h"
 #include "languages/languages.h"
 #include "mainwindow/fileprogress.h"

@@ -5,9 +5,9 @@
 // told from a line break of the document, the line is wrapped instead.
 
 #include "app/appsettings.h"
-#include "editor/documentbytes.h"
+#include "document/documentbytes.h"
+#include "document/longlines.h"
 #include "editor/editor.h"
-#include "editor/longlines.h"
 #include "longlinekeys.h"
 #include "mainwindow/mainwindow.h"
 #include "textfile/textcodec.h"

@@ -2,8 +2,8 @@
 // shown in rows, whose cuts the text does not hold, so the hit is placed among the rows only
 // when it is selected.
 
+#include "document/longlines.h"
 #include "editor/editor.h"
-#include "editor/longlines.h"
 #include "folderfixture.h"
 #include "search/resultrows.h"
 #include "search/searchengine.h"

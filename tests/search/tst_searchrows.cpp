@@ -2,8 +2,8 @@
 // own text, so a hit that crosses a cut is found, and every hit is selected, listed and
 // replaced where it is in the component, whatever cuts lie in between.
 
+#include "document/longlines.h"
 #include "editor/editor.h"
-#include "editor/longlines.h"
 #include "panelfixture.h"
 #include "search/searchengine.h"
 #include "search/searchpanel.h"

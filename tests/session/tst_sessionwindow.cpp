@@ -1,3 +1,4 @@
+#include "document/document.h"
 #include "editor/editor.h"
 #include "mainwindow/mainwindow.h"
 #include "session/bufferjournal.h"

@@ -228,14 +228,7 @@
     </message>
 </context>
 <context>
-    <name>velnora::DocumentPrinter</name>
-    <message>
-        <source>Seite %1 von %2</source>
-        <translation>Page %1 of %2</translation>
-    </message>
-</context>
-<context>
-    <name>velnora::Editor</name>
+    <name>velnora::Document</name>
     <message>
         <source>Unbenannt %1</source>
         <translation>Untitled %1</translation>
@@ -245,16 +238,26 @@
         <translation>The file is too large for the editor (%1 GB); at most %2 GB can be opened.</translation>
     </message>
     <message>
-        <source>Nicht genug Arbeitsspeicher, um die Datei zu öffnen.</source>
-        <translation>Not enough memory to open the file.</translation>
-    </message>
-    <message>
         <source>Der Live-Modus braucht eine Datei auf der Platte.</source>
         <translation>Live mode needs a file on disk.</translation>
     </message>
     <message>
         <source>Die Datei ist nicht vorhanden.</source>
         <translation>The file does not exist.</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::DocumentPrinter</name>
+    <message>
+        <source>Seite %1 von %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>velnora::Editor</name>
+    <message>
+        <source>Nicht genug Arbeitsspeicher, um die Datei zu öffnen.</source>
+        <translation>Not enough memory to open the file.</translation>
     </message>
     <message>
         <source>.editorconfig nicht gelesen: %1</source>

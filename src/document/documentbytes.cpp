@@ -1,4 +1,4 @@
-#include "editor/documentbytes.h"
+#include "document/documentbytes.h"
 
 #include "platform/ansicodepage.h"
 #include "textfile/bytetable.h"

@@ -1,4 +1,4 @@
-#include "editor/longlines.h"
+#include "document/longlines.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,18 +1,19 @@
-#include "editor/editor.h"
-#include "editor/editorsupport.h"
+#include "document/document.h"
+#include "document/documenttext.h"
+#include "document/longlines.h"
+
+#include <QDeadlineTimer>
 
 #include <utility>
 
 namespace velnora {
 
-using editorsupport::send;
-
 // What the session takes of the text for its snapshots: the stretch edits touched, or the
 // whole text, copied out a slice at a time when it is large.
 
-TextChange Editor::takeChange()
+TextChange Document::takeChange()
 {
-    if (m_cutRule != LongLines::CutRule::None)
+    if (showsLongLinesInRows())
         return takeChangeAmongRows();
     TextChange change;
     change.position = m_changeSpan.start();
@@ -23,13 +24,57 @@ TextChange Editor::takeChange()
     return change;
 }
 
-void Editor::dropWholeCopy()
+TextChange Document::takeChangeAmongRows()
+{
+    // What lies before the touched stretch and after it is the base's, byte for byte, and so
+    // are its cuts: the change in the document's own text starts and ends by as many bytes
+    // fewer as there are cuts there. A CR right before the stretch may be a cut or a line
+    // break depending on the byte after it, so it counts as touched.
+    qint64 head = m_changeSpan.start();
+    const qint64 end = m_changeSpan.end();
+    if (head > 0 && textRange(head - 1, head) == "\r")
+        --head;
+    const qint64 length = componentLength();
+    const qint64 cuts = length - textLength();
+    const qint64 headCuts = rowEndingCutsBefore(long(head));
+    const qint64 tailCuts = cuts - rowEndingCutsBefore(long(end));
+    TextChange change;
+    change.position = head - headCuts;
+    change.removed = m_changeBaseTextLength - change.position - ((length - end) - tailCuts);
+    change.inserted = strippedRange(head, end);
+    m_changeSpan.reset(length);
+    m_changeBaseTextLength = textLength();
+    return change;
+}
+
+void Document::textAboutToBeInserted(qint64 position, const char *text, qint64 length)
+{
+    settleCopyInsertion();
+    m_changeSpan.edit(position, 0, length);
+    // Typed keys come without their text: the copy would go back to the key and copy
+    // all after it again, at every key.
+    if (text || position >= m_wholeCopy.copied() || !m_wholeCopy.isActive()) {
+        m_wholeCopy.insert(position, text, length);
+    } else {
+        m_copyInsertionAt = position;
+        m_copyInsertionLength = length;
+    }
+}
+
+void Document::textAboutToBeRemoved(qint64 position, qint64 length)
+{
+    settleCopyInsertion();
+    m_changeSpan.edit(position, length, 0);
+    m_wholeCopy.remove(position, length);
+}
+
+void Document::dropWholeCopy()
 {
     m_wholeCopy.clear();
     m_copyInsertionAt = -1;
 }
 
-void Editor::settleCopyInsertion()
+void Document::settleCopyInsertion()
 {
     const qint64 position = std::exchange(m_copyInsertionAt, -1);
     if (position < 0)
@@ -40,7 +85,7 @@ void Editor::settleCopyInsertion()
     m_wholeCopy.insert(position, whole ? inserted.constData() : nullptr, m_copyInsertionLength);
 }
 
-QByteArray Editor::takeWholeText(std::function<void(QByteArray &)> *finish)
+QByteArray Document::takeWholeText(std::function<void(QByteArray &)> *finish)
 {
     settleCopyInsertion();
     m_changeSpan.reset(componentLength());
@@ -53,7 +98,7 @@ QByteArray Editor::takeWholeText(std::function<void(QByteArray &)> *finish)
     // caller says, or here.
     QByteArray text = m_wholeCopy.take();
     if (showsLongLinesInRows()) {
-        const LongLines::CutRule rule = m_cutRule;
+        const LongLines::CutRule rule = m_text->cutRule();
         const auto strip = [rule](QByteArray &bytes) { LongLines::stripInPlace(bytes, rule); };
         if (finish)
             *finish = strip;
@@ -63,7 +108,7 @@ QByteArray Editor::takeWholeText(std::function<void(QByteArray &)> *finish)
     return text;
 }
 
-bool Editor::copyWholeText(const QDeadlineTimer &deadline)
+bool Document::copyWholeText(const QDeadlineTimer &deadline)
 {
     // Below this a copy takes a millisecond or two in one go.
     constexpr qint64 slicedFrom = 2 << 20;
@@ -82,8 +127,7 @@ bool Editor::copyWholeText(const QDeadlineTimer &deadline)
         const qint64 from = m_wholeCopy.copied();
         const qint64 bytes = qMin(length - from, sliceBytes);
         // The component's bytes in place; at most the slice moves to make them contiguous.
-        const auto *data =
-            reinterpret_cast<const char *>(send(this, SCI_GETRANGEPOINTER, long(from), long(bytes)));
+        const char *data = m_text->bytesInPlace(from, bytes);
         m_wholeCopy.append(data, bytes);
         if (deadline.hasExpired())
             break;
