@@ -2,9 +2,9 @@
 // so that reading the rows down shows every character once and in order, no number, word
 // or short string is split, and the colours of a string go on across a cut. A text read in
 // pieces is cut exactly as the whole.
-#include "editor/documentbytes.h"
+#include "document/documentbytes.h"
 #include "editor/editor.h"
-#include "editor/longlines.h"
+#include "document/longlines.h"
 #include "longlinekeys.h"
 #include "textfile/textcodec.h"
 

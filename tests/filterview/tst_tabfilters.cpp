@@ -1,3 +1,4 @@
+#include "document/document.h"
 #include "editor/editor.h"
 #include "filterview/editortabfilter.h"
 #include "filterview/filterbar.h"

@@ -267,6 +267,10 @@
         <source>EditorConfig verlangt %1; die Datei behält %2</source>
         <translation>EditorConfig asks for %1; the file keeps %2</translation>
     </message>
+    <message>
+        <source>Unbenannt %1</source>
+        <translation>Untitled %1</translation>
+    </message>
 </context>
 <context>
     <name>velnora::EditorConfigRules</name>
