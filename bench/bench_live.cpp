@@ -112,6 +112,9 @@ void growingLog(double megabytesPerSecond, double seconds)
     }
     const qint64 baselineKiB = statusKiB("VmRSS:");
 
+    // This measures the editor's own live mode: a live tab would move into a log view at
+    // 64 MiB (the log view's follow has a bench of its own).
+    writeSetting(dataDir, QStringLiteral("live/toLogViewMiB"), 1984);
     MainWindow window(dataDir);
     window.show();
     window.activateWindow();
