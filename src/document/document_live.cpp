@@ -9,7 +9,7 @@ bool Document::startLive(QString *errorText)
 {
     if (m_filePath.isEmpty()) {
         if (errorText)
-            *errorText = tr("Der Live-Modus braucht eine Datei auf der Platte.");
+            *errorText = tr("Der Live-Modus braucht eine Datei auf dem Datenträger.");
         return false;
     }
     // The reader takes the whole file in; one the editor cannot hold is refused first.

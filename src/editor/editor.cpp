@@ -4,6 +4,7 @@
 #include "document/document.h"
 #include "document/documentbytes.h"
 #include "editor/editorsupport.h"
+#include "editor/namemarker.h"
 #include "editor/syntaxcoloring.h"
 #include "languages/languages.h"
 #include "platform/filenames.h"
@@ -244,6 +245,7 @@ Editor::Editor(QWidget *parent)
     setWrapMode(WrapNone);
     setUpMultipleSelection();
     setUpBookmarks();
+    new NameMarker(this);
 
     QsciCommandSet *commands = standardCommands();
     rebindKey(commands, QsciCommand::VCHome, QsciCommand::VCHomeWrap, Qt::Key_Home);

@@ -219,6 +219,23 @@ QColor readableColorOn(const QColor &color, const QColor &paper)
     return readableOn(color, paper);
 }
 
+QColor roleTextColor(const Editor *editor, const QString &role)
+{
+    const ThemePalette &p = editor->textAreaPalette();
+    const ColorProfile &profile = editor->colorProfile();
+    if (profile.enabled) {
+        const QColor chosen = profileColor(profile, role);
+        if (chosen.isValid())
+            return chosen;
+    }
+    const ColorProfile semantic =
+        p.darkSurface ? ColorProfile::darkTemplate() : ColorProfile::lightTemplate();
+    QColor color = profileColor(semantic, role);
+    if (!color.isValid())
+        color = p.text;
+    return readableOn(readableOn(color, p.bg), p.currentLine);
+}
+
 ThemePalette editorPalette(const ThemePalette &theme, const ColorProfile &profile)
 {
     ThemePalette p = theme;

@@ -23,6 +23,11 @@ QString roleForStyle(const QString &description);
 // its hue that does.
 QColor readableColorOn(const QColor &color, const QColor &paper);
 
+// The colour text of a role ("function", "type", …) takes in the editor, as its lexer's styles
+// of that role do: the user's colour when the profile gives one, else the theme's, readable on
+// the page and on the caret line.
+QColor roleTextColor(const Editor *editor, const QString &role);
+
 // The text-area palette: the theme palette with the profile's colours on top.
 ThemePalette editorPalette(const ThemePalette &theme, const ColorProfile &profile);
 

@@ -4,6 +4,7 @@
 #include "editor/editor.h"
 #include "languages/languages.h"
 #include "mainwindow/pendingtab.h"
+#include "mainwindow/wholetabbar.h"
 #include "platform/filenames.h"
 #include "textfile/safewrite.h"
 #include "textfile/settingsfile.h"
@@ -82,7 +83,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::createTabWidget()
 {
-    m_tabs = new QTabWidget(this);
+    m_tabs = new DocumentTabs(this);
     m_tabs->setDocumentMode(true);
     m_tabs->setMovable(true);
     m_tabs->setTabsClosable(true);

@@ -66,7 +66,7 @@ void SearchPanel::buildWidgets()
     m_scopeBox = new QComboBox(this);
     m_scopeBox->setObjectName(QStringLiteral("scopeBox"));
     m_scopeBox->addItems(
-        {tr("Aktueller Tab"), tr("Alle geöffneten Tabs"), tr("Ordner (Dateien auf der Platte)")});
+        {tr("Aktueller Tab"), tr("Alle geöffneten Tabs"), tr("Ordner (Dateien auf dem Datenträger)")});
     m_scopeBox->setCurrentIndex(CurrentTab);
 
     m_folderRow = new QWidget(this);
@@ -514,7 +514,8 @@ void SearchPanel::findAll()
     int total = 0;
     int documents = 0;
     for (Editor *editor : editorsInScope()) {
-        const int found = collectMatches(editor, editor->document()->displayName(), QString(), *pattern, &total);
+        const int found =
+            collectMatches(editor, editor->document()->displayName(), QString(), *pattern, &total);
         if (found < 0) {
             reportTooCostly();
             return;

@@ -216,7 +216,8 @@ void SearchPanel::replaceInFiles()
 
     if (!askToReplace(
             tr("In Dateien ersetzen"),
-            tr("„%1“ durch „%2“ in bis zu %n Datei(en) ersetzen?\n\nOrdner: %3\n\nDateien auf der Platte "
+            tr("„%1“ durch „%2“ in bis zu %n Datei(en) ersetzen?\n\nOrdner: %3\n\nDateien auf dem "
+               "Datenträger "
                "werden direkt geändert und lassen sich nicht rückgängig machen. Dateien, die in einem Tab "
                "geöffnet sind, werden nur im Tab geändert (rückgängig machbar, noch nicht gespeichert).",
                nullptr, count)
@@ -265,7 +266,7 @@ void SearchPanel::replaceInFiles()
     }
     QString text;
     if (outcome.replacements > 0 || outcome.unwritable > 0) {
-        text = tr("%1: %2 auf der Platte, %3 (nicht gespeichert)")
+        text = tr("%1: %2 auf dem Datenträger, %3 (nicht gespeichert)")
                    .arg(tr("%n Ersetzungen", nullptr, outcome.replacements),
                         tr("%n Datei(en)", nullptr, outcome.written),
                         tr("%n geöffnete Tab(s)", nullptr, outcome.tabs));

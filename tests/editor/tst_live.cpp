@@ -77,7 +77,7 @@ void TestLive::refusesToStartWithoutAFile_data()
     QTest::addColumn<bool>("untitled");
     QTest::addColumn<QString>("error");
     QTest::newRow("an untitled document")
-        << true << QStringLiteral("Der Live-Modus braucht eine Datei auf der Platte.");
+        << true << QStringLiteral("Der Live-Modus braucht eine Datei auf dem Datenträger.");
     QTest::newRow("a file that does not exist") << false << QStringLiteral("Die Datei ist nicht vorhanden.");
 }
 

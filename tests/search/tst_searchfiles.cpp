@@ -377,9 +377,10 @@ void SearchFilesTest::replaceKeepsEncodingBomAndLineEndingsByteForByte()
     QCOMPARE(question.left(question.indexOf("\n")),
              QString("„needle“ durch „pin“ in bis zu 11 Datei(en) ersetzen?"));
     QVERIFY(question.contains("Ordner: " + QDir::toNativeSeparators(m_tree->root)));
-    QCOMPARE(bench.summary(),
-             QString("11 Ersetzungen: 8 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)") +
-                 skippedInTree);
+    QCOMPARE(
+        bench.summary(),
+        QString("11 Ersetzungen: 8 Datei(en) auf dem Datenträger, 0 geöffnete Tab(s) (nicht gespeichert)") +
+            skippedInTree);
 
     for (const char *name :
          {"a.txt", "b.cpp", "sub/c.TXT", "Node_Modules/z.txt", "ansi.txt", "exact.txt", "nul.txt"})
@@ -441,11 +442,9 @@ void SearchFilesTest::everyEncodingTheEditorOpensIsSearchedAndKept()
     bench.current = nullptr;
 
     bench.replaceAnswering('e');
-    QCOMPARE(
-        bench.summary(),
-        QString(
-            "2 Ersetzungen: 1 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)\n1 Datei(en) "
-            "übersprungen (binär oder zu groß)"));
+    QCOMPARE(bench.summary(), QString("2 Ersetzungen: 1 Datei(en) auf dem Datenträger, 0 geöffnete Tab(s) "
+                                      "(nicht gespeichert)\n1 Datei(en) "
+                                      "übersprungen (binär oder zu groß)"));
     const QString expected = QString(heldText).replace("Needle", "pin").replace("needle", "pin");
     const QByteArray written = folderfixture::readFile(path);
     QCOMPARE(written, TextCodec::encode(expected, malformed.isEmpty() ? encoding : TextCodec::Ansi, bom));
@@ -470,9 +469,10 @@ void SearchFilesTest::anOpenModifiedFileChangesOnlyInItsTab()
     QCOMPARE(m_tree->bytes("a.txt"), m_tree->files.value("a.txt"));
     QCOMPARE(editorText(tab), QString("typed pin pin one\npin two\n"));
     QVERIFY(tab->isModified());
-    QCOMPARE(bench.summary(),
-             QString("12 Ersetzungen: 7 Datei(en) auf der Platte, 1 geöffnete Tab(s) (nicht gespeichert)") +
-                 skippedInTree);
+    QCOMPARE(
+        bench.summary(),
+        QString("12 Ersetzungen: 7 Datei(en) auf dem Datenträger, 1 geöffnete Tab(s) (nicht gespeichert)") +
+            skippedInTree);
     tab->undo();
     QCOMPARE(editorText(tab), typed);
 }
@@ -486,9 +486,10 @@ void SearchFilesTest::aLiveTabIsChangedNowhere()
     bench.replaceAnswering('e');
     QCOMPARE(m_tree->bytes("a.txt"), m_tree->files.value("a.txt"));
     QCOMPARE(editorText(tab), QString::fromUtf8(m_tree->files.value("a.txt")));
-    QCOMPARE(bench.summary(),
-             QString("9 Ersetzungen: 7 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)") +
-                 skippedInTree);
+    QCOMPARE(
+        bench.summary(),
+        QString("9 Ersetzungen: 7 Datei(en) auf dem Datenträger, 0 geöffnete Tab(s) (nicht gespeichert)") +
+            skippedInTree);
     tab->stopLive();
 }
 
@@ -500,9 +501,10 @@ void SearchFilesTest::anAnsiFileThatCannotHoldTheReplacementIsLeftAlone()
     QCOMPARE(m_tree->bytes("ansi.txt"), m_tree->files.value("ansi.txt"));
     QCOMPARE(m_tree->bytes("a.txt"), QByteArray("→ one\n→ two\n"));
     QCOMPARE(m_tree->bytes("utf16.txt"), folderfixture::utf16le("→ ü\r\nsecond →\r\n"));
-    QCOMPARE(bench.summary(), QString("10 Ersetzungen: 7 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht "
-                                      "gespeichert) – 1 Datei(en) nicht schreibbar") +
-                                  skippedInTree);
+    QCOMPARE(bench.summary(),
+             QString("10 Ersetzungen: 7 Datei(en) auf dem Datenträger, 0 geöffnete Tab(s) (nicht "
+                     "gespeichert) – 1 Datei(en) nicht schreibbar") +
+                 skippedInTree);
 }
 
 void SearchFilesTest::aMalformedUtf8FileWithBomIsLeftAlone()
@@ -537,8 +539,9 @@ void SearchFilesTest::aLinkedFileStaysALinkAndIsReplacedOnce()
     // The link leads out of the chosen folder: its target is not touched.
     QCOMPARE(folderfixture::readFile(dir.filePath("outside/target.txt")), QByteArray("a b\n"));
     QCOMPARE(folderfixture::readFile(dir.filePath("root/inside.txt")), QByteArray("aa\n"));
-    QCOMPARE(bench.summary(), QString("1 Ersetzungen: 1 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht "
-                                      "gespeichert) – 1 Datei(en) nicht schreibbar"));
+    QCOMPARE(bench.summary(),
+             QString("1 Ersetzungen: 1 Datei(en) auf dem Datenträger, 0 geöffnete Tab(s) (nicht "
+                     "gespeichert) – 1 Datei(en) nicht schreibbar"));
 }
 
 void SearchFilesTest::aUtf16FileWithALoneSurrogateIsLeftAlone()
@@ -633,10 +636,10 @@ void SearchFilesTest::aFileIsReplacedWholeOrLeftAsItWas()
         return;
     }
     QCOMPARE(bytes, QByteArray("a,").repeated(hits));
-    QCOMPARE(
-        bench.summary(),
-        QStringLiteral("%1 Ersetzungen: 1 Datei(en) auf der Platte, 0 geöffnete Tab(s) (nicht gespeichert)")
-            .arg(hits));
+    QCOMPARE(bench.summary(),
+             QStringLiteral(
+                 "%1 Ersetzungen: 1 Datei(en) auf dem Datenträger, 0 geöffnete Tab(s) (nicht gespeichert)")
+                 .arg(hits));
 }
 
 void SearchFilesTest::aCostlyOrInvalidExpressionChangesNoFile_data()
@@ -766,11 +769,11 @@ void SearchFilesTest::cancellingAReplacementKeepsTheFilesDone()
     QCOMPARE(editorText(open), QString("a pin\n"));
     for (int i = 0; i < count; ++i)
         QCOMPARE(folderfixture::readFile(fileOf(i)), QByteArray(i < openIndex ? "a pin\n" : "a needle\n"));
-    QCOMPARE(
-        bench.summary(),
-        QStringLiteral("%1 Ersetzungen: %2 Datei(en) auf der Platte, 1 geöffnete Tab(s) (nicht gespeichert)")
-            .arg(openIndex + 1)
-            .arg(openIndex));
+    QCOMPARE(bench.summary(),
+             QStringLiteral(
+                 "%1 Ersetzungen: %2 Datei(en) auf dem Datenträger, 1 geöffnete Tab(s) (nicht gespeichert)")
+                 .arg(openIndex + 1)
+                 .arg(openIndex));
 }
 
 void SearchFilesTest::aCancelAtTheLastFileIsKept()

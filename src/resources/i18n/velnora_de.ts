@@ -104,18 +104,18 @@ Auch Tabs, die gerade nicht sichtbar sind, werden geändert (in jedem Tab rückg
 
 Ordner: %3
 
-Dateien auf der Platte werden direkt geändert und lassen sich nicht rückgängig machen. Dateien, die in einem Tab geöffnet sind, werden nur im Tab geändert (rückgängig machbar, noch nicht gespeichert).</source>
+Dateien auf dem Datenträger werden direkt geändert und lassen sich nicht rückgängig machen. Dateien, die in einem Tab geöffnet sind, werden nur im Tab geändert (rückgängig machbar, noch nicht gespeichert).</source>
             <translation>
                 <numerusform>„%1“ durch „%2“ in bis zu %n Datei ersetzen?
 
 Ordner: %3
 
-Dateien auf der Platte werden direkt geändert und lassen sich nicht rückgängig machen. Dateien, die in einem Tab geöffnet sind, werden nur im Tab geändert (rückgängig machbar, noch nicht gespeichert).</numerusform>
+Dateien auf dem Datenträger werden direkt geändert und lassen sich nicht rückgängig machen. Dateien, die in einem Tab geöffnet sind, werden nur im Tab geändert (rückgängig machbar, noch nicht gespeichert).</numerusform>
                 <numerusform>„%1“ durch „%2“ in bis zu %n Dateien ersetzen?
 
 Ordner: %3
 
-Dateien auf der Platte werden direkt geändert und lassen sich nicht rückgängig machen. Dateien, die in einem Tab geöffnet sind, werden nur im Tab geändert (rückgängig machbar, noch nicht gespeichert).</numerusform>
+Dateien auf dem Datenträger werden direkt geändert und lassen sich nicht rückgängig machen. Dateien, die in einem Tab geöffnet sind, werden nur im Tab geändert (rückgängig machbar, noch nicht gespeichert).</numerusform>
             </translation>
         </message>
         <message numerus="yes">

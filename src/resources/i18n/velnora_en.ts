@@ -238,7 +238,7 @@
         <translation>The file is too large for the editor (%1 GB); at most %2 GB can be opened.</translation>
     </message>
     <message>
-        <source>Der Live-Modus braucht eine Datei auf der Platte.</source>
+        <source>Der Live-Modus braucht eine Datei auf dem Datenträger.</source>
         <translation>Live mode needs a file on disk.</translation>
     </message>
     <message>
@@ -2114,7 +2114,7 @@ Reload the file as %2? Your unsaved changes will be lost.</translation>
 
 Ordner: %3
 
-Dateien auf der Platte werden direkt geändert und lassen sich nicht rückgängig machen. Dateien, die in einem Tab geöffnet sind, werden nur im Tab geändert (rückgängig machbar, noch nicht gespeichert).</source>
+Dateien auf dem Datenträger werden direkt geändert und lassen sich nicht rückgängig machen. Dateien, die in einem Tab geöffnet sind, werden nur im Tab geändert (rückgängig machbar, noch nicht gespeichert).</source>
         <translation>
             <numerusform>Replace “%1” with “%2” in up to %n file?
 
@@ -2157,7 +2157,7 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>All open tabs</translation>
     </message>
     <message>
-        <source>Ordner (Dateien auf der Platte)</source>
+        <source>Ordner (Dateien auf dem Datenträger)</source>
         <translation>Folder (files on disk)</translation>
     </message>
     <message>
@@ -2193,7 +2193,7 @@ Files on disk are changed directly and cannot be undone. Files that are open in 
         <translation>Search stopped: the expression is too costly</translation>
     </message>
     <message>
-        <source>%1: %2 auf der Platte, %3 (nicht gespeichert)</source>
+        <source>%1: %2 auf dem Datenträger, %3 (nicht gespeichert)</source>
         <translation>%1: %2 on disk, %3 (not saved)</translation>
     </message>
     <message numerus="yes">
