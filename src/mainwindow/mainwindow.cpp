@@ -10,6 +10,7 @@
 #include "textfile/settingsfile.h"
 #include "textfile/textcodec.h"
 #include "ui/clicklabel.h"
+#include "ui/filedialogfit.h"
 #include "ui/promptbox.h"
 
 #include <QAbstractButton>
@@ -50,6 +51,7 @@ MainWindow::MainWindow(const QString &dataDir, QWidget *parent)
     chooseEditorFont();
     // No tab and no toolbar exist yet, so this only sets the palettes and the application look.
     applyTheme();
+    FileDialogFit::install();
 
     createTabWidget();
     createFilterPanel();
@@ -279,13 +281,14 @@ bool MainWindow::closeTab(int index)
         return false;
     if (editor->holdsUnsavedText()) {
         m_tabs->setCurrentIndex(index);
-        PromptBox box(QMessageBox::Question, tr("Ungespeicherte Änderungen"),
-                      editor->isModified() || editor->filePath().isEmpty()
-                          ? tr("„%1“ enthält ungespeicherte Änderungen. Speichern?").arg(editor->displayName())
-                          : tr("„%1“ wurde außerhalb von Velnora gelöscht oder verschoben; nur dieser Tab "
-                               "enthält den Text noch. Speichern?")
-                                .arg(editor->displayName()),
-                      this);
+        PromptBox box(
+            QMessageBox::Question, tr("Ungespeicherte Änderungen"),
+            editor->isModified() || editor->filePath().isEmpty()
+                ? tr("„%1“ enthält ungespeicherte Änderungen. Speichern?").arg(editor->displayName())
+                : tr("„%1“ wurde außerhalb von Velnora gelöscht oder verschoben; nur dieser Tab "
+                     "enthält den Text noch. Speichern?")
+                      .arg(editor->displayName()),
+            this);
         QPushButton *save = box.addButton(tr("&Speichern"), QMessageBox::AcceptRole);
         QPushButton *discard = box.addButton(tr("&Verwerfen"), QMessageBox::DestructiveRole);
         QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
