@@ -41,7 +41,8 @@ qint64 LogTabFilter::totalLines() const
     if (document->isCounting())
         return m_lines;
     // The break at the end starts no line of its own, whatever the line numbers show.
-    const bool endsWithBreak = document->size() > 0 && document->read(document->size() - 1, 1) == "\n";
+    const QByteArray last = document->size() > 0 ? document->read(document->size() - 1, 1) : QByteArray();
+    const bool endsWithBreak = last == "\n" || last == "\r";
     return qMax(m_lines, document->lineCount() - (endsWithBreak ? 1 : 0));
 }
 
@@ -120,11 +121,10 @@ QString LogTabFilter::rowText(const FilteredLine &line) const
         return {};
     const LogDocument *document = m_view->document();
     QByteArray bytes = document->read(line.offset, rowTextBytes);
-    const qsizetype lineEnd = bytes.indexOf('\n');
-    if (lineEnd >= 0)
-        bytes.truncate(lineEnd);
-    if (bytes.endsWith('\r'))
-        bytes.chop(1);
+    const qsizetype feed = bytes.indexOf('\n');
+    const qsizetype cr = bytes.indexOf('\r');
+    if (feed >= 0 || cr >= 0)
+        bytes.truncate(feed < 0 ? cr : cr < 0 ? feed : qMin(feed, cr));
     return document->encoding().decode(bytes);
 }
 

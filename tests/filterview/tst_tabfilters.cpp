@@ -4,6 +4,7 @@
 #include "filterview/filterbar.h"
 #include "filterview/filtercontroller.h"
 #include "filterview/logtabfilter.h"
+#include "logfile/linescanner.h"
 #include "logfile/logfilterjob.h"
 #include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
@@ -49,6 +50,60 @@ QByteArray multiChunkLog()
             bytes += "ERROR " + QByteArray(LogFilterJob::chunkBytes + 100, 'x') + "\n";
     }
     return bytes + "ERROR last line without a break";
+}
+
+// Old-Mac lines (a lone CR) among LF, CR LF and CR CR LF, with the stretches of the file
+// ending between a CR and its LF, after a lone CR, and between the two CRs of CR CR LF.
+QByteArray mixedEndsLog()
+{
+    constexpr qint64 chunk = LogFilterJob::chunkBytes;
+    QByteArray bytes;
+    const char *levels[] = {"INFO", "WARN", "ERROR", "DEBUG", "error"};
+    const char *ends[] = {"\r", "\n", "\r\n", "\r", "\r\r\n"};
+    for (int i = 0; bytes.size() < 3 * chunk + 1000; ++i) {
+        const qint64 boundary = (bytes.size() / chunk + 1) * chunk;
+        const qint64 room = boundary - bytes.size();
+        if (room < 200 && boundary <= 3 * chunk) {
+            const int kind = int(boundary / chunk);
+            const QByteArray end = kind == 1 ? "\r\n" : kind == 2 ? "\r" : "\r\r\n";
+            const qsizetype before = kind == 3 ? 2 : 1;
+            bytes += "ERROR fill " + QByteArray(room - 11 - before, 'x') + end;
+            continue;
+        }
+        bytes += QByteArray(levels[i % 5]) + " request " + QByteArray::number(i) +
+                 (i % 11 == 0 ? " healthcheck" : " user=alice") + ends[i % 5];
+    }
+    return bytes + "ERROR last line without a break";
+}
+
+// The lines as the log view's index reads them, each without its break.
+QList<QByteArrayView> plainLines(const QByteArray &bytes)
+{
+    LineIndex starts;
+    starts.append(0);
+    LineScanner::scan(bytes, bytes.size(), 0, LogEncoding(), true, starts);
+    QList<QByteArrayView> lines;
+    for (qint64 line = 0; line < starts.lineCount(); ++line) {
+        const qint64 start = starts.lineStart(line);
+        const qint64 next = line + 1 < starts.lineCount() ? starts.lineStart(line + 1) : bytes.size();
+        // The break at the end starts no line of its own.
+        if (start == bytes.size())
+            break;
+        const QByteArrayView withBreak = QByteArrayView(bytes).sliced(start, next - start);
+        lines.append(withBreak.chopped(LineScanner::breakLength(withBreak, LogEncoding())));
+    }
+    return lines;
+}
+
+QList<qint64> plainPassingLines(const Entries &entries, const QList<QByteArrayView> &lines)
+{
+    const LineFilter filter(entries);
+    QList<qint64> numbers;
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        if (filter.passes(lines.at(line)))
+            numbers.append(line);
+    }
+    return numbers;
 }
 
 template<typename Lines>
@@ -115,6 +170,7 @@ void TabFiltersTest::logJobFindsWhatTheLineFilterFinds_data()
 {
     QTest::addColumn<Entries>("entries");
     QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("oldMacEnds");
     const QList<QPair<const char *, Entries>> filters = {
         {"a shown word", {entry("error", Mode::Show)}},
         {"a hidden word alone", {entry("healthcheck", Mode::Hide)}},
@@ -125,9 +181,13 @@ void TabFiltersTest::logJobFindsWhatTheLineFilterFinds_data()
          {entry("request \\d*7 ", Mode::Show, true), entry("^DEBUG", Mode::Hide, true)}},
     };
     for (const auto &[name, entries] : filters) {
-        for (const int threads : {1, 3})
+        for (const int threads : {1, 3}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 on %2 threads").arg(name).arg(threads)))
-                << entries << threads;
+                << entries << threads << false;
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 on %2 threads, lone CRs ending lines").arg(name).arg(threads)))
+                << entries << threads << true;
+        }
     }
 }
 
@@ -137,10 +197,15 @@ void TabFiltersTest::logJobFindsWhatTheLineFilterFinds()
     // each, in order, with their true numbers and starts.
     QFETCH(Entries, entries);
     QFETCH(int, threads);
-    static const QByteArray bytes = multiChunkLog();
-    const QString path = m_dir.filePath(QStringLiteral("chunks.log"));
+    QFETCH(bool, oldMacEnds);
+    static const QByteArray plainLog = multiChunkLog();
+    static const QByteArray oldMacLog = mixedEndsLog();
+    const QByteArray &bytes = oldMacEnds ? oldMacLog : plainLog;
+    const QString path =
+        m_dir.filePath(oldMacEnds ? QStringLiteral("oldmac.log") : QStringLiteral("chunks.log"));
     if (QFileInfo(path).size() != bytes.size())
         QVERIFY(writeBytes(path, bytes));
+    const QList<QByteArrayView> lines = plainLines(bytes);
     auto reader = std::make_shared<FileReader>();
     QVERIFY(reader->open(path));
     LogFilterJob job;
@@ -152,19 +217,22 @@ void TabFiltersTest::logJobFindsWhatTheLineFilterFinds()
     job.start(reader, LineFilter(entries), 0, bytes.size(), 0, true, threads);
     QVERIFY(finished.wait(60000));
     QCOMPARE(finished.at(0).at(0).toLongLong(), qint64(bytes.size()));
-    QCOMPARE(finished.at(0).at(1).toLongLong(), qint64(bytes.count('\n') + 1));
-    const QList<qint64> expected = expectedLines(entries, bytes);
+    QCOMPARE(finished.at(0).at(1).toLongLong(), qint64(lines.size()));
+    const QList<qint64> expected = plainPassingLines(entries, lines);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(lineNumbers(found), expected);
+    QCOMPARE(expectedLines(entries, bytes), expected);
     for (const FilteredLine &line : found)
-        QVERIFY(line.offset == 0 || bytes.at(line.offset - 1) == '\n');
+        QCOMPARE(line.offset, qint64(lines.at(line.line).data() - bytes.data()));
 
     // Without the unfinished last line, which a followed file may still be writing.
     found.clear();
     job.start(reader, LineFilter(entries), 0, bytes.size(), 0, false, threads);
     QVERIFY(finished.wait(60000));
-    QCOMPARE(finished.at(1).at(0).toLongLong(), qint64(bytes.lastIndexOf('\n') + 1));
-    QCOMPARE(lineNumbers(found), expectedLines(entries, bytes.left(bytes.lastIndexOf('\n') + 1)));
+    const qint64 lastBreakEnd = qMax(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r')) + 1;
+    QCOMPARE(finished.at(1).at(0).toLongLong(), lastBreakEnd);
+    QCOMPARE(finished.at(1).at(1).toLongLong(), qint64(lines.size() - 1));
+    QCOMPARE(lineNumbers(found), plainPassingLines(entries, lines.first(lines.size() - 1)));
 }
 
 void TabFiltersTest::followedLogShowsAppendedPassingLines()
