@@ -3,6 +3,8 @@
 #include "logfile/logfilterjob.h"
 #include "logview/logview.h"
 
+#include <QEvent>
+
 #include <algorithm>
 
 namespace velnora {
@@ -26,6 +28,21 @@ LogTabFilter::LogTabFilter(LogView *view)
     });
     connect(document, &LogDocument::reset, this, [this] { refilter(); });
     connect(document, &LogDocument::counted, this, &TabFilter::countsChanged);
+    // A theme change comes as a new palette of the application.
+    view->installEventFilter(this);
+}
+
+bool LogTabFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::PaletteChange && !filter().isEmpty())
+        showMarks();
+    return TabFilter::eventFilter(watched, event);
+}
+
+void LogTabFilter::showMarks()
+{
+    m_view->setLineMarks([this](qint64 lineStart) { return marks(lineStart); },
+                         m_view->palette().color(QPalette::Highlight));
 }
 
 LogTabFilter::~LogTabFilter()
@@ -74,8 +91,7 @@ void LogTabFilter::refilter()
         setErrorText(tr("Protokolle in UTF-16 oder UTF-32 lassen sich nicht filtern."));
         return;
     }
-    m_view->setLineMarks([this](qint64 lineStart) { return marks(lineStart); },
-                         m_view->palette().color(QPalette::Highlight));
+    showMarks();
     continueRun();
 }
 

@@ -11,10 +11,13 @@
 #include "search/filtersets.h"
 #include "session/sessionstore.h"
 #include "testfiles.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -139,6 +142,16 @@ QList<qint64> markedLines(Editor &editor)
     return lines;
 }
 
+// The colours found in a column of pixels of widget, top to bottom.
+QSet<QRgb> columnColors(QWidget *widget, int x)
+{
+    const QImage image = widget->grab().toImage();
+    QSet<QRgb> colors;
+    for (int y = 0; y < image.height(); ++y)
+        colors.insert(image.pixel(x, y) & 0xFFFFFF);
+    return colors;
+}
+
 } // namespace
 
 class TabFiltersTest : public QObject
@@ -154,6 +167,8 @@ private Q_SLOTS:
     void editedTabKeepsItsPassingLines_data();
     void editedTabKeepsItsPassingLines();
     void sessionKeepsTabFiltersAndSetsApplyToOtherTabs();
+    void marksFollowTheTheme_data();
+    void marksFollowTheTheme();
 
 private:
     QTemporaryDir m_dir;
@@ -379,6 +394,53 @@ void TabFiltersTest::sessionKeepsTabFiltersAndSetsApplyToOtherTabs()
         QCOMPARE(filter->entries(), entries);
         QTRY_COMPARE(filter->passingCount(), qint64(1));
     }
+}
+
+void TabFiltersTest::marksFollowTheTheme_data()
+{
+    QTest::addColumn<bool>("logTab");
+    QTest::newRow("in an editor tab") << false;
+    QTest::newRow("in a log tab") << true;
+}
+
+void TabFiltersTest::marksFollowTheTheme()
+{
+    // The window switches the theme as here: the application's palette first, then the text
+    // area's colours of each tab.
+    QFETCH(bool, logTab);
+    const ThemePalette light = lightPalette();
+    const ThemePalette dark = darkPalette();
+    QVERIFY(light.accent != dark.accent);
+    applyApplicationTheme(light, qApp);
+    const QString path = m_dir.filePath(QStringLiteral("theme.log"));
+    QVERIFY(writeBytes(path, "INFO a\nERROR b\nINFO c\nERROR d\n"));
+    Editor editor;
+    LogView view;
+    editor.setAppearance(light, QFont(), ColorProfile());
+    QWidget *tab = &editor;
+    TabFilter *filter = nullptr;
+    if (logTab) {
+        QVERIFY(view.openFile(path));
+        tab = &view;
+        filter = new LogTabFilter(&view);
+    } else {
+        editor.setText(QStringLiteral("INFO a\nERROR b\nINFO c\nERROR d\n"));
+        filter = new EditorTabFilter(&editor);
+    }
+    tab->resize(500, 300);
+    tab->show();
+    filter->setEntries({entry("error", Mode::Show)});
+    QTRY_COMPARE(lineNumbers(filter->model()->lines()), (QList<qint64>{1, 3}));
+    QWidget *painted = logTab ? view.viewport() : static_cast<QWidget *>(&editor);
+    // The marks sit in the log view's left edge, in the editor in the margin after the numbers'.
+    const int x = logTab ? 1 : int(editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0L)) + 2;
+    QTRY_VERIFY(columnColors(painted, x).contains(light.accent.rgb() & 0xFFFFFF));
+
+    applyApplicationTheme(dark, qApp);
+    editor.setAppearance(dark, QFont(), ColorProfile());
+    QTRY_VERIFY(columnColors(painted, x).contains(dark.accent.rgb() & 0xFFFFFF));
+    QVERIFY(!columnColors(painted, x).contains(light.accent.rgb() & 0xFFFFFF));
+    applyApplicationTheme(light, qApp);
 }
 
 QTEST_MAIN(TabFiltersTest)
