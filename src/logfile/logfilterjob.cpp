@@ -20,7 +20,8 @@ namespace {
 
 struct ChunkResult
 {
-    std::vector<LineFilter::Passing> passing;
+    // Numbered within the stretch until it is posted, with offsets in the file.
+    QList<FilteredLine> passing;
     qint64 textStart = 0;
     qint64 textEnd = 0;
     qint64 lines = 0;
@@ -85,7 +86,14 @@ ChunkResult scanChunk(const FileReader &reader, const LineFilter &filter, qint64
     const QByteArrayView text = QByteArrayView(bytes).sliced(textStart);
     result.textStart = readFrom + textStart;
     result.textEnd = result.textStart + text.size();
-    result.lines = filter.scan(text, &result.passing);
+    std::vector<LineFilter::Passing> passing;
+    result.lines = filter.scan(text, &passing);
+    // Made ready for the pane here, on the worker, so that posting in order under the lock
+    // only adds the line base.
+    result.passing.resize(qsizetype(passing.size()));
+    FilteredLine *out = result.passing.data();
+    for (const LineFilter::Passing &line : passing)
+        *out++ = {line.line, result.textStart + line.offset};
     return result;
 }
 
@@ -143,9 +151,13 @@ void LogFilterJob::start(std::shared_ptr<const FileReader> reader, const LineFil
             done.emplace(index, std::move(result));
             QList<FilteredLine> batch;
             for (auto it = done.find(nextToPost); it != done.end(); it = done.find(nextToPost)) {
-                const ChunkResult &chunk = it->second;
-                for (const LineFilter::Passing &line : chunk.passing)
-                    batch.append({lineBase + line.line, chunk.textStart + line.offset});
+                ChunkResult &chunk = it->second;
+                for (FilteredLine &line : chunk.passing)
+                    line.line += lineBase;
+                if (batch.isEmpty())
+                    batch = std::move(chunk.passing);
+                else
+                    batch.append(chunk.passing);
                 lineBase += chunk.lines;
                 if (chunk.textEnd > chunk.textStart)
                     end = chunk.textEnd;
@@ -155,7 +167,7 @@ void LogFilterJob::start(std::shared_ptr<const FileReader> reader, const LineFil
             if (!batch.isEmpty() && !run->stopped.load()) {
                 QMetaObject::invokeMethod(
                     this,
-                    [this, batch, generation] {
+                    [this, batch = std::move(batch), generation] {
                         if (generation == m_generation)
                             emit linesPassed(batch);
                     },
