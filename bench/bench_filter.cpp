@@ -4,7 +4,8 @@
 // its row in the pane, the longest turn of the event loop). Prints its figures.
 //
 //   taskset -c 0,1 build/bench/bench_filter [GB] [follow MB/s] [follow seconds]
-//   The log goes to $BENCH_DIR (default /work/tmp-filter) and is deleted afterwards.
+//   The log goes to $BENCH_DIR (default /work/tmp-filter) and is deleted afterwards (kept with
+//   BENCH_KEEP=1); BENCH_FILTER_CASE=quarter runs only the cases whose name holds that word.
 #include "filterview/logtabfilter.h"
 #include "logview/logview.h"
 
@@ -139,7 +140,10 @@ int main(int argc, char **argv)
     QDir().mkpath(dirPath);
     const QString path = dirPath + QLatin1String("/bench_filter.log");
     std::printf("generating %.1f GB in %s …\n", gigabytes, qPrintable(dirPath));
-    if (!generate(path, qint64(gigabytes * 1e9)))
+    // BENCH_KEEP=1 leaves the log for the next run, which takes it as it is.
+    const bool keep = qEnvironmentVariableIntValue("BENCH_KEEP") != 0;
+    if (!(keep && QFileInfo(path).size() >= qint64(gigabytes * 1e9)) &&
+        !generate(path, qint64(gigabytes * 1e9)))
         return 1;
     const qint64 size = QFileInfo(path).size();
 
@@ -154,7 +158,8 @@ int main(int argc, char **argv)
                 static_cast<long long>(view.document()->lineCount()), LogDocument::indexThreads());
     auto *filter = new LogTabFilter(&view);
     QTableView pane;
-    pane.setModel(filter->model());
+    if (qEnvironmentVariableIsEmpty("BENCH_NO_PANE"))
+        pane.setModel(filter->model());
     pane.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     pane.resize(1200, 300);
     pane.show();
@@ -176,7 +181,10 @@ int main(int argc, char **argv)
          {QStringLiteral("-c"), QStringLiteral("ERROR"), path},
          {shown("ERROR", true)}},
     };
+    const QString only = qEnvironmentVariable("BENCH_FILTER_CASE");
     for (const Case &each : cases) {
+        if (!only.isEmpty() && !QString::fromLatin1(each.what).contains(only))
+            continue;
         QByteArray grepCount;
         const double grep = grepMs(each.grepArguments, &grepCount);
         FilterRun best;
@@ -253,6 +261,7 @@ int main(int argc, char **argv)
                     lags.empty() ? 0.0 : *std::max_element(lags.begin(), lags.end()), lags.size(),
                     longestTurn);
     }
-    QFile::remove(path);
+    if (!keep)
+        QFile::remove(path);
     return 0;
 }

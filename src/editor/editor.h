@@ -103,6 +103,9 @@ public:
     QByteArrayView searchText(QByteArray *copy) const;
     qint64 textPosition(long position) const;
     long componentPosition(qint64 position, bool beforeCut = false) const;
+    // The document's own line and index of a component position, and back (with a cut rule).
+    void trueLineIndexAt(long position, int *line, int *index) const;
+    long positionOfTrueLineIndex(int line, int index) const;
     // Replaces [from, to) of the document's own text as one undo step, any rows it makes too
     // long cut again; returns where the new bytes end in the component.
     long replaceTextRange(qint64 from, qint64 to, QByteArrayView bytes);
@@ -426,8 +429,6 @@ private:
     bool keyNeedsItsOwnUndoStep(const QKeyEvent *event) const;
     bool isCutAt(long position) const;
     QByteArray strippedRange(qsizetype from, qsizetype to) const override;
-    void trueLineIndexAt(long position, int *line, int *index) const;
-    long positionOfTrueLineIndex(int line, int index) const;
     void flushPendingChange();
     QString tooLargeText(qint64 size) const;
     // A document's file opened for reading; a file too large to hold is refused.

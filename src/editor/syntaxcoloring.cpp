@@ -307,6 +307,8 @@ void applyEditorColors(Editor *editor)
     editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, misspellingIndicator, p.misspelling);
     editor->setMarkerBackgroundColor(p.accent, Editor::bookmarkMarker);
     editor->setMarkerForegroundColor(p.accent, Editor::bookmarkMarker);
+    editor->setMarkerBackgroundColor(p.accent, Editor::filterMarker);
+    editor->setMarkerForegroundColor(p.accent, Editor::filterMarker);
     editor->setPaper(p.bg);
     editor->setColor(p.text);
     styleFoldMargin(editor, p);

@@ -13,8 +13,67 @@ using Sci = QsciScintillaBase;
 // The time one turn of the event loop spends filtering, so typing stays smooth meanwhile.
 constexpr qint64 turnBudgetNs = 8'000'000;
 constexpr int filterMargin = 1;
+// The longest part of a line the pane reads for its row.
+constexpr long rowTextBytes = 2000;
+
+bool cutsRows(const Editor *editor)
+{
+    return editor->cutRule() != LongLines::CutRule::None;
+}
+
+// The bytes of the component in [from, to) without the cuts of rows: the document's own.
+QByteArray withoutCuts(const Editor *editor, long from, long to)
+{
+    const char *data = reinterpret_cast<const char *>(
+        editor->SendScintilla(Sci::SCI_GETRANGEPOINTER, from, long(to - from)));
+    const QByteArrayView text(data, to - from);
+    QByteArray own;
+    own.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!LongLines::isCut(text, i, editor->cutRule()))
+            own.append(text[i]);
+    }
+    return own;
+}
 
 } // namespace
+
+// Lines are the document's own, whose long lines the component may show in rows: a row is
+// never filtered, numbered or marked as a line of its own.
+qint64 EditorTabFilter::lineAt(long position) const
+{
+    if (!cutsRows(m_editor))
+        return m_editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, position);
+    int line = 0;
+    int index = 0;
+    m_editor->trueLineIndexAt(position, &line, &index);
+    return line;
+}
+
+long EditorTabFilter::lineStart(qint64 line) const
+{
+    if (!cutsRows(m_editor))
+        return m_editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, long(line));
+    // The first row of the line, found by the line of each row's start: the editor's own
+    // way from a line to its rows trusts line numbers of its cuts that an edit above them
+    // leaves behind, while a row's line is counted from the cuts' positions.
+    long low = long(line);
+    long high = long(m_editor->SendScintilla(Sci::SCI_GETLINECOUNT)) - 1;
+    while (low < high) {
+        const long row = low + (high - low) / 2;
+        if (lineAt(m_editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, row)) < line)
+            low = row + 1;
+        else
+            high = row;
+    }
+    return m_editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, low);
+}
+
+long EditorTabFilter::lineEnd(qint64 line) const
+{
+    return line + 1 < m_editor->lineCount() ? lineStart(line + 1)
+                                            : m_editor->SendScintilla(Sci::SCI_GETLENGTH);
+}
 
 EditorTabFilter::EditorTabFilter(Editor *editor)
     : TabFilter([this](const FilteredLine &line) { return rowText(line); }, editor)
@@ -47,7 +106,7 @@ EditorTabFilter::EditorTabFilter(Editor *editor)
             return;
         }
         // Appended: the last line held so far may have been continued.
-        const qint64 lastLine = m_editor->SendScintilla(Sci::SCI_GETLINECOUNT) - 1;
+        const qint64 lastLine = m_editor->lineCount() - 1;
         const FilterLinesModel::Lines &lines = model()->lines();
         const qint64 from = lines.empty() ? 0 : lines.back().line;
         markDirty(qMin(from, lastLine), lastLine);
@@ -59,16 +118,21 @@ qint64 EditorTabFilter::totalLines() const
     if (!m_editor)
         return 0;
     // The break at the end starts no line of its own, whatever the line numbers show.
-    const int lines = m_editor->lines();
-    return lines - (lines > 1 && m_editor->SendScintilla(Sci::SCI_LINELENGTH, long(lines - 1)) == 0 ? 1 : 0);
+    // A cut never ends the text, so an empty last row is an empty last line.
+    const int rows = m_editor->lines();
+    const int lines = m_editor->lineCount();
+    return lines - (lines > 1 && m_editor->SendScintilla(Sci::SCI_LINELENGTH, long(rows - 1)) == 0 ? 1 : 0);
 }
 
 void EditorTabFilter::goTo(const FilteredLine &line)
 {
     if (!m_editor)
         return;
-    m_editor->setCursorLineIndex(int(line.line), 0);
-    m_editor->ensureLineVisible(int(line.line));
+    if (line.line >= m_editor->lineCount())
+        return;
+    const long start = lineStart(line.line);
+    m_editor->SendScintilla(Sci::SCI_GOTOPOS, start);
+    m_editor->ensureLineVisible(int(m_editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, start)));
 }
 
 void EditorTabFilter::refilter()
@@ -81,7 +145,7 @@ void EditorTabFilter::refilter()
     m_editor->markerDeleteAll(Editor::filterMarker);
     if (filter().isEmpty())
         return;
-    markDirty(0, m_editor->lines() - 1);
+    markDirty(0, m_editor->lineCount() - 1);
 }
 
 void EditorTabFilter::onModified(int position, int modificationType, int length)
@@ -89,14 +153,14 @@ void EditorTabFilter::onModified(int position, int modificationType, int length)
     if (filter().isEmpty() || !(modificationType & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)))
         return;
     settleInsertion();
-    const qint64 line = m_editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(position));
+    const qint64 line = lineAt(position);
     if (modificationType & Sci::SC_MOD_BEFOREINSERT) {
         // How many lines the text brings is known once it is in.
         m_insertLine = line;
-        m_linesBeforeInsert = m_editor->SendScintilla(Sci::SCI_GETLINECOUNT);
+        m_linesBeforeInsert = m_editor->lineCount();
         return;
     }
-    const qint64 lastLine = m_editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(position + length));
+    const qint64 lastLine = lineAt(position + length);
     linesMoved(line, line - lastLine);
     markDirty(line, line);
 }
@@ -105,7 +169,7 @@ void EditorTabFilter::settleInsertion()
 {
     if (m_insertLine < 0 || !m_editor)
         return;
-    const qint64 added = m_editor->SendScintilla(Sci::SCI_GETLINECOUNT) - m_linesBeforeInsert;
+    const qint64 added = m_editor->lineCount() - m_linesBeforeInsert;
     const qint64 line = std::exchange(m_insertLine, -1);
     linesMoved(line, added);
     markDirty(line, line + qMax<qint64>(0, added));
@@ -164,37 +228,50 @@ void EditorTabFilter::work()
 
 void EditorTabFilter::filterSlice()
 {
-    const qint64 lineCount = m_editor->SendScintilla(Sci::SCI_GETLINECOUNT);
+    const qint64 lineCount = m_editor->lineCount();
     m_dirtyTo = qMin(m_dirtyTo, lineCount - 1);
     if (m_dirtyFrom > m_dirtyTo) {
         m_dirtyFrom = m_dirtyTo = -1;
         return;
     }
     const qint64 first = m_dirtyFrom;
-    const long start = m_editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, long(first));
+    const long start = lineStart(first);
     // Whole lines up to about a slice, at least one.
-    const long limit = start + long(sliceBytes);
-    qint64 last = qMin(m_dirtyTo, qint64(m_editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, limit)));
-    last = qMax(first, last);
-    const long end = last + 1 < lineCount ? m_editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, long(last + 1))
-                                          : m_editor->SendScintilla(Sci::SCI_GETLENGTH);
-    const char *text = reinterpret_cast<const char *>(
-        m_editor->SendScintilla(Sci::SCI_GETRANGEPOINTER, start, long(end - start)));
+    const long limit = qMin(start + long(sliceBytes), long(m_editor->SendScintilla(Sci::SCI_GETLENGTH)));
+    const qint64 last = qMax(first, qMin(m_dirtyTo, lineAt(limit)));
+    const long end = lineEnd(last);
+    QByteArray own;
+    QByteArrayView text(reinterpret_cast<const char *>(
+                            m_editor->SendScintilla(Sci::SCI_GETRANGEPOINTER, start, long(end - start))),
+                        end - start);
+    qint64 ownStart = start;
+    if (cutsRows(m_editor)) {
+        own = withoutCuts(m_editor, start, end);
+        text = own;
+        ownStart = m_editor->textPosition(start);
+    }
     std::vector<LineFilter::Passing> passing;
-    filter().scan(QByteArrayView(text, end - start), &passing);
+    filter().scan(text, &passing);
     std::vector<FilteredLine> lines;
     lines.reserve(passing.size());
     for (const LineFilter::Passing &line : passing)
-        lines.push_back({first + line.line, start + line.offset});
+        lines.push_back({first + line.line, ownStart + line.offset});
     const int firstRow = model()->rowAtOrAfter(first);
     model()->replaceRows(firstRow, model()->rowAtOrAfter(last + 1) - firstRow, lines);
     constexpr long mask = 1L << Editor::filterMarker;
+    // The marks sit on the component's rows: a line shown in rows carries one on its first.
+    const long firstMarkRow = m_editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, start);
+    const long lastMarkRow = m_editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, qMax(start, end - 1));
     // Lines joined by an edit carry the marker of each: a line may hold it more than once.
-    for (long line = m_editor->SendScintilla(Sci::SCI_MARKERNEXT, long(first), mask);
-         line >= 0 && line <= last; line = m_editor->SendScintilla(Sci::SCI_MARKERNEXT, line, mask))
-        m_editor->markerDelete(int(line), Editor::filterMarker);
-    for (const FilteredLine &line : lines)
-        m_editor->markerAdd(int(line.line), Editor::filterMarker);
+    for (long row = m_editor->SendScintilla(Sci::SCI_MARKERNEXT, firstMarkRow, mask);
+         row >= 0 && row <= lastMarkRow; row = m_editor->SendScintilla(Sci::SCI_MARKERNEXT, row, mask))
+        m_editor->markerDelete(int(row), Editor::filterMarker);
+    for (const FilteredLine &line : lines) {
+        const long position =
+            cutsRows(m_editor) ? m_editor->componentPosition(line.offset) : long(line.offset);
+        m_editor->markerAdd(int(m_editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, position)),
+                            Editor::filterMarker);
+    }
     m_dirtyFrom = last + 1;
     if (m_dirtyFrom > m_dirtyTo)
         m_dirtyFrom = m_dirtyTo = -1;
@@ -202,12 +279,18 @@ void EditorTabFilter::filterSlice()
 
 QString EditorTabFilter::rowText(const FilteredLine &line) const
 {
-    if (!m_editor)
+    if (!m_editor || line.line >= m_editor->lineCount())
         return {};
-    QString text = m_editor->text(int(line.line));
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
-    return text;
+    const long start = lineStart(line.line);
+    const long end = qMin(lineEnd(line.line), start + rowTextBytes);
+    QByteArray bytes = cutsRows(m_editor)
+                           ? withoutCuts(m_editor, start, end)
+                           : QByteArray(reinterpret_cast<const char *>(m_editor->SendScintilla(
+                                            Sci::SCI_GETRANGEPOINTER, start, long(end - start))),
+                                        end - start);
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace velnora

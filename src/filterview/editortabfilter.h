@@ -38,6 +38,11 @@ private:
     // Line numbers after an edit at line that added (or, negative, removed) lines.
     qint64 mapLine(qint64 line, qint64 editLine, qint64 added) const;
     void linesMoved(qint64 editLine, qint64 added);
+    // The document's own line of a component position, and where a line starts and ends (its
+    // break included) in the component.
+    qint64 lineAt(long position) const;
+    long lineStart(qint64 line) const;
+    long lineEnd(qint64 line) const;
     void work();
     void filterSlice();
     QString rowText(const FilteredLine &line) const;

@@ -4,7 +4,6 @@
 
 #include <QAbstractTableModel>
 
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -28,7 +27,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    using Lines = std::deque<FilteredLine>;
+    using Lines = std::vector<FilteredLine>;
     const Lines &lines() const { return m_lines; }
     FilteredLine lineAt(int row) const { return m_lines.at(size_t(row)); }
     void clear();
@@ -43,8 +42,8 @@ public:
 
 private:
     TextOf m_textOf;
-    // A deque grows without moving what it holds: a pane of millions of rows takes a batch
-    // of a followed log in without copying them all.
+    // One flat array: a batch of rows goes in by one copy of its bytes, with no allocation per
+    // row, and growing moves the rows only as often as the array doubles.
     Lines m_lines;
 };
 

@@ -3,6 +3,8 @@
 #include "logfile/logfilterjob.h"
 #include "logview/logview.h"
 
+#include <QEvent>
+
 #include <algorithm>
 
 namespace velnora {
@@ -26,6 +28,21 @@ LogTabFilter::LogTabFilter(LogView *view)
     });
     connect(document, &LogDocument::reset, this, [this] { refilter(); });
     connect(document, &LogDocument::counted, this, &TabFilter::countsChanged);
+    // A theme change comes as a new palette of the application.
+    view->installEventFilter(this);
+}
+
+bool LogTabFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::PaletteChange && !filter().isEmpty())
+        showMarks();
+    return TabFilter::eventFilter(watched, event);
+}
+
+void LogTabFilter::showMarks()
+{
+    m_view->setLineMarks([this](qint64 lineStart) { return marks(lineStart); },
+                         m_view->palette().color(QPalette::Highlight));
 }
 
 LogTabFilter::~LogTabFilter()
@@ -41,7 +58,8 @@ qint64 LogTabFilter::totalLines() const
     if (document->isCounting())
         return m_lines;
     // The break at the end starts no line of its own, whatever the line numbers show.
-    const bool endsWithBreak = document->size() > 0 && document->read(document->size() - 1, 1) == "\n";
+    const QByteArray last = document->size() > 0 ? document->read(document->size() - 1, 1) : QByteArray();
+    const bool endsWithBreak = last == "\n" || last == "\r";
     return qMax(m_lines, document->lineCount() - (endsWithBreak ? 1 : 0));
 }
 
@@ -73,8 +91,7 @@ void LogTabFilter::refilter()
         setErrorText(tr("Protokolle in UTF-16 oder UTF-32 lassen sich nicht filtern."));
         return;
     }
-    m_view->setLineMarks([this](qint64 lineStart) { return marks(lineStart); },
-                         m_view->palette().color(QPalette::Highlight));
+    showMarks();
     continueRun();
 }
 
@@ -120,11 +137,10 @@ QString LogTabFilter::rowText(const FilteredLine &line) const
         return {};
     const LogDocument *document = m_view->document();
     QByteArray bytes = document->read(line.offset, rowTextBytes);
-    const qsizetype lineEnd = bytes.indexOf('\n');
-    if (lineEnd >= 0)
-        bytes.truncate(lineEnd);
-    if (bytes.endsWith('\r'))
-        bytes.chop(1);
+    const qsizetype feed = bytes.indexOf('\n');
+    const qsizetype cr = bytes.indexOf('\r');
+    if (feed >= 0 || cr >= 0)
+        bytes.truncate(feed < 0 ? cr : cr < 0 ? feed : qMin(feed, cr));
     return document->encoding().decode(bytes);
 }
 

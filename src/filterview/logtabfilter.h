@@ -26,8 +26,13 @@ public:
     // The longest part of a line the pane reads for its row.
     static constexpr qint64 rowTextBytes = 2000;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refilter() override;
+    // Marks the passing lines in the view, in the colour of the current theme.
+    void showMarks();
     // Filters what lies after the lines taken in so far.
     void continueRun();
     void onFinished(qint64 end, qint64 lines);

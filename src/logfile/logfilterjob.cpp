@@ -20,7 +20,8 @@ namespace {
 
 struct ChunkResult
 {
-    std::vector<LineFilter::Passing> passing;
+    // Numbered within the stretch until it is posted, with offsets in the file.
+    QList<FilteredLine> passing;
     qint64 textStart = 0;
     qint64 textEnd = 0;
     qint64 lines = 0;
@@ -28,8 +29,20 @@ struct ChunkResult
 
 constexpr qint64 tailStep = 64 * 1024;
 
+// The start of the last line of bytes[floor, ...) whose break is known, or floor: a CR at the
+// very end may still be the first half of a CR LF.
+qsizetype lastDecidedLineStart(const QByteArray &bytes, qsizetype floor)
+{
+    qsizetype end = bytes.size();
+    if (end > floor && bytes.at(end - 1) == '\r')
+        --end;
+    const QByteArrayView decided = QByteArrayView(bytes).first(end);
+    return qMax(floor, qMax(decided.lastIndexOf('\n'), decided.lastIndexOf('\r')) + 1);
+}
+
 // The lines that start in [start, end) of the file, whole: the bytes before start tell
-// whether a line starts there, the bytes after end finish the last one.
+// whether a line starts there, the bytes after end finish the last one. Lines end as in the
+// log view's index: LF, CR LF and a lone CR, also when a stretch ends between CR and LF.
 // bytes is the worker's buffer, kept from one stretch to the next so that its pages are not
 // faulted in afresh for every stretch.
 ChunkResult scanChunk(const FileReader &reader, const LineFilter &filter, qint64 from, qint64 start,
@@ -41,35 +54,46 @@ ChunkResult scanChunk(const FileReader &reader, const LineFilter &filter, qint64
     bytes.resize(qMax<qint64>(0, reader.read(readFrom, bytes.data(), end - readFrom)));
     qsizetype textStart = 0;
     if (start > from) {
-        const qsizetype firstBreak = bytes.indexOf('\n');
-        if (firstBreak < 0) {
+        // A line starting at end or after a CR there belongs to the next stretch.
+        textStart = LineFilter::nextLineStart(bytes, 0, false);
+        if (textStart < 0) {
             result.textStart = result.textEnd = end;
             return result;
         }
-        textStart = firstBreak + 1;
     }
     // Finish the line that runs over the end of the stretch.
     qint64 at = readFrom + bytes.size();
-    if (bytes.size() > textStart && bytes.back() != '\n') {
-        while (at < to) {
+    if (bytes.size() > textStart) {
+        qsizetype searchFrom = qMax(textStart, bytes.size() - 1);
+        qsizetype lineEnd = -1;
+        for (;;) {
+            const bool endsThere = at >= to;
+            lineEnd = LineFilter::nextLineStart(bytes, searchFrom, endsThere && partialEnd);
+            if (lineEnd >= 0 || endsThere)
+                break;
             const QByteArray more = reader.read(at, qMin(tailStep, to - at));
             if (more.isEmpty())
                 break;
-            const qsizetype lineEnd = more.indexOf('\n');
-            bytes.append(lineEnd < 0 ? more : more.left(lineEnd + 1));
-            at += lineEnd < 0 ? more.size() : lineEnd + 1;
-            if (lineEnd >= 0)
-                break;
+            searchFrom = qMax(textStart, bytes.size() - 1);
+            bytes.append(more);
+            at += more.size();
         }
-        if (!partialEnd && bytes.back() != '\n') {
-            const qsizetype lastBreak = bytes.lastIndexOf('\n');
-            bytes.truncate(qMax(textStart, lastBreak + 1));
-        }
+        if (lineEnd >= 0)
+            bytes.truncate(lineEnd);
+        else if (!partialEnd)
+            bytes.truncate(lastDecidedLineStart(bytes, textStart));
     }
     const QByteArrayView text = QByteArrayView(bytes).sliced(textStart);
     result.textStart = readFrom + textStart;
     result.textEnd = result.textStart + text.size();
-    result.lines = filter.scan(text, &result.passing);
+    std::vector<LineFilter::Passing> passing;
+    result.lines = filter.scan(text, &passing);
+    // Made ready for the pane here, on the worker, so that posting in order under the lock
+    // only adds the line base.
+    result.passing.resize(qsizetype(passing.size()));
+    FilteredLine *out = result.passing.data();
+    for (const LineFilter::Passing &line : passing)
+        *out++ = {line.line, result.textStart + line.offset};
     return result;
 }
 
@@ -127,9 +151,13 @@ void LogFilterJob::start(std::shared_ptr<const FileReader> reader, const LineFil
             done.emplace(index, std::move(result));
             QList<FilteredLine> batch;
             for (auto it = done.find(nextToPost); it != done.end(); it = done.find(nextToPost)) {
-                const ChunkResult &chunk = it->second;
-                for (const LineFilter::Passing &line : chunk.passing)
-                    batch.append({lineBase + line.line, chunk.textStart + line.offset});
+                ChunkResult &chunk = it->second;
+                for (FilteredLine &line : chunk.passing)
+                    line.line += lineBase;
+                if (batch.isEmpty())
+                    batch = std::move(chunk.passing);
+                else
+                    batch.append(chunk.passing);
                 lineBase += chunk.lines;
                 if (chunk.textEnd > chunk.textStart)
                     end = chunk.textEnd;
@@ -139,7 +167,7 @@ void LogFilterJob::start(std::shared_ptr<const FileReader> reader, const LineFil
             if (!batch.isEmpty() && !run->stopped.load()) {
                 QMetaObject::invokeMethod(
                     this,
-                    [this, batch, generation] {
+                    [this, batch = std::move(batch), generation] {
                         if (generation == m_generation)
                             emit linesPassed(batch);
                     },

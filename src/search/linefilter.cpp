@@ -36,33 +36,60 @@ bool anyMatches(const Matchers &matchers, QByteArrayView line)
 
 bool linePasses(const Matchers &show, const Matchers &hide, QByteArrayView line)
 {
-    if (!line.isEmpty() && line.back() == '\r')
-        line.chop(1);
     if (!show.empty() && !anyMatches(show, line))
         return false;
     return !anyMatches(hide, line);
 }
 
-qsizetype lineEndFrom(QByteArrayView text, qsizetype from)
+// Where the line holding from ends, as the first byte of its break (or the text's size) and
+// the start of the next line. crs tells whether text holds a CR at all: then a lone CR ends a
+// line too, and a CR LF ends it once; a CR at the very end of text ends its line.
+struct LineEnd
 {
-    const void *newline = std::memchr(text.data() + from, '\n', size_t(text.size() - from));
-    return newline ? static_cast<const char *>(newline) - text.data() : text.size();
+    qsizetype end = 0;
+    qsizetype next = 0;
+};
+
+LineEnd lineEndFrom(QByteArrayView text, qsizetype from, bool crs)
+{
+    const char *data = text.data();
+    const qsizetype size = text.size();
+    const void *newline = std::memchr(data + from, '\n', size_t(size - from));
+    const qsizetype end = newline ? static_cast<const char *>(newline) - data : size;
+    if (crs) {
+        if (const void *cr = std::memchr(data + from, '\r', size_t(end - from))) {
+            const qsizetype at = static_cast<const char *>(cr) - data;
+            return {at, at + 1 < size && data[at + 1] == '\n' ? at + 2 : at + 1};
+        }
+    }
+    return {end, end + 1};
 }
 
-// The start of the line that holds pos, looking back no further than floor.
-qsizetype lineStartBefore(QByteArrayView text, qsizetype pos, qsizetype floor)
+const char *lastByteBefore(const char *from, const char *to, char byte)
+{
+#ifdef __GLIBC__
+    return static_cast<const char *>(memrchr(from, byte, size_t(to - from)));
+#else
+    while (to > from && *(to - 1) != byte)
+        --to;
+    return to > from ? to - 1 : nullptr;
+#endif
+}
+
+// The start of the line that holds pos (not a byte of a break), looking back no further than
+// floor.
+qsizetype lineStartBefore(QByteArrayView text, qsizetype pos, qsizetype floor, bool crs)
 {
     if (pos <= floor)
         return pos;
-#ifdef __GLIBC__
-    const void *newline = memrchr(text.data() + floor, '\n', size_t(pos - floor));
-    return newline ? static_cast<const char *>(newline) - text.data() + 1 : floor;
-#else
     const char *data = text.data();
-    while (pos > floor && data[pos - 1] != '\n')
-        --pos;
-    return pos;
-#endif
+    const char *newline = lastByteBefore(data + floor, data + pos, '\n');
+    if (crs) {
+        const char *afterLf = newline ? newline + 1 : data + floor;
+        if (const char *cr = lastByteBefore(afterLf, data + pos, '\r'))
+            newline = cr;
+    }
+    return newline ? newline - data + 1 : floor;
 }
 
 // The first place of bytes in text at or after from, or -1.
@@ -121,59 +148,87 @@ private:
 
 } // namespace
 
-qsizetype LineFilter::countLineFeeds(QByteArrayView text)
+qsizetype LineFilter::countLineEnds(QByteArrayView text)
+{
+    return countEnds(text, std::memchr(text.data(), '\r', size_t(text.size())) != nullptr);
+}
+
+// crs: whether text holds a CR; most logs hold none, and then the line feeds alone are counted.
+qsizetype LineFilter::countEnds(QByteArrayView text, bool crs)
 {
     const char *data = text.data();
     const qsizetype size = text.size();
     qsizetype count = 0;
     qsizetype i = 0;
 #ifdef __SSE2__
-    // Sixteen bytes at a time into byte counters, summed before any of them can overflow.
+    // Sixteen bytes at a time into byte counters, summed before any of them can overflow; a
+    // lone CR is a CR whose next byte is no LF, so the loads look one byte ahead.
     const __m128i feeds = _mm_set1_epi8('\n');
-    while (i + 16 <= size) {
+    const __m128i returns = _mm_set1_epi8('\r');
+    while (i + 17 <= size) {
         __m128i counters = _mm_setzero_si128();
-        for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {
+        for (int round = 0; round < 127 && i + 17 <= size; ++round, i += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
             counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, feeds));
+            if (crs) {
+                const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + 1));
+                const __m128i lone =
+                    _mm_andnot_si128(_mm_cmpeq_epi8(next, feeds), _mm_cmpeq_epi8(bytes, returns));
+                counters = _mm_sub_epi8(counters, lone);
+            }
         }
         const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
         count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
     }
 #else
-    constexpr quint64 feeds = 0x0a0a0a0a0a0a0a0aull;
-    constexpr quint64 low7 = 0x7f7f7f7f7f7f7f7full;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, 8);
-        const quint64 x = word ^ feeds;
-        // The high bit of each byte that was a line feed, without carries between bytes.
-        const quint64 zero = ~(((x & low7) + low7) | x | low7);
-        // Summed by a multiplication: without a popcount instruction of the target, a bit
-        // count is a library call per word.
-        count += qsizetype((((zero >> 7) * 0x0101010101010101ull) >> 56));
+    if (!crs) {
+        constexpr quint64 feeds = 0x0a0a0a0a0a0a0a0aull;
+        constexpr quint64 low7 = 0x7f7f7f7f7f7f7f7full;
+        for (; i + 8 <= size; i += 8) {
+            quint64 word;
+            std::memcpy(&word, data + i, 8);
+            const quint64 x = word ^ feeds;
+            // The high bit of each byte that was a line feed, without carries between bytes.
+            const quint64 zero = ~(((x & low7) + low7) | x | low7);
+            // Summed by a multiplication: without a popcount instruction of the target, a bit
+            // count is a library call per word.
+            count += qsizetype((((zero >> 7) * 0x0101010101010101ull) >> 56));
+        }
     }
 #endif
     for (; i < size; ++i)
-        count += data[i] == '\n';
+        count += data[i] == '\n' || (data[i] == '\r' && (i + 1 == size || data[i + 1] != '\n'));
     return count;
+}
+
+qsizetype LineFilter::nextLineStart(QByteArrayView text, qsizetype from, bool textEndsThere)
+{
+    const LineEnd line = lineEndFrom(text, from, true);
+    if (line.end >= text.size())
+        return -1;
+    // Whether a CR at the end is a CR LF is known only with the next byte.
+    if (text[line.end] == '\r' && line.end + 1 == text.size() && !textEndsThere)
+        return -1;
+    return line.next;
 }
 
 qsizetype LineFilter::scan(QByteArrayView text, std::vector<Passing> *passing) const
 {
     if (text.isEmpty())
         return 0;
+    const bool crs = std::memchr(text.data(), '\r', size_t(text.size())) != nullptr;
     // The last line counts whether or not a break ends it.
-    const qsizetype openLine = text.back() == '\n' ? 0 : 1;
+    const qsizetype openLine = text.back() == '\n' || text.back() == '\r' ? 0 : 1;
     Matchers show = matchersFor(m_show);
     Matchers hide = matchersFor(m_hide);
     if (!m_literal) {
         qsizetype start = 0;
         qsizetype number = 0;
         for (; start < text.size(); ++number) {
-            const qsizetype end = lineEndFrom(text, start);
-            if (linePasses(show, hide, text.sliced(start, end - start)))
+            const LineEnd line = lineEndFrom(text, start, crs);
+            if (linePasses(show, hide, text.sliced(start, line.end - start)))
                 passing->push_back({number, start});
-            start = end + 1;
+            start = line.next;
         }
         return number;
     }
@@ -185,12 +240,12 @@ qsizetype LineFilter::scan(QByteArrayView text, std::vector<Passing> *passing) c
         qsizetype hidden = nextHide.first(text, 0);
         qsizetype number = 0;
         for (; start < text.size(); ++number) {
-            const qsizetype end = lineEndFrom(text, start);
-            if (hidden >= end)
+            const LineEnd line = lineEndFrom(text, start, crs);
+            if (hidden >= line.end)
                 passing->push_back({number, start});
             else
-                hidden = nextHide.first(text, end + 1);
-            start = end + 1;
+                hidden = nextHide.first(text, line.next);
+            start = line.next;
         }
         return number;
     }
@@ -202,16 +257,16 @@ qsizetype LineFilter::scan(QByteArrayView text, std::vector<Passing> *passing) c
         const qsizetype hit = nextShow.first(text, from);
         if (hit >= text.size())
             break;
-        const qsizetype start = lineStartBefore(text, hit, from);
-        const qsizetype end = lineEndFrom(text, hit);
-        if (nextHide.first(text, start) >= end) {
-            number += countLineFeeds(text.sliced(counted, start - counted));
+        const qsizetype start = lineStartBefore(text, hit, from, crs);
+        const LineEnd line = lineEndFrom(text, hit, crs);
+        if (nextHide.first(text, start) >= line.end) {
+            number += countEnds(text.sliced(counted, start - counted), crs);
             counted = start;
             passing->push_back({number, start});
         }
-        from = end + 1;
+        from = line.next;
     }
-    return number + countLineFeeds(text.sliced(counted)) + openLine;
+    return number + countEnds(text.sliced(counted), crs) + openLine;
 }
 
 LineFilter::LineFilter(const QList<Entry> &entries)
@@ -248,12 +303,11 @@ QList<qsizetype> LineFilter::passingLines(QByteArrayView text, qsizetype firstLi
     qsizetype start = 0;
     qsizetype number = firstLine;
     while (start < text.size()) {
-        const void *newline = std::memchr(text.data() + start, '\n', size_t(text.size() - start));
-        const qsizetype end = newline ? static_cast<const char *>(newline) - text.data() : text.size();
-        if (linePasses(show, hide, text.sliced(start, end - start)))
+        const LineEnd line = lineEndFrom(text, start, true);
+        if (linePasses(show, hide, text.sliced(start, line.end - start)))
             lines.append(number);
         ++number;
-        start = end + 1;
+        start = line.next;
     }
     return lines;
 }

@@ -48,16 +48,23 @@ public:
         qsizetype line = 0;
         qsizetype offset = 0;
     };
-    // The passing lines of text (whole lines split at LF, the last one maybe without it) in
+    // Lines end as in the log view and the editor: at LF, at CR LF (once) and at a lone CR.
+
+    // The passing lines of text (whole lines, the last one maybe without its break) in
     // order, appended to passing; returns the number of lines text holds. Literal patterns
     // are looked for over the whole text, not line by line, and lines are counted between
     // hits a word at a time, so a rare word is found at close to the speed of reading.
     qsizetype scan(QByteArrayView text, std::vector<Passing> *passing) const;
 
-    // The line feeds in text, counted a word at a time.
-    static qsizetype countLineFeeds(QByteArrayView text);
+    // The line ends in text, counted sixteen bytes at a time; a CR at the very end is one.
+    static qsizetype countLineEnds(QByteArrayView text);
+    // The start of the line after the one holding from, or -1 when text does not finish that
+    // line: it holds no break, or ends in a CR that textEndsThere does not say is lone.
+    static qsizetype nextLineStart(QByteArrayView text, qsizetype from, bool textEndsThere);
 
 private:
+    static qsizetype countEnds(QByteArrayView text, bool crs);
+
     QList<SearchPattern> m_show;
     QList<SearchPattern> m_hide;
     // The bytes of each pattern above that matches them exactly (a literal matching case, not

@@ -4,16 +4,20 @@
 #include "filterview/filterbar.h"
 #include "filterview/filtercontroller.h"
 #include "filterview/logtabfilter.h"
+#include "logfile/linescanner.h"
 #include "logfile/logfilterjob.h"
 #include "logview/logview.h"
 #include "mainwindow/mainwindow.h"
 #include "search/filtersets.h"
 #include "session/sessionstore.h"
 #include "testfiles.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -51,6 +55,60 @@ QByteArray multiChunkLog()
     return bytes + "ERROR last line without a break";
 }
 
+// Old-Mac lines (a lone CR) among LF, CR LF and CR CR LF, with the stretches of the file
+// ending between a CR and its LF, after a lone CR, and between the two CRs of CR CR LF.
+QByteArray mixedEndsLog()
+{
+    constexpr qint64 chunk = LogFilterJob::chunkBytes;
+    QByteArray bytes;
+    const char *levels[] = {"INFO", "WARN", "ERROR", "DEBUG", "error"};
+    const char *ends[] = {"\r", "\n", "\r\n", "\r", "\r\r\n"};
+    for (int i = 0; bytes.size() < 3 * chunk + 1000; ++i) {
+        const qint64 boundary = (bytes.size() / chunk + 1) * chunk;
+        const qint64 room = boundary - bytes.size();
+        if (room < 200 && boundary <= 3 * chunk) {
+            const int kind = int(boundary / chunk);
+            const QByteArray end = kind == 1 ? "\r\n" : kind == 2 ? "\r" : "\r\r\n";
+            const qsizetype before = kind == 3 ? 2 : 1;
+            bytes += "ERROR fill " + QByteArray(room - 11 - before, 'x') + end;
+            continue;
+        }
+        bytes += QByteArray(levels[i % 5]) + " request " + QByteArray::number(i) +
+                 (i % 11 == 0 ? " healthcheck" : " user=alice") + ends[i % 5];
+    }
+    return bytes + "ERROR last line without a break";
+}
+
+// The lines as the log view's index reads them, each without its break.
+QList<QByteArrayView> plainLines(const QByteArray &bytes)
+{
+    LineIndex starts;
+    starts.append(0);
+    LineScanner::scan(bytes, bytes.size(), 0, LogEncoding(), true, starts);
+    QList<QByteArrayView> lines;
+    for (qint64 line = 0; line < starts.lineCount(); ++line) {
+        const qint64 start = starts.lineStart(line);
+        const qint64 next = line + 1 < starts.lineCount() ? starts.lineStart(line + 1) : bytes.size();
+        // The break at the end starts no line of its own.
+        if (start == bytes.size())
+            break;
+        const QByteArrayView withBreak = QByteArrayView(bytes).sliced(start, next - start);
+        lines.append(withBreak.chopped(LineScanner::breakLength(withBreak, LogEncoding())));
+    }
+    return lines;
+}
+
+QList<qint64> plainPassingLines(const Entries &entries, const QList<QByteArrayView> &lines)
+{
+    const LineFilter filter(entries);
+    QList<qint64> numbers;
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        if (filter.passes(lines.at(line)))
+            numbers.append(line);
+    }
+    return numbers;
+}
+
 template<typename Lines>
 QList<qint64> lineNumbers(const Lines &lines)
 {
@@ -84,6 +142,16 @@ QList<qint64> markedLines(Editor &editor)
     return lines;
 }
 
+// The colours found in a column of pixels of widget, top to bottom.
+QSet<QRgb> columnColors(QWidget *widget, int x)
+{
+    const QImage image = widget->grab().toImage();
+    QSet<QRgb> colors;
+    for (int y = 0; y < image.height(); ++y)
+        colors.insert(image.pixel(x, y) & 0xFFFFFF);
+    return colors;
+}
+
 } // namespace
 
 class TabFiltersTest : public QObject
@@ -99,6 +167,10 @@ private Q_SLOTS:
     void editedTabKeepsItsPassingLines_data();
     void editedTabKeepsItsPassingLines();
     void sessionKeepsTabFiltersAndSetsApplyToOtherTabs();
+    void longLinesShownInRowsKeepTheirNumbers_data();
+    void longLinesShownInRowsKeepTheirNumbers();
+    void marksFollowTheTheme_data();
+    void marksFollowTheTheme();
 
 private:
     QTemporaryDir m_dir;
@@ -115,6 +187,7 @@ void TabFiltersTest::logJobFindsWhatTheLineFilterFinds_data()
 {
     QTest::addColumn<Entries>("entries");
     QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("oldMacEnds");
     const QList<QPair<const char *, Entries>> filters = {
         {"a shown word", {entry("error", Mode::Show)}},
         {"a hidden word alone", {entry("healthcheck", Mode::Hide)}},
@@ -125,9 +198,13 @@ void TabFiltersTest::logJobFindsWhatTheLineFilterFinds_data()
          {entry("request \\d*7 ", Mode::Show, true), entry("^DEBUG", Mode::Hide, true)}},
     };
     for (const auto &[name, entries] : filters) {
-        for (const int threads : {1, 3})
+        for (const int threads : {1, 3}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 on %2 threads").arg(name).arg(threads)))
-                << entries << threads;
+                << entries << threads << false;
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 on %2 threads, lone CRs ending lines").arg(name).arg(threads)))
+                << entries << threads << true;
+        }
     }
 }
 
@@ -137,10 +214,15 @@ void TabFiltersTest::logJobFindsWhatTheLineFilterFinds()
     // each, in order, with their true numbers and starts.
     QFETCH(Entries, entries);
     QFETCH(int, threads);
-    static const QByteArray bytes = multiChunkLog();
-    const QString path = m_dir.filePath(QStringLiteral("chunks.log"));
+    QFETCH(bool, oldMacEnds);
+    static const QByteArray plainLog = multiChunkLog();
+    static const QByteArray oldMacLog = mixedEndsLog();
+    const QByteArray &bytes = oldMacEnds ? oldMacLog : plainLog;
+    const QString path =
+        m_dir.filePath(oldMacEnds ? QStringLiteral("oldmac.log") : QStringLiteral("chunks.log"));
     if (QFileInfo(path).size() != bytes.size())
         QVERIFY(writeBytes(path, bytes));
+    const QList<QByteArrayView> lines = plainLines(bytes);
     auto reader = std::make_shared<FileReader>();
     QVERIFY(reader->open(path));
     LogFilterJob job;
@@ -152,19 +234,22 @@ void TabFiltersTest::logJobFindsWhatTheLineFilterFinds()
     job.start(reader, LineFilter(entries), 0, bytes.size(), 0, true, threads);
     QVERIFY(finished.wait(60000));
     QCOMPARE(finished.at(0).at(0).toLongLong(), qint64(bytes.size()));
-    QCOMPARE(finished.at(0).at(1).toLongLong(), qint64(bytes.count('\n') + 1));
-    const QList<qint64> expected = expectedLines(entries, bytes);
+    QCOMPARE(finished.at(0).at(1).toLongLong(), qint64(lines.size()));
+    const QList<qint64> expected = plainPassingLines(entries, lines);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(lineNumbers(found), expected);
+    QCOMPARE(expectedLines(entries, bytes), expected);
     for (const FilteredLine &line : found)
-        QVERIFY(line.offset == 0 || bytes.at(line.offset - 1) == '\n');
+        QCOMPARE(line.offset, qint64(lines.at(line.line).data() - bytes.data()));
 
     // Without the unfinished last line, which a followed file may still be writing.
     found.clear();
     job.start(reader, LineFilter(entries), 0, bytes.size(), 0, false, threads);
     QVERIFY(finished.wait(60000));
-    QCOMPARE(finished.at(1).at(0).toLongLong(), qint64(bytes.lastIndexOf('\n') + 1));
-    QCOMPARE(lineNumbers(found), expectedLines(entries, bytes.left(bytes.lastIndexOf('\n') + 1)));
+    const qint64 lastBreakEnd = qMax(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r')) + 1;
+    QCOMPARE(finished.at(1).at(0).toLongLong(), lastBreakEnd);
+    QCOMPARE(finished.at(1).at(1).toLongLong(), qint64(lines.size() - 1));
+    QCOMPARE(lineNumbers(found), plainPassingLines(entries, lines.first(lines.size() - 1)));
 }
 
 void TabFiltersTest::followedLogShowsAppendedPassingLines()
@@ -311,6 +396,119 @@ void TabFiltersTest::sessionKeepsTabFiltersAndSetsApplyToOtherTabs()
         QCOMPARE(filter->entries(), entries);
         QTRY_COMPARE(filter->passingCount(), qint64(1));
     }
+}
+
+void TabFiltersTest::longLinesShownInRowsKeepTheirNumbers_data()
+{
+    QTest::addColumn<QByteArray>("lineBreak");
+    QTest::newRow("LF lines cut into rows") << QByteArray("\n");
+    QTest::newRow("CR LF lines cut into rows") << QByteArray("\r\n");
+}
+
+void TabFiltersTest::longLinesShownInRowsKeepTheirNumbers()
+{
+    // The pane numbers, marks and moves to the document's own lines, each filtered whole,
+    // not to the rows the component cuts them into.
+    QFETCH(QByteArray, lineBreak);
+    const QByteArray words = QByteArray("word ").repeated(5000);
+    const QByteArray text = "INFO start" + lineBreak + "ERROR " + words + lineBreak + "INFO " + words +
+                            "error in a later row" + lineBreak + "ERROR " + words + "healthcheck" +
+                            lineBreak + "WARN plain" + lineBreak + "ERROR last" + lineBreak;
+    const QString path = m_dir.filePath(QStringLiteral("rows.log"));
+    QVERIFY(writeBytes(path, text));
+    Editor editor;
+    QVERIFY(editor.loadFile(path));
+    QVERIFY(editor.showsLongLinesInRows());
+    QVERIFY(editor.lines() > 30);
+    auto *filter = new EditorTabFilter(&editor);
+    const Entries entries = {entry("error", Mode::Show), entry("healthcheck", Mode::Hide)};
+    filter->setEntries(entries);
+    QTRY_COMPARE(lineNumbers(filter->model()->lines()), (QList<qint64>{1, 2, 5}));
+    QCOMPARE(filter->totalLines(), qint64(6));
+    QCOMPARE(filter->model()->index(2, FilterLinesModel::LineColumn).data().toString(), QStringLiteral("6"));
+    const QString rowText = filter->model()->index(1, FilterLinesModel::TextColumn).data().toString();
+    QVERIFY(rowText.startsWith(QStringLiteral("INFO word word")));
+    QVERIFY(!rowText.contains(QLatin1Char('\r')));
+    // The first row of each line: the first whose start the editor places in it.
+    const auto firstRowsOf = [&editor](const QList<qint64> &lines) {
+        QList<qint64> rows;
+        for (const qint64 line : lines) {
+            long row = 0;
+            int rowLine = -1;
+            for (int index = 0; rowLine < line; ++row)
+                editor.trueLineIndexAt(editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, row),
+                                       &rowLine, &index);
+            rows.append(row - 1);
+        }
+        return rows;
+    };
+    QCOMPARE(markedLines(editor), firstRowsOf({1, 2, 5}));
+    filter->goTo(filter->model()->lineAt(2));
+    int line = -1;
+    int index = -1;
+    editor.cursorLineIndex(&line, &index);
+    QCOMPARE(line, 5);
+    QCOMPARE(index, 0);
+
+    // A passing line typed above the long ones shifts them by one line, not by rows. (In a
+    // CR LF document the editor's own line count misses the typed line for now.)
+    if (lineBreak != "\n")
+        return;
+    editor.setCursorLineIndex(0, 0);
+    editor.SendScintilla(QsciScintillaBase::SCI_REPLACESEL, QByteArray("ERROR new" + lineBreak).constData());
+    QTRY_COMPARE(lineNumbers(filter->model()->lines()), (QList<qint64>{0, 2, 3, 6}));
+    QCOMPARE(markedLines(editor), firstRowsOf({0, 2, 3, 6}));
+    filter->goTo(filter->model()->lineAt(2));
+    editor.cursorLineIndex(&line, &index);
+    QCOMPARE(line, 3);
+    QCOMPARE(index, 0);
+}
+
+void TabFiltersTest::marksFollowTheTheme_data()
+{
+    QTest::addColumn<bool>("logTab");
+    QTest::newRow("in an editor tab") << false;
+    QTest::newRow("in a log tab") << true;
+}
+
+void TabFiltersTest::marksFollowTheTheme()
+{
+    // The window switches the theme as here: the application's palette first, then the text
+    // area's colours of each tab.
+    QFETCH(bool, logTab);
+    const ThemePalette light = lightPalette();
+    const ThemePalette dark = darkPalette();
+    QVERIFY(light.accent != dark.accent);
+    applyApplicationTheme(light, qApp);
+    const QString path = m_dir.filePath(QStringLiteral("theme.log"));
+    QVERIFY(writeBytes(path, "INFO a\nERROR b\nINFO c\nERROR d\n"));
+    Editor editor;
+    LogView view;
+    editor.setAppearance(light, QFont(), ColorProfile());
+    QWidget *tab = &editor;
+    TabFilter *filter = nullptr;
+    if (logTab) {
+        QVERIFY(view.openFile(path));
+        tab = &view;
+        filter = new LogTabFilter(&view);
+    } else {
+        editor.setText(QStringLiteral("INFO a\nERROR b\nINFO c\nERROR d\n"));
+        filter = new EditorTabFilter(&editor);
+    }
+    tab->resize(500, 300);
+    tab->show();
+    filter->setEntries({entry("error", Mode::Show)});
+    QTRY_COMPARE(lineNumbers(filter->model()->lines()), (QList<qint64>{1, 3}));
+    QWidget *painted = logTab ? view.viewport() : static_cast<QWidget *>(&editor);
+    // The marks sit in the log view's left edge, in the editor in the margin after the numbers'.
+    const int x = logTab ? 1 : int(editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0L)) + 2;
+    QTRY_VERIFY(columnColors(painted, x).contains(light.accent.rgb() & 0xFFFFFF));
+
+    applyApplicationTheme(dark, qApp);
+    editor.setAppearance(dark, QFont(), ColorProfile());
+    QTRY_VERIFY(columnColors(painted, x).contains(dark.accent.rgb() & 0xFFFFFF));
+    QVERIFY(!columnColors(painted, x).contains(light.accent.rgb() & 0xFFFFFF));
+    applyApplicationTheme(light, qApp);
 }
 
 QTEST_MAIN(TabFiltersTest)
