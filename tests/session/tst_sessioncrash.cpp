@@ -494,8 +494,12 @@ private slots:
                                      SessionStore::journalFilePath(sessionDir, seed.id)};
 
         int caught = 0;
+        // How much sooner than the snapshot's delay the kill comes: on a busy machine the copy
+        // may be over before the delay has passed, so each kill that finds the writer already
+        // at work brings the next one forward.
+        int soonerMs = 0;
         // On a busy machine the kills may all miss their moment: a few more runs then.
-        for (int runs = 1; runs <= 3 || (caught == 0 && runs <= 6); ++runs) {
+        for (int runs = 1; runs <= 3 || (caught == 0 && runs <= 10); ++runs) {
             const QString typed = randomText(random, 40);
             {
                 Run run(m_server, dataDir);
@@ -506,9 +510,11 @@ private slots:
                 if (whileCopying) {
                     // The snapshot starts its copy the delay after the first key; a kill
                     // before the writer opens a file lands in it or just before it.
-                    QThread::msleep(snapshotDelayMs + random.bounded(0, 120));
+                    QThread::msleep(std::max(0, snapshotDelayMs - soonerMs) + random.bounded(0, 120));
                     if (!writesInto(run.processId(), buffers, settled))
                         ++caught;
+                    else
+                        soonerMs += snapshotDelayMs / 4;
                     run.kill();
                 } else {
                     QElapsedTimer waiting;
