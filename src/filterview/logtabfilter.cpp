@@ -34,7 +34,10 @@ LogTabFilter::LogTabFilter(LogView *view)
 
 bool LogTabFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view && event->type() == QEvent::PaletteChange && !filter().isEmpty())
+    // Events still come while the view is being destroyed, when it is no LogView any more: the
+    // type is asked first, and the view is compared as the object it was given as.
+    if (event->type() == QEvent::PaletteChange && watched == static_cast<QObject *>(parent()) && m_view &&
+        !filter().isEmpty())
         showMarks();
     return TabFilter::eventFilter(watched, event);
 }
