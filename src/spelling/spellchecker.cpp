@@ -1,5 +1,7 @@
 #include "spelling/spellchecker.h"
 
+#include "platform/privatefiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,14 +50,16 @@ public:
     {
         if (!m_active)
             return;
-        const QString folder = QFileInfo(personalFile).absolutePath() + QStringLiteral("/enchant");
-        QDir().mkpath(folder);
-        qputenv(variable, QFile::encodeName(folder));
+        m_folder = QFileInfo(personalFile).absolutePath() + QStringLiteral("/enchant");
+        // The data folder is the user's alone, and enchant makes its files with the umask.
+        PrivateFiles::makeFolder(m_folder);
+        qputenv(variable, QFile::encodeName(m_folder));
     }
     ~EnchantFolder()
     {
         if (!m_active)
             return;
+        PrivateFiles::tighten(m_folder);
         if (m_wasSet)
             qputenv(variable, m_previous);
         else
@@ -69,6 +73,7 @@ private:
     bool m_wasSet;
     QByteArray m_previous;
     bool m_active;
+    QString m_folder;
 };
 
 } // namespace
@@ -168,9 +173,9 @@ bool SpellChecker::addToPersonal(const QString &word, QString *errorText)
     words.insert(word);
     QStringList sorted(words.cbegin(), words.cend());
     std::sort(sorted.begin(), sorted.end());
-    QDir().mkpath(QFileInfo(m_personalFile).absolutePath());
+    PrivateFiles::makeFolder(QFileInfo(m_personalFile).absolutePath());
     QSaveFile file(m_personalFile);
-    if (!file.open(QIODevice::WriteOnly) ||
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file, errorText) ||
         file.write((sorted.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !file.commit()) {
         if (errorText)
             *errorText = file.errorString();

@@ -3,6 +3,7 @@
 #include "spelling/spelldictionaries.h"
 #include "spelling/wordsplitter.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -198,6 +199,20 @@ void SpellingTest::addedWordIsKeptInTheDataFolderAndIgnoredOneIsNot()
     // later see the environment as it was.
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/enchant/de_DE.dic")));
     QCOMPARE(qgetenv("ENCHANT_CONFIG_DIR"), environmentBefore);
+#ifndef Q_OS_WIN
+    // And it is the user's alone, as the whole data folder is, whatever the umask.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QStringList open;
+    QDirIterator walk(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                      QDirIterator::Subdirectories);
+    for (QString path = folder; !path.isEmpty(); path = walk.hasNext() ? walk.next() : QString()) {
+        if (QFileInfo(path).permissions() & others)
+            open.append(path);
+    }
+    QVERIFY2(open.isEmpty(), qPrintable(open.join(QStringLiteral(", "))));
+#endif
 
     SpellDictionaries again(folder);
     const std::shared_ptr<SpellChecker> checker = again.checker(QStringLiteral("de_DE"));
