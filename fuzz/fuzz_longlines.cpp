@@ -3,7 +3,7 @@
 // text, in one go, in place and over any stretch; no row may be longer than a row; the rule
 // found piece by piece must be the rule of the whole.
 
-#include "editor/longlines.h"
+#include "document/longlines.h"
 #include "fuzzsupport.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

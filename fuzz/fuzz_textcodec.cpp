@@ -3,7 +3,7 @@
 // gives the whole text, and the editor's byte path agrees with the decoded text (with the
 // file's own bytes for UTF-8).
 
-#include "editor/documentbytes.h"
+#include "document/documentbytes.h"
 #include "fuzzsupport.h"
 #include "textfile/textcodec.h"
 
