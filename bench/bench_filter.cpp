@@ -6,6 +6,7 @@
 //   taskset -c 0,1 build/bench/bench_filter [GB] [follow MB/s] [follow seconds]
 //   The log goes to $BENCH_DIR (default /work/tmp-filter) and is deleted afterwards (kept with
 //   BENCH_KEEP=1); BENCH_FILTER_CASE=quarter runs only the cases whose name holds that word.
+#include "benchlogs.h"
 #include "filterview/logtabfilter.h"
 #include "logview/logview.h"
 
@@ -27,54 +28,9 @@
 
 using namespace velnora;
 
+using namespace benchlogs;
+
 namespace {
-
-// About 100 bytes a line, as server logs have; each begins with its write time in ms.
-QByteArray logLine(qint64 atMs, qint64 sequence)
-{
-    static const char *const levels[] = {"INFO ", "WARN ", "DEBUG", "ERROR"};
-    QByteArray line = "T=" + QByteArray::number(atMs).rightJustified(13, '0') +
-                      " seq=" + QByteArray::number(sequence).rightJustified(10, '0') + ' ' +
-                      levels[sequence % 4] + " worker " + QByteArray::number(sequence % 97) +
-                      " handled request";
-    if (sequence % 1000 == 7)
-        line += " timeout";
-    line = line.leftJustified(99 - int(sequence % 13), '.', true);
-    line += '\n';
-    return line;
-}
-
-bool generate(const QString &path, qint64 bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray block;
-    qint64 sequence = 0;
-    qint64 written = 0;
-    while (written < bytes) {
-        block.clear();
-        while (block.size() < 8 * 1024 * 1024)
-            block += logLine(0, sequence++);
-        if (file.write(block) != block.size())
-            return false;
-        written += block.size();
-    }
-    return true;
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // grep's time for the same question, best of two (the first warms the page cache for both).
 double grepMs(const QStringList &arguments, QByteArray *answer)
@@ -143,7 +99,7 @@ int main(int argc, char **argv)
     // BENCH_KEEP=1 leaves the log for the next run, which takes it as it is.
     const bool keep = qEnvironmentVariableIntValue("BENCH_KEEP") != 0;
     if (!(keep && QFileInfo(path).size() >= qint64(gigabytes * 1e9)) &&
-        !generate(path, qint64(gigabytes * 1e9)))
+        !generate(path, qint64(gigabytes * 1e9), true))
         return 1;
     const qint64 size = QFileInfo(path).size();
 
@@ -221,7 +177,7 @@ int main(int argc, char **argv)
                 QByteArray chunk;
                 const qint64 now = QDateTime::currentMSecsSinceEpoch();
                 while (chunk.size() < perTick)
-                    chunk += logLine(now, sequence++);
+                    chunk += logLine(now, sequence++, true);
                 file.write(chunk);
                 file.flush();
                 const qint64 wait = (tick + 1) * 10 - clock.elapsed();

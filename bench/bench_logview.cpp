@@ -4,6 +4,7 @@
 //
 //   taskset -c 0,1 build/bench/bench_logview [GB] [follow MB/s] [follow seconds]
 //   BENCH_LOG=/path/to/file reuses a log (it is then not deleted; following appends to it).
+#include "benchlogs.h"
 #include "logview/logview.h"
 #include "processmemory.h"
 
@@ -25,44 +26,9 @@
 using namespace velnora;
 using namespace velnora::bench;
 
+using namespace benchlogs;
+
 namespace {
-
-// About 100 bytes a line, as server logs have; each begins with its write time in ms.
-QByteArray logLine(qint64 atMs, qint64 sequence)
-{
-    static const char *const levels[] = {"INFO ", "WARN ", "DEBUG", "ERROR"};
-    QByteArray line = "T=" + QByteArray::number(atMs).rightJustified(13, '0') +
-                      " seq=" + QByteArray::number(sequence).rightJustified(10, '0') + ' ' +
-                      levels[sequence % 4] + " worker " + QByteArray::number(sequence % 97) +
-                      " handled request";
-    line = line.leftJustified(99 - int(sequence % 13), '.', true);
-    line += '\n';
-    return line;
-}
-
-bool generate(const QString &path, qint64 bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray block;
-    qint64 sequence = 0;
-    qint64 written = 0;
-    while (written < bytes) {
-        block.clear();
-        while (block.size() < 8 * 1024 * 1024)
-            block += logLine(0, sequence++);
-        if (file.write(block) != block.size())
-            return false;
-        written += block.size();
-    }
-    return true;
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
-}
 
 double timeKey(LogView &view, int key, Qt::KeyboardModifiers modifiers)
 {
@@ -71,14 +37,6 @@ double timeKey(LogView &view, int key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(&view, Qt::Key(key), modifiers);
     view.viewport()->repaint();
     return msSince(timer);
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
